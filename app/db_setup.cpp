@@ -1,0 +1,394 @@
+#include "db_setup.h"
+
+#include "debug_report.h"
+#include "jvcode.h"
+#include "message_service.h"
+#include "sql_split.h"
+#include "util.h"
+#include "zip_archive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <system_error>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kMaxEntrySize = 30000000;
+
+bool startsWithNoCase(const std::string& s, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+// The statement text is the entry up to its first zero byte.
+std::string entryText(ZipReader& zip)
+{
+    std::string text = zip.readCurrent(kMaxEntrySize);
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+struct Handling {
+    const char* prefix;
+    enum { AtOnceWhole, AtOnceSplit, Kept, KeptLater } how;
+};
+
+// Runs the archive's scripts for one database: transaction 1 runs what the
+// handling says at once, then the kept lists each in a transaction of their own.
+void runArchive(IBPP::Database db, const std::vector<Handling>& table)
+{
+    const std::string archive = sqlResourcePath();
+    if (archive.empty()) throw std::runtime_error("SQLRESOURCE was not found beside the program");
+    ZipReader zip(archive);
+    std::vector<std::string> kept, keptLater;
+
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    zip.forEach([&](const ZipReader::Entry& e) {
+        for (const Handling& h : table) {
+            if (!startsWithNoCase(e.name, h.prefix)) continue;
+            const std::string text = entryText(zip);
+            if (h.how == Handling::AtOnceWhole) {
+                IBPP::StatementFactory(db, tr)->Execute(text);
+            } else {
+                for (const std::string& piece : splitSqlStatements(text.c_str())) {
+                    if (h.how == Handling::AtOnceSplit) IBPP::StatementFactory(db, tr)->Execute(piece);
+                    else (h.how == Handling::Kept ? kept : keptLater).push_back(piece);
+                }
+            }
+            break;
+        }
+        return true;
+    });
+    tr->Commit();
+    for (const auto* list : {&kept, &keptLater}) {
+        if (list->empty()) continue;
+        tr->Start();
+        for (const std::string& sql : *list) IBPP::StatementFactory(db, tr)->Execute(sql);
+        tr->Commit();
+    }
+}
+
+void showDbError(const std::string& text) { showMessage(wxString::FromUTF8(text.c_str()), wxEmptyString); }
+
+// Creates the database under a temporary name, fills it, and only then gives
+// it its real name, so that a failed creation leaves no half-filled file.
+void createDatabase(const std::string& path, void (*init)(IBPP::Database))
+{
+    const std::string tmp = path + ".creating." + std::to_string(getpid());
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    IBPP::Database db = makeDbHandle(tmp);
+    try {
+        db->Create(3);
+        init(db);
+        db->Disconnect();
+    } catch (...) {
+        try {
+            db->Disconnect();
+        } catch (...) {
+        }
+        fs::remove(tmp, ec);
+        throw;
+    }
+    // link() refuses to replace: when another process finished its own copy
+    // first, that one stands and ours goes.
+    if (link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+        const int err = errno;
+        fs::remove(tmp, ec);
+        throw std::runtime_error("Cannot create " + path + ": " + std::strerror(err));
+    }
+    fs::remove(tmp, ec);
+}
+
+template <class Body>
+bool guarded(Body body)
+{
+    try {
+        body();
+        return true;
+    } catch (const IBPP::Exception& e) {
+        showDbError(e.ErrorMessage());
+    } catch (const std::exception& e) {
+        showDbError(e.what());
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string sqlResourcePath() { return findResourceFile("SQLRESOURCE"); }
+
+void initDbSchema(IBPP::Database db)
+{
+    runArchive(db, {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit}, {"insert/", Handling::Kept}});
+}
+
+void initVUXDbSchema(IBPP::Database db)
+{
+    runArchive(db, {{"vxinit/", Handling::AtOnceWhole}, {"vxinsert/", Handling::Kept}});
+}
+
+void initUserDbSchema(IBPP::Database db)
+{
+    runArchive(db, {{"user/user.sql", Handling::Kept}, {"user/insert.sql", Handling::KeptLater}});
+}
+
+void ensureGradeCodeL(IBPP::Database db)
+{
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, "SELECT * FROM cd_grade WHERE code='L';");
+    st->Execute();
+    const bool present = st->Fetch();
+    st->Close();
+    if (!present) st->Execute("INSERT INTO cd_grade VALUES('L','L');");
+    st.clear();
+    tr->Commit();
+}
+
+namespace {
+
+struct UpgradeStep {
+    const char* table;   // as stored in the system tables
+    const char* column;  // nullptr: the step creates the table
+    const char* sql;
+};
+
+const UpgradeStep kUserUpgrade[] = {
+    {"KAISAI_MEMO", nullptr,
+     "CREATE TABLE kaisai_memo(kaisaibi date,place char(3),memo varchar( 1200 ) character set UTF8 ,PRIMARY KEY( kaisaibi , place ) )"},
+    {"RACE_MEMO", "MEMO", "ALTER TABLE race_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
+    {"JOCKEY_MEMO", "MEMO", "ALTER TABLE jockey_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
+    {"TRAINER_MEMO", "MEMO", "ALTER TABLE trainer_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
+    {"RACE_UMA_MEMO", "YOSOU_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN yosou_memo TYPE varchar( 1200 ) character set UTF8"},
+    {"RACE_UMA_MEMO", "SEISEKI_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN seiseki_memo TYPE varchar( 1200 ) character set UTF8"},
+    {"UMA_MEMO", "MEMO", "ALTER TABLE uma_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
+};
+
+// Each step is judged on its own, so one that failed is tried again at the
+// next start and one that is done never runs again. A column is judged by its
+// length alone: the engine keeps a column's character set through this ALTER.
+bool stepDone(const UpgradeStep& step)
+{
+    if (!step.column) {
+        const auto rows = sqlExecute<DbId::User>(
+            "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$RELATION_NAME=?", std::string(step.table));
+        return ibppGet<int>(rows.front(), 1) > 0;
+    }
+    const auto rows = sqlExecute<DbId::User>(
+        "SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf INNER JOIN RDB$FIELDS f "
+        "ON rf.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME WHERE rf.RDB$RELATION_NAME=? AND rf.RDB$FIELD_NAME=?",
+        std::string(step.table), std::string(step.column));
+    // A missing column is left to the ALTER, which then fails with the engine's text.
+    return !rows.empty() && ibppGet<int>(rows.front(), 1) >= 1200;
+}
+
+}  // namespace
+
+int upgradeUserDb()
+{
+    int ran = 0;
+    for (const UpgradeStep& step : kUserUpgrade) {
+        if (stepDone(step)) continue;
+        sqlSubmit(step.sql);
+        ++ran;
+    }
+    return ran;
+}
+
+bool openOrCreateJVDb()
+{
+    return guarded([] {
+        const std::string path = dbFilePath(DbId::JV);
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            IBPP::Database db = makeDbHandle(path);
+            db->Connect();
+            ensureGradeCodeL(db);
+        } else {
+            createDatabase(path, initDbSchema);
+        }
+        IBPP::Database db = makeDbHandle(path);
+        db->Connect();
+        IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
+        tr->Start();
+        loadJVCodeTable(db, tr);
+        tr->Rollback();
+    });
+}
+
+bool openOrCreateVuxDb()
+{
+    return guarded([] {
+        const std::string path = dbFilePath(DbId::Vux);
+        std::error_code ec;
+        if (fs::exists(path, ec)) makeDbHandle(path)->Connect();
+        else createDatabase(path, initVUXDbSchema);
+    });
+}
+
+bool openOrCreateUserDb()
+{
+    return guarded([] {
+        const std::string path = dbFilePath(DbId::User);
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            makeDbHandle(path)->Connect();
+            upgradeUserDb();
+        } else {
+            createDatabase(path, initUserDbSchema);
+        }
+    });
+}
+
+bool isSetupFinished()
+{
+    try {
+        const auto rows = sqlExecute<DbId::JV>("SELECT COUNT(*) FROM jvsetup WHERE state<>2");
+        return ibppGet<int>(rows.front(), 1) == 0;
+    } catch (const IBPP::Exception&) {
+        debugReport("isSetupFinished", "false");
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char* kExtractFailed = "ファイルの解凍に失敗しました";
+
+void extractMessage(const wxString& text) { showMessage(text, "Message"); }
+
+// The archive in the database folder, whatever the case of its name.
+fs::path findDbArchive()
+{
+    std::error_code ec;
+    const fs::path dir = getDbFolder();
+    const fs::path exact = dir / "KVRO_TARLY_V2.FDB.zip";
+    if (fs::is_regular_file(exact, ec)) return exact;
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && strcasecmp(e.path().filename().c_str(), "KVRO_TARLY_V2.FDB.zip") == 0)
+            found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found.empty() ? fs::path() : found.front();
+}
+
+// Attachments of other processes to a database file (0 when it is missing).
+int otherAttachments(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return 0;
+    IBPP::Database db = makeDbHandle(path);
+    db->Connect();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(
+        db, tr, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SYSTEM_FLAG=0");
+    st->Execute();
+    int32_t n = 0;
+    if (st->Fetch()) st->Get(1, n);
+    st->Close();
+    st.clear();
+    tr->Commit();
+    db->Disconnect();
+    return n;
+}
+
+}  // namespace
+
+bool extractJVDbArchive()
+{
+    const fs::path archive = findDbArchive();
+    if (archive.empty()) return true;  // nothing delivered, nothing to do
+
+    const std::string target = dbFilePath(DbId::JV);
+    const std::string tmp = target + ".extract.tmp";
+    std::error_code ec;
+    bool extracted = false;
+    try {
+        ZipReader zip(archive.string());
+        const std::regex name("^kvro_tarly_v2.fdb$", std::regex::icase);
+        zip.forEach([&](const ZipReader::Entry& e) {
+            if (!std::regex_search(e.name, name)) return true;
+            const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
+            if (fd < 0) throw std::runtime_error(std::string(kExtractFailed) + "(1)");
+            try {
+                zip.streamCurrent(1 << 20, [&](const char* p, size_t n) {
+                    while (n > 0) {
+                        const ssize_t w = ::write(fd, p, n);
+                        if (w < 0) {
+                            if (errno == EINTR) continue;
+                            throw std::runtime_error(std::string(kExtractFailed) + "(write) - " + std::to_string(errno));
+                        }
+                        p += w;
+                        n -= static_cast<size_t>(w);
+                    }
+                    return true;
+                });
+                if (::fsync(fd) != 0)
+                    throw std::runtime_error(std::string(kExtractFailed) + "(write) - " + std::to_string(errno));
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            ::close(fd);
+            extracted = true;
+            return true;
+        });
+        if (!extracted)
+            throw std::runtime_error(std::string(kExtractFailed) + " - " + archive.filename().string()
+                                     + " に kvro_tarly_v2.fdb がありません");
+
+        // The new file must open as a database before it replaces the old one.
+        makeDbHandle(tmp)->Connect();
+
+        // Linux lets a process go on writing into a replaced file unseen:
+        // wait until nobody else is attached (idle attachments close within a second).
+        dbaccess::closeCachedAttachments(target);
+        int others = otherAttachments(target);
+        for (int i = 0; others > 0 && i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            others = otherAttachments(target);
+        }
+        if (others > 0)
+            throw std::runtime_error(std::string(kExtractFailed) + " - データベースが他のプログラムで使用中です");
+
+        fs::rename(tmp, target);
+    } catch (const ZipError& e) {
+        fs::remove(tmp, ec);
+        if (e.stage() == ZipError::EntryOpen)
+            extractMessage(wxString::Format("%s - zlib open(%d)", wxString::FromUTF8(kExtractFailed), e.code()));
+        else if (e.stage() == ZipError::EntryRead)
+            extractMessage(wxString::Format("%s - zlib read(%d)", wxString::FromUTF8(kExtractFailed), e.code()));
+        else
+            extractMessage(wxString::FromUTF8(kExtractFailed) + " - " + wxString::FromUTF8(e.what()));
+        return false;
+    } catch (const IBPP::Exception& e) {
+        fs::remove(tmp, ec);
+        extractMessage(wxString::FromUTF8(kExtractFailed) + "\n" + wxString::FromUTF8(e.ErrorMessage().c_str()));
+        return false;
+    } catch (const std::exception& e) {
+        fs::remove(tmp, ec);
+        extractMessage(wxString::FromUTF8(e.what()));
+        return false;
+    }
+    fs::remove(archive, ec);
+    return true;
+}

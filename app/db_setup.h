@@ -1,0 +1,33 @@
+// Opening, creating and upgrading the three databases at start, and the
+// jobs of the start-up that work on database files.
+#pragma once
+
+#include "ibpp.h"
+
+#include <string>
+#include <vector>
+
+// Each returns true when its database is ready; on failure it has shown the
+// database library's text (empty caption) and the start must end.
+bool openOrCreateJVDb();
+bool openOrCreateVuxDb();
+bool openOrCreateUserDb();
+
+// Fill a newly created database from SQLRESOURCE. They throw (IBPP::Exception,
+// ZipError or std::runtime_error) when anything fails.
+void initDbSchema(IBPP::Database db);
+void initVUXDbSchema(IBPP::Database db);
+void initUserDbSchema(IBPP::Database db);
+
+void ensureGradeCodeL(IBPP::Database db);
+// The steps of the user-database upgrade that this file still needs; runs
+// them and returns how many ran.
+int upgradeUserDb();
+
+bool isSetupFinished();
+
+// The "--extractdb" job.
+bool extractJVDbArchive();
+
+// The SQL resource archive in use, or an empty text when there is none.
+std::string sqlResourcePath();

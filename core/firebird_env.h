@@ -1,0 +1,17 @@
+// Process-wide set-up of the embedded Firebird engine.
+#pragma once
+
+#include <string>
+
+// Points the engine at the private root (Classic mode, so that several
+// processes can open the same files) and at the lock folder of the program
+// folder. Must run before the first Firebird call; later calls do nothing.
+void setupFirebirdEnvironment();
+
+// The database account. The password comes from ISC_PASSWORD, else the
+// shipped default; it is never logged or shown.
+const char* dbUserName();
+std::string dbPassword();
+// KVRO_TARLY_DB_SERVER names a Firebird server to open the files on; empty
+// for local (embedded) access.
+std::string dbServerName();

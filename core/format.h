@@ -1,0 +1,23 @@
+// Working folders under the program folder and the display forms of race
+// times, margins, rest intervals and full-width numbers.
+#pragma once
+
+#include <string>
+
+// <program folder>/VXDATA, created with its subfolder BACKUP when missing.
+// Creation failures are ignored; the path is returned anyway. UTF-8.
+std::string getVxdataFolder();
+// <program folder>/Output, or its subfolder `name` (one level) when the name
+// is not empty; created when missing, failures ignored. UTF-8.
+std::string getOutputFolder(const std::string& name);
+
+// Race time in tenths of a second as "m:ss.t"; "-.--.-" outside 1..9998.
+std::wstring formatSouhaTime(int t);
+// The three margin codes of a run (three characters each) joined by "+",
+// using the short margin names. A blank piece ends the text; a text shorter
+// than nine characters is read as if padded with blanks.
+std::wstring buildChakusaText(const std::string& margins);
+// Days since the previous run: "連闘", "中N週" or "Nヶ月休".
+std::wstring formatRestInterval(int days);
+// Full-width decimal digits, with "－" before a negative number.
+std::wstring toZenkakuNumber(int n);

@@ -1,0 +1,28 @@
+// Every message box and Yes/No question of the program goes through here, so
+// that tests can answer them.
+#pragma once
+
+#include <wx/string.h>
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // A notice with an OK button.
+    virtual void Notice(const wxString& text, const wxString& caption) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
+};
+
+// The service in use: by default wx message boxes (standard error when there
+// is no GUI). Setting nullptr restores the default. Not owned.
+MessageService& messageService();
+void setMessageService(MessageService* service);
+
+inline void showMessage(const wxString& text, const wxString& caption = wxS("Message"))
+{
+    messageService().Notice(text, caption);
+}
+inline bool askYesNo(const wxString& text, const wxString& caption = wxS("Message"))
+{
+    return messageService().AskYesNo(text, caption);
+}

@@ -1,0 +1,99 @@
+// Database access, folders and text conversions shared by every window.
+#pragma once
+
+#include "ibpp.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+enum class DbId { JV, User, Vux };
+
+// Folder of the running executable, or KVRO_TARLY_HOME when set. UTF-8, no
+// trailing separator.
+std::string getProgramFolder();
+// Folder holding the executable itself (shipped resources live there).
+std::string getExecutableFolder();
+// <program folder>/db, created when missing.
+std::string getDbFolder();
+// A shipped resource: the program folder's copy when there is one, else the
+// one beside the executable. Empty when neither exists.
+std::string findResourceFile(const std::string& name);
+
+// File name of a database inside the database folder.
+const char* dbFileName(DbId id);
+std::string dbFilePath(DbId id);
+
+// New connections, each its own attachment.
+IBPP::Database openDb(DbId id);
+IBPP::Database openJVDb();
+IBPP::Database openUserDb();
+IBPP::Database openVuxDb();
+// An unconnected handle with the program's connection parameters.
+IBPP::Database makeDbHandle(const std::string& path);
+
+// Binds one value; a wxString goes as UTF-8 and a text that does not convert
+// raises an IBPP::Exception.
+void bindValue(IBPP::Statement& st, int param, const std::string& value);
+void bindValue(IBPP::Statement& st, int param, const char* value);
+void bindValue(IBPP::Statement& st, int param, int value);
+void bindValue(IBPP::Statement& st, int param, long value);
+void bindValue(IBPP::Statement& st, int param, long long value);
+void bindValue(IBPP::Statement& st, int param, const IBPP::Date& value);
+void bindValue(IBPP::Statement& st, int param, const IBPP::Timestamp& value);
+void bindValue(IBPP::Statement& st, int param, const wxString& value);
+
+namespace dbaccess {
+using Binder = void (*)(IBPP::Statement&, const void*);
+// The untyped bodies of sqlExecute and sqlSubmit. `bind` binds the values.
+std::vector<IBPP::Row> execute(DbId db, const std::string& sql, const std::function<void(IBPP::Statement&)>& bind);
+void submit(const std::string& sql, const std::function<void(IBPP::Statement&)>& bind);
+
+// Successive calls of one thread reuse one attachment per database; an idle
+// attachment is closed after about a second. These close them at once (all of
+// the process, or those to one file), e.g. before a database file is replaced.
+void closeCachedAttachments();
+void closeCachedAttachments(const std::string& path);
+// Switches the reuse off (every call connects anew) or on again; for measurements.
+void setAttachmentReuse(bool on);
+}  // namespace dbaccess
+
+// A prepared read in its own read-only snapshot transaction; returns every row.
+template <DbId D, class... Values>
+std::vector<IBPP::Row> sqlExecute(const std::string& sql, const Values&... values)
+{
+    return dbaccess::execute(D, sql, [&](IBPP::Statement& st) {
+        int i = 0;
+        (bindValue(st, ++i, values), ...);
+    });
+}
+
+// A prepared write to the user database, committed at once. An update
+// conflict with another process is rolled back and tried again.
+template <class... Values>
+void sqlSubmit(const std::string& sql, const Values&... values)
+{
+    dbaccess::submit(sql, [&](IBPP::Statement& st) {
+        int i = 0;
+        (bindValue(st, ++i, values), ...);
+    });
+}
+
+// Column `col` (from 1) of a row; NULL reads as the type's empty value.
+template <class T>
+T ibppGet(const IBPP::Row& row, int col);
+template <> int ibppGet<int>(const IBPP::Row& row, int col);
+template <> long long ibppGet<long long>(const IBPP::Row& row, int col);
+template <> double ibppGet<double>(const IBPP::Row& row, int col);
+template <> std::string ibppGet<std::string>(const IBPP::Row& row, int col);
+template <> IBPP::Date ibppGet<IBPP::Date>(const IBPP::Row& row, int col);
+template <> IBPP::Timestamp ibppGet<IBPP::Timestamp>(const IBPP::Row& row, int col);
+
+// A text column read as UTF-8; invalid UTF-8 gives the empty text.
+wxString ibppGetWxString(const IBPP::Row& row, int col);
+
+// UTF-8 <-> wide text. Invalid input becomes U+FFFD; both stop at a NUL.
+std::wstring utf8ToWstring(const std::string& text);
+std::string wstringToUtf8(const std::wstring& text);

@@ -1,0 +1,43 @@
+// Entry of the application tests: the GUI library is started when there is a
+// display. Tests that need it use REQUIRE_GUI(), which fails under CI rather
+// than skipping, so that a missing X server cannot pass silently.
+#include "gui_test.h"
+#include "test_support.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+
+namespace {
+bool gui = false;
+}
+
+bool guiAvailable() { return gui; }
+
+bool runningUnderCI()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    initTestProcess();
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+        wxApp::SetInstance(new wxApp());
+        gui = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }
+    int rc;
+    if (gui) {
+        rc = RUN_ALL_TESTS();
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    } else {
+        wxInitializer wx;
+        rc = RUN_ALL_TESTS();
+    }
+    return rc;
+}

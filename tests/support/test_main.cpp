@@ -1,0 +1,12 @@
+// Entry of the console test binaries.
+#include "test_support.h"
+
+#include <wx/init.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer wx;
+    initTestProcess();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,135 @@
+#include "test_support.h"
+
+#include "firebird_env.h"
+#include "user_setting.h"
+#include "util.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <wx/debug.h>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+std::string makeTempDir(const std::string& tag)
+{
+    std::string tmpl = (fs::temp_directory_path() / ("kt_" + tag + "_XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+std::string testHome()
+{
+    const char* h = std::getenv("KVRO_TARLY_HOME");
+    return h ? h : "";
+}
+
+void resetTestDatabases()
+{
+    dbaccess::closeCachedAttachments();
+    std::error_code ec;
+    fs::remove_all(fs::path(testHome()) / "db", ec);
+    clearUserSettingCache();
+}
+
+void createTestDb(DbId id, const std::vector<std::string>& statements)
+{
+    IBPP::Database db = makeDbHandle(dbFilePath(id));
+    db->Create(3);
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    for (const auto& sql : statements) IBPP::StatementFactory(db, tr)->Execute(sql);
+    tr->Commit();
+    db->Disconnect();
+}
+
+void initTestProcess()
+{
+    if (!std::getenv("KT_KEEP_HOME") || !std::getenv("KVRO_TARLY_HOME"))
+        setenv("KVRO_TARLY_HOME", makeTempDir("home").c_str(), 1);
+    wxSetAssertHandler(nullptr);
+    setupFirebirdEnvironment();
+    setMessageService(&testMessages());
+}
+
+void RecordingMessages::Notice(const wxString& text, const wxString& caption)
+{
+    notices.push_back(text);
+    captions.push_back(caption);
+}
+
+bool RecordingMessages::AskYesNo(const wxString& text, const wxString& caption)
+{
+    notices.push_back(text);
+    captions.push_back(caption);
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void RecordingMessages::clear()
+{
+    notices.clear();
+    captions.clear();
+    answers.clear();
+}
+
+RecordingMessages& testMessages()
+{
+    static RecordingMessages m;
+    return m;
+}
+
+std::string binPath(const std::string& name) { return (fs::path(KT_BIN_DIR) / name).string(); }
+
+int runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* output)
+{
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (const auto& kv : env) {
+        const std::string key = kv.substr(0, kv.find('=') + 1);
+        std::erase_if(envStore, [&](const std::string& s) { return s.rfind(key, 0) == 0; });
+        envStore.push_back(kv);
+    }
+    std::vector<char*> envp, args;
+    for (auto& s : envStore) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStore = argv;
+    for (auto& s : argStore) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    int pipefd[2] = {-1, -1};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (output) {
+        if (pipe(pipefd) != 0) return -1;
+        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+        posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
+        posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    }
+    pid_t pid;
+    const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (output) close(pipefd[1]);
+    if (rc != 0) {
+        if (output) close(pipefd[0]);
+        return -1;
+    }
+    if (output) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
+        close(pipefd[0]);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,50 @@
+// Shared test fixtures: every test binary runs in a fresh program folder of
+// its own (KVRO_TARLY_HOME), with message boxes answered by the test.
+#pragma once
+
+#include "message_service.h"
+#include "util.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// The program folder of this test process.
+std::string testHome();
+
+// Removes the database folder of the test home (closing this process's
+// cached attachments first) and empties the process caches.
+void resetTestDatabases();
+
+// Creates an empty database file at the place of `id` and runs the given
+// statements in it, one transaction for all.
+void createTestDb(DbId id, const std::vector<std::string>& statements);
+
+// Common set-up of every test binary: a fresh program folder, the engine's
+// environment, recorded messages.
+void initTestProcess();
+
+// Records every message; questions take queued answers (No when none).
+class RecordingMessages : public MessageService {
+public:
+    void Notice(const wxString& text, const wxString& caption) override;
+    bool AskYesNo(const wxString& text, const wxString& caption) override;
+    std::vector<wxString> notices;
+    std::vector<wxString> captions;
+    std::deque<bool> answers;
+    void clear();
+};
+RecordingMessages& testMessages();
+
+// A fresh, empty directory under the system's temporary folder.
+std::string makeTempDir(const std::string& tag);
+
+// Runs a program with arguments and environment additions; returns its exit
+// status (-1 on a signal) and fills out/err when given.
+int runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               std::string* output = nullptr);
+
+// Path of an executable built into the bin folder.
+std::string binPath(const std::string& name);
