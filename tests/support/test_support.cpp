@@ -90,7 +90,38 @@ RecordingMessages& testMessages()
 
 std::string binPath(const std::string& name) { return (fs::path(KT_BIN_DIR) / name).string(); }
 
+namespace {
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd);
+}
+
+int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
+    return spawn(argv, env, nullptr);
+}
+
+int waitProcess(int pid)
+{
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* output)
+{
+    int fd = -1;
+    const int pid = spawn(argv, env, output ? &fd : nullptr);
+    if (pid <= 0) return -1;
+    if (output) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
+        close(fd);
+    }
+    return waitProcess(pid);
+}
+
+namespace {
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd)
 {
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
@@ -109,7 +140,7 @@ int runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
     int pipefd[2] = {-1, -1};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (output) {
+    if (outFd) {
         if (pipe(pipefd) != 0) return -1;
         posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
         posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
@@ -118,18 +149,12 @@ int runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
     pid_t pid;
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (output) close(pipefd[1]);
+    if (outFd) close(pipefd[1]);
     if (rc != 0) {
-        if (output) close(pipefd[0]);
+        if (outFd) close(pipefd[0]);
         return -1;
     }
-    if (output) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
-        close(pipefd[0]);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outFd) *outFd = pipefd[0];
+    return pid;
 }
+}  // namespace

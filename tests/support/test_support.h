@@ -46,5 +46,9 @@ std::string makeTempDir(const std::string& tag);
 int runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                std::string* output = nullptr);
 
+// Starts a program without waiting; waitProcess returns its exit status.
+int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+int waitProcess(int pid);
+
 // Path of an executable built into the bin folder.
 std::string binPath(const std::string& name);
