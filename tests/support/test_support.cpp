@@ -5,6 +5,7 @@
 #include "util.h"
 
 #include <spawn.h>
+#include <zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,3 +159,23 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
     return pid;
 }
 }  // namespace
+
+void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zipFile zf = zipOpen64(path.c_str(), 0);
+    if (!zf) throw std::runtime_error("cannot write " + path);
+    for (const auto& [name, content] : entries) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, content.size() > 0xFFFFFFFFull ? 1 : 0);
+        zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size()));
+        zipCloseFileInZip(zf);
+    }
+    zipClose(zf, nullptr);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

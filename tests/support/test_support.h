@@ -52,3 +52,8 @@ int waitProcess(int pid);
 
 // Path of an executable built into the bin folder.
 std::string binPath(const std::string& name);
+
+// Writes a ZIP archive with the given (name, content) entries, deflated.
+void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
+// Reads a whole file.
+std::string readFile(const std::string& path);
