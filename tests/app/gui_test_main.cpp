@@ -39,5 +39,6 @@ int main(int argc, char** argv)
         wxInitializer wx;
         rc = RUN_ALL_TESTS();
     }
+    finishTestProcess();
     return rc;
 }

@@ -8,5 +8,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer wx;
     initTestProcess();
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    finishTestProcess();
+    return rc;
 }

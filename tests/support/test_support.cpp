@@ -19,9 +19,18 @@ namespace fs = std::filesystem;
 
 extern char** environ;
 
+namespace {
+bool ownHome = false;
+}
+
 std::string makeTempDir(const std::string& tag)
 {
-    std::string tmpl = (fs::temp_directory_path() / ("kt_" + tag + "_XXXXXX")).string();
+    // Inside the test home when there is one, so that one removal cleans up.
+    const char* home = std::getenv("KVRO_TARLY_HOME");
+    const fs::path base = ownHome && home ? fs::path(home) / "tmp" : fs::temp_directory_path();
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    std::string tmpl = (base / ("kt_" + tag + "_XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     return tmpl;
 }
@@ -53,8 +62,10 @@ void createTestDb(DbId id, const std::vector<std::string>& statements)
 
 void initTestProcess()
 {
-    if (!std::getenv("KT_KEEP_HOME") || !std::getenv("KVRO_TARLY_HOME"))
+    if (!std::getenv("KT_KEEP_HOME") || !std::getenv("KVRO_TARLY_HOME")) {
         setenv("KVRO_TARLY_HOME", makeTempDir("home").c_str(), 1);
+        ownHome = true;
+    }
     wxSetAssertHandler(nullptr);
     setupFirebirdEnvironment();
     setMessageService(&testMessages());
@@ -178,4 +189,12 @@ std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void finishTestProcess()
+{
+    dbaccess::closeCachedAttachments();
+    if (!ownHome || std::getenv("KT_KEEP_HOME")) return;
+    std::error_code ec;
+    fs::remove_all(testHome(), ec);
 }

@@ -25,6 +25,8 @@ void createTestDb(DbId id, const std::vector<std::string>& statements);
 // Common set-up of every test binary: a fresh program folder, the engine's
 // environment, recorded messages.
 void initTestProcess();
+// Closes the attachments and removes the test home (unless KT_KEEP_HOME is set).
+void finishTestProcess();
 
 // Records every message; questions take queued answers (No when none).
 class RecordingMessages : public MessageService {
