@@ -1,15 +1,14 @@
 #include "format.h"
 
 #include "jvcode.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -58,30 +57,20 @@ TEST(Format, ChakusaTextStructure)
     for (const auto& [field, text] : cases) EXPECT_EQ(buildChakusaText(field), text) << field;
 }
 
+// The folders go into the test process's own program folder.
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("KVRO_TARLY_HOME");
-        hadHome_ = old != nullptr;
-        if (old) oldHome_ = old;
-        home_ = fs::temp_directory_path() / ("kt_format_test_" + std::to_string(::getpid()));
-        fs::create_directories(home_);
-        ::setenv("KVRO_TARLY_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (hadHome_)
-            ::setenv("KVRO_TARLY_HOME", oldHome_.c_str(), 1);
-        else
-            ::unsetenv("KVRO_TARLY_HOME");
-        std::error_code ec;
-        fs::remove_all(home_, ec);
+        home_ = testHome();
+        ASSERT_FALSE(home_.empty());
+        for (const char* name : {"VXDATA", "Output"}) {
+            std::error_code ec;
+            fs::remove_all(home_ / name, ec);
+        }
     }
 
     fs::path home_;
-    bool hadHome_ = false;
-    std::string oldHome_;
 };
 
 TEST_F(FolderTest, VxdataFolderWithBackup)

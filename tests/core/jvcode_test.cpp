@@ -1,14 +1,14 @@
 #include "jvcode.h"
 
-#include "firebird_env.h"
 #include "format.h"
 #include "race_helpers.h"
+#include "test_support.h"
+#include "util.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -162,10 +162,8 @@ class JVCodeDbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setupFirebirdEnvironment();
-        dir_ = std::filesystem::temp_directory_path() / ("kt_jvcode_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        db_ = IBPP::DatabaseFactory("", (dir_ / "codes.fdb").string(), dbUserName(), dbPassword());
+        dir_ = makeTempDir("jvcode");
+        db_ = makeDbHandle((std::filesystem::path(dir_) / "codes.fdb").string());
         db_->Create(3);
         for (const TableDef& t : tableDefs()) createTable(t);
     }
@@ -214,7 +212,7 @@ protected:
         tr->Commit();
     }
 
-    static inline std::filesystem::path dir_;
+    static inline std::string dir_;
     static inline IBPP::Database db_;
 };
 
