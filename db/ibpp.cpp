@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace IBPP {
@@ -144,12 +145,35 @@ public:
         return &handle_;
     }
 
+    // Array descriptors are looked up once per column and connection.
+    const ISC_ARRAY_DESC& arrayDesc(isc_tr_handle* tr, const std::string& table, const std::string& column)
+    {
+        const std::string key = table + '.' + column;
+        auto it = arrays_.find(key);
+        if (it != arrays_.end()) return it->second;
+        if (table.empty() || column.empty() || table.size() > 31 || column.size() > 31)
+            throw Exception("Array", "Unknown array column " + key);
+        ISC_ARRAY_DESC desc{};
+        ISC_STATUS_ARRAY st;
+        isc_array_lookup_bounds(st, handle(), tr, table.c_str(), column.c_str(), &desc);
+        check(st, "Array");
+        if (desc.array_desc_dimensions != 1 || desc.array_desc_dtype != blr_long || desc.array_desc_scale != 0)
+            throw Exception("Array", "Only one-dimensional INTEGER arrays are supported: " + key);
+        return arrays_.emplace(key, desc).first->second;
+    }
+
 private:
     std::string fullPath() const { return server_.empty() ? name_ : server_ + ":" + name_; }
 
     std::string server_, name_, user_, password_;
     isc_db_handle handle_ = 0;
+    std::map<std::string, ISC_ARRAY_DESC> arrays_;
 };
+
+int arrayLength(const ISC_ARRAY_DESC& d)
+{
+    return d.array_desc_bounds[0].array_bound_upper - d.array_desc_bounds[0].array_bound_lower + 1;
+}
 
 DatabaseImpl* dbImpl(const Database& db)
 {
@@ -251,6 +275,7 @@ struct Value {
     std::string s;
     int date = 0;
     int time = 0;
+    std::vector<int32_t> array;
 };
 
 struct ColumnInfo {
@@ -389,6 +414,14 @@ public:
         if (v.null) return true;
         value.SetDate(v.date);
         value.SetTime(v.type == sdTimestamp ? v.time : 0);
+        return false;
+    }
+    bool Get(int col, std::vector<int32_t>& value) const override
+    {
+        const Value& v = at(col);
+        if (v.type != sdArray) incompatible("Row::Get");
+        if (v.null) return true;
+        value = v.array;
         return false;
     }
     Row Clone() const override { return Row(std::make_shared<RowImpl>(cols_, values_)); }
@@ -633,6 +666,34 @@ public:
         setRaw(param, SQL_TIMESTAMP, 0, &ts, sizeof ts);
     }
 
+    void SetArray(int param, const std::vector<int32_t>& values, const std::string& table,
+                  const std::string& column) override
+    {
+        Param& p = param_(param, "Statement::SetArray");
+        if (p.type != SQL_ARRAY) throw Exception("Statement::SetArray", "Incompatible types.");
+        const ISC_ARRAY_DESC& desc = dbImpl(db_)->arrayDesc(trImpl(tr_)->handle(), table.empty() ? p.relation : table,
+                                                            column.empty() ? p.field : column);
+        const int n = arrayLength(desc);
+        if (static_cast<int>(values.size()) != n)
+            throw Exception("Statement::SetArray", "Array of " + std::to_string(values.size()) + " elements for a column of "
+                                                       + std::to_string(n) + " (" + std::string(desc.array_desc_relation_name)
+                                                       + "." + desc.array_desc_field_name + ")");
+        ISC_QUAD id{};
+        ISC_LONG len = static_cast<ISC_LONG>(values.size() * sizeof(int32_t));
+        ISC_STATUS_ARRAY st;
+        isc_array_put_slice(st, dbImpl(db_)->handle(), trImpl(tr_)->handle(), &id, &desc,
+                            const_cast<int32_t*>(values.data()), &len);
+        check(st, "Statement::SetArray");
+        XSQLVAR& v = in_->sqlvar[param - 1];
+        p.data.assign(reinterpret_cast<const char*>(&id), reinterpret_cast<const char*>(&id) + sizeof id);
+        v.sqltype = SQL_ARRAY | 1;
+        v.sqllen = sizeof(ISC_QUAD);
+        v.sqldata = p.data.data();
+        p.ind = 0;
+        v.sqlind = &p.ind;
+        p.set = true;
+    }
+
     bool IsNull(int col) const override { return current(col).null; }
     bool Get(int col, int32_t& value) const override { return currentRow(col)->Get(1, value); }
     bool Get(int col, int64_t& value) const override { return currentRow(col)->Get(1, value); }
@@ -650,6 +711,7 @@ private:
         std::vector<char> data;
         ISC_SHORT ind = 0;
         bool set = false;
+        std::string relation, field;  // where the engine tells
     };
     struct Out {
         std::vector<char> data;
@@ -719,6 +781,8 @@ private:
             p.len = v.sqllen;
             p.subtype = v.sqlsubtype;
             p.scale = v.sqlscale;
+            p.relation.assign(v.relname, static_cast<size_t>(std::max<ISC_SHORT>(0, v.relname_length)));
+            p.field.assign(v.sqlname, static_cast<size_t>(std::max<ISC_SHORT>(0, v.sqlname_length)));
         }
     }
 
@@ -849,7 +913,20 @@ private:
             val.s = readBlob(id);
             break;
         }
-        default: break;  // arrays are read through their own calls
+        case SQL_ARRAY: {
+            ISC_QUAD id;
+            std::memcpy(&id, d, sizeof id);
+            const ISC_ARRAY_DESC& desc = dbImpl(db_)->arrayDesc(
+                trImpl(tr_)->handle(), std::string(v.relname, static_cast<size_t>(v.relname_length)),
+                std::string(v.sqlname, static_cast<size_t>(v.sqlname_length)));
+            val.array.assign(static_cast<size_t>(arrayLength(desc)), 0);
+            ISC_LONG len = static_cast<ISC_LONG>(val.array.size() * sizeof(int32_t));
+            ISC_STATUS_ARRAY st;
+            isc_array_get_slice(st, dbImpl(db_)->handle(), trImpl(tr_)->handle(), &id, &desc, val.array.data(), &len);
+            check(st, "Statement::Fetch");
+            break;
+        }
+        default: break;
         }
         return val;
     }

@@ -189,6 +189,8 @@ public:
     virtual bool Get(int col, Date& value) const = 0;
     virtual bool Get(int col, Time& value) const = 0;
     virtual bool Get(int col, Timestamp& value) const = 0;
+    // An INTEGER array column, all its elements.
+    virtual bool Get(int col, std::vector<int32_t>& value) const = 0;
     virtual Row Clone() const = 0;
 };
 
@@ -218,6 +220,13 @@ public:
     virtual void Set(int param, const Date& value) = 0;
     virtual void Set(int param, const Time& value) = 0;
     virtual void Set(int param, const Timestamp& value) = 0;
+    // An INTEGER array column. The values must fill the column's declared
+    // size exactly. The column is found from the statement; name it when the
+    // engine does not tell (table and column as stored, upper case).
+    // Firebird 3 cannot prepare UPDATE OR INSERT with an array parameter
+    // ("Data type unknown"); MERGE and UPDATE take one.
+    virtual void SetArray(int param, const std::vector<int32_t>& values, const std::string& table = {},
+                          const std::string& column = {}) = 0;
 
     // Reads of the current row (after Fetch()).
     virtual bool IsNull(int col) const = 0;

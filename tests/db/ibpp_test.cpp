@@ -236,3 +236,47 @@ TEST(IbppConnect, MissingFileIsAnEngineError)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IbppTest, IntegerArraysRoundTripAndRefuseOtherSizes)
+{
+    exec("CREATE TABLE odds(racecode char(12) not null primary key, tan integer[28], big integer[4896])");
+    std::vector<int32_t> tan(28), big(4896);
+    for (size_t i = 0; i < tan.size(); ++i) tan[i] = static_cast<int32_t>(i * 10);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<int32_t>(100000 + i);
+    {
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::Statement st = IBPP::StatementFactory(db, tr, "INSERT INTO odds(racecode, tan, big) VALUES(?, ?, ?)");
+        st->Set(1, "202412280511");
+        st->SetArray(2, tan);
+        st->SetArray(3, big, "ODDS", "BIG");
+        st->Execute();
+        // a second record reuses the column descriptions
+        st->Set(1, "202412280512");
+        st->SetArray(2, tan);
+        st->SetNull(3);
+        st->Execute();
+        try {
+            st->SetArray(2, std::vector<int32_t>(27));
+            FAIL();
+        } catch (const IBPP::Exception& e) {
+            EXPECT_NE(e.ErrorMessage().find("27"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(st->SetArray(1, tan), IBPP::Exception);  // not an array parameter
+        tr->Commit();
+    }
+    auto rows = select("SELECT racecode, tan, big FROM odds ORDER BY racecode");
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<int32_t> got;
+    EXPECT_FALSE(rows[0]->Get(2, got));
+    EXPECT_EQ(got, tan);
+    EXPECT_FALSE(rows[0]->Get(3, got));
+    EXPECT_EQ(got, big);
+    EXPECT_TRUE(rows[1]->Get(3, got));
+    int32_t n = 0;
+    EXPECT_THROW(rows[0]->Get(2, n), IBPP::Exception);
+}
+
+}  // namespace
