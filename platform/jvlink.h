@@ -1,7 +1,9 @@
 // The data service's record source. On Linux it is served from the JV data
-// folder (see JVDataFolder); tests script faults through a fault plan.
+// folder (see jvDataFolder); tests script faults through a fault plan
+// (JVFaultPlan in jvlink_file.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,7 +39,7 @@ public:
     virtual int MVCheckWithType(const std::string& type, const std::string& key) = 0;
 };
 
-// The program's software id, built once.
+// The program's software id, built once: "KT100001/KT200001/KVRO_TARLY/Ver1.3.1".
 const std::string& jvSoftwareId();
 
 // Creates the implementation in use (the file-based one over the JV data
@@ -45,6 +47,21 @@ const std::string& jvSoftwareId();
 std::unique_ptr<JVLink> createJVLink();
 using JVLinkFactory = std::unique_ptr<JVLink> (*)();
 void setJVLinkFactory(JVLinkFactory factory);  // nullptr restores the default
+
+// The JV data folder the file-based component serves: the folder chosen with
+// the settings call (user setting kJVDataFolderSetting), else the environment
+// variable KVRO_TARLY_JVDATA, else JVDATA in the program folder.
+extern const char* const kJVDataFolderSetting;
+std::string jvDataFolder();
+
+// The folder chooser of the settings call; gets the current folder, returns
+// the chosen one or an empty text when the user cancels. The shell installs
+// it; without one the settings call changes nothing.
+using JVDataFolderChooser = std::function<std::string(const std::string& current)>;
+void setJVDataFolderChooser(JVDataFolderChooser chooser);
+// The settings call: runs the chooser and stores a chosen folder. 0, or -100
+// when the setting could not be written.
+int chooseJVDataFolder();
 
 // One component per acquisition run, settings call or video call.
 class JVLinkHolder {

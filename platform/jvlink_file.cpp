@@ -1,0 +1,580 @@
+#include "jvlink_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool allDigits(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool endsWithJvd(const std::string& name) { return name.size() > 4 && upper(name.substr(name.size() - 4)) == ".JVD"; }
+
+// The 4-character ids of a joined list, each once, in order.
+std::vector<std::string> splitSpecIds(const std::string& specIds)
+{
+    std::vector<std::string> ids;
+    for (size_t i = 0; i + 4 <= specIds.size(); i += 4) {
+        std::string id = specIds.substr(i, 4);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
+bool holdsSpec(const std::string& specIds, const std::string& spec)
+{
+    if (spec.empty()) return true;
+    const auto ids = splitSpecIds(specIds);
+    return std::find(ids.begin(), ids.end(), spec) != ids.end();
+}
+
+// The subfolder of `parent` named `name` without regard to case (the
+// canonical spelling first); empty when there is none.
+fs::path findFolder(const fs::path& parent, const std::string& name)
+{
+    std::error_code ec;
+    if (fs::is_directory(parent / name, ec)) return parent / name;
+    const std::string wanted = upper(name);
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryEc;
+        if (it->is_directory(entryEc) && upper(it->path().filename().string()) == wanted) return it->path();
+    }
+    return {};
+}
+
+bool parseInt(const std::string& s, int& out)
+{
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (*b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e;
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    std::istringstream in(s);
+    while (std::getline(in, cur, sep)) parts.push_back(cur);
+    if (!s.empty() && s.back() == sep) parts.emplace_back();
+    return parts;
+}
+
+std::string trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+bool isJVSpecId(const std::string& spec)
+{
+    return spec.size() == 4 && std::all_of(spec.begin(), spec.end(),
+                                           [](unsigned char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z'); });
+}
+
+bool isJVSpecIdList(const std::string& specIds)
+{
+    if (specIds.empty() || specIds.size() % 4 != 0) return false;
+    for (size_t i = 0; i < specIds.size(); i += 4)
+        if (!isJVSpecId(specIds.substr(i, 4))) return false;
+    return true;
+}
+
+bool isJVKey(const std::string& key)
+{
+    return allDigits(key) && (key.size() == 8 || key.size() == 12 || key.size() == 16);
+}
+
+bool isJVFileName(const std::string& name)
+{
+    if (name.size() > 200 || !endsWithJvd(name) || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; });
+}
+
+// ---- fault plan
+
+JVFaultPlan& JVFaultPlan::add(const JVFault& fault)
+{
+    std::lock_guard lock(mutex_);
+    faults_.push_back(fault);
+    return *this;
+}
+
+JVFaultPlan& JVFaultPlan::failOpen(int code, const std::string& spec, int times)
+{
+    return add({JVFault::Call::Open, spec, 0, {}, 0, code, times});
+}
+
+JVFaultPlan& JVFaultPlan::failRTOpen(int code, const std::string& spec, int times)
+{
+    return add({JVFault::Call::RTOpen, spec, 0, {}, 0, code, times});
+}
+
+JVFaultPlan& JVFaultPlan::failGets(int file, int record, int code, int times, const std::string& spec)
+{
+    return add({JVFault::Call::Gets, spec, file, {}, record, code, times});
+}
+
+JVFaultPlan& JVFaultPlan::failGetsInFile(const std::string& fileName, int record, int code, int times)
+{
+    return add({JVFault::Call::Gets, {}, 0, fileName, record, code, times});
+}
+
+JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
+{
+    return failGets(file, 1, code, 1, spec);
+}
+
+JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
+{
+    std::lock_guard lock(mutex_);
+    downloadFiles_ = std::max(0, files);
+    downloadWaits_ = std::max(0, waitsPerFile);
+    return *this;
+}
+
+void JVFaultPlan::clear()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+    downloadFiles_ = downloadWaits_ = 0;
+    deleted_.clear();
+}
+
+std::vector<std::string> JVFaultPlan::deletedFiles() const
+{
+    std::lock_guard lock(mutex_);
+    return deleted_;
+}
+
+void JVFaultPlan::noteDeleted(const std::string& fileName)
+{
+    std::lock_guard lock(mutex_);
+    deleted_.push_back(fileName);
+}
+
+void JVFaultPlan::downloadPlan(int& files, int& waitsPerFile) const
+{
+    std::lock_guard lock(mutex_);
+    files = downloadFiles_;
+    waitsPerFile = downloadWaits_;
+}
+
+bool JVFaultPlan::takeOpenFault(JVFault::Call call, const std::string& specIds, int& code)
+{
+    std::lock_guard lock(mutex_);
+    for (JVFault& f : faults_) {
+        if (f.call != call || f.times == 0 || !holdsSpec(specIds, f.spec)) continue;
+        if (f.times > 0) --f.times;
+        code = f.code;
+        return true;
+    }
+    return false;
+}
+
+bool JVFaultPlan::takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record,
+                                int& code)
+{
+    std::lock_guard lock(mutex_);
+    for (JVFault& f : faults_) {
+        if (f.call != JVFault::Call::Gets || f.times == 0 || f.record != record) continue;
+        if (!holdsSpec(specIds, f.spec)) continue;
+        if (!f.fileName.empty() ? f.fileName != fileName : (f.file != 0 && f.file != file)) continue;
+        if (f.times > 0) --f.times;
+        code = f.code;
+        return true;
+    }
+    return false;
+}
+
+bool JVFaultPlan::parse(const std::string& text)
+{
+    std::vector<JVFault> faults;
+    int dlFiles = -1, dlWaits = 0;
+    for (const std::string& raw : split(text, ';')) {
+        const std::string item = trim(raw);
+        if (item.empty()) continue;
+        std::string head = item, value;
+        if (const auto eq = item.find('='); eq != std::string::npos) {
+            head = item.substr(0, eq);
+            value = item.substr(eq + 1);
+        }
+        int code = 0, times = 1;
+        if (!value.empty()) {
+            const auto star = value.find('*');
+            if (!parseInt(value.substr(0, star), code)) return false;
+            if (star != std::string::npos && !parseInt(value.substr(star + 1), times)) return false;
+        }
+        std::vector<std::string> parts = split(head, ':');
+        const std::string kind = parts.front();
+        parts.erase(parts.begin());
+        std::string spec;
+        if (!parts.empty() && isJVSpecId(parts.front()) && !allDigits(parts.front())) {
+            spec = parts.front();
+            parts.erase(parts.begin());
+        }
+        std::vector<int> nums;
+        for (const std::string& p : parts) {
+            int n = 0;
+            if (!parseInt(p, n) || n < 0) return false;
+            nums.push_back(n);
+        }
+        if ((kind == "open" || kind == "rtopen") && nums.empty() && !value.empty()) {
+            faults.push_back(
+                {kind == "open" ? JVFault::Call::Open : JVFault::Call::RTOpen, spec, 0, {}, 0, code, times});
+        } else if (kind == "gets" && nums.size() == 2 && !value.empty()) {
+            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], code, times});
+        } else if (kind == "damaged" && nums.size() == 1) {
+            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, 1, value.empty() ? jvresult::Damaged : code, 1});
+        } else if (kind == "downloading" && nums.size() == 2 && value.empty() && spec.empty()) {
+            dlFiles = nums[0];
+            dlWaits = nums[1];
+        } else {
+            return false;
+        }
+    }
+    for (const JVFault& f : faults) add(f);
+    if (dlFiles >= 0) downloading(dlFiles, dlWaits);
+    return true;
+}
+
+JVFaultPlan& jvFaultPlan()
+{
+    static JVFaultPlan* plan = [] {
+        auto* p = new JVFaultPlan;  // lives to the end of the process
+        if (const char* text = std::getenv("KVRO_TARLY_JVFAULTS"); text && *text) p->parse(text);
+        return p;
+    }();
+    return *plan;
+}
+
+// ---- the component
+
+struct FileJVLink::Run {
+    struct File {
+        fs::path path;
+        std::string name;  // what gets returns
+        long long size = 0;
+        bool deleted = false;
+    };
+    std::string specIds;
+    std::vector<File> files;
+    size_t next = 0;  // file to start at the next gets
+    bool inFile = false;
+    size_t current = std::numeric_limits<size_t>::max();  // file of the last answer
+    std::string data;
+    size_t pos = 0;
+    int record = 0;  // records answered of the current file
+    int downloadFiles = 0;
+    std::vector<int> waitsLeft;
+    int downloaded = 0;
+};
+
+FileJVLink::FileJVLink(std::string folder, JVFaultPlan* plan)
+    : folder_(std::move(folder)), plan_(plan ? plan : &jvFaultPlan())
+{}
+
+FileJVLink::~FileJVLink() = default;
+
+int FileJVLink::Init(const std::string& softwareId)
+{
+    if (softwareId.empty()) return jvresult::NoSoftwareId;
+    if (softwareId.size() > 64) return jvresult::SoftwareIdTooLong;
+    if (folder_.empty()) folder_ = jvDataFolder();
+    initialised_ = true;
+    return 0;
+}
+
+int FileJVLink::Close()
+{
+    run_.reset();
+    return 0;
+}
+
+int FileJVLink::SetUIProperties()
+{
+    const int rc = chooseJVDataFolder();
+    if (rc == 0 && initialised_) folder_ = jvDataFolder();
+    return rc;
+}
+
+int FileJVLink::Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount,
+                     int& downloadCount, std::string& lastFileTimestamp)
+{
+    readCount = downloadCount = 0;
+    lastFileTimestamp.clear();
+    if (!initialised_) return jvresult::NotInitialised;
+    if (run_) return jvresult::AlreadyOpen;
+    if (!isJVSpecIdList(specIds)) return jvresult::BadSpec;
+    if (fromTime.size() != 14 || !allDigits(fromTime)) return jvresult::BadFromTime;
+    if (option < 1 || option > 4) return jvresult::BadOption;
+    if (int code = 0; plan_->takeOpenFault(JVFault::Call::Open, specIds, code)) return code;
+
+    struct Found {
+        std::string stamp;
+        size_t specOrder;
+        Run::File file;
+    };
+    std::vector<Found> found;
+    const auto ids = splitSpecIds(specIds);
+    const fs::path store = findFolder(folder_, "store");
+    for (size_t i = 0; i < ids.size() && !store.empty(); ++i) {
+        const fs::path dir = findFolder(store, ids[i]);
+        if (dir.empty()) continue;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string n = it->path().filename().string();
+            // <YYYYMMDDhhmmss>_<name>.jvd
+            if (n.size() < 16 || n[14] != '_' || !allDigits(n.substr(0, 14))) continue;
+            const std::string name = n.substr(15);
+            std::error_code entryEc;  // an unreadable entry is passed over, not the folder
+            if (!isJVFileName(name) || !it->is_regular_file(entryEc)) continue;
+            const std::string stamp = n.substr(0, 14);
+            if (stamp <= fromTime) continue;
+            const auto size = it->file_size(entryEc);
+            found.push_back({stamp, i, {it->path(), name, entryEc ? 0 : static_cast<long long>(size)}});
+        }
+        if (ec) return jvresult::Internal;
+    }
+    if (found.empty()) return jvresult::NoData;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.stamp != b.stamp) return a.stamp < b.stamp;
+        if (a.specOrder != b.specOrder) return a.specOrder < b.specOrder;
+        return a.file.name < b.file.name;
+    });
+
+    auto run = std::make_unique<Run>();
+    run->specIds = specIds;
+    for (Found& f : found) run->files.push_back(std::move(f.file));
+    readCount = static_cast<int>(run->files.size());
+    lastFileTimestamp = found.back().stamp;
+    const int rc = openFiles(std::move(run));
+    downloadCount = run_->downloadFiles;
+    return rc;
+}
+
+int FileJVLink::openFiles(std::unique_ptr<Run> run)
+{
+    int files = 0, waits = 0;
+    plan_->downloadPlan(files, waits);
+    run->downloadFiles = std::min(files, static_cast<int>(run->files.size()));
+    run->waitsLeft.assign(run->downloadFiles, waits);
+    run_ = std::move(run);
+    return 0;
+}
+
+int FileJVLink::Status() { return run_ ? run_->downloaded : 0; }
+
+int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
+{
+    if (!initialised_) return jvresult::NotInitialised;
+    if (run_) return jvresult::AlreadyOpen;
+    if (!isJVSpecId(spec)) return jvresult::BadSpec;
+    if (!isJVKey(key)) return jvresult::BadKey;
+    if (int code = 0; plan_->takeOpenFault(JVFault::Call::RTOpen, spec, code)) return code;
+
+    struct Found {
+        std::string key;
+        long long n;
+        Run::File file;
+    };
+    std::vector<Found> found;
+    const fs::path realtime = findFolder(folder_, "realtime");
+    const fs::path dir = realtime.empty() ? fs::path() : findFolder(realtime, spec);
+    std::error_code ec;
+    if (!dir.empty()) {
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code entryEc;
+            if (!isJVFileName(name) || !it->is_regular_file(entryEc)) continue;
+            // <KEY>[_n].jvd
+            std::string stem = name.substr(0, name.size() - 4);
+            long long n = 0;
+            if (const auto us = stem.find('_'); us != std::string::npos) {
+                const std::string suffix = stem.substr(us + 1);
+                if (!allDigits(suffix) || suffix.size() > 9) continue;
+                n = std::stoll(suffix);
+                stem.resize(us);
+            }
+            if (!isJVKey(stem)) continue;
+            const bool match = key.size() == 8 ? stem.compare(0, 8, key) == 0 : stem == key;
+            if (!match) continue;
+            const auto size = it->file_size(entryEc);
+            found.push_back({stem, n, {it->path(), name, entryEc ? 0 : static_cast<long long>(size)}});
+        }
+        if (ec) return jvresult::Internal;
+    }
+    if (found.empty()) return jvresult::NoData;
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.key != b.key ? a.key < b.key : a.n < b.n; });
+    auto run = std::make_unique<Run>();
+    run->specIds = spec;
+    for (Found& f : found) run->files.push_back(std::move(f.file));
+    return openFiles(std::move(run));
+}
+
+int FileJVLink::FileDelete(const std::string& fileName)
+{
+    if (!initialised_) return jvresult::NotInitialised;
+    if (!isJVFileName(fileName)) return jvresult::BadFileName;
+    plan_->noteDeleted(fileName);
+    std::error_code ec;
+    if (run_) {
+        for (Run::File& f : run_->files) {
+            if (f.name != fileName) continue;
+            fs::remove(f.path, ec);
+            f.deleted = true;
+        }
+    }
+    // Also a file of an earlier run: every stored file of that name.
+    const fs::path store = findFolder(folder_, "store");
+    if (store.empty()) return 0;
+    for (fs::directory_iterator spec(store, ec), end; !ec && spec != end; spec.increment(ec)) {
+        std::error_code ec2;
+        if (!spec->is_directory(ec2)) continue;
+        std::vector<fs::path> doomed;
+        for (fs::directory_iterator it(spec->path(), ec2), e2; !ec2 && it != e2; it.increment(ec2)) {
+            const std::string n = it->path().filename().string();
+            if (n.size() > 15 && n[14] == '_' && allDigits(n.substr(0, 14)) && n.substr(15) == fileName)
+                doomed.push_back(it->path());
+        }
+        for (const fs::path& p : doomed) fs::remove(p, ec2);
+    }
+    return 0;
+}
+
+long long FileJVLink::TotalReadFileSize()
+{
+    if (!run_) return 0;
+    long long total = 0;
+    for (const Run::File& f : run_->files) total += f.size;
+    return total / 1024;
+}
+
+long long FileJVLink::CurrentReadFileSize()
+{
+    if (!run_ || run_->current >= run_->files.size()) return 0;
+    return run_->files[run_->current].size;
+}
+
+int FileJVLink::Skip()
+{
+    if (!run_) return jvresult::NotOpen;
+    if (run_->inFile) {
+        run_->inFile = false;
+        run_->data.clear();
+        ++run_->next;
+    }
+    return 0;
+}
+
+bool FileJVLink::loadFile(size_t index)
+{
+    Run& r = *run_;
+    r.data.clear();
+    std::ifstream in(r.files[index].path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    r.data = std::move(buf).str();
+    r.files[index].size = static_cast<long long>(r.data.size());
+    return true;
+}
+
+int FileJVLink::Gets(std::string& record, std::string& fileName)
+{
+    if (!run_) return jvresult::NotOpen;
+    Run& r = *run_;
+    if (!r.inFile) {
+        if (r.next >= r.files.size()) return 0;
+        const size_t i = r.next;
+        fileName = r.files[i].name;
+        if (static_cast<int>(i) < r.downloadFiles && r.waitsLeft[i] >= 0) {
+            if (r.waitsLeft[i] > 0) {
+                --r.waitsLeft[i];
+                return jvresult::Downloading;
+            }
+            r.waitsLeft[i] = -1;  // downloaded
+            ++r.downloaded;
+        }
+        if (r.files[i].deleted || !loadFile(i)) return jvresult::Damaged;
+        r.inFile = true;
+        r.current = i;
+        r.pos = 0;
+        r.record = 0;
+    }
+    const Run::File& f = r.files[r.current];
+    fileName = f.name;
+    if (int code = 0; plan_->takeGetsFault(r.specIds, static_cast<int>(r.current) + 1, f.name, r.record + 1, code))
+        return code;
+    if (r.pos >= r.data.size()) {
+        r.inFile = false;
+        r.data.clear();
+        ++r.next;
+        return jvresult::NoData;
+    }
+    const size_t nl = r.data.find('\n', r.pos);
+    const size_t end = nl == std::string::npos ? r.data.size() : nl + 1;
+    record.assign(r.data, r.pos, end - r.pos);
+    r.pos = end;
+    ++r.record;
+    return static_cast<int>(record.size());
+}
+
+int FileJVLink::videoCheck(const char* list, const std::string& key)
+{
+    if (!initialised_) return jvresult::NotInitialised;
+    if (!allDigits(key) || (key.size() != 12 && key.size() != 16)) return jvresult::BadKey;
+    const fs::path video = findFolder(folder_, "video");
+    if (video.empty()) return -1;
+    std::ifstream in(video / list);
+    for (std::string line; std::getline(in, line);) {
+        if (trim(line) == key) return 1;
+    }
+    return -1;
+}
+
+int FileJVLink::MVCheck(const std::string& key) { return videoCheck("race.txt", key); }
+
+int FileJVLink::MVCheckWithType(const std::string& type, const std::string& key)
+{
+    if (type == "00") return videoCheck("race.txt", key);
+    if (type == "01") return videoCheck("paddock.txt", key);
+    if (!initialised_) return jvresult::NotInitialised;
+    return type.size() == 2 && allDigits(type) ? -1 : jvresult::BadKey;
+}
+
+// There is no viewer on Linux: playing finds no video.
+int FileJVLink::MVPlay(const std::string& key)
+{
+    const int rc = MVCheck(key);
+    return rc == 1 ? -1 : rc;
+}
+
+int FileJVLink::MVPlayWithType(const std::string& type, const std::string& key)
+{
+    const int rc = MVCheckWithType(type, key);
+    return rc == 1 ? -1 : rc;
+}

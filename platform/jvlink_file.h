@@ -1,0 +1,153 @@
+// The file-based JV-Link over a JV data folder, and the fault plan through
+// which tests script its failures.
+//
+// Folder layout:
+//   store/<SPEC>/<YYYYMMDDhhmmss>_<name>.jvd   stored data; gets names the file "<name>.jvd"
+//   realtime/<SPEC>/<KEY>[_n].jvd              real-time data; a day key (8 digits) selects
+//                                              every key that starts with it
+//   video/race.txt, video/paddock.txt          race codes with a video, one per line
+// One record per line, code page 932, the line end (CR LF) belonging to the record.
+#pragma once
+
+#include "jvlink.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Result codes of the stand-in besides those the callers know (-1, -2, -3,
+// -402, -403). The callers treat every one of them as an error.
+namespace jvresult {
+constexpr int NoData = -1;
+constexpr int Cancelled = -2;
+constexpr int Downloading = -3;
+constexpr int SettingsFailed = -100;  // the chosen folder could not be stored
+constexpr int NoSoftwareId = -101;
+constexpr int SoftwareIdTooLong = -102;  // more than 64 characters
+constexpr int BadSpec = -111;            // spec ids not 4 letters or digits each
+constexpr int BadFromTime = -112;        // from-time not 14 digits
+constexpr int BadKey = -114;             // real-time or video key not a race day or race code
+constexpr int BadOption = -115;          // open option outside 1 to 4
+constexpr int BadFileName = -116;        // file delete: a name that is no JV file name
+constexpr int NotInitialised = -201;
+constexpr int AlreadyOpen = -202;
+constexpr int NotOpen = -203;
+constexpr int Damaged = -402;
+constexpr int DamagedHeader = -403;
+constexpr int Internal = -401;  // the folder could not be read
+}  // namespace jvresult
+
+// One scripted answer.
+struct JVFault {
+    enum class Call { Open, RTOpen, Gets };
+    Call call = Call::Gets;
+    // Only in a run whose spec ids (open) or spec (real-time open) hold this
+    // 4-character id; empty: any run.
+    std::string spec;
+    // Gets: the file, by its place in the run (from 1) or by its name (when
+    // not empty); 0 and empty: every file.
+    int file = 0;
+    std::string fileName;
+    // Gets: the record (from 1) in place of which the code is answered; one
+    // past the last record is the file's end.
+    int record = 1;
+    int code = 0;
+    // Answers left before the fault is used up; below 0: never used up.
+    int times = 1;
+};
+
+// Faults and simulated downloads that every file-based component created
+// with it consults. Thread-safe.
+class JVFaultPlan {
+public:
+    // Open answers `code` (-1 no data, -2 cancelled, any error) in place of its result.
+    JVFaultPlan& failOpen(int code, const std::string& spec = {}, int times = 1);
+    JVFaultPlan& failRTOpen(int code, const std::string& spec = {}, int times = 1);
+    // Gets answers `code` in place of record `record` of file `file` of the run.
+    JVFaultPlan& failGets(int file, int record, int code, int times = 1, const std::string& spec = {});
+    JVFaultPlan& failGetsInFile(const std::string& fileName, int record, int code, int times = 1);
+    // The file's first gets answers -402 (or -403); a file delete then removes it.
+    JVFaultPlan& damaged(int file, int code = jvresult::Damaged, const std::string& spec = {});
+    // The first `files` files of the next opens are still to be downloaded:
+    // open reports them as its download count, and the first gets of each
+    // answers -3 `waitsPerFile` times before the file counts as downloaded
+    // (status counts up by one then) and its first record comes.
+    JVFaultPlan& downloading(int files, int waitsPerFile);
+    JVFaultPlan& add(const JVFault& fault);
+
+    // Reads faults from text, one per ';': "open=-2", "open:RACE=-1",
+    // "rtopen=-1", "gets:4:1=-201" (file 4, record 1), "gets:RACE:4:1=-201",
+    // "damaged:2", "downloading:3:2". Returns false (and adds nothing) on a
+    // text it does not know.
+    bool parse(const std::string& text);
+
+    void clear();
+    // Names given to file delete, in order.
+    std::vector<std::string> deletedFiles() const;
+
+    // Used by the component.
+    bool takeOpenFault(JVFault::Call call, const std::string& specIds, int& code);
+    bool takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record, int& code);
+    void downloadPlan(int& files, int& waitsPerFile) const;
+    void noteDeleted(const std::string& fileName);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<JVFault> faults_;
+    int downloadFiles_ = 0;
+    int downloadWaits_ = 0;
+    std::vector<std::string> deleted_;
+};
+
+// The process-wide plan that the default component uses. When the variable
+// KVRO_TARLY_JVFAULTS is set, its text (see JVFaultPlan::parse) is read into
+// it when the plan is first used, so that a task process can be scripted too.
+JVFaultPlan& jvFaultPlan();
+
+// True for a 4-character data spec id (capital letters and digits).
+bool isJVSpecId(const std::string& spec);
+// True for spec ids joined without separator (one or more).
+bool isJVSpecIdList(const std::string& specIds);
+// True for a real-time key: a race day (8 digits) or a race code (12 or 16 digits).
+bool isJVKey(const std::string& key);
+// True for a file name the component hands out ("<name>.jvd", letters,
+// digits, '_', '-', '.', not starting with '.').
+bool isJVFileName(const std::string& name);
+
+class FileJVLink : public JVLink {
+public:
+    // folder empty: jvDataFolder() at Init; plan null: jvFaultPlan().
+    explicit FileJVLink(std::string folder = {}, JVFaultPlan* plan = nullptr);
+    ~FileJVLink() override;
+
+    int Init(const std::string& softwareId) override;
+    int Close() override;
+    int SetUIProperties() override;
+    int Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount, int& downloadCount,
+             std::string& lastFileTimestamp) override;
+    int Status() override;
+    int RTOpen(const std::string& spec, const std::string& key) override;
+    int FileDelete(const std::string& fileName) override;
+    long long TotalReadFileSize() override;
+    long long CurrentReadFileSize() override;
+    int Skip() override;
+    int Gets(std::string& record, std::string& fileName) override;
+    int MVPlay(const std::string& key) override;
+    int MVCheck(const std::string& key) override;
+    int MVPlayWithType(const std::string& type, const std::string& key) override;
+    int MVCheckWithType(const std::string& type, const std::string& key) override;
+
+    const std::string& folder() const { return folder_; }
+
+private:
+    struct Run;
+    int openFiles(std::unique_ptr<Run> run);
+    bool loadFile(size_t index);
+    int videoCheck(const char* list, const std::string& key);
+
+    std::string folder_;
+    JVFaultPlan* plan_;
+    bool initialised_ = false;
+    std::unique_ptr<Run> run_;
+};

@@ -1,0 +1,436 @@
+#include "jvlink_file.h"
+#include "test_support.h"
+#include "user_setting.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A stored file of `records` records "<type><n>...\r\n".
+void storeFile(const fs::path& root, const std::string& spec, const std::string& stamp, const std::string& name,
+               const std::string& type, int records)
+{
+    std::string text;
+    for (int i = 1; i <= records; ++i) text += type + name.substr(0, 4) + std::to_string(i) + "\r\n";
+    writeText(fs::path(root) / "store" / spec / (stamp + "_" + name), text);
+}
+
+struct Answer {
+    int code;
+    std::string record;
+    std::string file;
+};
+
+// Every answer of gets up to 0 (at most `limit`).
+std::vector<Answer> readAll(JVLink& link, int limit = 100)
+{
+    std::vector<Answer> out;
+    for (int i = 0; i < limit; ++i) {
+        std::string rec, file;
+        const int rc = link.Gets(rec, file);
+        out.push_back({rc, rc > 0 ? rec : std::string(), file});
+        if (rc == 0 || (rc < -1 && rc != jvresult::Downloading)) break;
+    }
+    return out;
+}
+
+class FileJVLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = makeTempDir("jvdata");
+        plan.clear();
+        // RACE: 2020 a (2 records), 2021 b (1), 2021 c (empty); DIFN: 2021 d (1)
+        storeFile(root, "RACE", "20200105120000", "RAa2020.jvd", "RA", 2);
+        storeFile(root, "RACE", "20210105120000", "SEb2021.jvd", "SE", 1);
+        writeText(fs::path(root) / "store/RACE/20210301000000_RAc2021.jvd", "");
+        storeFile(root, "DIFN", "20210105120000", "UMd2021.jvd", "UM", 1);
+        writeText(fs::path(root) / "store/RACE/readme.txt", "not a JV file");
+        writeText(fs::path(root) / "store/RACE/2021_bad.jvd", "not a stamped name");
+        link = std::make_unique<FileJVLink>(root, &plan);
+        ASSERT_EQ(link->Init(jvSoftwareId()), 0);
+    }
+    int open(const std::string& specs, const std::string& from, int option = 4)
+    {
+        return link->Open(specs, from, option, readCount, downloadCount, lastStamp);
+    }
+    std::string root;
+    JVFaultPlan plan;
+    std::unique_ptr<FileJVLink> link;
+    int readCount = -9, downloadCount = -9;
+    std::string lastStamp;
+};
+
+TEST(JVSoftwareId, HasTheFormOfTwoCodesProductAndVersion)
+{
+    const std::string& id = jvSoftwareId();
+    EXPECT_EQ(id.size(), 37u);
+    EXPECT_TRUE(std::regex_match(id, std::regex("[A-Z]{2}[0-9]{6}/[A-Z]{2}[0-9]{6}/KVRO_TARLY/Ver1\\.3\\.1")));
+}
+
+TEST_F(FileJVLinkTest, OpenSelectsFilesStrictlyAfterTheFromTimeInStampOrder)
+{
+    const struct {
+        const char* specs;
+        const char* from;
+        int rc;
+        int count;
+        const char* last;
+    } cases[] = {
+        {"RACE", "19860000000000", 0, 3, "20210301000000"},
+        {"RACE", "20200105120000", 0, 2, "20210301000000"},  // equal stamp is not later
+        {"RACEDIFN", "20210000000000", 0, 3, "20210301000000"},
+        {"DIFN", "20210105120000", -1, 0, ""},
+        {"TOKU", "19860000000000", -1, 0, ""},  // no folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.specs) + " " + c.from);
+        EXPECT_EQ(open(c.specs, c.from), c.rc);
+        EXPECT_EQ(readCount, c.count);
+        EXPECT_EQ(downloadCount, 0);
+        EXPECT_EQ(lastStamp, c.last);
+        link->Close();
+    }
+}
+
+TEST_F(FileJVLinkTest, GetsEndsEveryFileWithMinusOneAndItsNameThenZero)
+{
+    ASSERT_EQ(open("DIFNRACE", "19860000000000"), 0);
+    const auto got = readAll(*link);
+    // Same stamp: the order of the spec ids decides; the empty file is a finished file.
+    const std::vector<std::tuple<int, std::string, std::string>> want = {
+        {9, "RARAa21\r\n", "RAa2020.jvd"}, {9, "RARAa22\r\n", "RAa2020.jvd"}, {-1, "", "RAa2020.jvd"},
+        {9, "UMUMd21\r\n", "UMd2021.jvd"}, {-1, "", "UMd2021.jvd"},           {9, "SESEb21\r\n", "SEb2021.jvd"},
+        {-1, "", "SEb2021.jvd"},           {-1, "", "RAc2021.jvd"},
+    };
+    ASSERT_EQ(got.size(), want.size() + 1);
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].code, std::get<0>(want[i]));
+        EXPECT_EQ(got[i].record, std::get<1>(want[i]));
+        EXPECT_EQ(got[i].file, std::get<2>(want[i]));
+    }
+    EXPECT_EQ(got.back().code, 0);
+}
+
+TEST_F(FileJVLinkTest, SkipPassesOverTheRestWithoutEndOfFile)
+{
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    std::string rec, file;
+    ASSERT_EQ(link->Gets(rec, file), 9);
+    EXPECT_EQ(link->CurrentReadFileSize(), 18);
+    EXPECT_EQ(link->Skip(), 0);
+    EXPECT_EQ(link->Gets(rec, file), 9);
+    EXPECT_EQ(file, "SEb2021.jvd");
+    EXPECT_EQ(link->Skip(), 0);  // the last record was read, the end not yet seen
+    EXPECT_EQ(link->Gets(rec, file), -1);
+    EXPECT_EQ(file, "RAc2021.jvd");
+    EXPECT_EQ(link->Skip(), 0);  // between files: nothing to pass over
+    EXPECT_EQ(link->Gets(rec, file), 0);
+}
+
+TEST_F(FileJVLinkTest, SizesOfTheRunAndOfTheCurrentFile)
+{
+    for (int i = 0; i < 120; ++i)
+        storeFile(root, "TOKU", "2022010100000" + std::to_string(i % 10), "TK" + std::to_string(1000 + i) + ".jvd",
+                  "TK", 1);
+    ASSERT_EQ(open("TOKU", "20220000000000"), 0);
+    EXPECT_EQ(link->TotalReadFileSize(), 120 * 9 / 1024);
+    EXPECT_EQ(link->CurrentReadFileSize(), 0);
+}
+
+TEST_F(FileJVLinkTest, OutsideInputIsCheckedBeforeItBecomesAPath)
+{
+    const struct {
+        const char* specs;
+        const char* from;
+        int option;
+        int rc;
+    } opens[] = {
+        {"RAC", "19860000000000", 4, jvresult::BadSpec},      {"race", "19860000000000", 4, jvresult::BadSpec},
+        {"../x", "19860000000000", 4, jvresult::BadSpec},     {"RACE/", "19860000000000", 4, jvresult::BadSpec},
+        {"", "19860000000000", 4, jvresult::BadSpec},         {"RACE", "1986", 4, jvresult::BadFromTime},
+        {"RACE", "1986000000000x", 4, jvresult::BadFromTime}, {"RACE", "", 1, jvresult::BadFromTime},
+        {"RACE", "19860000000000", 0, jvresult::BadOption},   {"RACE", "19860000000000", 5, jvresult::BadOption},
+    };
+    for (const auto& c : opens) {
+        SCOPED_TRACE(std::string(c.specs) + "|" + c.from);
+        EXPECT_EQ(open(c.specs, c.from, c.option), c.rc);
+    }
+    const struct {
+        const char* spec;
+        const char* key;
+        int rc;
+    } rtopens[] = {
+        {"0B1", "20210105", jvresult::BadSpec}, {"../", "20210105", jvresult::BadSpec},
+        {"0B12", "2021010", jvresult::BadKey},  {"0B12", "../../etc/pa", jvresult::BadKey},
+        {"0B12", "", jvresult::BadKey},         {"0B12", "2021010506011", jvresult::BadKey},
+    };
+    for (const auto& c : rtopens) {
+        SCOPED_TRACE(std::string(c.spec) + "|" + c.key);
+        EXPECT_EQ(link->RTOpen(c.spec, c.key), c.rc);
+    }
+    for (const char* name : {"../SEb2021.jvd", "a/b.jvd", ".jvd", "SEb2021", "", "x y.jvd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(link->FileDelete(name), jvresult::BadFileName);
+    }
+    EXPECT_TRUE(plan.deletedFiles().empty());
+    EXPECT_EQ(link->MVCheck("../../x"), jvresult::BadKey);
+
+    FileJVLink fresh(root, &plan);
+    std::string rec, file;
+    EXPECT_EQ(fresh.Open("RACE", "19860000000000", 4, readCount, downloadCount, lastStamp), jvresult::NotInitialised);
+    EXPECT_EQ(fresh.Gets(rec, file), jvresult::NotOpen);
+}
+
+TEST_F(FileJVLinkTest, OpenTwiceNeedsAClose)
+{
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    EXPECT_EQ(open("RACE", "19860000000000"), jvresult::AlreadyOpen);
+    EXPECT_EQ(link->Close(), 0);
+    EXPECT_EQ(open("RACE", "19860000000000"), 0);
+}
+
+TEST_F(FileJVLinkTest, OpenFaultsAnswerInPlaceOfTheSelection)
+{
+    for (int code : {jvresult::NoData, jvresult::Cancelled, -504}) {
+        SCOPED_TRACE(code);
+        plan.failOpen(code);
+        EXPECT_EQ(open("RACE", "19860000000000"), code);
+        EXPECT_EQ(readCount, 0);
+        EXPECT_EQ(open("RACE", "19860000000000"), 0);  // used up
+        link->Close();
+    }
+    plan.failOpen(-2, "DIFN");
+    EXPECT_EQ(open("RACE", "19860000000000"), 0);
+    link->Close();
+    EXPECT_EQ(open("RACEDIFN", "19860000000000"), -2);
+}
+
+TEST_F(FileJVLinkTest, GetsFaultAtAChosenFileAndRecord)
+{
+    plan.failGets(1, 2, -201).failGets(2, 2, -999);  // record 2 of file 2 is its end
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    const auto got = readAll(*link);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].code, 9);
+    EXPECT_EQ(got[1].code, -201);
+    EXPECT_EQ(got[1].file, "RAa2020.jvd");
+    // A caller that goes on gets the record the fault stood for.
+    const auto rest = readAll(*link);
+    ASSERT_GE(rest.size(), 4u);
+    EXPECT_EQ(rest[0].record, "RARAa22\r\n");
+    EXPECT_EQ(rest[1].code, -1);
+    EXPECT_EQ(rest[2].code, 9);
+    EXPECT_EQ(rest[3].code, -999);
+    EXPECT_EQ(rest[3].file, "SEb2021.jvd");
+}
+
+TEST_F(FileJVLinkTest, DamagedFileIsDeletedThroughTheComponent)
+{
+    plan.damaged(2);
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    const auto got = readAll(*link);
+    ASSERT_EQ(got.back().code, jvresult::Damaged);
+    EXPECT_EQ(got.back().file, "SEb2021.jvd");
+    EXPECT_EQ(link->FileDelete(got.back().file), 0);
+    EXPECT_EQ(plan.deletedFiles(), std::vector<std::string>{"SEb2021.jvd"});
+    EXPECT_FALSE(fs::exists(root + "/store/RACE/20210105120000_SEb2021.jvd"));
+    link->Close();
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    EXPECT_EQ(readCount, 2);
+}
+
+TEST_F(FileJVLinkTest, DownloadingAnswersMinusThreeWhileStatusCountsUp)
+{
+    plan.downloading(2, 2);
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    EXPECT_EQ(downloadCount, 2);
+    std::vector<std::pair<int, int>> seen;  // (gets result, status after it)
+    for (int i = 0; i < 20; ++i) {
+        std::string rec, file;
+        const int rc = link->Gets(rec, file);
+        seen.emplace_back(rc, link->Status());
+        if (rc == 0) break;
+    }
+    const std::vector<std::pair<int, int>> want = {
+        {-3, 0}, {-3, 0}, {9, 1}, {9, 1}, {-1, 1}, {-3, 1}, {-3, 1}, {9, 2}, {-1, 2}, {-1, 2}, {0, 2},
+    };
+    EXPECT_EQ(seen, want);
+}
+
+TEST_F(FileJVLinkTest, RealTimeDayKeySelectsEveryRaceOfTheDay)
+{
+    writeText(root + "/realtime/0B12/202101050601.jvd", "SE1\r\n");
+    writeText(root + "/realtime/0B12/202101050601_2.jvd", "SE2\r\n");
+    writeText(root + "/realtime/0B12/202101050602.jvd", "SE3\r\n");
+    writeText(root + "/realtime/0B12/202101060601.jvd", "SE4\r\n");
+    writeText(root + "/realtime/0B12/202101050601_x.jvd", "SE5\r\n");
+    const struct {
+        const char* key;
+        int rc;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"20210105", 0, {"SE1\r\n", "SE2\r\n", "SE3\r\n"}},
+        {"202101050601", 0, {"SE1\r\n", "SE2\r\n"}},
+        {"20210107", -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(link->RTOpen("0B12", c.key), c.rc);
+        std::vector<std::string> records;
+        if (c.rc == 0)
+            for (const Answer& a : readAll(*link))
+                if (a.code > 0) records.push_back(a.record);
+        EXPECT_EQ(records, c.records);
+        link->Close();
+    }
+    plan.failRTOpen(-1, "0B12");
+    EXPECT_EQ(link->RTOpen("0B12", "20210105"), -1);
+}
+
+TEST_F(FileJVLinkTest, VideoChecksAnswerFromTheLists)
+{
+    writeText(root + "/video/race.txt", "202101050601\n  202101050602 \r\n");
+    writeText(root + "/video/paddock.txt", "202101050602\n");
+    const struct {
+        const char* type;
+        const char* key;
+        int check;
+    } cases[] = {
+        {"00", "202101050601", 1},  {"00", "202101050602", 1}, {"00", "202101050603", -1},
+        {"01", "202101050601", -1}, {"01", "202101050602", 1}, {"02", "202101050602", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.key);
+        EXPECT_EQ(link->MVCheckWithType(c.type, c.key), c.check);
+        EXPECT_EQ(link->MVPlayWithType(c.type, c.key), -1);  // no viewer on Linux
+    }
+    EXPECT_EQ(link->MVCheck("202101050601"), 1);
+    EXPECT_EQ(link->MVPlay("202101050601"), -1);
+}
+
+TEST(JVFaultPlanText, ParsesTheFaultsOfATaskProcess)
+{
+    JVFaultPlan plan;
+    ASSERT_TRUE(plan.parse("open:RACE=-1; gets:4:1=-201*2; damaged:2; downloading:3:1; rtopen=-504"));
+    int code = 0, files = 0, waits = 0;
+    EXPECT_FALSE(plan.takeOpenFault(JVFault::Call::Open, "DIFN", code));
+    EXPECT_TRUE(plan.takeOpenFault(JVFault::Call::Open, "DIFNRACE", code));
+    EXPECT_EQ(code, -1);
+    EXPECT_TRUE(plan.takeOpenFault(JVFault::Call::RTOpen, "0B12", code));
+    EXPECT_EQ(code, -504);
+    EXPECT_TRUE(plan.takeGetsFault("RACE", 4, "x.jvd", 1, code));
+    EXPECT_TRUE(plan.takeGetsFault("RACE", 4, "x.jvd", 1, code));
+    EXPECT_FALSE(plan.takeGetsFault("RACE", 4, "x.jvd", 1, code));
+    EXPECT_TRUE(plan.takeGetsFault("RACE", 2, "y.jvd", 1, code));
+    EXPECT_EQ(code, jvresult::Damaged);
+    plan.downloadPlan(files, waits);
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(waits, 1);
+
+    for (const char* bad : {"gets:4=-1", "open", "open=x", "explode:1=-1", "gets:4:1:2=-1", "damaged:-1"}) {
+        SCOPED_TRACE(bad);
+        JVFaultPlan p;
+        EXPECT_FALSE(p.parse(bad));
+        EXPECT_FALSE(p.takeOpenFault(JVFault::Call::Open, "RACE", code));
+    }
+}
+
+// A component that records its calls, installed as the factory.
+std::vector<std::string> fakeCalls;
+class RecordingLink : public FileJVLink {
+public:
+    int Init(const std::string& id) override
+    {
+        fakeCalls.push_back("init " + id);
+        return FileJVLink::Init(id);
+    }
+    int Close() override
+    {
+        fakeCalls.push_back("close");
+        return FileJVLink::Close();
+    }
+};
+
+TEST(JVLinkHolderTest, InitCreatesOnceAndReleaseCloses)
+{
+    fakeCalls.clear();
+    setJVLinkFactory([]() -> std::unique_ptr<JVLink> { return std::make_unique<RecordingLink>(); });
+    {
+        JVLinkHolder holder;
+        EXPECT_FALSE(holder);
+        holder.Init();
+        JVLink* first = holder.get();
+        holder.Init();
+        EXPECT_EQ(holder.get(), first);
+        holder.Release();
+        EXPECT_FALSE(holder);
+        holder.Init();
+    }  // the destructor releases
+    setJVLinkFactory(nullptr);
+    EXPECT_EQ(fakeCalls,
+              (std::vector<std::string>{"init " + jvSoftwareId(), "close", "init " + jvSoftwareId(), "close"}));
+    EXPECT_NE(dynamic_cast<FileJVLink*>(createJVLink().get()), nullptr);
+}
+
+class JVDataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetTestDatabases();
+        unsetenv("KVRO_TARLY_JVDATA");
+    }
+    void TearDown() override
+    {
+        setJVDataFolderChooser(nullptr);
+        unsetenv("KVRO_TARLY_JVDATA");
+        resetTestDatabases();
+    }
+};
+
+TEST_F(JVDataFolderTest, SettingThenEnvironmentThenProgramFolder)
+{
+    EXPECT_EQ(jvDataFolder(), (fs::path(testHome()) / "JVDATA").string());  // no user database at all
+    setenv("KVRO_TARLY_JVDATA", "/srv/jv", 1);
+    EXPECT_EQ(jvDataFolder(), "/srv/jv");
+
+    createTestDb(DbId::User, {"CREATE TABLE user_setting(id varchar(100) not null primary key, val varchar(4000))"});
+    clearUserSettingCache();
+    EXPECT_EQ(jvDataFolder(), "/srv/jv");
+    std::string offered;
+    setJVDataFolderChooser([&](const std::string& current) {
+        offered = current;
+        return std::string("/data/ジェイブイ");
+    });
+    FileJVLink link;
+    ASSERT_EQ(link.Init(jvSoftwareId()), 0);
+    EXPECT_EQ(link.folder(), "/srv/jv");
+    EXPECT_EQ(link.SetUIProperties(), 0);
+    EXPECT_EQ(offered, "/srv/jv");
+    EXPECT_EQ(link.folder(), "/data/ジェイブイ");
+    clearUserSettingCache();
+    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");  // stored, not only cached
+
+    setJVDataFolderChooser([](const std::string&) { return std::string(); });  // cancelled
+    EXPECT_EQ(chooseJVDataFolder(), 0);
+    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");
+    setJVDataFolderChooser(nullptr);
+    EXPECT_EQ(chooseJVDataFolder(), 0);
+    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// jvgen: writes a generated world into a JV data folder.
+#include "render.h"
+#include "writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage =
+    "usage: jvgen --out DIR [options]\n"
+    "  --seed N              seed of the world (1)\n"
+    "  --years A-B           years of the world (2020-2022)\n"
+    "  --full-year YEAR      one year of the data service's size (3,456 races)\n"
+    "  --days N              meeting days per year (4)\n"
+    "  --courses N           courses per day, 1 to 3 (2)\n"
+    "  --races N             races per course, 1 to 12 (6)\n"
+    "  --runners A-B         runners per race (8-14)\n"
+    "  --spec ID             data spec of the stored files (RACE)\n"
+    "  --group KIND          races per stored file: day, week, month, year (month)\n"
+    "  --types T,T           record types, one file per type and group (RA,SE)\n"
+    "  --stage C             data_kubun of the records (7)\n"
+    "  --write-years A-B     write only the races of these years\n"
+    "  --video N             every N-th race has a race and a paddock video (0)\n"
+    "  --realtime SPEC:DAY   also real-time files of that day, one per race\n"
+    "  --damage KIND:N       damage stored file N (from 1): short, digits or foreign\n"
+    "  --list                print every file written\n";
+
+[[noreturn]] void usage(const std::string& why)
+{
+    std::cerr << "jvgen: " << why << "\n" << kUsage;
+    std::exit(2);
+}
+
+int number(const std::string& s)
+{
+    try {
+        size_t used = 0;
+        const long v = std::stol(s, &used);
+        if (used == s.size() && v >= -1000000 && v <= 1000000) return static_cast<int>(v);
+    } catch (const std::exception&) {
+    }
+    usage("not a number: " + s);
+}
+
+void range(const std::string& s, int& a, int& b)
+{
+    const auto dash = s.find('-');
+    if (dash == std::string::npos) {
+        a = b = number(s);
+    } else {
+        a = number(s.substr(0, dash));
+        b = number(s.substr(dash + 1));
+    }
+}
+
+std::vector<std::string> list(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t from = 0;
+    while (from <= s.size()) {
+        const auto comma = s.find(',', from);
+        out.push_back(s.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace jvgen;
+    std::string out;
+    WorldOptions world;
+    StoreOptions store;
+    int videoEvery = 0;
+    std::string realtimeSpec, realtimeDay;
+    std::vector<std::pair<std::string, int>> damage;
+    bool listFiles = false;
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) usage(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--out")
+            out = value();
+        else if (a == "--seed")
+            world.seed = static_cast<std::uint64_t>(number(value()));
+        else if (a == "--years")
+            range(value(), world.firstYear, world.lastYear);
+        else if (a == "--full-year") {
+            const std::uint64_t seed = world.seed;
+            world = WorldOptions::fullYear(number(value()), seed);
+        } else if (a == "--days")
+            world.daysPerYear = number(value());
+        else if (a == "--courses")
+            world.coursesPerDay = number(value());
+        else if (a == "--races")
+            world.racesPerCourse = number(value());
+        else if (a == "--runners")
+            range(value(), world.minRunners, world.maxRunners);
+        else if (a == "--spec")
+            store.spec = value();
+        else if (a == "--group") {
+            const std::string g = value();
+            if (g == "day")
+                store.grouping = Grouping::Day;
+            else if (g == "week")
+                store.grouping = Grouping::Week;
+            else if (g == "month")
+                store.grouping = Grouping::Month;
+            else if (g == "year")
+                store.grouping = Grouping::Year;
+            else
+                usage("unknown grouping: " + g);
+        } else if (a == "--types")
+            store.types = list(value());
+        else if (a == "--stage") {
+            const std::string s = value();
+            if (s.size() != 1) usage("a stage is one character");
+            store.stage = s[0];
+        } else if (a == "--write-years")
+            range(value(), store.firstYear, store.lastYear);
+        else if (a == "--video")
+            videoEvery = number(value());
+        else if (a == "--realtime") {
+            const std::string v = value();
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) usage("--realtime takes SPEC:DAY");
+            realtimeSpec = v.substr(0, colon);
+            realtimeDay = v.substr(colon + 1);
+        } else if (a == "--damage") {
+            const std::string v = value();
+            const auto colon = v.find(':');
+            if (colon == std::string::npos) usage("--damage takes KIND:N");
+            const std::string kind = v.substr(0, colon);
+            if (kind != "short" && kind != "digits" && kind != "foreign") usage("unknown damage: " + kind);
+            damage.emplace_back(kind, number(v.substr(colon + 1)));
+        } else if (a == "--list")
+            listFiles = true;
+        else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else
+            usage("unknown option: " + a);
+    }
+    if (out.empty()) usage("--out is needed");
+
+    try {
+        const World w(world);
+        std::vector<StoreFile> files = storeFiles(w, store);
+        for (const auto& [kind, n] : damage) {
+            if (n < 1 || n > static_cast<int>(files.size())) usage("no stored file " + std::to_string(n));
+            StoreFile& f = files[static_cast<size_t>(n - 1)];
+            if (f.records.empty()) continue;
+            const std::string type = f.records.front().substr(0, 2);
+            const size_t at = f.records.size() > 1 ? 1 : 0;
+            if (kind == "short")
+                f.records[at] = shortRecord(f.records[at], f.records[at].size() / 2);
+            else if (kind == "digits")
+                f.records[at] = withBadDigits(f.records[at], "kai");
+            else {
+                const Race& race = w.races().front();
+                const std::string other = type == "RA" ? "SE" : "RA";
+                f = withForeignRecord(f, at, raceRecords(w, race, other, store.stage).front());
+            }
+        }
+        size_t written = 0;
+        for (const StoreFile& f : files) {
+            const std::string path = writeStoreFile(out, f);
+            ++written;
+            if (listFiles) std::cout << path << "\n";
+        }
+        if (!realtimeSpec.empty()) {
+            for (const Race& race : w.races()) {
+                if (race.date != realtimeDay) continue;
+                std::vector<std::string> records;
+                for (const std::string& type : raceRecordTypes())
+                    for (std::string& r : raceRecords(w, race, type, store.stage)) records.push_back(std::move(r));
+                const std::string path = writeRealtimeFile(out, realtimeSpec, race.code(), 0, records);
+                ++written;
+                if (listFiles) std::cout << path << "\n";
+            }
+        }
+        if (videoEvery > 0) {
+            std::vector<std::string> codes;
+            for (size_t i = 0; i < w.races().size(); i += static_cast<size_t>(videoEvery))
+                codes.push_back(w.races()[i].code());
+            writeVideoList(out, false, codes);
+            writeVideoList(out, true, codes);
+        }
+        std::cout << written << " files, " << w.races().size() << " races, " << w.runnerCount() << " runners, "
+                  << w.horses().size() << " horses\n";
+    } catch (const std::invalid_argument& e) {
+        usage(e.what());
+    } catch (const std::exception& e) {
+        std::cerr << "jvgen: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

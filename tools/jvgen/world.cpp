@@ -1,0 +1,658 @@
+#include "world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+
+namespace jvgen {
+
+int dayNumber(int y, int m, int d)
+{
+    // Days from civil (proleptic Gregorian), 1970-01-01 is 0.
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::string dateText(int z)
+{
+    z += 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int d = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp + (mp < 10 ? 3 : -9);
+    const int y = yoe + era * 400 + (m <= 2);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+    return buf;
+}
+
+int weekday(int z) { return ((z % 7) + 11) % 7; }  // 1970-01-01 was a Thursday
+
+WorldOptions WorldOptions::fullYear(int year, std::uint64_t seed)
+{
+    WorldOptions o;
+    o.seed = seed;
+    o.firstYear = o.lastYear = year;
+    o.daysPerYear = 96;
+    o.coursesPerDay = 3;
+    o.racesPerCourse = 12;
+    o.minRunners = 10;
+    o.maxRunners = 18;
+    return o;
+}
+
+void WorldOptions::check() const
+{
+    auto need = [](bool ok, const char* what) {
+        if (!ok) throw std::invalid_argument(what);
+    };
+    need(firstYear >= 1986 && lastYear <= 2099 && firstYear <= lastYear,
+         "years must lie in 1986 to 2099, first <= last");
+    need(daysPerYear >= 1 && daysPerYear <= 100, "meeting days per year must lie in 1 to 100");
+    need(coursesPerDay >= 1 && coursesPerDay <= 3, "courses per day must lie in 1 to 3");
+    need(racesPerCourse >= 1 && racesPerCourse <= 12, "races per course must lie in 1 to 12");
+    need(minRunners >= 2 && maxRunners <= 18 && minRunners <= maxRunners, "runners must lie in 2 to 18, min <= max");
+}
+
+std::string Race::code() const
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d", racenum);
+    return date + place + buf;
+}
+
+int Race::year() const { return std::stoi(date.substr(0, 4)); }
+
+int Race::started() const
+{
+    return static_cast<int>(std::count_if(runners.begin(), runners.end(), [](const Runner& r) { return r.ijou != 1; }));
+}
+
+std::vector<std::string> World::meetingDays() const
+{
+    std::vector<std::string> days;
+    for (const Race& r : races_)
+        if (days.empty() || days.back() != r.date) days.push_back(r.date);
+    return days;
+}
+
+size_t World::runnerCount() const
+{
+    size_t n = 0;
+    for (const Race& r : races_) n += r.runners.size();
+    return n;
+}
+
+namespace {
+
+// splitmix64: the same sequence on every platform and library.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : s_(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    bool chance(int percent) { return range(0, 99) < percent; }
+    template <class T>
+    const T& pick(const std::vector<T>& v)
+    {
+        return v[next() % v.size()];
+    }
+
+private:
+    std::uint64_t s_;
+};
+
+const std::vector<std::string> kSurnames = {
+    "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤", "吉田", "山田", "佐々木",
+    "山口", "松本", "井上", "木村", "林",   "斎藤", "清水", "山崎", "森",   "池田", "橋本", "石川", "前田",
+};
+const std::vector<std::string> kGiven = {"一郎", "健", "翔", "大輔", "誠", "拓也", "優", "亮", "剛", "隆",
+                                         "勇気", "光", "進", "哲也", "豊", "武",   "雄", "修", "明", "博"};
+const std::vector<std::string> kKana = {
+    "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ", "チ",
+    "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ", "ム", "メ",
+    "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ",
+    "ズ", "ゼ", "ゾ", "ダ", "デ", "ド", "バ", "ビ", "ブ", "ベ", "ボ", "パ", "ピ", "プ", "ペ", "ポ",
+};
+const std::vector<std::string> kKanaTail = {"ン", "ー", "ル", "ス", "ト", "ア"};
+const std::vector<std::string> kColours = {"黒", "白", "赤", "青", "緑", "黄", "桃", "紫", "水色", "茶"};
+const std::vector<std::string> kPatterns = {"縦縞", "格子", "星散らし", "一本輪", "山形一本輪", "襷", "袖"};
+const std::vector<std::string> kOwnerForms = {"株式会社", "有限会社", ""};
+const std::vector<std::string> kOwnerWords = {"ホースレーシング", "ファーム", "サラブレッドクラブ", "牧場", "興産"};
+
+struct NamePart {
+    const char* kanji;
+    const char* latin;
+};
+const NamePart kNamePrefixes[] = {
+    {"若葉", "Wakaba"},   {"白梅", "Shiraume"}, {"紫苑", "Shion"},      {"銀河", "Ginga"},
+    {"秋風", "Akikaze"},  {"春雷", "Shunrai"},  {"初霜", "Hatsushimo"}, {"山吹", "Yamabuki"},
+    {"朱雀", "Suzaku"},   {"青龍", "Seiryu"},   {"早春", "Soshun"},     {"鳴門", "Naruto"},
+    {"浜風", "Hamakaze"}, {"天竜", "Tenryu"},   {"飛鳥", "Asuka"},      {"北斗", "Hokuto"},
+};
+const NamePart kNameSuffixes[] = {{"特別", "Tokubetsu"}, {"ステークス", "Stakes"}, {"賞", "Sho"}, {"カップ", "Cup"}};
+
+// Courses of the season, by week of the year.
+const std::vector<std::string>& seasonCourses(int week)
+{
+    static const std::vector<std::string> sets[] = {
+        {"06", "08", "10"}, {"06", "09", "07"}, {"05", "08", "03"},
+        {"01", "02", "04"}, {"06", "09", "07"}, {"05", "08", "10"},
+    };
+    const int block = week < 9 ? 0 : week < 18 ? 1 : week < 26 ? 2 : week < 35 ? 3 : week < 43 ? 4 : 5;
+    return sets[block];
+}
+
+bool leftHanded(const std::string& place) { return place == "04" || place == "05" || place == "07"; }
+
+// First n characters of a text of multi-byte UTF-8 characters.
+std::string firstChars(const std::string& s, size_t n)
+{
+    size_t i = 0, chars = 0;
+    while (i < s.size() && chars < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++chars;
+    }
+    return s.substr(0, i);
+}
+
+std::string fullWidthNumber(int n)
+{
+    static const char* digits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string s;
+    for (char c : std::to_string(n)) s += digits[c - '0'];
+    return s;
+}
+
+// Margin code from the time behind the horse in front.
+std::string marginCode(int tenths, Rng& rng)
+{
+    static const std::vector<std::string> close = {"H  ", "A  ", "K  "};
+    switch (tenths) {
+    case 0: return rng.pick(close);
+    case 1: return rng.chance(50) ? " 12" : " 34";
+    case 2: return "1  ";
+    case 3: return "112";
+    case 4: return "2  ";
+    case 5: return "212";
+    case 6: return "3  ";
+    case 7: return "312";
+    case 8: return "4  ";
+    case 9: return "5  ";
+    case 10: return "6  ";
+    case 11: return "7  ";
+    case 12:
+    case 13: return "8  ";
+    case 14:
+    case 15: return "9  ";
+    default: return tenths <= 20 ? "Z  " : "T  ";
+    }
+}
+
+}  // namespace
+
+class WorldBuilder {
+public:
+    WorldBuilder(World& w) : w_(w), rng_(w.options_.seed * 0x2545F4914F6CDD1Dull + 1) {}
+
+    void build()
+    {
+        makePeople();
+        const WorldOptions& o = w_.options_;
+        for (int year = o.firstYear; year <= o.lastYear; ++year) {
+            std::map<std::string, int> courseDays;
+            for (const auto& [day, week] : meetingDays(year)) {
+                const auto& courses = seasonCourses(week);
+                for (int c = 0; c < o.coursesPerDay; ++c) {
+                    const std::string& place = courses[c];
+                    const int n = courseDays[place]++;
+                    for (int r = 1; r <= o.racesPerCourse; ++r) addRace(day, place, n / 8 + 1, n % 8 + 1, r, c);
+                }
+            }
+        }
+    }
+
+private:
+    // (day number, week of the year) of each meeting day of a year.
+    std::vector<std::pair<int, int>> meetingDays(int year)
+    {
+        const int jan5 = dayNumber(year, 1, 5);
+        const int firstSaturday = jan5 + (6 - weekday(jan5) + 7) % 7;
+        const int n = w_.options_.daysPerYear;
+        const int weekends = (n + 1) / 2;
+        std::vector<std::pair<int, int>> days;
+        for (int k = 0; k < weekends; ++k) {
+            const int week = k * 50 / weekends;
+            const int sat = firstSaturday + 7 * week;
+            days.emplace_back(sat, week);
+            if (static_cast<int>(days.size()) < n) days.emplace_back(sat + 1, week);
+        }
+        return days;
+    }
+
+    std::string personName(std::string& shortName)
+    {
+        const std::string& sur = rng_.pick(kSurnames);
+        const std::string& given = rng_.pick(kGiven);
+        shortName = firstChars(sur + given, 4);
+        return sur + "　" + given;
+    }
+
+    void makePeople()
+    {
+        const int scale = std::max(1, w_.options_.coursesPerDay * w_.options_.racesPerCourse / 4);
+        for (int i = 0; i < 24 * scale / 3 + 20; ++i) {
+            Person p;
+            char code[32];
+            std::snprintf(code, sizeof code, "%05d", 1001 + i);
+            p.code = code;
+            p.name = personName(p.shortName);
+            p.touzai = 1 + i % 2;
+            p.minarai = i % 9 == 8 ? 1 + i % 3 : 0;
+            w_.jockeys_.push_back(p);
+        }
+        for (int i = 0; i < 12 * scale / 3 + 12; ++i) {
+            Person p;
+            char code[32];
+            std::snprintf(code, sizeof code, "%05d", 1101 + i);
+            p.code = code;
+            p.name = personName(p.shortName);
+            p.touzai = 1 + i % 2;
+            w_.trainers_.push_back(p);
+        }
+        for (int i = 0; i < 20 * scale / 3 + 16; ++i) {
+            Owner o;
+            char code[32];
+            std::snprintf(code, sizeof code, "%06d", 100001 + i);
+            o.code = code;
+            if (i % 3 == 0) {
+                std::string unused;
+                o.name = personName(unused);
+            } else {
+                o.name = rng_.pick(kOwnerForms) + rng_.pick(kSurnames) + rng_.pick(kOwnerWords);
+            }
+            o.fukuiro = rng_.pick(kColours) + "，" + rng_.pick(kColours) + rng_.pick(kPatterns);
+            w_.owners_.push_back(o);
+        }
+    }
+
+    std::string horseName()
+    {
+        for (;;) {
+            std::string name;
+            const int len = rng_.range(3, 8);
+            for (int i = 0; i < len; ++i) name += rng_.pick(kKana);
+            if (rng_.chance(40)) name += rng_.pick(kKanaTail);
+            if (names_.insert(name).second) return name;
+        }
+    }
+
+    int newHorse(int year, int age, int wins)
+    {
+        Horse h;
+        h.birthYear = year - age;
+        char code[32];
+        std::snprintf(code, sizeof code, "%04d1%05d", h.birthYear, ++serial_[h.birthYear]);
+        h.code = code;
+        h.name = horseName();
+        h.sex = age >= 3 && rng_.chance(6) ? 3 : rng_.chance(45) ? 2 : 1;
+        static const std::vector<std::string> coats = {"01", "02", "03", "03", "04", "04", "05", "06", "07"};
+        h.keiro = rng_.pick(coats);
+        h.trainer = rng_.range(0, static_cast<int>(w_.trainers_.size()) - 1);
+        h.owner = rng_.range(0, static_cast<int>(w_.owners_.size()) - 1);
+        h.ability = rng_.range(40, 100) + wins * 4;
+        h.weight = rng_.range(420, 520) - (h.sex == 2 ? 20 : 0);
+        h.wins = wins;
+        w_.horses_.push_back(std::move(h));
+        return static_cast<int>(w_.horses_.size()) - 1;
+    }
+
+    struct Card {
+        int slot;  // 1 to 12 in a full day's card
+        std::string shubetsu;
+        int minAge, maxAge;
+        std::string cls;  // condition code
+        bool special, jump;
+    };
+
+    Card cardFor(int racenum, int month)
+    {
+        const int R = w_.options_.racesPerCourse;
+        int slot = racenum;
+        if (R < 12) slot = racenum == R ? 12 : racenum == R - 1 ? 11 : 1 + (racenum - 1) * 10 / std::max(1, R - 2);
+        const bool early = month <= 5;
+        Card c{slot, "", 3, 3, "", false, false};
+        auto youngMaiden = [&](const char* cls) {
+            if (early)
+                c = {slot, "12", 3, 3, cls, false, false};
+            else if (month >= 6)
+                c = {slot, "11", 2, 2, cls, false, false};
+        };
+        switch (slot) {
+        case 1:
+            if (rng_.chance(20))
+                c = {slot, "18", 3, 8, "703", false, true};
+            else
+                youngMaiden("703");
+            break;
+        case 2:
+        case 3: youngMaiden("703"); break;
+        case 4: youngMaiden(early ? "703" : "701"); break;
+        case 5:
+        case 6:
+            c = early ? Card{slot, "12", 3, 3, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
+            break;
+        case 7:
+        case 8:
+            c = early ? Card{slot, "14", 4, 8, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
+            break;
+        case 9: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", true, false}; break;
+        case 10: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "016", true, false}; break;
+        case 11: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "999", true, false}; break;
+        default: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", false, false}; break;
+        }
+        return c;
+    }
+
+    static int classWins(const std::string& cls)
+    {
+        if (cls == "005") return 1;
+        if (cls == "010") return 2;
+        if (cls == "016") return 3;
+        if (cls == "999") return 4;
+        return 0;
+    }
+
+    bool fits(const Horse& h, const Card& c, int year, int day)
+    {
+        const int age = year - h.birthYear;
+        if (age < c.minAge || age > c.maxAge || h.restUntil > day) return false;
+        if (c.cls == "701") return h.runs.empty();
+        const int need = classWins(c.cls);
+        return need == 4 ? h.wins >= 4 : h.wins == need;
+    }
+
+    void addRace(int day, const std::string& place, int kai, int nichi, int racenum, int courseIndex)
+    {
+        Race race;
+        race.dayNumber = day;
+        race.date = dateText(day);
+        race.youbi = weekday(day) == 6 ? 1 : 2;
+        race.place = place;
+        race.kai = kai;
+        race.nichi = nichi;
+        race.racenum = racenum;
+        const int year = race.year();
+        const int month = std::stoi(race.date.substr(4, 2));
+        const Card card = cardFor(racenum, month);
+        race.shubetsu = card.shubetsu;
+        race.kigou = card.shubetsu == "11" || card.shubetsu == "12" ? "000" : rng_.chance(30) ? "A00" : "000";
+        race.juuryou = card.shubetsu == "11" || card.shubetsu == "12" ? 3 : card.special && rng_.chance(30) ? 1 : 2;
+        const std::string& cls = card.cls;
+        const int ageCol = card.minAge - 2;  // columns 2, 3, 4, 5 years and over
+        for (int i = 0; i < 4; ++i) {
+            const bool eligible = card.maxAge == card.minAge ? i == ageCol : i >= ageCol;
+            race.jouken[i] = eligible ? cls : "000";
+        }
+        race.jouken[4] = cls;
+        if (card.jump) {
+            race.track = "54";
+            race.kyori = 2800 + 100 * rng_.range(0, 5);
+        } else {
+            const bool turf = card.slot % 3 != 1 || rng_.chance(30);
+            static const std::vector<int> turfDist = {1200, 1400, 1600, 1800, 2000, 2200, 2400};
+            static const std::vector<int> dirtDist = {1000, 1200, 1400, 1700, 1800, 1900, 2100};
+            race.kyori = rng_.pick(turf ? turfDist : dirtDist);
+            race.track = turf ? (leftHanded(place) ? "11" : "17") : (leftHanded(place) ? "23" : "24");
+            race.courseKubun = turf ? std::string(1, "ABC"[rng_.range(0, 2)]) + " " : "";
+        }
+        if (card.special) nameRace(race, card, year);
+
+        static const long long basePrize[] = {5400, 7500, 11200, 15200, 22000};  // 1000 yen of the winner
+        const int level = std::min(4, classWins(cls));
+        const long long first = basePrize[level] * (race.grade == 'A'   ? 10
+                                                    : race.grade == 'B' ? 4
+                                                    : race.grade == 'C' ? 3
+                                                                        : 1);
+        static const int share[] = {100, 40, 25, 15, 10, 0, 0};
+        for (int i = 0; i < 7; ++i) race.honshoukin[i] = first * 10 * share[i] / 100;
+
+        const int minutes = 10 * 60 + 5 + (card.slot - 1) * 30 + courseIndex * 10;
+        char hhmm[32];
+        std::snprintf(hhmm, sizeof hhmm, "%02d%02d", minutes / 60, minutes % 60);
+        race.hassou = hhmm;
+        race.tenkou = rng_.range(1, 3);
+        race.siba = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
+        race.dirt = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
+
+        pickRunners(race, card, year, day);
+        runRace(race);
+        const int raceIndex = static_cast<int>(w_.races_.size());
+        for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
+            const Runner& r = race.runners[i];
+            Horse& h = w_.horses_[r.horse];
+            h.runs.push_back({raceIndex, i});
+            if (r.weight > 0) h.weight = r.weight;
+            if (r.kakutei == 1) ++h.wins;
+            h.restUntil = day + rng_.range(14, 42);
+        }
+        w_.races_.push_back(std::move(race));
+    }
+
+    void nameRace(Race& race, const Card& card, int year)
+    {
+        const size_t p = rng_.next() % std::size(kNamePrefixes);
+        const size_t s = card.slot == 11 ? 1 + rng_.next() % 3 : 0;
+        race.hondai = std::string(kNamePrefixes[p].kanji) + kNameSuffixes[s].kanji;
+        race.hondaiEng = std::string(kNamePrefixes[p].latin) + " " + kNameSuffixes[s].latin;
+        race.ryakusho10 = firstChars(race.hondai, 10);
+        race.ryakusho6 = firstChars(race.hondai, 6);
+        race.ryakusho3 = firstChars(race.hondai, 3);
+        race.tokubetsuNum = static_cast<int>(p * 4 + s + 1);
+        race.nameKubun = 0;
+        race.grade = 'E';
+        if (card.slot == 11) {
+            static const char grades[] = {'L', 'C', 'C', 'B', 'A'};
+            race.grade = rng_.chance(50) ? ' ' : grades[rng_.range(0, 4)];
+            if (race.grade == ' ') race.grade = 'E';
+            if (race.grade == 'A' || race.grade == 'B' || race.grade == 'C') {
+                race.kaizi = year - 1950 - static_cast<int>(p);
+                race.fukudai = "第" + fullWidthNumber(race.kaizi) + "回";
+                if (race.grade == 'A') race.juuryou = 4;
+            }
+        }
+    }
+
+    void pickRunners(Race& race, const Card& card, int year, int day)
+    {
+        const WorldOptions& o = w_.options_;
+        const int n = rng_.range(o.minRunners, o.maxRunners);
+        std::vector<int> chosen;
+        std::vector<int> eligible;
+        for (int i = 0; i < static_cast<int>(w_.horses_.size()); ++i)
+            if (fits(w_.horses_[i], card, year, day)) eligible.push_back(i);
+        while (static_cast<int>(chosen.size()) < n && !eligible.empty()) {
+            const size_t k = rng_.next() % eligible.size();
+            chosen.push_back(eligible[k]);
+            eligible.erase(eligible.begin() + static_cast<long>(k));
+        }
+        while (static_cast<int>(chosen.size()) < n) {
+            const int age = rng_.range(card.minAge, std::min(card.maxAge, card.minAge + 2));
+            chosen.push_back(newHorse(year, age, std::max(0, classWins(card.cls))));
+        }
+
+        const int count = static_cast<int>(chosen.size());
+        // Brackets: with more than 8 runners the outer brackets take two or three.
+        std::vector<int> waku(count + 1, 0);
+        {
+            const int base = count / 8, extra = count % 8;
+            int u = 1;
+            for (int b = 1; b <= std::min(8, count); ++b) {
+                const int size = count <= 8 ? 1 : base + (b > 8 - extra ? 1 : 0);
+                for (int k = 0; k < size; ++k) waku[u++] = b;
+            }
+        }
+        std::vector<int> jockeys(w_.jockeys_.size());
+        std::iota(jockeys.begin(), jockeys.end(), 0);
+        for (int i = 0; i < count; ++i) {
+            const Horse& h = w_.horses_[chosen[i]];
+            Runner r;
+            r.horse = chosen[i];
+            r.umaban = i + 1;
+            r.wakuban = waku[i + 1];
+            r.barei = year - h.birthYear;
+            const size_t j = static_cast<size_t>(i) + rng_.next() % (jockeys.size() - static_cast<size_t>(i));
+            std::swap(jockeys[static_cast<size_t>(i)], jockeys[j]);
+            r.jockey = jockeys[static_cast<size_t>(i)];
+            r.trainer = h.trainer;
+            r.owner = h.owner;
+            const int baseFutan = card.jump           ? 600
+                                  : r.barei == 2      ? 550
+                                  : race.juuryou == 1 ? 500 + 5 * rng_.range(0, 16)
+                                                      : 560;
+            r.futan = baseFutan - (h.sex == 2 && race.juuryou != 1 ? 20 : 0);
+            r.blinker = rng_.chance(12) ? 1 : 0;
+            r.ijou = rng_.chance(1) ? 1 : 0;
+            if (r.ijou == 0) {
+                r.weightKnown = !h.runs.empty();
+                r.weight = std::clamp(h.weight + 2 * rng_.range(-5, 5), 360, 600);
+                r.zougen = r.weight - h.weight;
+                if (rng_.chance(1)) r.ijou = 4;
+            }
+            race.runners.push_back(r);
+        }
+    }
+
+    void runRace(Race& race)
+    {
+        // Sections of 200 m; an odd hundred starts with 100 m.
+        const int base = race.jump() ? 136 : race.track >= "23" ? 124 : 118;
+        const int sections = race.kyori / 200;
+        if (race.kyori % 200) race.laps.push_back(rng_.range(64, 72));
+        for (int i = 0; i < sections; ++i) {
+            int lap = base + rng_.range(-6, 6) + race.siba - 1;
+            if (i == 0 && race.laps.empty()) lap = rng_.range(120, 128);
+            race.laps.push_back(lap);
+        }
+        const int full = static_cast<int>(race.laps.size());
+        const int off = race.kyori % 200 ? 1 : 0;
+        auto sum = [&](int from, int n) {
+            int s = 0;
+            for (int i = from; i < from + n && i < full; ++i) s += race.laps[i];
+            return s;
+        };
+        if (!race.jump()) {
+            race.first3f = sum(off, 3);
+            race.first4f = sum(off, 4);
+            race.last3f = sum(full - 3, 3);
+            race.last4f = sum(full - 4, 4);
+        }
+        const int winnerTime = sum(0, full);
+
+        // Finishing order by ability and luck; the horses that did not finish last.
+        struct Score {
+            int runner, score;
+        };
+        std::vector<Score> order;
+        for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
+            const Runner& r = race.runners[i];
+            if (r.ijou == 1) continue;
+            order.push_back({i, w_.horses_[r.horse].ability + rng_.range(0, 30) - (r.ijou == 4 ? 1000 : 0)});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+        int time = winnerTime;
+        int placed = 0;
+        for (const Score& s : order) {
+            Runner& r = race.runners[s.runner];
+            if (r.ijou == 4) continue;
+            ++placed;
+            r.nyusen = r.kakutei = placed;
+            if (placed > 1) {
+                const int behind = rng_.range(0, placed > race.started() - 2 ? 12 : 5);
+                time += behind;
+                r.chakusa = marginCode(behind, rng_);
+            }
+            r.time = time;
+            r.honshoukin = placed <= 7 ? race.honshoukin[placed - 1] : 0;
+            r.last3f = race.jump() ? 0 : race.last3f + rng_.range(-5, 12) + placed / 2;
+            r.last4f = r.last3f ? r.last3f + race.laps[static_cast<size_t>(full - 4 >= 0 ? full - 4 : 0)] : 0;
+        }
+        // Rivals and time differences.
+        int winner = -1, second = -1;
+        for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
+            if (race.runners[i].kakutei == 1) winner = i;
+            if (race.runners[i].kakutei == 2) second = i;
+        }
+        for (Runner& r : race.runners) {
+            if (r.kakutei == 0 || winner < 0) continue;
+            if (r.kakutei == 1) {
+                r.aite = second >= 0 ? race.runners[second].horse : -1;
+                r.timesa = second >= 0 ? r.time - race.runners[second].time : 0;
+            } else {
+                r.aite = race.runners[winner].horse;
+                r.timesa = r.time - race.runners[winner].time;
+            }
+        }
+        // Popularity by ability seen by the public.
+        std::vector<Score> fav;
+        for (const Score& s : order)
+            fav.push_back({s.runner, w_.horses_[race.runners[s.runner].horse].ability + rng_.range(0, 40)});
+        std::stable_sort(fav.begin(), fav.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+        int odds = rng_.range(18, 40);
+        for (size_t k = 0; k < fav.size(); ++k) {
+            Runner& r = race.runners[fav[k].runner];
+            r.ninki = static_cast<int>(k) + 1;
+            r.odds = std::min(9999, odds);
+            odds = odds * rng_.range(125, 180) / 100 + 1;
+        }
+        // Corners: two for short races, four from 1,700 m.
+        const int corners = race.jump() ? 0 : race.kyori >= 1700 ? 4 : 2;
+        for (int c = 0; c < corners; ++c) {
+            const int cornerNo = corners == 4 ? c + 1 : c + 3;
+            // Near the finishing order, looser at the early corners.
+            std::vector<Score> at;
+            for (size_t k = 0; k < order.size(); ++k)
+                at.push_back({order[k].runner, -static_cast<int>(k) * 3 + rng_.range(0, 3 * (4 - c) + 6)});
+            std::stable_sort(at.begin(), at.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+            std::string text;
+            for (size_t k = 0; k < at.size(); ++k) {
+                Runner& r = race.runners[at[k].runner];
+                r.corners[cornerNo - 1] = static_cast<int>(k) + 1;
+                if (!text.empty()) text += ',';
+                text += std::to_string(r.umaban);
+            }
+            race.cornerNum[c] = cornerNo;
+            race.tsuukajun[c] = text;
+        }
+    }
+
+    World& w_;
+    Rng rng_;
+    std::set<std::string> names_;
+    std::map<int, int> serial_;
+};
+
+World::World(const WorldOptions& options) : options_(options)
+{
+    options_.check();
+    WorldBuilder(*this).build();
+}
+
+}  // namespace jvgen
