@@ -1,0 +1,267 @@
+#include "idx_files.h"
+#include "index_test_util.h"
+#include "speed_idx.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using idxtest::installFixtureDat;
+using idxtest::listing;
+using idxtest::writeText;
+
+namespace {
+
+const char* const kFiles[] = {"QelKijun.dat", "QelBaba.dat",  "QelClass.dat", "QelLevel.dat",
+                              "QelSlow.dat",  "QelKyori.dat", "QelPace.dat"};
+
+std::string dat(const std::string& name) { return (fs::path(getDatFolder()) / name).string(); }
+
+class IdxFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { installFixtureDat(); }
+    void TearDown() override
+    {
+        idxtest::clearDat();
+        testMessages().clear();
+    }
+};
+
+TEST_F(IdxFilesTest, FixtureLoadsAndLooksUp)
+{
+    ASSERT_TRUE(loadSpeedIdxFiles());
+    EXPECT_TRUE(testMessages().notices.empty());
+
+    EXPECT_EQ(getKijunTime("201905310505", true, 1600, false).time, 940);  // the 1900 period
+    EXPECT_EQ(getKijunTime("201906010501", true, 1600, false).time, 960);  // the 2019 period
+    EXPECT_EQ(getKijunTime("201906010501", true, 2000, false).time, 1200); // only the outer course
+    EXPECT_EQ(getKijunTime("201905310501", true, 2000, true).time, -9999); // "00000000" in 1900
+    EXPECT_EQ(getKijunTime("198001010901", true, 1200, false).time, 710);  // one period
+    EXPECT_EQ(getKijunTime("201906010501", false, 1600, false).last3f, 372);
+
+    EXPECT_EQ(getBabaIdx("201906080511", true), -5);
+    EXPECT_EQ(getBabaIdx("201906010501", true), -9999);  // provisional day
+    EXPECT_EQ(getBabaIdx("201906010503", false), 2);
+    EXPECT_EQ(getBabaIdx("201905310505", true), -8);
+    EXPECT_EQ(getBabaIdx("201905310506", false), 4);
+
+    const IdxTables t = currentIdxTables();
+    EXPECT_EQ((*t.classIdx)[0][1], 50);
+    EXPECT_EQ((*t.classIdx)[11][0], -13);
+    EXPECT_EQ((*t.level)[7][3], 82);
+    EXPECT_EQ((*t.slowPace)[1][6], 999);
+    EXPECT_EQ(t.kyori->at(1600), 12);
+    EXPECT_EQ(t.kyori->at(2400), 100);  // 10.0 reads back whole
+    EXPECT_EQ(t.stdPace->at(1600).siba, -4);
+    EXPECT_EQ(t.stdPace->at(2000).dirt, 999);
+}
+
+TEST_F(IdxFilesTest, WritersReproduceTheFilesAndLeaveNoTemporaryFile)
+{
+    std::map<std::string, std::string> original;
+    for (const char* f : kFiles) original[f] = readFile(dat(f));
+    ASSERT_TRUE(loadSpeedIdxFiles());
+    for (const char* f : kFiles) fs::remove(dat(f));
+
+    EXPECT_TRUE(writeQelKijunFile());
+    EXPECT_TRUE(writeQelBabaFile());
+    EXPECT_TRUE(writeQelClassFile());
+    EXPECT_TRUE(writeQelLevelFile());
+    EXPECT_TRUE(writeQelSlowFile());
+    EXPECT_TRUE(writeQelKyoriFile());
+    EXPECT_TRUE(writeQelPaceFile());
+    for (const char* f : kFiles) EXPECT_EQ(readFile(dat(f)), original[f]) << f;
+
+    std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
+    expected.insert("BACKUP");
+    EXPECT_EQ(listing(getDatFolder()), expected);
+
+    // Two saves within one second both succeed.
+    EXPECT_TRUE(writeQelClassFile());
+    EXPECT_TRUE(writeQelClassFile());
+    EXPECT_EQ(listing(getDatFolder()), expected);
+}
+
+TEST_F(IdxFilesTest, AFailedWriteIsReportedAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(loadSpeedIdxFiles());
+    fs::remove(dat("QelClass.dat"));
+    fs::create_directory(dat("QelClass.dat"));  // nothing can be renamed over a folder
+    EXPECT_FALSE(writeQelClassFile());
+    EXPECT_TRUE(fs::is_directory(dat("QelClass.dat")));
+    std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
+    expected.insert("BACKUP");
+    EXPECT_EQ(listing(getDatFolder()), expected);
+}
+
+TEST_F(IdxFilesTest, MissingStandardTimesLeaveTheOthersLoadedAndNoSpeedIndex)
+{
+    fs::remove(dat("QelKijun.dat"));
+    writeText(dat("QelLevel.dat"), "  70  76\r\n");  // damaged
+    EXPECT_FALSE(loadSpeedIdxFiles());
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    const wxString msg = testMessages().notices[0];
+    EXPECT_TRUE(msg.Contains(wxString::FromUTF8("基準タイムファイルのオープンに失敗しました。")));
+    EXPECT_TRUE(msg.Contains("QelKijun.dat"));
+    EXPECT_TRUE(msg.Contains(wxString::FromUTF8("レベル指数ファイルの読み込みに失敗しました。")));
+    EXPECT_TRUE(msg.Contains("QelLevel.dat"));
+    EXPECT_EQ(testMessages().captions[0], "Message");
+
+    const IdxTables t = currentIdxTables();
+    EXPECT_TRUE(t.kijun->empty());
+    EXPECT_EQ((*t.level)[0][0], 0);
+    EXPECT_EQ(t.baba->size(), 3u);
+    EXPECT_EQ((*t.classIdx)[0][1], 50);
+    EXPECT_EQ((*t.slowPace)[0][0], -5);
+    EXPECT_EQ(t.kyori->size(), 5u);
+    EXPECT_EQ(t.stdPace->size(), 3u);
+
+    SpeedIdxResult r;
+    calcSpeedIdx(r, idxtest::run("201906080511", 1, 1600, 955, 345, 560), IdxContext{t, IdxSettings{}});
+    EXPECT_EQ(formatIdxValue(r.speedIdx), "---");
+    EXPECT_EQ(formatIdxValue(r.agariIdx), "---");
+}
+
+TEST(IdxFileParsers, StandardTimeLines)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool throws;
+        int periods;    // of course 05
+        int records;    // in its last period
+    };
+    const Case cases[] = {
+        {"NUL reads as zero", std::string("@05\r\n016000134\0\0", 16) + "345\r\n", false, 1, 1},
+        {"LF only", "@0520190601\n0160001340034513500350\n", false, 2, 1},
+        {"groups beyond the periods", "@05\r\n016000134003451350035013600360\r\n", false, 1, 1},
+        {"entry before a header", "016000134003451350035\r\n@05\r\n", false, 0, 0},
+        {"no 1900 period", "@050000000020190601\r\n01600013500350\r\n", false, 1, 1},
+        {"short last group of five digits", "@05\r\n01600013400\r\n", false, 1, 1},
+        {"invalid date", "@0520191301\r\n", true, 0, 0},
+        {"date cut short", "@05201906\r\n", true, 0, 0},
+        {"zero date after the first", "@052019060100000000\r\n", true, 0, 0},
+        {"group below four digits", "@05\r\n016000134\r\n", true, 0, 0},
+        {"line too long", "@05" + std::string(1100, '1') + "\r\n", true, 0, 0},
+        {"other lines skipped", "# comment\r\n@05\r\n21600013400345\r\n01600013400345\r\n", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KijunTimeTable t;
+        if (c.throws) {
+            EXPECT_THROW(parseQelKijunData(c.text, t), IdxFileError);
+            continue;
+        }
+        parseQelKijunData(c.text, t);
+        ASSERT_EQ(static_cast<int>(t["05"].size()), c.periods);
+        if (c.periods > 0) {
+            EXPECT_EQ(static_cast<int>(t["05"].back().records.size()), c.records);
+        }
+    }
+
+    KijunTimeTable t;
+    parseQelKijunData(std::string("@05\r\n016000134\0\0", 16) + "345\r\n", t);
+    EXPECT_EQ(t["05"][0].records[0].time, 940);
+    EXPECT_EQ(t["05"][0].records[0].last3f, 345);
+    KijunTimeTable s;
+    parseQelKijunData("@05\r\n01600013400\r\n", s);
+    EXPECT_EQ(s["05"][0].records[0].last3f, 0);  // a shorter last field
+}
+
+TEST(IdxFileParsers, OtherFiles)
+{
+    BabaIdxTable baba;
+    parseQelBabaData(std::string("2019060805  -5   30 999 999 999 999 999 999 999 999 999 999 999 999\r\r\n") +
+                         "2019060805  -5   3 999\r\n" +                        // short: skipped
+                         "2019060705  -5   30 999 999 999 999 999 999 999 999 999 999 999 999" + std::string(40, ' ') +
+                         "\r\n" +                                               // too long: skipped
+                         std::string("2019060605   1   20 999 999 999 999 999 999 999 999 999 999 999 999\0tail", 72),
+                     baba);
+    ASSERT_EQ(baba.size(), 2u);
+    EXPECT_EQ(baba[1].siba, -5);
+    EXPECT_EQ(baba[1].dirt, 3);
+    BabaIdxTable cut;
+    parseQelBabaData(std::string("2019060605   1   20 999 999 999 999 \0 999 999 999 999 999 999 999 999", 68), cut);
+    EXPECT_TRUE(cut.empty());  // the text ends at the NUL
+
+    KyoriIdxTable kyori{{1000, 10}};
+    parseQelKyoriData("120011\r\n14001\r\n1600100\r\n18001234\r\nabc\r\n", kyori);
+    EXPECT_EQ(kyori, (KyoriIdxTable{{1000, 10}, {1200, 11}, {1600, 100}}));
+
+    StdPaceTable pace;
+    parseQelPaceData("1600 -4 -2\r\n1800 -4\r\n2000 -5999\n", pace);
+    ASSERT_EQ(pace.size(), 2u);
+    EXPECT_EQ(pace[2000].distance, 2000);
+    EXPECT_EQ(pace[2000].dirt, 999);
+
+    const std::string slow = "  -5  -4  -3  -2  -1   0 999\r\n  -6  -5  -4  -3  -2  -1 999\r\nextra\r\n";
+    EXPECT_EQ(parseQelSlowData(slow)[1][0], -6);
+    EXPECT_THROW(parseQelSlowData("  -5  -4  -3  -2  -1   0 999\r\n"), IdxFileError);
+    EXPECT_THROW(parseQelSlowData(" 1000  -4  -3  -2  -1   0 999\r\n  -6  -5  -4  -3  -2  -1 999\r\n"), IdxFileError);
+    EXPECT_THROW(parseQelLevelData(""), IdxFileError);
+}
+
+TEST(IdxFileWriters, ValuesAFieldCannotHoldAreWrittenAsNoValue)
+{
+    ClassIdxTable c{};
+    c[0] = {1000, -100, -99, 999, 0, 5, -9999};
+    const std::string text = formatQelClassData(c);
+    EXPECT_EQ(text.substr(0, 30), " 999 999 -99 999   0   5 999\r\n");
+    EXPECT_EQ(parseQelClassData(text)[0][0], 999);
+
+    BabaIdxTable b(1);
+    b[0].key = "2019060805";
+    b[0].siba = -150;
+    b[0].dirt = 3;
+    b[0].race[0] = 1200;
+    EXPECT_EQ(formatQelBabaData(b).substr(0, 27), "2019060805 999   31 999 999");
+
+    StdPaceTable p{{1600, {0, -4, 5000}}, {12000, {12000, 1, 1}}};
+    EXPECT_EQ(formatQelPaceData(p), "1600 -4999\r\n");  // the distance comes from the key
+
+    KyoriIdxTable k{{1600, 100}, {1800, 5}, {2000, -3}};
+    const std::string kt = formatQelKyoriData(k);
+    EXPECT_EQ(kt, "1600100\r\n180005\r\n200000\r\n");
+    KyoriIdxTable back;
+    parseQelKyoriData(kt, back);
+    EXPECT_EQ(back.at(1600), 100);
+}
+
+TEST(IdxFileWriters, StandardTimesReadBackTheSame)
+{
+    // Course 05: 1900 and 2019 periods, a turf 1600 record only in the
+    // second; course 06 starts in 2020 (no 1900 period); course 07 has only
+    // records the format cannot hold.
+    KijunTimeTable t;
+    addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "05", "1", "1200", "0", "1120", "0370");
+    addKijunTimeEntry(t, IBPP::Date(2019, 6, 1), "05", "0", "1600", "0", "1350", "0350");
+    addKijunTimeEntry(t, IBPP::Date(2019, 6, 1), "05", "1", "1200", "0", "1125", "0372");
+    addKijunTimeEntry(t, IBPP::Date(2020, 1, 5), "06", "0", "1800", "1", "1480", "0345");
+    addKijunTimeEntry(t, IBPP::Date(2021, 3, 1), "06", "0", "1800", "1", "1490", "0346");
+    addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "07", "2", "1200", "0", "1120", "0370");
+
+    const std::string text = formatQelKijunData(t);
+    EXPECT_EQ(text,
+              "@0520190601\r\n"
+              "0160000000000013500350\r\n"
+              "1120001120037011250372\r\n"
+              "@06000000002020010520210301\r\n"
+              "0180011480034514900346\r\n");
+
+    KijunTimeTable back;
+    parseQelKijunData(text, back);
+    ASSERT_EQ(back["06"].size(), 2u);
+    EXPECT_EQ(back["06"][0].start, IBPP::Date(2020, 1, 5));
+    EXPECT_EQ(back["06"][1].records[0].time, 1090);
+    EXPECT_EQ(back.count("07"), 0u);
+    EXPECT_EQ(formatQelKijunData(back), text);
+    // A race of 2020 at course 06 still uses the 2020 period, as before.
+    IdxTables a, b;
+    a.kijun = std::make_shared<const KijunTimeTable>(t);
+    b.kijun = std::make_shared<const KijunTimeTable>(back);
+    for (const char* rc : {"201901010601", "202006010601", "202106010601"})
+        EXPECT_EQ(getKijunTime(a, rc, true, 1800, true).time, getKijunTime(b, rc, true, 1800, true).time) << rc;
+}
+
+}  // namespace
