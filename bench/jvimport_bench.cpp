@@ -1,0 +1,362 @@
+// A generated year of race and runner records (about 3,500 races and 48,000
+// runners, one RA and one SE file per meeting day) imported through the
+// file-based JV-Link and the importers, beside the ceiling measured in the
+// same run: the same rows, already converted, inserted by a bare prepared
+// INSERT in one transaction.
+//   import  the update acquisition: one transaction, as the ceiling
+//   setup   the set-up acquisition: a transaction and a resume point per file
+//   upsert  the bare rows through the statement form of the import scripts
+// The year is written by the jvgen tool beside this program; the closing
+// lines give each rate as a share of the ceiling.
+#include "firebird_env.h"
+#include "jvimport_run.h"
+#include "jvsetup_thread.h"
+#include "jvupdate_thread.h"
+#include "sql_split.h"
+#include "util.h"
+#include "zip_archive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fixture {
+    std::string error;
+    std::string templ;  // a JV database with the schema and the acquisition rows
+    std::string home, data;  // removed at the end
+    long long records = 0;
+    // The rows an import stored, for the ceiling.
+    using Value = std::variant<std::monostate, int32_t, int64_t, std::string, IBPP::Date, IBPP::Timestamp>;
+    std::vector<std::vector<Value>> races, runners;
+};
+
+std::string makeTemp(const char* tag)
+{
+    std::string t = (fs::temp_directory_path() / (std::string("kt_bench_") + tag + "_XXXXXX")).string();
+    if (!mkdtemp(t.data())) std::abort();
+    return t;
+}
+
+int spawnAndWait(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The schema and the acquisition rows from SQLRESOURCE, as the start-up makes them.
+void createJVDatabase(const std::string& path)
+{
+    IBPP::Database db = makeDbHandle(path);
+    db->Create(3);
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    std::vector<std::string> later;
+    tr->Start();
+    ZipReader zip(findResourceFile("SQLRESOURCE"));
+    zip.forEach([&](const ZipReader::Entry& e) {
+        const bool schema = e.name.rfind("jvspec/", 0) == 0;
+        if (!schema && e.name != "insert/acquisition.sql") return true;
+        for (const std::string& sql : splitSqlStatements(zip.readCurrent(30000000).c_str())) {
+            if (schema) IBPP::StatementFactory(db, tr)->Execute(sql);
+            else later.push_back(sql);
+        }
+        return true;
+    });
+    tr->Commit();
+    tr->Start();
+    for (const std::string& sql : later) IBPP::StatementFactory(db, tr)->Execute(sql);
+    // Every spec is set up; the update reads RACE from before the year.
+    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvsetup SET state=2,startyear=2023");
+    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvupdate SET fromtime='20220000000000'");
+    tr->Commit();
+    db->Disconnect();
+}
+
+void freshDatabase(const Fixture& f)
+{
+    dbaccess::closeCachedAttachments();
+    fs::copy_file(f.templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::vector<Fixture::Value>> readRows(const std::string& sql)
+{
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    st->Execute();
+    std::vector<std::vector<Fixture::Value>> rows;
+    IBPP::Row row;
+    while (st->Fetch(row)) {
+        std::vector<Fixture::Value> values;
+        for (int c = 1; c <= row->Columns(); ++c) {
+            if (row->IsNull(c)) {
+                values.emplace_back();
+                continue;
+            }
+            switch (row->ColumnType(c)) {
+            case IBPP::sdDate: {
+                IBPP::Date d;
+                row->Get(c, d);
+                values.emplace_back(d);
+                break;
+            }
+            case IBPP::sdTimestamp: {
+                IBPP::Timestamp t;
+                row->Get(c, t);
+                values.emplace_back(t);
+                break;
+            }
+            case IBPP::sdSmallint:
+            case IBPP::sdInteger: {
+                int32_t v = 0;
+                row->Get(c, v);
+                values.emplace_back(v);
+                break;
+            }
+            case IBPP::sdLargeint: {
+                int64_t v = 0;
+                row->Get(c, v);
+                values.emplace_back(v);
+                break;
+            }
+            default: {
+                std::string s;
+                row->Get(c, s);
+                values.emplace_back(std::move(s));
+            }
+            }
+        }
+        rows.push_back(std::move(values));
+    }
+    tr->Commit();
+    return rows;
+}
+
+int runUpdate()
+{
+    JVImportProgressLog log;
+    log.importThread = std::make_unique<JVUpdateThread>(&log);
+    runJVImportToEnd(*log.importThread);
+    log.importThread.reset();
+    return log.reports.empty() ? 0 : log.reports.back().kind;
+}
+
+const Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture f;
+        f.home = makeTemp("home");
+        setenv("KVRO_TARLY_HOME", f.home.c_str(), 1);
+        setupFirebirdEnvironment();
+        const std::string jvgen = (fs::path(getExecutableFolder()) / "jvgen").string();
+        if (!fs::exists(jvgen)) {
+            f.error = "jvgen was not built beside the benchmark";
+            return f;
+        }
+        f.data = makeTemp("jvdata");
+        const std::string& data = f.data;
+        if (spawnAndWait({jvgen, "--out", data, "--full-year", "2023", "--group", "day"}) != 0) {
+            f.error = "jvgen failed";
+            return f;
+        }
+        setenv("KVRO_TARLY_JVDATA", data.c_str(), 1);
+        for (const auto& e : fs::recursive_directory_iterator(data)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            for (std::string line; std::getline(in, line);) ++f.records;
+        }
+        f.templ = (fs::path(getProgramFolder()) / "template.fdb").string();
+        createJVDatabase(f.templ);
+        loadJVImportScripts();
+        // One import gives the rows of the ceiling.
+        freshDatabase(f);
+        if (runUpdate() != JVImportKind::Completed) {
+            f.error = "the import failed";
+            return f;
+        }
+        f.races = readRows("SELECT * FROM race");
+        f.runners = readRows("SELECT * FROM raceuma");
+        return f;
+    }();
+    return f;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// `verb` is "INSERT INTO" or "UPDATE OR INSERT INTO" (on the primary key).
+void insertRows(IBPP::Database db, IBPP::Transaction tr, const std::string& verb, const std::string& table,
+                const std::vector<std::vector<Fixture::Value>>& rows)
+{
+    if (rows.empty()) return;
+    std::string sql = verb + " " + table + " VALUES(";
+    for (size_t i = 0; i < rows.front().size(); ++i) sql += i ? ",?" : "?";
+    sql += ")";
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    for (const auto& row : rows) {
+        int p = 0;
+        for (const auto& v : row) {
+            ++p;
+            std::visit(
+                [&](const auto& x) {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, std::monostate>) st->SetNull(p);
+                    else st->Set(p, x);
+                },
+                v);
+        }
+        st->Execute();
+    }
+}
+
+// Seconds of one way of storing the year into a fresh database; negative
+// when it failed.
+double bareStatements(const Fixture& f, const std::string& verb)
+{
+    freshDatabase(f);
+    const auto start = Clock::now();
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    insertRows(db, tr, verb, "race", f.races);
+    insertRows(db, tr, verb, "raceuma", f.runners);
+    tr->Commit();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double importUpdate(const Fixture& f)
+{
+    freshDatabase(f);
+    const auto start = Clock::now();
+    const int kind = runUpdate();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return kind == JVImportKind::Completed ? seconds : -1;
+}
+
+double importSetup(const Fixture& f)
+{
+    freshDatabase(f);
+    {
+        IBPP::Database db = openJVDb();
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::StatementFactory(db, tr)->Execute("UPDATE jvsetup SET state=0 WHERE spec='RACE'");
+        tr->Commit();
+    }
+    JVImportProgressLog log;
+    log.importThread = std::make_unique<JVSetupThread>(&log, 2023);
+    const auto start = Clock::now();
+    runJVImportToEnd(*log.importThread);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    log.importThread.reset();
+    return !log.reports.empty() && log.reports.back().kind == JVImportKind::Completed ? seconds : -1;
+}
+
+struct Way {
+    const char* name;
+    double (*run)(const Fixture&);
+};
+const Way kWays[] = {
+    {"ceiling", [](const Fixture& f) { return bareStatements(f, "INSERT INTO"); }},
+    {"upsert", [](const Fixture& f) { return bareStatements(f, "UPDATE OR INSERT INTO"); }},
+    {"import", importUpdate},
+    {"setup", importSetup},
+};
+// Records per second of each way, per round.
+std::map<std::string, std::vector<double>> rates;
+
+// Every round measures every way, in turns, so that the shares of the
+// ceiling come from runs under the same load of the machine.
+void BM_GeneratedYear(benchmark::State& state)
+{
+    const Fixture& f = fixture();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (size_t i = 0; i < std::size(kWays); ++i) {
+            const Way& way = kWays[(i + static_cast<size_t>(round)) % std::size(kWays)];
+            const double seconds = way.run(f);
+            if (seconds < 0) {
+                state.SkipWithError((std::string(way.name) + " did not complete").c_str());
+                return;
+            }
+            rates[way.name].push_back(static_cast<double>(f.records) / seconds);
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+        ++round;
+    }
+    for (const Way& way : kWays) {
+        double sum = 0;
+        for (double r : rates[way.name]) sum += r;
+        state.counters[std::string(way.name) + "/s"] = sum / static_cast<double>(rates[way.name].size());
+    }
+}
+
+BENCHMARK(BM_GeneratedYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const Fixture& f = fixture();
+    if (f.error.empty() && !rates["ceiling"].empty()) {
+        std::printf("\n%lld records (%zu races, %zu runners), median of %zu rounds:\n", f.records, f.races.size(),
+                    f.runners.size(), rates["ceiling"].size());
+        for (const Way& way : kWays) {
+            std::vector<double> shares;
+            for (size_t i = 0; i < rates[way.name].size(); ++i) shares.push_back(rates[way.name][i] / rates["ceiling"][i]);
+            std::printf("  %-8s %8.0f records/s  %.2f of the ceiling\n", way.name, median(rates[way.name]),
+                        median(shares));
+        }
+    }
+    benchmark::Shutdown();
+    dbaccess::closeCachedAttachments();
+    std::error_code ec;
+    if (!f.home.empty()) fs::remove_all(f.home, ec);
+    if (!f.data.empty()) fs::remove_all(f.data, ec);
+    return 0;
+}

@@ -1,0 +1,268 @@
+#include "jv_data_row_import.h"
+
+#include "debug_report.h"
+#include "message_service.h"
+#include "row_importer_master.h"
+#include "row_importer_notice.h"
+#include "row_importer_payout.h"
+#include "row_importer_race.h"
+#include "util.h"
+#include "zip_archive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <regex>
+
+// ---------------------------------------------------------------------------
+// Import scripts
+
+namespace {
+
+constexpr uint64_t kMaxScriptEntrySize = 30000000;
+
+JVImportScriptMaps& processScripts()
+{
+    static JVImportScriptMaps maps;
+    return maps;
+}
+
+int archiveReads = 0;
+
+std::string upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+void readJVImportScripts(const std::string& archivePath, JVImportScriptMaps& maps)
+{
+    static const std::regex insertName(R"(jvimport/(\w{2,4})_insert.sql)");
+    static const std::regex deleteName(R"(jvimport/(\w{2,4})_delete.sql)");
+    ZipReader zip(archivePath);
+    zip.forEach([&](const ZipReader::Entry& e) {
+        if (e.size > kMaxScriptEntrySize) throw std::bad_exception();
+        std::smatch m;
+        std::map<std::string, std::string>* target = nullptr;
+        if (std::regex_search(e.name, m, insertName)) target = &maps.inserts;
+        else if (std::regex_search(e.name, m, deleteName)) target = &maps.deletes;
+        if (!target) return true;
+        std::string text = zip.readCurrent(kMaxScriptEntrySize);
+        // The statement is the entry up to a zero byte, as the schema scripts.
+        if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+        (*target)[upper(m[1].str())] = std::move(text);
+        return true;
+    });
+}
+
+void loadJVImportScripts()
+{
+    JVImportScriptMaps& maps = processScripts();
+    if (!maps.inserts.empty()) return;
+    ++archiveReads;
+    const std::string archive = findResourceFile("SQLRESOURCE");
+    try {
+        if (archive.empty()) throw std::runtime_error("SQLRESOURCE was not found beside the program");
+        readJVImportScripts(archive, maps);
+    } catch (const std::exception& e) {
+        showMessage(wxString::FromUTF8(e.what()), "Message");
+    }
+}
+
+const std::string& jvImportInsertScript(const std::string& key)
+{
+    static const std::string none;
+    const auto& m = processScripts().inserts;
+    const auto it = m.find(key);
+    return it == m.end() ? none : it->second;
+}
+
+const std::string& jvImportDeleteScript(const std::string& key)
+{
+    static const std::string none;
+    const auto& m = processScripts().deletes;
+    const auto it = m.find(key);
+    return it == m.end() ? none : it->second;
+}
+
+int jvImportScriptArchiveReads() { return archiveReads; }
+
+// ---------------------------------------------------------------------------
+// Field tables
+
+void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> fields)
+{
+    // Fields are at most a few hundred bytes; one buffer serves them all.
+    thread_local std::string text;
+    for (const JVField& f : fields) {
+        const char* src = r + f.offset;
+        const size_t w = static_cast<size_t>(f.width);
+        switch (f.conv) {
+        case JVConv::Text:
+            text.assign(src, w);
+            st->Set(f.param, text);
+            break;
+        case JVConv::TextNullIfBlank:
+            if (jvBlankField(src, w)) st->SetNull(f.param);
+            else st->Set(f.param, text.assign(src, w));
+            break;
+        case JVConv::TextNullIfZero:
+            if (jvZeroField(src, w)) st->SetNull(f.param);
+            else st->Set(f.param, text.assign(src, w));
+            break;
+        case JVConv::Trimmed:
+            st->Set(f.param, text.assign(jvTrimmedField(src, w)));
+            break;
+        case JVConv::TrimmedNullIfBlank:
+            if (jvBlankField(src, w)) st->SetNull(f.param);
+            else st->Set(f.param, text.assign(jvTrimmedField(src, w)));
+            break;
+        case JVConv::Utf8:
+            st->Set(f.param, sjisFieldToUtf8(text, src, w));
+            break;
+        case JVConv::Int:
+            st->Set(f.param, static_cast<int32_t>(jvIntField(src, w)));
+            break;
+        case JVConv::IntNullIfZero: {
+            const int v = jvIntField(src, w);
+            if (v == 0) st->SetNull(f.param);
+            else st->Set(f.param, static_cast<int32_t>(v));
+            break;
+        }
+        case JVConv::Int64:
+            st->Set(f.param, static_cast<int64_t>(jvInt64Field(src, w)));
+            break;
+        case JVConv::Tenths:
+            st->Set(f.param, static_cast<int32_t>(jvTenthsField(src)));
+            break;
+        case JVConv::Date: {
+            IBPP::Date d;
+            jvDateField(d, src, src + 4, src + 6);
+            st->Set(f.param, d);
+            break;
+        }
+        case JVConv::DateOrNull: {
+            IBPP::Date d;
+            if (jvDateField(d, src, src + 4, src + 6)) st->Set(f.param, d);
+            else st->SetNull(f.param);
+            break;
+        }
+        case JVConv::RaceCode: {
+            char code[13];
+            st->Set(f.param, makeRaceCode(code, src));
+            break;
+        }
+        case JVConv::Custom:
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Importers
+
+JVRowImporter::JVRowImporter(IBPP::Database db, IBPP::Transaction tr, const std::string& key,
+                             std::string_view recordType, size_t minLength)
+    : database(std::move(db)), transaction(std::move(tr)), recordType_(recordType), minLength_(minLength)
+{
+    if (key.empty()) return;
+    auto prepare = [&](IBPP::Statement& st, const std::string& sql) {
+        st = IBPP::StatementFactory(database, transaction);
+        try {
+            st->Prepare(sql);
+        } catch (const IBPP::Exception&) {
+            debugReport("JVRowImporter::JVRowImporter", "false");
+        }
+    };
+    prepare(insertStatement, jvImportInsertScript(key));
+    prepare(deleteStatement, jvImportDeleteScript(key));
+}
+
+JVRowImporter::~JVRowImporter() = default;
+
+namespace {
+
+// The record type as text fit for a message, whatever the bytes are.
+std::string printableType(std::string_view record)
+{
+    std::string out;
+    for (char c : record.substr(0, 2)) out += c > ' ' && c < 0x7F ? c : '?';
+    return out;
+}
+
+}  // namespace
+
+void JVRowImporter::import(std::string_view record)
+{
+    if (record.substr(0, 2) != recordType_)
+        throw JVRecordError("レコード種別が違います(" + printableType(record) + ")");
+    if (record.size() < minLength_) {
+        throw JVRecordError("レコードが短すぎます(" + recordType_ + ": " + std::to_string(record.size())
+                            + "バイト、必要なバイト数 " + std::to_string(minLength_) + ")");
+    }
+    importRecord(record.data());
+}
+
+IBPP::Statement JVRowImporter::prepareStatement(const std::string& sql)
+{
+    return IBPP::StatementFactory(database, transaction, sql);
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<JVRowImporter> make(IBPP::Database db, IBPP::Transaction tr)
+{
+    return std::make_unique<T>(std::move(db), std::move(tr));
+}
+
+struct Registration {
+    const char* type;
+    std::unique_ptr<JVRowImporter> (*create)(IBPP::Database, IBPP::Transaction);
+};
+
+// In the order the types are compared.
+const Registration kImporters[] = {
+    {"RA", make<RowImporterRA>},
+    {"SE", make<RowImporterSE>},
+    {"HR", make<RowImporterHR>},
+    {"YS", make<RowImporterYS>},
+    {"WF", make<RowImporterWF>},
+    {"UM", make<RowImporterUM>},
+    {"TK", make<RowImporterTK>},
+    {"BR", make<RowImporterBR>},
+    {"BN", make<RowImporterBN>},
+    {"KS", make<RowImporterKS>},
+    {"CH", make<RowImporterCH>},
+    {"RC", make<RowImporterRC>},
+    {"HC", make<RowImporterHC>},
+    {"HN", make<RowImporterHN>},
+    {"HS", make<RowImporterHS>},
+    {"HY", make<RowImporterHY>},
+    {"WH", make<RowImporterWH>},
+    {"WE", make<RowImporterWE>},
+    {"AV", make<RowImporterAV>},
+    {"JC", make<RowImporterJC>},
+    {"TC", make<RowImporterTC>},
+    {"CC", make<RowImporterCC>},
+};
+
+const Registration* findImporter(std::string_view type)
+{
+    for (const Registration& r : kImporters)
+        if (type == r.type) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<JVRowImporter> createRowImporter(std::string_view record, IBPP::Database db, IBPP::Transaction tr)
+{
+    if (record.size() < 2) return nullptr;
+    const Registration* r = findImporter(record.substr(0, 2));
+    return r ? r->create(std::move(db), std::move(tr)) : nullptr;
+}
+
+bool hasRowImporter(std::string_view recordType) { return recordType.size() == 2 && findImporter(recordType); }

@@ -1,0 +1,140 @@
+// The record importer framework: the import scripts of SQLRESOURCE, the
+// importer base with its prepared statements, the field tables that bind a
+// record's fields, and the factory that picks the importer of a record type.
+//
+// A new record type needs an importer class (a field table for its
+// statements and an importRecord that applies the stage rule), a line in the
+// factory table of jv_data_row_import.cpp, and its scripts
+// sql/jvimport/<KEY>_insert.sql and <KEY>_delete.sql.
+#pragma once
+
+#include "ibpp.h"
+#include "jv_fields.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------------------
+// Import scripts
+
+struct JVImportScriptMaps {
+    std::map<std::string, std::string> inserts;
+    std::map<std::string, std::string> deletes;
+};
+
+// Reads every entry named like ".../jvimport/<KEY>_insert.sql" or
+// "_delete.sql" (KEY two to four word characters, stored upper-cased; a
+// later entry replaces an earlier one) into `maps`. Throws ZipError when the
+// archive cannot be read; an entry above 30,000,000 bytes throws
+// std::bad_exception, entries read before it stay in the maps.
+void readJVImportScripts(const std::string& archivePath, JVImportScriptMaps& maps);
+
+// Fills the process-wide maps from SQLRESOURCE unless the insert map already
+// has an entry. A failure is shown in a message box; the maps then hold what
+// was read, and an importer whose script is missing fails at its first record.
+void loadJVImportScripts();
+// The process-wide scripts; an empty text for a key the archive lacks.
+const std::string& jvImportInsertScript(const std::string& key);
+const std::string& jvImportDeleteScript(const std::string& key);
+// How often loadJVImportScripts opened the archive in this process.
+int jvImportScriptArchiveReads();
+
+// ---------------------------------------------------------------------------
+// Field tables
+
+// How a field becomes a statement parameter.
+enum class JVConv {
+    Text,             // bytes unchanged
+    TextNullIfBlank,  // NULL when the field is all spaces
+    TextNullIfZero,   // NULL when the field is all "0"
+    Trimmed,          // without ASCII and ideographic spaces, code page 932
+    TrimmedNullIfBlank,
+    Utf8,             // sjisFieldToUtf8
+    Int,              // jvIntField
+    IntNullIfZero,
+    Int64,            // jvInt64Field
+    Tenths,           // jvTenthsField (4 bytes)
+    Date,             // 8 bytes YYYYMMDD, bound without test (day zero when incomplete)
+    DateOrNull,       // 8 bytes YYYYMMDD, NULL when incomplete
+    RaceCode,         // 16-byte race key, bound as the 12-character race code
+    Custom,           // read by the importer's own code; listed for the length rule
+};
+
+struct JVField {
+    int param;  // 1-based; 0 for a field only read (Custom)
+    int offset;
+    int width;
+    JVConv conv;
+};
+
+// End of the furthest field of the tables: the shortest record an importer
+// that reads these fields accepts.
+constexpr size_t jvFieldsEnd(std::span<const JVField> fields)
+{
+    size_t end = 0;
+    for (const JVField& f : fields)
+        if (static_cast<size_t>(f.offset + f.width) > end) end = static_cast<size_t>(f.offset + f.width);
+    return end;
+}
+
+// Binds every field of the table except Custom ones.
+void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);
+
+// ---------------------------------------------------------------------------
+// Importers
+
+// A record the importer cannot read (too short, or of another type). Nothing
+// of such a record is written.
+class JVRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class JVRowImporter {
+public:
+    // With a non-empty key, prepares the insert and delete scripts of the key.
+    // A script that does not prepare is reported and left unprepared: its
+    // first use then throws "No statement has been prepared".
+    JVRowImporter(IBPP::Database database, IBPP::Transaction transaction, const std::string& key,
+                  std::string_view recordType, size_t minLength);
+    virtual ~JVRowImporter();
+    JVRowImporter(const JVRowImporter&) = delete;
+    JVRowImporter& operator=(const JVRowImporter&) = delete;
+
+    // Writes one record (the bytes as JV-Link returns them). Throws
+    // JVRecordError for a record shorter than minRecordLength() or of another
+    // type, before anything is bound; database errors propagate as
+    // IBPP::Exception. The transaction belongs to the caller.
+    void import(std::string_view record);
+
+    const std::string& recordType() const { return recordType_; }
+    size_t minRecordLength() const { return minLength_; }
+
+protected:
+    // `record` holds at least minRecordLength() bytes.
+    virtual void importRecord(const char* record) = 0;
+    // A further statement of the importer, prepared on its database and
+    // transaction; errors propagate.
+    IBPP::Statement prepareStatement(const std::string& sql);
+
+    IBPP::Statement insertStatement;
+    IBPP::Statement deleteStatement;
+    IBPP::Database database;
+    IBPP::Transaction transaction;
+
+private:
+    std::string recordType_;
+    size_t minLength_;
+};
+
+// A new importer for the record's type (its first two bytes) on the given
+// database and transaction, or nullptr for a type no importer serves.
+std::unique_ptr<JVRowImporter> createRowImporter(std::string_view record, IBPP::Database database,
+                                                 IBPP::Transaction transaction);
+// True when createRowImporter serves the type.
+bool hasRowImporter(std::string_view recordType);

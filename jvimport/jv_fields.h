@@ -1,0 +1,61 @@
+// Conversions of fixed-width JV-Data fields (code page 932) into statement
+// values. None of them reads outside [src, src + width).
+#pragma once
+
+#include "ibpp.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The 12-character race code (year, month-day, course, race number) from a
+// record's race key at `src` (16 bytes: the meeting number and day are
+// skipped), with a terminating zero. `out` holds 13 bytes.
+char* makeRaceCode(char* out, const char* src);
+
+// Year (4 digits), month and day (2 each). True when all three are non-zero;
+// the date then comes from day arithmetic without a calendar test (30
+// February is 1 or 2 March) and only a year outside 1 to 9999 throws
+// IBPP::Exception ("Out of range"). False leaves `out` at day zero
+// (31 December 1899).
+bool jvDateField(IBPP::Date& out, const char* year, const char* month, const char* day);
+
+// As jvDateField, plus hour and minute (2 digits each), seconds 0. `out` is
+// day zero at midnight unless year, month and day are all non-zero; an hour above
+// 23 or a minute above 59 throws IBPP::Exception.
+bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month, const char* day, const char* hour,
+                      const char* minute);
+
+// Converts a code page 932 field to UTF-8 and trims leading and trailing
+// U+0020 and U+3000. A byte sequence that does not convert becomes U+FFFD,
+// a zero byte a space. Returns out (its storage is reused).
+std::string& sjisFieldToUtf8(std::string& out, const char* src, size_t length);
+std::string sjisFieldToUtf8(const char* src, size_t length);
+
+// Copies `length` bytes and a terminating zero into buf. A buffer of fewer
+// than length + 1 bytes is a programming error: it is reported and the copy
+// is cut to fit.
+char* get_text(char* buf, size_t buf_len, const char* src, size_t length);
+
+// The field without leading and trailing ASCII spaces and ideographic
+// spaces (0x81 0x40), still in code page 932.
+std::string_view jvTrimmedField(const char* src, size_t width);
+
+// Decimal number: leading white space skipped, a sign accepted, parsing stops
+// at the first non-digit, no digits give 0, values beyond the type's range
+// are clamped to it.
+int jvIntField(const char* src, size_t width);
+long long jvInt64Field(const char* src, size_t width);
+
+// A 4-digit time M SS T in tenths of a second: (M * 60 + SS) * 10 + T. A
+// field that is not four digits (four spaces: no time) gives 0.
+int jvTenthsField(const char* src);
+
+// An 11-byte count: a leading space means no value (false); "*" gives 2,
+// "-" gives 1; anything else is read as a decimal number.
+bool jvCountField(const char* src, long long& out);
+
+// True when the field holds only ASCII spaces.
+bool jvBlankField(const char* src, size_t width);
+// True when the field holds only the digit zero.
+bool jvZeroField(const char* src, size_t width);

@@ -1,0 +1,338 @@
+#include "jvimport_thread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+wxString u8(const char* s) { return wxString::FromUTF8(s); }
+
+// Text from the outside (database messages, file names) that may not be
+// valid UTF-8 still reaches the user.
+wxString lenientText(const std::string& s)
+{
+    wxString w = wxString::FromUTF8(s.c_str(), s.size());
+    if (w.empty() && !s.empty()) w = wxString(s.c_str(), wxConvISO8859_1);
+    return w;
+}
+
+class SystemClock : public JVImportClock {
+public:
+    long long wallSeconds() override
+    {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    }
+    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+}  // namespace
+
+JVImportClock& systemJVImportClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+wxString jvErrorText(int code)
+{
+    if (code >= 0) return wxString::Format(u8("不明なエラーです (%d)"), code);
+    wxString text = wxString::Format(u8("JV-Linkエラーが発生しました。 (%d)\n"), code);
+    switch (code) {
+    case -1: text += u8("利用可能なデータがありません"); break;
+    case -2: text += u8("キャンセルされました"); break;
+    case -111: text += u8("data specパラメータが不正です。"); break;
+    case -401: text += u8("JV-Link内部でエラーが発生しました。JRA-VANへご連絡ください。"); break;
+    case -411:
+    case -412:
+    case -413:
+    case -421:
+    case -431:
+        text += u8("Data Lab.サーバーへの接続時にエラーが発生しました。Data Lab.のサーバー、またはネットワークに問題が発生して"
+                   "いる可能性があります。また、ウイルス対策ソフトによりケルヴォタリーの通信が遮断されている可能性もあります。");
+        break;
+    case -504: text += u8("サーバーがメンテナンス中です。"); break;
+    default: break;
+    }
+    return text;
+}
+
+JVImportUserInterface::~JVImportUserInterface() = default;
+
+JVImportThreadBase::JVImportThreadBase(JVImportUserInterface* ui) : userInterface(ui), clock_(&systemJVImportClock()) {}
+
+JVImportThreadBase::~JVImportThreadBase()
+{
+    // Work not committed goes; the component is closed last.
+    endRun();
+    database.clear();
+    jvLink.Release();
+}
+
+bool JVImportThreadBase::runStep()
+{
+    if (ended()) return false;
+    int next = JVImportStep::Stopped;
+    try {
+        switch (step_) {
+        case JVImportStep::NextJob: next = jvInit(); break;
+        case JVImportStep::NextFile: next = fileStart(); break;
+        case JVImportStep::ContinueReading: next = readRecords(); break;
+        case JVImportStep::FileEnded: next = fileEnd(); break;
+        case JVImportStep::AllRead: next = finish(); break;
+        default: break;
+        }
+    } catch (const IBPP::Exception& e) {
+        postDbError(e);
+        next = JVImportStep::Stopped;
+    } catch (const std::exception& e) {
+        // Nothing may escape into the event loop.
+        JVImportProgressState s = fullReport(JVImportKind::Error);
+        s.message = lenientText(e.what());
+        postProgress(s);
+        next = JVImportStep::Stopped;
+    }
+    step_ = next;
+    if (ended()) endRun();
+    return !ended();
+}
+
+void JVImportThreadBase::endRun()
+{
+    // A stopped run holds no transaction while its window stays open.
+    resetImporters();
+    rollbackTransaction();
+    transaction.clear();
+}
+
+void JVImportThreadBase::postProgress(const JVImportProgressState& state)
+{
+    if (userInterface) userInterface->queueProgress(state);
+}
+
+JVImportProgressState JVImportThreadBase::fullReport(int kind) const
+{
+    JVImportProgressState s(kind);
+    s.readCount = readCount;
+    s.downloadCount = downloadCount;
+    s.downloadedCount = downloadedCount;
+    s.fileNumber = fileNumber;
+    s.totalSize = totalSize;
+    s.totalReadKB = totalBytesRead / 1024;
+    s.fileName = lenientText(fileName);
+    return s;
+}
+
+void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
+{
+    JVImportProgressState s = fullReport(JVImportKind::Error);
+    s.fileSize = fileSize;
+    s.fileBytesRead = fileBytesRead;
+    s.code = code;
+    s.message = lenientText(e.ErrorMessage().empty() ? e.what() : e.ErrorMessage());
+    postProgress(s);
+}
+
+void JVImportThreadBase::resetCounters()
+{
+    lastCode = 0;
+    readCount = downloadCount = downloadedCount = 0;
+    fileNumber = fileSize = fileBytesRead = 0;
+    totalSize = totalBytesRead = 0;
+    fileOpen = false;
+}
+
+void JVImportThreadBase::askStatus() { downloadedCount = jvLink->Status(); }
+
+JVRowImporter* JVImportThreadBase::importerFor(std::string_view rec)
+{
+    if (importersDb_ != database.get() || importersTr_ != transaction.get()) resetImporters();
+    importersDb_ = database.get();
+    importersTr_ = transaction.get();
+    const std::string_view type = rec.substr(0, 2);
+    for (const auto& imp : importers_)
+        if (imp->recordType() == type) return imp.get();
+    std::unique_ptr<JVRowImporter> created = createRowImporter(rec, database, transaction);
+    if (!created) return nullptr;
+    importers_.push_back(std::move(created));
+    return importers_.back().get();
+}
+
+void JVImportThreadBase::resetImporters()
+{
+    importer = nullptr;
+    importers_.clear();
+    importersDb_ = nullptr;
+    importersTr_ = nullptr;
+}
+
+void JVImportThreadBase::rollbackTransaction()
+{
+    if (!transaction) return;
+    try {
+        if (transaction->Started()) transaction->Rollback();
+    } catch (const IBPP::Exception&) {
+        // The connection is gone; the engine drops the work with it.
+    }
+}
+
+int JVImportThreadBase::downloadingWait(int resumeStep)
+{
+    // One wait per step, then back to the event loop.
+    clock_->sleepMs(kDownloadWaitMs);
+    if (stopRequested()) {
+        postProgress(fullReport(JVImportKind::Cancelled));
+        return JVImportStep::Stopped;
+    }
+    if (downloadCount != downloadedCount) askStatus();
+    return resumeStep;
+}
+
+int JVImportThreadBase::getsAtFileStart()
+{
+    lastCode = jvLink->Gets(record, fileName);
+    if (lastCode > 0) return 0;
+    if (lastCode == 0) return JVImportStep::AllRead;
+    if (lastCode == -1) return JVImportStep::FileEnded;
+    if (lastCode == -3) return downloadingWait(JVImportStep::NextFile);
+    return readFailed();
+}
+
+int JVImportThreadBase::readFailed()
+{
+    if (lastCode == -402 || lastCode == -403) jvLink->FileDelete(fileName);
+    JVImportProgressState s = fullReport(JVImportKind::Error);
+    s.fileSize = fileSize;
+    s.message = jvErrorText(lastCode);
+    postProgress(s);
+    return JVImportStep::Stopped;
+}
+
+int JVImportThreadBase::readRecords()
+{
+    const long long sliceStart = clock_->wallSeconds();
+    for (;;) {
+        lastCode = jvLink->Gets(record, fileName);
+        if (lastCode == 0) return JVImportStep::AllRead;
+        if (lastCode == -1) return JVImportStep::FileEnded;
+        if (lastCode == -3) {
+            const int next = downloadingWait(JVImportStep::ContinueReading);
+            if (next == JVImportStep::ContinueReading) postReading();
+            return next;
+        }
+        if (lastCode < 0) return readFailed();
+        if (!importRecord(recordView())) return JVImportStep::Stopped;
+        fileBytesRead += lastCode;
+        totalBytesRead += lastCode;
+        if (clock_->wallSeconds() != sliceStart) {
+            if (downloadCount != downloadedCount) askStatus();
+            postReading();
+            return JVImportStep::ContinueReading;
+        }
+    }
+}
+
+void JVImportThreadBase::postReading()
+{
+    JVImportProgressState s = fullReport(JVImportKind::Reading);
+    s.fileSize = fileSize;
+    s.fileBytesRead = fileBytesRead;
+    postProgress(s);
+}
+
+std::string_view JVImportThreadBase::recordView() const
+{
+    // The length is the component's answer; never more than it handed over.
+    return std::string_view(record.data(), std::min(static_cast<size_t>(std::max(lastCode, 0)), record.size()));
+}
+
+bool JVImportThreadBase::importRecord(std::string_view rec)
+{
+    JVRowImporter* target = importer && importer->recordType() == rec.substr(0, 2) ? importer : nullptr;
+    try {
+        // A record of another type inside a file goes to its own importer.
+        if (!target) target = importerFor(rec);
+        if (!target) return true;  // a type no importer serves is passed over
+        target->import(rec);
+        return true;
+    } catch (const IBPP::Exception& e) {
+        postDbError(e);
+    } catch (const JVRecordError& e) {
+        JVImportProgressState s = fullReport(JVImportKind::Error);
+        s.fileSize = fileSize;
+        s.fileBytesRead = fileBytesRead;
+        s.message = lenientText(e.what());
+        postProgress(s);
+    }
+    return false;
+}
+
+void JVImportThreadBase::beginFile()
+{
+    fileOpen = true;
+    ++fileNumber;
+    fileBytesRead = 0;
+    fileSize = static_cast<int>(jvLink->CurrentReadFileSize());
+}
+
+int JVImportThreadBase::importFirstRecord()
+{
+    try {
+        importer = importerFor(recordView());
+    } catch (const IBPP::Exception& e) {
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    if (!importer) {
+        fileSkipped();
+        jvLink->Skip();
+        fileBytesRead = fileSize;
+        totalBytesRead += fileSize;
+        fileOpen = false;
+        JVImportProgressState s = fullReport(JVImportKind::FileSkipped);
+        s.fileSize = s.fileBytesRead = fileSize;
+        postProgress(s);
+        return JVImportStep::NextFile;
+    }
+    if (downloadCount != downloadedCount) askStatus();
+    JVImportProgressState s = fullReport(JVImportKind::FileStarted);
+    s.fileSize = fileSize;
+    postProgress(s);
+    if (!importRecord(recordView())) return JVImportStep::Stopped;
+    fileBytesRead += lastCode;
+    totalBytesRead += lastCode;
+    return JVImportStep::ContinueReading;
+}
+
+void JVImportThreadBase::fileSkipped() {}
+
+void JVImportThreadBase::endFile()
+{
+    if (!fileOpen) {
+        // An end of file before any record: an empty file, finished as it is.
+        ++fileNumber;
+        fileSize = 0;
+        fileBytesRead = 0;
+    }
+    fileOpen = false;
+}
+
+int JVImportThreadBase::stopAtFileStart()
+{
+    // The file has not begun: nothing of it is written.
+    postProgress(fullReport(JVImportKind::Cancelled));
+    return JVImportStep::Stopped;
+}
+
+int JVImportThreadBase::reportFileDone()
+{
+    JVImportProgressState s = fullReport(JVImportKind::FileDone);
+    s.fileSize = s.fileBytesRead = fileSize;
+    postProgress(s);
+    if (stopRequested()) {
+        postProgress(fullReport(JVImportKind::Cancelled));
+        return JVImportStep::Stopped;
+    }
+    return JVImportStep::NextFile;
+}

@@ -1,0 +1,197 @@
+// The acquisition step machine shared by the set-up, update and real-time
+// acquisitions, its progress reports and the JV-Link error texts.
+//
+// A step runs at each tick of a zero-delay one-shot timer (JVImportTimer in
+// jvimport_timer.h) or, without an event loop, in runJVImportToEnd.
+#pragma once
+
+#include "ibpp.h"
+#include "jv_data_row_import.h"
+#include "jvlink.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+// Step results: the step the next tick runs.
+namespace JVImportStep {
+enum : int {
+    NextJob = 1,          // jvInit
+    NextFile = 2,         // fileStart
+    ContinueReading = 3,  // readRecords
+    FileEnded = 4,        // fileEnd
+    AllRead = 5,          // finish
+    Finished = 6,         // the machine has ended
+    Stopped = 7,          // the machine has ended
+};
+}  // namespace JVImportStep
+
+// Progress kinds.
+namespace JVImportKind {
+enum : int {
+    Started = 200,
+    FileStarted = 201,
+    Reading = 202,
+    FileDone = 203,
+    FileSkipped = 204,
+    ResumeSkipped = 205,
+    Completed = 206,
+    Error = 207,
+    Cancelled = 209,
+    UpToDate = 211,
+};
+}  // namespace JVImportKind
+
+struct JVImportProgressState {
+    explicit JVImportProgressState(int kind = 0) : kind(kind) {}
+    wxString message;  // shown by the dialogs when not empty
+    int kind = 0;
+    int readCount = 0;
+    int downloadCount = 0;
+    int downloadedCount = 0;
+    int fileNumber = 0;
+    long long totalSize = 0;    // units of 1024 bytes
+    long long totalReadKB = 0;  // bytes read / 1024
+    wxString fileName;
+    int fileSize = 0;
+    int fileBytesRead = 0;
+    wxString detail;
+    int code = 0;  // JV-Link result of the failed or finished call
+};
+
+// The message text of a JV-Link result code.
+wxString jvErrorText(int code);
+
+// The wall clock of the read slices and the wait of a downloading answer.
+class JVImportClock {
+public:
+    virtual ~JVImportClock() = default;
+    virtual long long wallSeconds() = 0;
+    virtual void sleepMs(int ms) = 0;
+};
+// The real clock: whole seconds of the system clock, sleeping on the thread.
+JVImportClock& systemJVImportClock();
+
+class JVImportThreadBase;
+
+// The side of the owning window (the dialog) that the machine talks to.
+class JVImportUserInterface {
+public:
+    virtual ~JVImportUserInterface();
+    // Takes a report; the dialog queues it and shows it later, in order.
+    virtual void queueProgress(const JVImportProgressState& state) = 0;
+
+    std::unique_ptr<JVImportThreadBase> importThread;  // the acquisition, owned
+    bool stopRequest = false;
+};
+
+class JVImportThreadBase {
+public:
+    // The dialog is not owned; without one the reports are dropped.
+    explicit JVImportThreadBase(JVImportUserInterface* userInterface);
+    virtual ~JVImportThreadBase();
+    JVImportThreadBase(const JVImportThreadBase&) = delete;
+    JVImportThreadBase& operator=(const JVImportThreadBase&) = delete;
+
+    // Runs the step named by step() and stores its result. False when the
+    // machine has ended (Finished or Stopped); it then holds no transaction.
+    bool runStep();
+    int step() const { return step_; }
+    bool ended() const { return step_ == JVImportStep::Finished || step_ == JVImportStep::Stopped; }
+
+    // Not owned; the system clock unless set.
+    void setClock(JVImportClock* clock) { clock_ = clock ? clock : &systemJVImportClock(); }
+
+    // The 1,000 ms wait of a downloading answer.
+    static constexpr int kDownloadWaitMs = 1000;
+
+protected:
+    virtual int jvInit() = 0;
+    virtual int fileStart() = 0;
+    int readRecords();
+    virtual int fileEnd() = 0;
+    virtual int finish() = 0;
+
+    void postProgress(const JVImportProgressState& state);
+    // A report whose counts, sizes and file name come from the machine.
+    JVImportProgressState fullReport(int kind) const;
+    // Kind 207 for a database error, with the database library's text.
+    void postDbError(const IBPP::Exception& e, int code = 0);
+    bool stopRequested() const { return userInterface && userInterface->stopRequest; }
+    void resetCounters();
+
+    // The gets that opens fileStart. Returns 0 with a record in `record`,
+    // else the step to return (its reports posted): AllRead, FileEnded (an
+    // empty file), NextFile after a downloading wait, Stopped.
+    int getsAtFileStart();
+    // A downloading answer: one wait of kDownloadWaitMs, then `resumeStep`
+    // (back to the event loop), or 209 and Stopped on a stop request.
+    int downloadingWait(int resumeStep);
+    // A negative answer of gets other than -1 and -3: a damaged file is
+    // deleted; kind 207; Stopped.
+    int readFailed();
+    // The record of the last gets, as long as the component said.
+    std::string_view recordView() const;
+    // Imports `rec` through the importer of its own type; a type that no
+    // importer serves is passed over. False after a 207 report.
+    bool importRecord(std::string_view rec);
+
+    // Steps of fileStart and fileEnd shared by the acquisitions.
+    // Counts the file and asks its size.
+    void beginFile();
+    // Picks the file's importer from its first record: without one the file
+    // is passed over (fileSkipped, 204, NextFile); with one, 201, the record
+    // is imported and ContinueReading returned (Stopped after a 207).
+    int importFirstRecord();
+    virtual void fileSkipped();
+    // Closes the file's counts; an empty file counts as a finished file.
+    void endFile();
+    // Kind 203, then 209 and Stopped on a stop request, else NextFile.
+    int reportFileDone();
+    // A stop request seen at a file start: 209, Stopped.
+    int stopAtFileStart();
+    void postReading();
+
+    // The importer of a record's type on `database` and `transaction`,
+    // prepared once and kept while both stay the same; nullptr for a type no
+    // importer serves. Construction errors propagate.
+    JVRowImporter* importerFor(std::string_view rec);
+    // Drops every importer.
+    void resetImporters();
+    // Rolls back the work of `transaction` when it runs; the object stays,
+    // so that the prepared importers serve the next transaction started on it.
+    void rollbackTransaction();
+    void askStatus();
+
+    JVLinkHolder jvLink;
+    JVImportUserInterface* userInterface;
+    int step_ = JVImportStep::NextJob;
+    IBPP::Database database;
+    IBPP::Transaction transaction;
+    JVRowImporter* importer = nullptr;  // importer of the current file
+    int lastCode = 0;
+    std::string fileName;
+    std::string record;  // the last record read
+    int readCount = 0;
+    int downloadCount = 0;
+    int downloadedCount = 0;
+    int fileNumber = 0;
+    int fileSize = 0;
+    int fileBytesRead = 0;
+    long long totalSize = 0;
+    long long totalBytesRead = 0;
+    // True from the first record of a file to its end; false at an end of
+    // file met before any record (an empty file).
+    bool fileOpen = false;
+    JVImportClock* clock_;
+
+private:
+    // Statements are prepared once per run, not per file: a prepared
+    // statement serves every transaction of its connection.
+    std::vector<std::unique_ptr<JVRowImporter>> importers_;
+    IBPP::IDatabase* importersDb_ = nullptr;
+    IBPP::ITransaction* importersTr_ = nullptr;
+    void endRun();
+};

@@ -1,0 +1,247 @@
+#include "jvsetup_thread.h"
+
+#include "util.h"
+
+#include <functional>
+
+namespace {
+
+wxString u8(const char* s) { return wxString::FromUTF8(s); }
+
+const char* const kDbConnectFailed = "データベースへの接続に失敗しました";
+
+// The 4-character ids of a joined spec list.
+std::vector<std::string> splitSpecIds(const std::string& ids)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 4 <= ids.size(); i += 4) out.push_back(ids.substr(i, 4));
+    return out;
+}
+
+std::string trimRight(std::string s)
+{
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// One statement per id; false when one of them matched no row.
+bool updateEachSpec(IBPP::Database db, IBPP::Transaction tr, const std::string& sql, const std::vector<std::string>& ids,
+                    const std::function<void(IBPP::Statement&)>& bindFirst)
+{
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    bool all = true;
+    for (const std::string& id : ids) {
+        bindFirst(st);
+        st->Set(st->Parameters(), id);
+        st->Execute();
+        if (st->AffectedRows() == 0) all = false;
+    }
+    return all;
+}
+
+}  // namespace
+
+JVSetupThread::JVSetupThread(JVImportUserInterface* ui, int year) : JVImportThreadBase(ui), startYear(year) {}
+
+int JVSetupThread::jvInit()
+{
+    loadJVImportScripts();
+    jvLink.Init();
+    resetImporters();
+    positionStatement.clear();
+    transaction.clear();
+    specIds.clear();
+    resumeFile.clear();
+    try {
+        database = openJVDb();
+        IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
+        tr->Start();
+        IBPP::Statement st = IBPP::StatementFactory(database, tr, "SELECT spec,startyear,resumefile FROM jvsetup WHERE state=1");
+        st->Execute();
+        if (st->Fetch()) {
+            st->Get(1, specIds);
+            int32_t year = 0;
+            if (!st->Get(2, year) && year > 0) startYear = year;
+            st->Get(3, resumeFile);
+            st->Close();
+        } else {
+            st->Prepare(
+                "SELECT spec FROM jvsetup up INNER JOIN jvspec sp ON up.spec=sp.id WHERE up.state=0 ORDER BY sp.sortkey;");
+            st->Execute();
+            if (st->Fetch()) st->Get(1, specIds);
+            st->Close();
+        }
+        st->Prepare("SELECT count( CASE WHEN state=2 THEN 1 ELSE NULL END ) ,count(*) FROM jvsetup;");
+        st->Execute();
+        int32_t done = 0, total = 0;
+        if (st->Fetch()) {
+            st->Get(1, done);
+            st->Get(2, total);
+        }
+        st->Close();
+        doneCount = done;
+        totalCount = total;
+        tr->Commit();
+    } catch (const IBPP::Exception& e) {
+        JVImportProgressState s(JVImportKind::Error);
+        s.detail = u8(kDbConnectFailed);
+        s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
+        postProgress(s);
+        return JVImportStep::Stopped;
+    }
+    specIds = trimRight(specIds);
+    resumeFile = trimRight(resumeFile);
+    if (specIds.empty()) {
+        // Every spec is done: nothing to fetch.
+        JVImportProgressState s(JVImportKind::Completed);
+        s.message = u8("データの取得が完了しました。");
+        postProgress(s);
+        return JVImportStep::Finished;
+    }
+
+    resetCounters();
+    const std::string fromTime = wxString::Format("%04d0000000000", startYear).ToStdString();
+    const int code = jvLink->Open(specIds, fromTime, 4, readCount, downloadCount, lastFileTimestamp);
+    if (code == -2) {
+        JVImportProgressState s(JVImportKind::Cancelled);
+        s.code = code;
+        postProgress(s);
+        return JVImportStep::Stopped;
+    }
+    if (code < 0 && code != -1) {
+        JVImportProgressState s(JVImportKind::Error);
+        s.code = code;
+        postProgress(s);
+        return JVImportStep::Stopped;
+    }
+    JVImportProgressState s(JVImportKind::Started);
+    s.code = code;
+    s.message = wxString::Format(u8("データ「%s」の取得中(%d/%d)"), wxString::FromUTF8(specIds.c_str()), doneCount + 1,
+                                 totalCount);
+    postProgress(s);
+    if (code == -1) {
+        // No data for the spec: it is finished with nothing fetched, and the
+        // update reads it from the set-up's own from-time.
+        lastFileTimestamp = fromTime;
+        return JVImportStep::AllRead;
+    }
+    totalSize = jvLink->TotalReadFileSize();
+    return JVImportStep::NextFile;
+}
+
+int JVSetupThread::fileStart()
+{
+    if (const int next = getsAtFileStart()) return next;
+    if (stopRequested()) return stopAtFileStart();
+    beginFile();
+    if (!resumeFile.empty()) {
+        if (fileName == resumeFile) resumeFile.clear();
+        jvLink->Skip();
+        fileOpen = false;
+        fileBytesRead = fileSize;
+        totalBytesRead += fileSize;
+        JVImportProgressState s = fullReport(JVImportKind::ResumeSkipped);
+        s.fileSize = s.fileBytesRead = fileSize;
+        postProgress(s);
+        return JVImportStep::NextFile;
+    }
+    startFileTransaction();
+    return importFirstRecord();
+}
+
+void JVSetupThread::fileSkipped() { rollbackTransaction(); }
+
+void JVSetupThread::startFileTransaction()
+{
+    // One transaction object per spec, started anew for each file, so that
+    // the importers prepared for the first file serve the later ones.
+    if (!transaction) transaction = IBPP::TransactionFactory(database);
+    if (!transaction->Started()) transaction->Start();
+}
+
+int JVSetupThread::fileEnd()
+{
+    const bool empty = !fileOpen;
+    endFile();
+    if (empty && !resumeFile.empty()) {
+        // An empty file before the resume point is passed over like the others.
+        if (fileName == resumeFile) resumeFile.clear();
+        postProgress(fullReport(JVImportKind::ResumeSkipped));
+        return JVImportStep::NextFile;
+    }
+    try {
+        startFileTransaction();  // an empty file has none of its own yet
+        if (!positionStatement)
+            positionStatement = IBPP::StatementFactory(
+                database, transaction, "UPDATE jvsetup SET startyear=? , state=1 ,resumefile=? WHERE spec=?");
+        for (const std::string& id : splitSpecIds(specIds)) {
+            positionStatement->Set(1, static_cast<int32_t>(startYear));
+            positionStatement->Set(2, fileName);
+            positionStatement->Set(3, id);
+            positionStatement->Execute();
+        }
+        importer = nullptr;
+        transaction->Commit();  // the handle is gone; the next file starts its own
+    } catch (const IBPP::Exception& e) {
+        postDbError(e, lastCode);
+        return JVImportStep::Stopped;
+    }
+    return reportFileDone();
+}
+
+int JVSetupThread::resumeNotFound()
+{
+    // The files were read past the resume point without meeting it: the
+    // spec is not finished. Its next run reads it again from its start year.
+    const std::string missing = resumeFile;
+    try {
+        IBPP::Transaction tr = IBPP::TransactionFactory(database);
+        tr->Start();
+        updateEachSpec(database, tr, "UPDATE jvsetup SET resumefile=NULL WHERE spec=?", splitSpecIds(specIds),
+                       [](IBPP::Statement&) {});
+        tr->Commit();
+    } catch (const IBPP::Exception& e) {
+        jvLink->Close();
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    jvLink->Close();
+    JVImportProgressState s = fullReport(JVImportKind::Error);
+    s.message = wxString::Format(
+        u8("セットアップを再開するファイル「%s」がJV-Linkのファイル一覧にありませんでした。"
+           "データ「%s」は次回の取得で%d年から取得し直します。"),
+        wxString::FromUTF8(missing.c_str()), wxString::FromUTF8(specIds.c_str()), startYear);
+    postProgress(s);
+    return JVImportStep::Stopped;
+}
+
+int JVSetupThread::finish()
+{
+    if (!resumeFile.empty()) return resumeNotFound();
+    const std::vector<std::string> ids = splitSpecIds(specIds);
+    try {
+        startFileTransaction();
+        const bool marked = updateEachSpec(database, transaction, "UPDATE jvsetup SET state=2 ,resumefile=NULL WHERE spec=?",
+                                           ids, [](IBPP::Statement&) {});
+        if (!marked) throw IBPP::Exception("JVSetupThread::finish", "jvsetup has no row for " + specIds);
+        const std::string stamp = lastFileTimestamp;
+        updateEachSpec(database, transaction, "UPDATE jvupdate SET fromtime=? , lastupdate=CURRENT_TIMESTAMP WHERE spec=?",
+                       ids, [&](IBPP::Statement& st) { st->Set(1, stamp); });
+        transaction->Commit();
+    } catch (const IBPP::Exception& e) {
+        // Reported, never shown as completed; the spec stays under way.
+        rollbackTransaction();
+        jvLink->Close();
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    jvLink->Close();
+    if (doneCount + 1 < totalCount) {
+        postProgress(JVImportProgressState(JVImportKind::Completed));
+        return JVImportStep::NextJob;
+    }
+    JVImportProgressState s(JVImportKind::Completed);
+    s.message = u8("データの取得が完了しました。");
+    postProgress(s);
+    return JVImportStep::Finished;
+}

@@ -1,0 +1,110 @@
+#include "jvupdate_thread.h"
+
+#include "util.h"
+
+namespace {
+
+wxString u8(const char* s) { return wxString::FromUTF8(s); }
+
+}  // namespace
+
+void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP::Transaction tr)
+{
+    IBPP::Statement st = IBPP::StatementFactory(
+        db, tr,
+        "UPDATE jvupdate SET fromtime=?,lastupdate=CURRENT_TIMESTAMP WHERE EXISTS ( SELECT * FROM jvsetup s WHERE "
+        "s.spec=jvupdate.spec AND s.state=2 )");
+    st->Set(1, fromTime);
+    st->Execute();
+}
+
+JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) {}
+
+int JVUpdateThread::jvInit()
+{
+    loadJVImportScripts();
+    jvLink.Init();
+    std::string fromTime;
+    std::string specIds;
+    try {
+        database = openJVDb();
+        IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
+        tr->Start();
+        IBPP::Statement st =
+            IBPP::StatementFactory(database, tr, "SELECT min( fromtime ) FROM jvupdate WHERE fromtime IS NOT NULL; ");
+        st->Execute();
+        if (st->Fetch()) st->Get(1, fromTime);
+        st->Close();
+        st->Prepare(
+            "SELECT spec FROM jvupdate u WHERE EXISTS ( SELECT * FROM jvsetup s WHERE s.spec=u.spec AND state=2 );");
+        st->Execute();
+        while (st->Fetch()) {
+            std::string id;
+            st->Get(1, id);
+            specIds += id;
+        }
+        st->Close();
+        tr->Commit();
+    } catch (const IBPP::Exception& e) {
+        JVImportProgressState s(JVImportKind::Error);
+        s.detail = u8("データベースへの接続に失敗しました");
+        s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
+        postProgress(s);
+        return JVImportStep::Stopped;
+    }
+
+    resetCounters();
+    const int code = specIds.empty()
+                         ? -1  // no spec is set up: nothing to fetch
+                         : jvLink->Open(specIds, fromTime, 1, readCount, downloadCount, lastFileTimestamp);
+    if (code < 0) {
+        JVImportProgressState s(code == -2 ? JVImportKind::Cancelled
+                                           : code == -1 ? JVImportKind::UpToDate : JVImportKind::Error);
+        s.code = code;
+        postProgress(s);
+        return JVImportStep::Stopped;
+    }
+    JVImportProgressState s(JVImportKind::Started);
+    s.code = code;
+    s.message = u8("JRA-VANデータの取得中です");
+    postProgress(s);
+    totalSize = jvLink->TotalReadFileSize();
+    transaction = IBPP::TransactionFactory(database);
+    transaction->Start();
+    return JVImportStep::NextFile;
+}
+
+int JVUpdateThread::fileStart()
+{
+    if (const int next = getsAtFileStart()) return next;
+    if (stopRequested()) return stopAtFileStart();
+    beginFile();
+    return importFirstRecord();
+}
+
+int JVUpdateThread::fileEnd()
+{
+    // Nothing is committed before the run ends.
+    endFile();
+    return reportFileDone();
+}
+
+int JVUpdateThread::finish()
+{
+    try {
+        setNextUpdateFromtime(lastFileTimestamp, database, transaction);
+        resetImporters();
+        transaction->Commit();
+    } catch (const IBPP::Exception& e) {
+        // The run's records and positions go together; reported, never as completed.
+        rollbackTransaction();
+        jvLink->Close();
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    jvLink->Close();
+    JVImportProgressState s(JVImportKind::Completed);
+    s.message = u8("データの取得が完了しました。");
+    postProgress(s);
+    return JVImportStep::Finished;
+}

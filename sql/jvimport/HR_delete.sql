@@ -1,0 +1,2 @@
+-- Stage 0: the payouts of the race are withdrawn.
+DELETE FROM haraimodosiinfo WHERE racecode=?;

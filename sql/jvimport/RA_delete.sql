@@ -1,0 +1,2 @@
+-- Stage 0: the race is withdrawn.
+DELETE FROM race WHERE racecode=?;

@@ -1,0 +1,4 @@
+-- A race at any stage replaces the stored row of its race code.
+UPDATE OR INSERT INTO race(racecode,data_kubun,kaisaibi,place,kai,nichi,racenum,youbi,gracecode,rn_hondai,rn_fukudai,rn_kakkonai,rn_hondai_eng,rn_fukudai_eng,rn_kakkonai_eng,rn_10,rn_6,rn_3,rn_kubun,kaizi,grade,bc_grade,shubetsu,race_kigou,juuryou_shubetsu,jouken,jouken_codes,jouken_name,kyori,bc_kyori,track,bc_track,karisaku,bc_karisaku,honshoukin,bc_honshoukin,fukashoukin,bc_fukashoukin,hassou_zikoku,bc_hassou_zikoku,touroku_tousuu,shusso_tousuu,nyuusen_tousuu,tenkou,siba_joutai,dirt_joutai,lap,mile_time,race_first3f,race_first4f,race_last3f,race_last4f,corner1,shuukai1,tsuukajun1,corner2,shuukai2,tsuukajun2,corner3,shuukai3,tsuukajun3,corner4,shuukai4,tsuukajun4,record_kubun,sakusei_bi,update_timestamp)
+VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP)
+MATCHING(racecode);

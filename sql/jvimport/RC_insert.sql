@@ -1,0 +1,4 @@
+-- A course or graded-race record replaces the stored row of its key.
+UPDATE OR INSERT INTO record_master(racecode,data_kubun,rec_kind,kaisaibi,place,kai,nichi,racenum,gracecode,rn_hondai,grade,shubetsu,kyori,track,record_kubun,record_time,tenkou,siba_joutai,dirt_joutai,holder1_umacode,holder1_umaname,holder1_uma_kigou,holder1_sex,holder1_trainer_code,holder1_trainer_name,holder1_futan,holder1_jockey_code,holder1_jockey_name,holder2_umacode,holder2_umaname,holder2_uma_kigou,holder2_sex,holder2_trainer_code,holder2_trainer_name,holder2_futan,holder2_jockey_code,holder2_jockey_name,holder3_umacode,holder3_umaname,holder3_uma_kigou,holder3_sex,holder3_trainer_code,holder3_trainer_name,holder3_futan,holder3_jockey_code,holder3_jockey_name,sakusei_bi)
+VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)
+MATCHING(racecode,rec_kind,track,kyori,shubetsu,gracecode);

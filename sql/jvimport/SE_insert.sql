@@ -1,0 +1,4 @@
+-- A runner at any stage replaces the stored row of its race and horse.
+UPDATE OR INSERT INTO raceuma(racecode,umacode,data_kubun,kaisaibi,place,wakuban,umaban,umaname,uma_kigou,sex,hinshu,keiro,barei,touzai,trainer_code,trainer_name,owner_code,owner_name,fukuiro,futan,bc_futan,blinker,jockey_code,bc_jockey_code,jockey_name,bc_jockey_name,jockey_minarai,bc_jockey_minarai,keiryou_funou,bataiju,zougen,ijou,nyuusen,kakutei,douchaku_kubun,douchaku_tousuu,souha_time,chakusa,tsuukajun,tanshou_odds,tanshou_ninkijun,kakutoku_honshoukin,kakutoku_fukashoukin,yobi1,yobi2,last_4f,last_3f,aiteuma1_code,aiteuma1_name,aiteuma2_code,aiteuma2_name,aiteuma3_code,aiteuma3_name,timesa,record_kubun,sakusei_bi,update_timestamp)
+VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP)
+MATCHING(racecode,umacode);

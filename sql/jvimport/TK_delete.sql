@@ -1,0 +1,2 @@
+-- Stage 0: the special-entry race is withdrawn.
+DELETE FROM tokubetsu WHERE racecode=?;

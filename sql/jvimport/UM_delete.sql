@@ -1,0 +1,2 @@
+-- Stage 0: the record is withdrawn.
+DELETE FROM uma WHERE umacode=?;

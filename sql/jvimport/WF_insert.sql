@@ -1,0 +1,4 @@
+-- A WIN5 day at any stage replaces the stored row of its date.
+UPDATE OR INSERT INTO win5(kaisaibi,data_kubun,win1_racecode,win1_place,win1_kai,win1_nichi,win1_racenum,win1_yuukou_hyousuu,win2_racecode,win2_place,win2_kai,win2_nichi,win2_racenum,win2_yuukou_hyousuu,win3_racecode,win3_place,win3_kai,win3_nichi,win3_racenum,win3_yuukou_hyousuu,win4_racecode,win4_place,win4_kai,win4_nichi,win4_racenum,win4_yuukou_hyousuu,win5_racecode,win5_place,win5_kai,win5_nichi,win5_racenum,win5_yuukou_hyousuu,hyousuu,henkan_flag,fuseiritsu_flag,tekichuunasi_flag,carry_over_shoki,carry_over,jravan_sakuseibi)
+VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)
+MATCHING(kaisaibi);

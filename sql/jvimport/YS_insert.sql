@@ -1,0 +1,4 @@
+-- A meeting day of a course with its three featured races replaces the stored row.
+UPDATE OR INSERT INTO schedule(kaisaibi,place,kai,nichi,data_kubun,youbi,main1_gracecode,main1_rn_hondai,main1_rn_10,main1_rn_6,main1_rn_3,main1_kaizi,main1_grade,main1_shubetsu,main1_kigou,main1_juuryou_shubetsu,main1_kyori,main1_track,main2_gracecode,main2_rn_hondai,main2_rn_10,main2_rn_6,main2_rn_3,main2_kaizi,main2_grade,main2_shubetsu,main2_kigou,main2_juuryou_shubetsu,main2_kyori,main2_track,main3_gracecode,main3_rn_hondai,main3_rn_10,main3_rn_6,main3_rn_3,main3_kaizi,main3_grade,main3_shubetsu,main3_kigou,main3_juuryou_shubetsu,main3_kyori,main3_track,sakusei_bi)
+VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)
+MATCHING(kaisaibi,place);

@@ -1,0 +1,431 @@
+#include "jv_test_support.h"
+
+#include "db_setup.h"
+#include "test_support.h"
+#include "util.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Records
+
+std::string toSjis(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* o = out.data();
+    size_t outLeft = out.size();
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) throw std::invalid_argument("no CP932 form: " + utf8);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string blankRecord(const char* type, size_t length, char stage)
+{
+    std::string r(length, ' ');
+    r.replace(0, 2, type);
+    r[2] = stage;
+    r[length - 2] = '\r';
+    r[length - 1] = '\n';
+    return r;
+}
+
+void put(std::string& record, int offset, const std::string& text) { record.replace(offset, text.size(), text); }
+
+void putNum(std::string& record, int offset, int width, long long value)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, value);
+    put(record, offset, buf);
+}
+
+void putKanji(std::string& record, int offset, int width, const std::string& utf8)
+{
+    std::string s = toSjis(utf8);
+    while (static_cast<int>(s.size()) + 2 <= width) s += "\x81\x40";
+    if (static_cast<int>(s.size()) < width) s += ' ';
+    if (static_cast<int>(s.size()) != width) throw std::invalid_argument("does not fit: " + utf8);
+    put(record, offset, s);
+}
+
+std::string RaceKey::raceCode() const
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%04d%s%02d", year, monthDay, place.c_str(), raceNum);
+    return buf;
+}
+
+namespace {
+
+void putKey(std::string& r, const RaceKey& k)
+{
+    putNum(r, 3, 8, static_cast<long long>(k.year) * 10000 + k.monthDay);  // created on the race day
+    putNum(r, 11, 4, k.year);
+    putNum(r, 15, 4, k.monthDay);
+    put(r, 19, k.place);
+    putNum(r, 21, 2, k.kai);
+    putNum(r, 23, 2, k.nichi);
+    putNum(r, 25, 2, k.raceNum);
+}
+
+}  // namespace
+
+std::string raRecord(const RaceKey& k, char stage, const std::string& name)
+{
+    std::string r = blankRecord("RA", 1272, stage);
+    putKey(r, k);
+    put(r, 27, "1");
+    put(r, 28, "0123");
+    putKanji(r, 32, 60, name);
+    putKanji(r, 92, 60, "");
+    putKanji(r, 152, 60, "");
+    put(r, 212, "Tokyo Yushun");
+    putKanji(r, 572, 20, name);
+    putKanji(r, 592, 12, "ダービー");
+    putKanji(r, 604, 6, "優駿");
+    put(r, 610, "0");
+    putNum(r, 611, 3, 88);
+    put(r, 614, "A");
+    put(r, 615, " ");
+    put(r, 616, "13");
+    put(r, 618, "N21");
+    put(r, 621, "3");
+    put(r, 622, "000000000000999");
+    putKanji(r, 637, 60, "オープン");
+    putNum(r, 697, 4, 2400);
+    putNum(r, 701, 4, 0);
+    put(r, 705, "11");
+    put(r, 707, "00");
+    put(r, 709, "C ");
+    put(r, 711, "  ");
+    for (int i = 0; i < 7; ++i) putNum(r, 713 + 8 * i, 8, i < 5 ? 20000 / (i + 1) : 0);
+    put(r, 769, std::string(40, '0'));
+    put(r, 809, std::string(40, '0'));
+    put(r, 849, std::string(24, '0'));
+    put(r, 873, "1540");
+    put(r, 877, "0000");
+    putNum(r, 881, 2, 18);
+    putNum(r, 883, 2, 17);
+    putNum(r, 885, 2, 17);
+    put(r, 887, "1");
+    put(r, 888, "1");
+    put(r, 889, "0");
+    std::string lap = "123110118121122124123121119118117116";
+    lap += std::string(75 - lap.size(), '0');
+    put(r, 890, lap);
+    put(r, 965, "0000");
+    put(r, 969, "352");
+    put(r, 972, "475");
+    put(r, 975, "345");
+    put(r, 978, "465");
+    for (int c = 0; c < 4; ++c) {
+        putNum(r, 981 + 72 * c, 1, c + 1);
+        put(r, 982 + 72 * c, "0");
+        put(r, 983 + 72 * c, "1,2-3,(4,5)");
+    }
+    put(r, 1269, "0");
+    return r;
+}
+
+std::string horseCode(const RaceKey& k, int horse)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d%04d%02d", k.year - 3, (k.monthDay * 7 + k.raceNum * 31) % 10000, horse);
+    return buf;
+}
+
+std::string seRecord(const RaceKey& k, int horse, char stage)
+{
+    std::string r = blankRecord("SE", 555, stage);
+    putKey(r, k);
+    putNum(r, 27, 1, (horse + 1) / 2);
+    putNum(r, 28, 2, horse);
+    put(r, 30, horseCode(k, horse));
+    putKanji(r, 40, 36, "ディープ" + std::to_string(horse));
+    put(r, 76, "00");
+    put(r, 78, "1");
+    put(r, 79, "1");
+    put(r, 80, "01");
+    putNum(r, 82, 2, 3);
+    put(r, 84, "1");
+    put(r, 85, "01234");
+    putKanji(r, 90, 8, "藤沢");
+    put(r, 98, "123456");
+    putKanji(r, 104, 64, "金子真人ホールディングス");
+    putKanji(r, 168, 60, "黒，青袖");
+    putNum(r, 288, 3, 570);
+    putNum(r, 291, 3, 0);
+    put(r, 294, "0");
+    put(r, 296, "01126");
+    put(r, 301, "00000");
+    putKanji(r, 306, 8, "武豊");
+    putKanji(r, 314, 8, "");
+    put(r, 322, "0");
+    put(r, 323, "0");
+    putNum(r, 324, 3, 480);
+    put(r, 327, "+004");
+    put(r, 331, "0");
+    putNum(r, 332, 2, horse);
+    putNum(r, 334, 2, horse);
+    put(r, 336, "0");
+    put(r, 337, "0");
+    put(r, 338, "2234");
+    put(r, 342, "1  1/2   ");
+    put(r, 351, "01010101");
+    putNum(r, 359, 4, 35 + horse);
+    putNum(r, 363, 2, horse);
+    putNum(r, 365, 8, 15000);
+    putNum(r, 373, 8, 0);
+    put(r, 381, "000");
+    put(r, 384, "000");
+    put(r, 387, "470");
+    put(r, 390, "335");
+    put(r, 393, horseCode(k, horse % 18 + 1));
+    putKanji(r, 403, 36, "ライバル");
+    put(r, 439, std::string(10, '0'));
+    putKanji(r, 449, 36, "");
+    put(r, 485, std::string(10, '0'));
+    putKanji(r, 495, 36, "");
+    put(r, 531, "-002");
+    put(r, 535, "0");
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+void freshJVDatabase()
+{
+    static std::string templ;
+    const std::string target = dbFilePath(DbId::JV);
+    if (templ.empty()) {
+        resetTestDatabases();
+        if (!openOrCreateJVDb()) throw std::runtime_error("the JV database was not created");
+        dbaccess::closeCachedAttachments();
+        templ = (fs::path(testHome()) / "jv_template.fdb").string();
+        fs::copy_file(dbFilePath(DbId::JV), templ, fs::copy_options::overwrite_existing);
+        return;
+    }
+    resetTestDatabases();
+    fs::copy_file(templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params)
+{
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    for (size_t i = 0; i < params.size(); ++i) st->Set(static_cast<int>(i + 1), params[i]);
+    st->Execute();
+    std::vector<std::vector<std::string>> rows;
+    IBPP::Row row;
+    while (st->Fetch(row)) {
+        std::vector<std::string> cols;
+        for (int c = 1; c <= row->Columns(); ++c) {
+            if (row->IsNull(c)) {
+                cols.push_back("<null>");
+                continue;
+            }
+            char buf[64];
+            switch (row->ColumnType(c)) {
+            case IBPP::sdDate: {
+                IBPP::Date d;
+                row->Get(c, d);
+                std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.Year(), d.Month(), d.Day());
+                cols.push_back(buf);
+                break;
+            }
+            case IBPP::sdTimestamp: {
+                IBPP::Timestamp t;
+                row->Get(c, t);
+                std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", t.Year(), t.Month(), t.Day(), t.Hours(),
+                              t.Minutes());
+                cols.push_back(buf);
+                break;
+            }
+            case IBPP::sdSmallint:
+            case IBPP::sdInteger:
+            case IBPP::sdLargeint: {
+                int64_t v = 0;
+                row->Get(c, v);
+                cols.push_back(std::to_string(v));
+                break;
+            }
+            default: {
+                std::string s;
+                row->Get(c, s);
+                cols.push_back(s);
+            }
+            }
+        }
+        rows.push_back(std::move(cols));
+    }
+    tr->Commit();
+    return rows;
+}
+
+int jvCount(const std::string& table, const std::string& where, const std::vector<std::string>& params)
+{
+    const auto rows = jvQuery("SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where), params);
+    return std::stoi(rows.at(0).at(0));
+}
+
+void jvExecute(const std::vector<std::string>& statements)
+{
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    for (const std::string& sql : statements) IBPP::StatementFactory(db, tr)->Execute(sql);
+    tr->Commit();
+}
+
+void jvExecute(const std::string& sql, const std::vector<std::string>& params)
+{
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    for (size_t i = 0; i < params.size(); ++i) st->Set(static_cast<int>(i + 1), params[i]);
+    st->Execute();
+    tr->Commit();
+}
+
+// ---------------------------------------------------------------------------
+// JV-Link
+
+JVDataFolder::JVDataFolder() : path_(makeTempDir("jvdata")) {}
+
+void JVDataFolder::addFile(const std::string& spec, const std::string& stamp, const std::string& name,
+                           const std::vector<std::string>& records)
+{
+    const fs::path dir = fs::path(path_) / "store" / spec;
+    fs::create_directories(dir);
+    std::ofstream out(dir / (stamp + "_" + name), std::ios::binary);
+    for (const std::string& r : records) out << r;
+}
+
+namespace {
+
+std::string fileFolder;
+JVFaultPlan* filePlan = nullptr;
+
+std::unique_ptr<JVLink> makeFileLink() { return std::make_unique<FileJVLink>(fileFolder, filePlan); }
+
+FakeScript* fakeScript = nullptr;
+
+class FakeJVLink : public JVLink {
+public:
+    explicit FakeJVLink(FakeScript& s) : s_(s) {}
+    int Init(const std::string&) override { return note("init", 0); }
+    int Close() override { return note("close", 0); }
+    int SetUIProperties() override { return 0; }
+    int Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount, int& downloadCount,
+             std::string& lastFileTimestamp) override
+    {
+        s_.calls.push_back("open " + specIds + " " + fromTime + " " + std::to_string(option));
+        if (s_.openCode < 0) return s_.openCode;
+        readCount = static_cast<int>(s_.files.size());
+        downloadCount = s_.downloadCount;
+        lastFileTimestamp = s_.lastFileTimestamp;
+        file_ = 0;
+        answer_ = 0;
+        return s_.openCode;
+    }
+    int Status() override
+    {
+        ++s_.statusCalls;
+        return s_.downloadCount;
+    }
+    int RTOpen(const std::string&, const std::string&) override { return -1; }
+    int FileDelete(const std::string& name) override
+    {
+        s_.deleted.push_back(name);
+        return 0;
+    }
+    long long TotalReadFileSize() override
+    {
+        long long total = 0;
+        for (size_t i = 0; i < s_.files.size(); ++i) total += size(i);
+        return total / 1024;
+    }
+    long long CurrentReadFileSize() override { return file_ < s_.files.size() ? size(file_) : 0; }
+    int Skip() override
+    {
+        note("skip", 0);
+        if (file_ < s_.files.size()) {
+            ++file_;
+            answer_ = 0;
+        }
+        return 0;
+    }
+    int Gets(std::string& record, std::string& fileName) override
+    {
+        if (file_ >= s_.files.size()) return 0;
+        const FakeFile& f = s_.files[file_];
+        fileName = f.name;
+        if (answer_ >= f.answers.size()) {
+            ++file_;
+            answer_ = 0;
+            return -1;
+        }
+        const FakeAnswer& a = f.answers[answer_++];
+        if (a.record.empty()) return a.code;
+        record = a.record;
+        return a.lengthOverride ? a.lengthOverride : static_cast<int>(a.record.size());
+    }
+    int MVPlay(const std::string&) override { return -1; }
+    int MVCheck(const std::string&) override { return -1; }
+    int MVPlayWithType(const std::string&, const std::string&) override { return -1; }
+    int MVCheckWithType(const std::string&, const std::string&) override { return -1; }
+
+private:
+    int note(const char* call, int rc)
+    {
+        s_.calls.push_back(call);
+        return rc;
+    }
+    long long size(size_t i) const
+    {
+        const FakeFile& f = s_.files[i];
+        if (f.size) return f.size;
+        long long n = 0;
+        for (const FakeAnswer& a : f.answers) n += static_cast<long long>(a.record.size());
+        return n;
+    }
+    FakeScript& s_;
+    size_t file_ = 0;
+    size_t answer_ = 0;
+};
+
+std::unique_ptr<JVLink> makeFakeLink() { return std::make_unique<FakeJVLink>(*fakeScript); }
+
+}  // namespace
+
+UseFileJVLink::UseFileJVLink(const std::string& folder, JVFaultPlan& plan)
+{
+    fileFolder = folder;
+    filePlan = &plan;
+    setJVLinkFactory(makeFileLink);
+}
+
+UseFileJVLink::~UseFileJVLink() { setJVLinkFactory(nullptr); }
+
+UseFakeJVLink::UseFakeJVLink(FakeScript& script)
+{
+    fakeScript = &script;
+    setJVLinkFactory(makeFakeLink);
+}
+
+UseFakeJVLink::~UseFakeJVLink() { setJVLinkFactory(nullptr); }

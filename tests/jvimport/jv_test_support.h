@@ -1,0 +1,114 @@
+// Fixtures of the import tests: hand-built RA and SE records, a fresh JV
+// database per test, a scripted JV-Link and a JV data folder on disk.
+#pragma once
+
+#include "ibpp.h"
+#include "jvlink.h"
+#include "jvlink_file.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Records
+
+// UTF-8 to code page 932.
+std::string toSjis(const std::string& utf8);
+
+// A record of `length` bytes (CR LF included): spaces, the type at 0, the
+// stage at 2, CR LF at the end.
+std::string blankRecord(const char* type, size_t length, char stage);
+// Writes `text` (ASCII) at `offset`.
+void put(std::string& record, int offset, const std::string& text);
+// Writes `value` right-aligned with zeros over `width` digits.
+void putNum(std::string& record, int offset, int width, long long value);
+// Writes UTF-8 text in code page 932 at `offset`, filled with full-width
+// spaces up to `width` bytes.
+void putKanji(std::string& record, int offset, int width, const std::string& utf8);
+
+// One race: the key fields that RA and SE share.
+struct RaceKey {
+    int year = 2021;
+    int monthDay = 1003;  // MMDD
+    std::string place = "05";
+    int kai = 4;
+    int nichi = 9;
+    int raceNum = 11;
+    std::string raceCode() const;  // 12 characters
+};
+
+// An RA record (1272 bytes) with plausible values in every field.
+std::string raRecord(const RaceKey& key, char stage = '7', const std::string& name = "東京優駿");
+// An SE record (555 bytes) of horse `horse` (1 to 18) of the race.
+std::string seRecord(const RaceKey& key, int horse, char stage = '7');
+// The horse code of horse `horse` of a race (unique per race and horse).
+std::string horseCode(const RaceKey& key, int horse);
+
+// ---------------------------------------------------------------------------
+// Database
+
+// A new JV database from SQLRESOURCE at the place of the JV database (made
+// once per process, then copied).
+void freshJVDatabase();
+// Rows of a query on the JV database, each column as text ("<null>" for
+// NULL); `params` are bound to its "?" in order.
+std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
+int jvCount(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+// Runs statements in one transaction on the JV database.
+void jvExecute(const std::vector<std::string>& statements);
+// One statement with text parameters.
+void jvExecute(const std::string& sql, const std::vector<std::string>& params);
+
+// ---------------------------------------------------------------------------
+// JV-Link
+
+// A JV data folder under the test home with files of the stored layout.
+class JVDataFolder {
+public:
+    JVDataFolder();
+    // Writes store/<spec>/<stamp>_<name> with the records (each ends in CR LF already).
+    void addFile(const std::string& spec, const std::string& stamp, const std::string& name,
+                 const std::vector<std::string>& records);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Makes createJVLink hand out a FileJVLink over `folder` with `plan`; the
+// destructor restores the default.
+class UseFileJVLink {
+public:
+    UseFileJVLink(const std::string& folder, JVFaultPlan& plan);
+    ~UseFileJVLink();
+};
+
+// A scripted component for the step machine alone. Each file is a list of
+// answers: a record (its length is the answer) or a code.
+struct FakeAnswer {
+    int code = 0;        // used when record is empty
+    std::string record;  // a record: the answer is its length unless lengthOverride
+    int lengthOverride = 0;
+};
+struct FakeFile {
+    std::string name;
+    std::vector<FakeAnswer> answers;  // the file's end (-1) is added
+    long long size = 0;               // file size answered (0: the sum of the records)
+};
+struct FakeScript {
+    int openCode = 0;
+    int downloadCount = 0;
+    std::string lastFileTimestamp = "20220101000000";
+    std::vector<FakeFile> files;
+    // Calls seen.
+    std::vector<std::string> calls;
+    std::vector<std::string> deleted;
+    int statusCalls = 0;
+};
+// Makes createJVLink hand out a scripted component over `script`.
+class UseFakeJVLink {
+public:
+    explicit UseFakeJVLink(FakeScript& script);
+    ~UseFakeJVLink();
+};

@@ -1,0 +1,426 @@
+// Set-up and update end to end: the file-based JV-Link over a JV data folder,
+// the step machines, the importers and the JV database.
+#include "jv_test_support.h"
+#include "jvimport_run.h"
+#include "jvsetup_thread.h"
+#include "jvupdate_thread.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class EveryOtherSecond : public JVImportClock {
+public:
+    long long wallSeconds() override { return ++reads / 2; }
+    void sleepMs(int) override {}
+    long long reads = 0;
+};
+
+// One file of the stored RACE spec.
+struct WorldFile {
+    std::string stamp;
+    std::string name;  // as gets returns it
+    std::vector<std::string> records;
+};
+
+std::vector<std::string> raceDay(int year, int monthDay, char type, int races, int runners)
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= races; ++r) {
+        RaceKey k;
+        k.year = year;
+        k.monthDay = monthDay;
+        k.raceNum = r;
+        if (type == 'R') out.push_back(raRecord(k, '7', "レース" + std::to_string(r)));
+        else
+            for (int h = 1; h <= runners; ++h) out.push_back(seRecord(k, h));
+    }
+    return out;
+}
+
+// Eight files: two of 2020, three of 2021, three of 2022.
+std::vector<WorldFile> eightFiles()
+{
+    return {
+        {"20200105120000", "RA2020A.jvd", raceDay(2020, 105, 'R', 3, 0)},
+        {"20200105120001", "SE2020A.jvd", raceDay(2020, 105, 'S', 3, 4)},
+        {"20210301120000", "RA2021A.jvd", raceDay(2021, 301, 'R', 3, 0)},
+        {"20210301120001", "SE2021A.jvd", raceDay(2021, 301, 'S', 3, 4)},
+        {"20210601120000", "RA2021B.jvd", raceDay(2021, 601, 'R', 2, 0)},
+        {"20220110120000", "SE2021B.jvd", raceDay(2021, 601, 'S', 2, 5)},
+        {"20220401120000", "RA2022A.jvd", raceDay(2022, 401, 'R', 3, 0)},
+        {"20220401120001", "SE2022A.jvd", raceDay(2022, 401, 'S', 3, 4)},
+    };
+}
+
+// Race codes and runner keys of the records of some files.
+std::pair<std::set<std::string>, std::set<std::string>> keysOf(const std::vector<WorldFile>& files)
+{
+    std::set<std::string> races, runners;
+    for (const WorldFile& f : files)
+        for (const std::string& r : f.records) {
+            const std::string code = r.substr(11, 10) + r.substr(25, 2);
+            if (r.compare(0, 2, "RA") == 0) races.insert(code);
+            else runners.insert(code + " " + r.substr(30, 10));
+        }
+    return {races, runners};
+}
+
+class AcquisitionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshJVDatabase();
+        plan.clear();
+        files = eightFiles();
+        for (const WorldFile& f : files) folder.addFile("RACE", f.stamp, f.name, f.records);
+    }
+    void addFile(const WorldFile& f)
+    {
+        files.push_back(f);
+        folder.addFile("RACE", f.stamp, f.name, f.records);
+    }
+    int runSetup(int year, JVImportProgressLog& log)
+    {
+        UseFileJVLink use(folder.path(), plan);
+        log.importThread = std::make_unique<JVSetupThread>(&log, year);
+        log.importThread->setClock(&clock);
+        const int end = runJVImportToEnd(*log.importThread);
+        log.importThread.reset();
+        return end;
+    }
+    int runUpdate(JVImportProgressLog& log)
+    {
+        UseFileJVLink use(folder.path(), plan);
+        log.importThread = std::make_unique<JVUpdateThread>(&log);
+        log.importThread->setClock(&clock);
+        const int end = runJVImportToEnd(*log.importThread);
+        log.importThread.reset();
+        return end;
+    }
+    std::pair<std::set<std::string>, std::set<std::string>> storedKeys()
+    {
+        std::set<std::string> races, runners;
+        for (const auto& row : jvQuery("SELECT racecode FROM race")) races.insert(row[0]);
+        for (const auto& row : jvQuery("SELECT racecode,umacode FROM raceuma")) runners.insert(row[0] + " " + row[1]);
+        return {races, runners};
+    }
+    // Every column but the time of the last write.
+    Rows dump(const std::string& table, const std::string& order)
+    {
+        Rows rows = jvQuery("SELECT * FROM " + table + " ORDER BY " + order);
+        for (auto& r : rows) r.pop_back();
+        return rows;
+    }
+    Rows positions() { return jvQuery("SELECT spec,state,startyear,resumefile FROM jvsetup ORDER BY spec"); }
+    Rows fromTimes() { return jvQuery("SELECT spec,fromtime FROM jvupdate ORDER BY spec"); }
+    std::string fromTime(const std::string& spec)
+    {
+        return jvQuery("SELECT fromtime FROM jvupdate WHERE spec=?", {spec}).at(0).at(0);
+    }
+    // Marks every spec but RACE as set up up to `stamp`.
+    void othersDone(const std::string& stamp)
+    {
+        jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>?", {"RACE"});
+        jvExecute("UPDATE jvupdate SET fromtime=? WHERE spec<>?", {stamp, "RACE"});
+    }
+
+    JVDataFolder folder;
+    JVFaultPlan plan;
+    EveryOtherSecond clock;
+    std::vector<WorldFile> files;
+};
+
+// The kinds of one spec's share of a run: 200, per file 201, any 202, 203, then 206.
+::testing::AssertionResult wellFormedSpec(const std::vector<int>& kinds, int files)
+{
+    size_t i = 0;
+    auto fail = [&](const std::string& what) {
+        std::string seen;
+        for (int k : kinds) seen += std::to_string(k) + " ";
+        return ::testing::AssertionFailure() << what << " at " << i << " in " << seen;
+    };
+    if (kinds.empty() || kinds[i++] != 200) return fail("no 200");
+    for (int f = 0; f < files; ++f) {
+        if (i >= kinds.size() || kinds[i++] != 201) return fail("no 201");
+        while (i < kinds.size() && kinds[i] == 202) ++i;
+        if (i >= kinds.size() || kinds[i++] != 203) return fail("no 203");
+    }
+    if (i >= kinds.size() || kinds[i++] != 206) return fail("no 206");
+    if (i != kinds.size()) return fail("more kinds");
+    return ::testing::AssertionSuccess();
+}
+
+int countKind(const JVImportProgressLog& log, int kind)
+{
+    const auto kinds = log.kinds();
+    return static_cast<int>(std::count(kinds.begin(), kinds.end(), kind));
+}
+
+// Splits a set-up's kinds at every 206 (one group per spec).
+std::vector<std::vector<int>> perSpec(const std::vector<int>& kinds)
+{
+    std::vector<std::vector<int>> parts(1);
+    for (int k : kinds) {
+        parts.back().push_back(k);
+        if (k == 206) parts.emplace_back();
+    }
+    if (parts.back().empty()) parts.pop_back();
+    return parts;
+}
+
+}  // namespace
+
+TEST_F(AcquisitionTest, SetupFromAStartYearStoresExactlyThatDataAndItsPositions)
+{
+    JVImportProgressLog log;
+    ASSERT_EQ(runSetup(2021, log), JVImportStep::Finished);
+
+    const std::vector<WorldFile> fetched(files.begin() + 2, files.end());
+    EXPECT_EQ(storedKeys(), keysOf(fetched));
+    EXPECT_EQ(jvCount("raceuma"), 12 + 10 + 12);
+    EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"2", "<null>"}}));
+    EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+    EXPECT_EQ(fromTime("RACE"), "20220401120001");
+    // Specs without data are done, and the update reads them from the start year.
+    EXPECT_EQ(fromTime("DIFN"), "20210000000000");
+
+    // DIFN BLDN HOSN HOYU YSCH, then RACE, then TOKU SLOP.
+    const auto parts = perSpec(log.kinds());
+    ASSERT_EQ(parts.size(), 8u);
+    for (size_t s = 0; s < parts.size(); ++s) EXPECT_TRUE(wellFormedSpec(parts[s], s == 5 ? 6 : 0)) << s;
+    EXPECT_NE(std::count(parts[5].begin(), parts[5].end(), 202), 0);
+    EXPECT_EQ(log.reports.front().message, wxString::FromUTF8("データ「DIFN」の取得中(1/8)"));
+    EXPECT_EQ(log.reports.back().message, wxString::FromUTF8("データの取得が完了しました。"));
+    const auto firstDone = std::find_if(log.reports.begin(), log.reports.end(),
+                                        [](const JVImportProgressState& r) { return r.kind == 206; });
+    EXPECT_TRUE(firstDone->message.empty());  // 206 of an earlier spec
+}
+
+TEST_F(AcquisitionTest, AnInterruptedSetupResumesAfterItsLastCommittedFile)
+{
+    JVImportProgressLog whole;
+    ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
+    const Rows races = dump("race", "racecode");
+    const Rows runners = dump("raceuma", "racecode,umacode");
+
+    freshJVDatabase();
+    plan.failGets(4, 2, -201, 1, "RACE");
+    JVImportProgressLog first;
+    ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+    EXPECT_EQ(countKind(first, 207), 1);
+    EXPECT_EQ(jvQuery("SELECT state,startyear,resumefile FROM jvsetup WHERE spec='RACE'"),
+              (Rows{{"1", "2021", "RA2021B.jvd"}}));
+    EXPECT_EQ(storedKeys(), keysOf({files[2], files[3], files[4]}));
+
+    JVImportProgressLog second;
+    ASSERT_EQ(runSetup(2021, second), JVImportStep::Finished);
+    const auto kinds = second.kinds();
+    EXPECT_EQ(std::vector<int>(kinds.begin(), kinds.begin() + 4), (std::vector<int>{200, 205, 205, 205}));
+    EXPECT_EQ(second.reports.front().message, wxString::FromUTF8("データ「RACE」の取得中(6/8)"));
+    EXPECT_EQ(dump("race", "racecode"), races);
+    EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
+    EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+}
+
+TEST_F(AcquisitionTest, UpdateAddsNewerFilesOnlyOnceAndMovesEveryPosition)
+{
+    JVImportProgressLog setup;
+    ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+    const auto before = storedKeys();
+
+    const WorldFile ra{"20220501120000", "RA2022B.jvd", raceDay(2022, 501, 'R', 2, 0)};
+    const WorldFile se{"20220501120001", "SE2022B.jvd", raceDay(2022, 501, 'S', 2, 6)};
+    addFile(ra);
+    addFile(se);
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    auto expected = before;
+    const auto added = keysOf({ra, se});
+    expected.first.insert(added.first.begin(), added.first.end());
+    expected.second.insert(added.second.begin(), added.second.end());
+    EXPECT_EQ(storedKeys(), expected);
+    for (const auto& row : fromTimes()) EXPECT_EQ(row[1], "20220501120001") << row[0];
+    EXPECT_EQ(update.reports.back().kind, JVImportKind::Completed);
+
+    const Rows races = dump("race", "racecode");
+    const Rows times = fromTimes();
+    JVImportProgressLog again;
+    ASSERT_EQ(runUpdate(again), JVImportStep::Stopped);
+    EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+    EXPECT_EQ(again.reports.back().code, -1);
+    EXPECT_EQ(dump("race", "racecode"), races);
+    EXPECT_EQ(fromTimes(), times);
+}
+
+TEST_F(AcquisitionTest, AFailedUpdateLeavesTablesAndPositionsAsTheyWere)
+{
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec='RACE'",
+               "UPDATE jvupdate SET fromtime='20210601120000' WHERE spec='RACE'"});
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"read error in the third file", [this] { plan.failGets(3, 2, -201, 1, "RACE"); }, ""},
+        {"database error at the end",
+         [] {
+             jvExecute({"CREATE EXCEPTION no_move 'positions refused'",
+                        "CREATE TRIGGER jvupdate_refuse FOR jvupdate BEFORE UPDATE AS BEGIN EXCEPTION no_move; END"});
+         },
+         "positions refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan.clear();
+        c.arrange();
+        const Rows times = fromTimes();
+        JVImportProgressLog log;
+        ASSERT_EQ(runUpdate(log), JVImportStep::Stopped);
+        EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+        EXPECT_EQ(countKind(log, 206), 0);
+        EXPECT_TRUE(log.reports.back().message.Contains(c.message));
+        EXPECT_EQ(jvCount("race"), 0);
+        EXPECT_EQ(jvCount("raceuma"), 0);
+        EXPECT_EQ(fromTimes(), times);
+    }
+}
+
+TEST_F(AcquisitionTest, ADatabaseFailureAtTheEndOfASpecIsAnErrorAndTheSetupStops)
+{
+    othersDone("20220401120001");
+    jvExecute({"CREATE EXCEPTION no_move 'positions refused'",
+               "CREATE TRIGGER jvupdate_refuse FOR jvupdate BEFORE UPDATE AS BEGIN EXCEPTION no_move; END"});
+    JVImportProgressLog log;
+    ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+    EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+    EXPECT_TRUE(log.reports.back().message.Contains("positions refused"));
+    EXPECT_EQ(countKind(log, 206), 0);
+    EXPECT_EQ(countKind(log, 200), 1);  // no second round on the same spec
+    // The files stay committed; the spec stays under way at its last file.
+    EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", "SE2022A.jvd"}}));
+    EXPECT_EQ(jvCount("race"), 8);
+}
+
+TEST_F(AcquisitionTest, AResumeFileNoLongerListedIsAnErrorAndTheSpecIsReadAgainNextTime)
+{
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=1,startyear=2021,resumefile='GONE.jvd' WHERE spec='RACE'"});
+    JVImportProgressLog log;
+    ASSERT_EQ(runSetup(1986, log), JVImportStep::Stopped);
+    EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+    EXPECT_TRUE(log.reports.back().message.Contains("GONE.jvd"));
+    EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", "<null>"}}));
+    EXPECT_EQ(jvCount("race"), 0);
+
+    JVImportProgressLog next;
+    ASSERT_EQ(runSetup(1986, next), JVImportStep::Finished);
+    EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+    EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+}
+
+TEST_F(AcquisitionTest, StopRequestsDuringAndBeforeAFile)
+{
+    othersDone("20220401120001");
+    struct Case {
+        const char* name;
+        int stopAfterKind;
+        std::vector<int> kinds;
+        int races;
+        std::string resumeFile;
+    };
+    const Case cases[] = {
+        {"during the first file: it completes", JVImportKind::FileStarted, {200, 201, 203, 209}, 3, "RA2021A.jvd"},
+        {"before the first file: nothing of it", JVImportKind::Started, {200, 209}, 0, "<null>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        JVImportProgressLog log;
+        log.echo = [&](const JVImportProgressState& s) {
+            if (s.kind == c.stopAfterKind) log.stopRequest = true;
+        };
+        ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+        std::vector<int> kinds = log.kinds();
+        kinds.erase(std::remove(kinds.begin(), kinds.end(), 202), kinds.end());
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(jvCount("race"), c.races);
+        EXPECT_EQ(jvQuery("SELECT resumefile FROM jvsetup WHERE spec='RACE'").at(0).at(0), c.resumeFile);
+    }
+}
+
+TEST_F(AcquisitionTest, EmptyUnknownDamagedAndShortFiles)
+{
+    othersDone("20220401120001");
+    RaceKey k;
+    k.year = 2023;
+    k.monthDay = 105;
+    const std::string ra = raRecord(k);
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;  // of a file after the eight
+        std::function<void()> arrange;
+        int end;
+        int lastKind;
+        int racesOfTheFile;
+    };
+    const Case cases[] = {
+        {"empty file is a finished file", {}, [] {}, JVImportStep::Finished, 206, 0},
+        {"unknown type is skipped", {"ZZ7 unknown\r\n", ra}, [] {}, JVImportStep::Finished, 206, 0},
+        {"short record", {ra, ra.substr(0, 700) + "\r\n"}, [] {}, JVImportStep::Stopped, 207, 0},
+        {"damaged file", {ra}, [this] { plan.damaged(7, -402, "RACE"); }, JVImportStep::Stopped, 207, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        plan.clear();
+        const fs::path extra = fs::path(folder.path()) / "store" / "RACE" / "20230105120000_EXTRA.jvd";
+        folder.addFile("RACE", "20230105120000", "EXTRA.jvd", c.records);
+        c.arrange();
+        JVImportProgressLog log;
+        EXPECT_EQ(runSetup(2021, log), c.end);
+        EXPECT_EQ(log.reports.back().kind, c.lastKind);
+        // The six files before it are stored whatever happens to it.
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+        if (std::string(c.name) == "damaged file") {
+            EXPECT_EQ(plan.deletedFiles(), (std::vector<std::string>{"EXTRA.jvd"}));
+            EXPECT_FALSE(fs::exists(extra));
+        }
+        if (std::string(c.name) == "unknown type is skipped") {
+            const auto kinds = log.kinds();
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 204), 1);
+        }
+        std::error_code ec;
+        fs::remove(extra, ec);
+    }
+}
+
+TEST_F(AcquisitionTest, CommandLineRunsASetupAndThenUpdates)
+{
+    const std::string home = makeTempDir("clihome");
+    const std::vector<std::string> env = {"KVRO_TARLY_HOME=" + home, "KVRO_TARLY_JVDATA=" + folder.path()};
+    std::string out;
+    EXPECT_EQ(runProcess({binPath("kt_jvimport_cli"), "2021"}, env, &out), 0) << out;
+    EXPECT_NE(out.find(std::string("206 ") + "データの取得が完了しました。"), std::string::npos) << out;
+
+    addFile({"20220501120000", "RA2022B.jvd", raceDay(2022, 501, 'R', 2, 0)});
+    out.clear();
+    EXPECT_EQ(runProcess({binPath("kt_jvimport_cli")}, env, &out), 0) << out;
+    EXPECT_NE(out.find("200 JRA-VAN"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(runProcess({binPath("kt_jvimport_cli")}, env, &out), 3) << out;
+    EXPECT_EQ(out, "211 code -1\n");
+}

@@ -1,0 +1,189 @@
+// Acquisitions over folders written by the JV-Data generator, whose record
+// layouts are its own: the importers must read what it writes.
+#include "jv_test_support.h"
+#include "jvimport_run.h"
+#include "jvsetup_thread.h"
+#include "jvupdate_thread.h"
+#include "render.h"
+#include "test_support.h"
+#include "writer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class FixedClock : public JVImportClock {
+public:
+    long long wallSeconds() override { return ++reads / 3; }  // a slice of about three records
+    void sleepMs(int) override {}
+    long long reads = 0;
+};
+
+jvgen::WorldOptions smallWorld()
+{
+    jvgen::WorldOptions o;
+    o.seed = 7;
+    o.firstYear = 2020;
+    o.lastYear = 2023;
+    return o;
+}
+
+// What the tables must hold for the world's races of some years: one line
+// per race and per runner with the columns the windows read most.
+std::pair<std::set<std::string>, std::set<std::string>> expectedRows(const jvgen::World& w, int firstYear, int lastYear)
+{
+    std::set<std::string> races, runners;
+    for (const jvgen::Race& r : w.races()) {
+        if (r.year() < firstYear || r.year() > lastYear) continue;
+        races.insert(r.code() + " " + std::to_string(r.kyori) + " " + r.track + " " + r.hassou);
+        for (const jvgen::Runner& u : r.runners) {
+            const std::string weight = u.weight >= 2 && u.weight <= 998 ? std::to_string(u.weight) : "<null>";
+            runners.insert(r.code() + " " + w.horses()[static_cast<size_t>(u.horse)].code + " "
+                           + std::to_string(u.umaban) + " " + std::to_string(u.kakutei) + " "
+                           + std::to_string(u.time) + " " + std::to_string(u.futan) + " " + weight);
+        }
+    }
+    return {races, runners};
+}
+
+std::pair<std::set<std::string>, std::set<std::string>> storedRows()
+{
+    std::set<std::string> races, runners;
+    for (const auto& r : jvQuery("SELECT racecode,kyori,track,hassou_zikoku FROM race"))
+        races.insert(r[0] + " " + r[1] + " " + r[2] + " " + r[3].substr(11, 2) + r[3].substr(14, 2));
+    for (const auto& r : jvQuery("SELECT racecode,umacode,umaban,kakutei,souha_time,futan,bataiju FROM raceuma"))
+        runners.insert(r[0] + " " + r[1] + " " + r[2] + " " + r[3] + " " + r[4] + " " + r[5] + " " + r[6]);
+    return {races, runners};
+}
+
+class GeneratedWorldTest : public ::testing::Test {
+protected:
+    GeneratedWorldTest() : world(smallWorld()) {}
+    void SetUp() override
+    {
+        freshJVDatabase();
+        jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'",
+                   "UPDATE jvupdate SET fromtime='20221231000000' WHERE spec<>'RACE'"});
+    }
+    // Files of the years, one RA and one SE file per year; the SE files of
+    // 2021 and 2022 come in two halves.
+    std::vector<jvgen::StoreFile> files(int firstYear, int lastYear)
+    {
+        jvgen::StoreOptions o;
+        o.grouping = jvgen::Grouping::Year;
+        o.firstYear = firstYear;
+        o.lastYear = lastYear;
+        std::vector<jvgen::StoreFile> out;
+        for (jvgen::StoreFile& f : jvgen::storeFiles(world, o)) {
+            const bool split = f.records.front().compare(0, 2, "SE") == 0 && (f.stamp.compare(0, 4, "2021") == 0
+                                                                             || f.stamp.compare(0, 4, "2022") == 0);
+            if (!split) out.push_back(std::move(f));
+            else
+                for (jvgen::StoreFile& part : jvgen::splitFile(f, 2)) out.push_back(std::move(part));
+        }
+        return out;
+    }
+    void write(const std::vector<jvgen::StoreFile>& fs)
+    {
+        for (const auto& f : fs) jvgen::writeStoreFile(folder.path(), f);
+    }
+    template <class Machine, class... Args>
+    int run(JVImportProgressLog& log, Args... args)
+    {
+        UseFileJVLink use(folder.path(), plan);
+        log.importThread = std::make_unique<Machine>(&log, args...);
+        log.importThread->setClock(&clock);
+        const int end = runJVImportToEnd(*log.importThread);
+        log.importThread.reset();
+        return end;
+    }
+
+    jvgen::World world;
+    JVDataFolder folder;
+    JVFaultPlan plan;
+    FixedClock clock;
+};
+
+}  // namespace
+
+TEST_F(GeneratedWorldTest, SetupThenUpdateStoreExactlyTheWorldsRows)
+{
+    const auto eight = files(2020, 2022);
+    ASSERT_EQ(eight.size(), 8u);
+    write(eight);
+
+    JVImportProgressLog setup;
+    ASSERT_EQ(run<JVSetupThread>(setup, 2021), JVImportStep::Finished) << setup.reports.back().message;
+    EXPECT_EQ(storedRows(), expectedRows(world, 2021, 2022));
+    EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"2", "<null>"}}));
+    EXPECT_EQ(jvQuery("SELECT fromtime FROM jvupdate WHERE spec='RACE'"), (Rows{{eight.back().stamp}}));
+    const auto kinds = setup.kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 201), 6);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 203), 6);
+    EXPECT_GT(std::count(kinds.begin(), kinds.end(), 202), 0);
+
+    const auto newer = files(2023, 2023);
+    write(newer);
+    JVImportProgressLog update;
+    ASSERT_EQ(run<JVUpdateThread>(update), JVImportStep::Finished) << update.reports.back().message;
+    EXPECT_EQ(storedRows(), expectedRows(world, 2021, 2023));
+    for (const auto& row : jvQuery("SELECT fromtime FROM jvupdate")) EXPECT_EQ(row[0], newer.back().stamp);
+
+    JVImportProgressLog again;
+    ASSERT_EQ(run<JVUpdateThread>(again), JVImportStep::Stopped);
+    EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+    EXPECT_EQ(storedRows(), expectedRows(world, 2021, 2023));
+}
+
+TEST_F(GeneratedWorldTest, DamagedInputFromTheGenerator)
+{
+    auto base = files(2021, 2021);  // RA, the first and the second half of SE
+    ASSERT_EQ(base.size(), 3u);
+    const jvgen::Race& race = world.races().back();  // a race of 2023, in no file
+    const std::string foreignRunner = jvgen::raceRecords(world, race, "SE", '7').front();
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<jvgen::StoreFile>&)> damage;
+        int end;
+        int runnersOfTheRace;  // rows of `race` in raceuma afterwards
+    };
+    const Case cases[] = {
+        {"a runner inside the race file goes to the runner table",
+         [&](auto& fs) { fs[0] = jvgen::withForeignRecord(fs[0], 1, foreignRunner); }, JVImportStep::Finished, 1},
+        {"bad digits are read as far as they are digits",
+         [&](auto& fs) { fs[0].records[1] = jvgen::withBadDigits(fs[0].records[1], "kai"); }, JVImportStep::Finished,
+         0},
+        {"a short record stops the file",
+         [&](auto& fs) { fs[2].records[3] = jvgen::shortRecord(fs[2].records[3], 300); }, JVImportStep::Stopped, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        folder = JVDataFolder();
+        auto fs = base;
+        c.damage(fs);
+        write(fs);
+        JVImportProgressLog log;
+        EXPECT_EQ(run<JVSetupThread>(log, 2021), c.end);
+        EXPECT_EQ(jvCount("raceuma", "racecode=?", {race.code()}), c.runnersOfTheRace);
+        const auto expected = expectedRows(world, 2021, 2021);
+        const auto stored = storedRows();
+        EXPECT_EQ(stored.first, expected.first);  // the race file is whole in every case
+        if (c.end == JVImportStep::Finished) {
+            auto runners = stored.second;
+            for (auto it = runners.begin(); it != runners.end();)
+                it = it->compare(0, 12, race.code()) == 0 ? runners.erase(it) : std::next(it);
+            EXPECT_EQ(runners, expected.second);
+        } else {
+            // The first SE half stays; nothing of the damaged second half.
+            EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+            EXPECT_EQ(static_cast<size_t>(jvCount("raceuma")), fs[1].records.size());
+            EXPECT_EQ(jvQuery("SELECT resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{fs[1].name}}));
+        }
+    }
+}

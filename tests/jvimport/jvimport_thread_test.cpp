@@ -1,0 +1,268 @@
+// The step machine alone, over a scripted component: slices, downloading
+// waits, stops, damaged files, record dispatch and the error texts.
+#include "jv_test_support.h"
+#include "jvimport_run.h"
+#include "jvimport_timer.h"
+#include "jvupdate_thread.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+namespace {
+
+// A wall clock that the test moves, and sleeps that only count.
+class TestClock : public JVImportClock {
+public:
+    long long wallSeconds() override
+    {
+        ++reads;
+        return secondsPerRead ? reads / secondsPerRead : now;
+    }
+    void sleepMs(int ms) override { sleeps.push_back(ms); }
+    long long now = 1000;
+    int secondsPerRead = 0;  // when set, the clock moves on every n-th reading
+    int reads = 0;
+    std::vector<int> sleeps;
+};
+
+FakeAnswer rec(const std::string& r) { return FakeAnswer{0, r, 0}; }
+FakeAnswer code(int c) { return FakeAnswer{c, {}, 0}; }
+
+std::vector<FakeAnswer> races(int first, int count, char stage = '7')
+{
+    std::vector<FakeAnswer> out;
+    for (int i = 0; i < count; ++i) {
+        RaceKey k;
+        k.raceNum = first + i;
+        out.push_back(rec(raRecord(k, stage)));
+    }
+    return out;
+}
+
+class StepMachineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshJVDatabase();
+        jvExecute({"UPDATE jvsetup SET state=2", "UPDATE jvupdate SET fromtime='20210000000000'"});
+    }
+    // Runs an update over the script with the test clock.
+    int runUpdate()
+    {
+        UseFakeJVLink use(script);
+        log.importThread = std::make_unique<JVUpdateThread>(&log);
+        log.importThread->setClock(&clock);
+        const int end = runJVImportToEnd(*log.importThread, [this] { ++steps; });
+        log.importThread.reset();
+        return end;
+    }
+    // The kinds that arrived, 202 left out.
+    std::vector<int> kindsWithoutReading() const
+    {
+        std::vector<int> out;
+        for (int k : log.kinds())
+            if (k != JVImportKind::Reading) out.push_back(k);
+        return out;
+    }
+    FakeScript script;
+    TestClock clock;
+    JVImportProgressLog log;
+    int steps = 0;
+};
+
+}  // namespace
+
+TEST(JVErrorText, CodesAndTheirTexts)
+{
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
+        {-1, "JV-Linkエラーが発生しました。 (-1)\n利用可能なデータがありません"},
+        {-2, "JV-Linkエラーが発生しました。 (-2)\nキャンセルされました"},
+        {-3, "JV-Linkエラーが発生しました。 (-3)\n"},
+        {-111, "JV-Linkエラーが発生しました。 (-111)\ndata specパラメータが不正です。"},
+        {-504, "JV-Linkエラーが発生しました。 (-504)\nサーバーがメンテナンス中です。"},
+        {5, "不明なエラーです (5)"},
+        {0, "不明なエラーです (0)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jvErrorText(c.code), wxString::FromUTF8(c.text)) << c.code;
+    for (int c : {-411, -412, -413, -421, -431})
+        EXPECT_TRUE(jvErrorText(c).Contains(wxString::FromUTF8("Data Lab.サーバーへの接続時にエラーが発生しました。")));
+}
+
+TEST_F(StepMachineTest, ASliceEndsWhenTheSecondChangesAndAFileEndPostsNoReading)
+{
+    script.files = {{"RAAA.jvd", races(1, 6)}};
+    // Readings: the slice start, then one after each record; the clock moves
+    // after the third record of the first slice.
+    clock.secondsPerRead = 4;
+    ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+    const auto kinds = log.kinds();
+    EXPECT_EQ(kinds, (std::vector<int>{200, 201, 202, 203, 206}));
+    const auto* reading = log.last(JVImportKind::Reading);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->fileBytesRead, 4 * 1272);  // the first record came with the file start
+    EXPECT_EQ(reading->fileSize, 6 * 1272);
+    EXPECT_EQ(jvCount("race"), 6);
+}
+
+TEST_F(StepMachineTest, ADownloadingAnswerWaitsOnceAndGoesBackToTheEventLoop)
+{
+    std::vector<FakeAnswer> answers = races(1, 2);
+    answers.insert(answers.begin() + 1, {code(-3), code(-3), code(-3)});
+    script.files = {{"RAAA.jvd", answers}};
+    script.downloadCount = 1;
+    ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{1000, 1000, 1000}));
+    // jvInit, fileStart, then one step per wait, the reading, fileEnd, the end-of-data start and finish.
+    EXPECT_EQ(steps, 8);
+    EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 203, 206}));
+    EXPECT_EQ(jvCount("race"), 2);
+}
+
+TEST_F(StepMachineTest, AStopDuringADownloadEndsTheRunAsStopped)
+{
+    std::vector<FakeAnswer> answers = races(1, 2);
+    answers.insert(answers.begin() + 1, code(-3));
+    script.files = {{"RAAA.jvd", answers}};
+    log.echo = [this](const JVImportProgressState& s) {
+        if (s.kind == JVImportKind::FileStarted) log.stopRequest = true;
+    };
+    ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+    EXPECT_EQ(log.kinds(), (std::vector<int>{200, 201, 209}));
+    EXPECT_EQ(jvCount("race"), 0);
+}
+
+TEST_F(StepMachineTest, AStopSeenAtAFileStartIsReportedAsStopped)
+{
+    script.files = {{"RAAA.jvd", races(1, 2)}, {"RAAB.jvd", races(3, 2)}};
+    log.echo = [this](const JVImportProgressState& s) {
+        if (s.kind == JVImportKind::Started) log.stopRequest = true;
+    };
+    ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+    EXPECT_EQ(log.kinds(), (std::vector<int>{200, 209}));
+    EXPECT_EQ(jvCount("race"), 0);
+}
+
+TEST_F(StepMachineTest, ADamagedFileIsDeletedAndEndsTheRun)
+{
+    for (int damaged : {-402, -403}) {
+        SCOPED_TRACE(damaged);
+        script = {};
+        log.reports.clear();
+        std::vector<FakeAnswer> answers = races(1, 2);
+        answers.insert(answers.begin() + 1, code(damaged));
+        script.files = {{"RAAA.jvd", races(5, 1)}, {"RAAB.jvd", answers}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+        EXPECT_EQ(script.deleted, (std::vector<std::string>{"RAAB.jvd"}));
+        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 203, 201, 207}));
+        const auto* error = log.last(JVImportKind::Error);
+        EXPECT_EQ(error->code, 0);
+        EXPECT_EQ(error->message, jvErrorText(damaged));
+        EXPECT_EQ(jvCount("race"), 0);  // the update's one transaction is gone
+    }
+}
+
+TEST_F(StepMachineTest, AnyOtherReadErrorEndsTheRunWithoutDeleting)
+{
+    script.files = {{"RAAA.jvd", {code(-201)}}};
+    ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+    EXPECT_TRUE(script.deleted.empty());
+    EXPECT_EQ(log.kinds(), (std::vector<int>{200, 207}));
+}
+
+TEST_F(StepMachineTest, RecordsGoToTheImporterOfTheirOwnType)
+{
+    RaceKey k;
+    std::vector<FakeAnswer> answers = races(1, 2);
+    answers.push_back(rec(seRecord(k, 1)));
+    answers.push_back(rec("ZZ7 a record nobody imports\r\n"));
+    answers.push_back(rec(seRecord(k, 2)));
+    for (auto& a : races(3, 1)) answers.push_back(a);
+    script.files = {{"RAAA.jvd", answers}, {"ZZZZ.jvd", {rec("ZZ7 unknown\r\n"), rec(raRecord(k))}}};
+    ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+    EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 203, 204, 206}));
+    EXPECT_EQ(jvQuery("SELECT racecode FROM race ORDER BY racecode"),
+              (std::vector<std::vector<std::string>>{{"202110030501"}, {"202110030502"}, {"202110030503"}}));
+    EXPECT_EQ(jvQuery("SELECT umaban,umaname FROM raceuma ORDER BY umaban"),
+              (std::vector<std::vector<std::string>>{{"1", "ディープ1"}, {"2", "ディープ2"}}));
+}
+
+TEST_F(StepMachineTest, AShortRecordIsAnErrorAndNothingOfTheRunStays)
+{
+    struct Case {
+        const char* name;
+        FakeAnswer bad;
+    };
+    RaceKey k;
+    k.raceNum = 9;
+    const std::string ra = raRecord(k);
+    FakeAnswer longerThanHandedOver = rec(ra);
+    longerThanHandedOver.lengthOverride = 300;  // the component says 300 bytes
+    const Case cases[] = {
+        {"cut record", rec(ra.substr(0, 600))},
+        {"length below the bytes", longerThanHandedOver},
+        {"type only", rec("RA")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = {};
+        log.reports.clear();
+        std::vector<FakeAnswer> answers = races(1, 2);
+        answers.push_back(c.bad);
+        script.files = {{"RAAA.jvd", answers}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
+        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8("レコードが短すぎます")));
+        EXPECT_EQ(jvCount("race"), 0);
+    }
+}
+
+TEST_F(StepMachineTest, ADatabaseErrorInAFileIsReportedOnceWithItsText)
+{
+    jvExecute({"CREATE EXCEPTION no_race_5 'race 5 refused'",
+               "CREATE TRIGGER race_refuse FOR race BEFORE INSERT AS BEGIN IF (NEW.racenum=5) THEN EXCEPTION "
+               "no_race_5; END"});
+    script.files = {{"RAAA.jvd", races(1, 8)}};
+    ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+    EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
+    EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains("race 5 refused"));
+    EXPECT_EQ(jvCount("race"), 0);
+}
+
+TEST_F(StepMachineTest, TheTimerRunsOneStepPerTickAndReportsTravelAsThreadEvents)
+{
+    class Target : public wxEvtHandler {
+    public:
+        Target() { Bind(wxEVT_THREAD, &Target::onProgress, this, kJVImportProgressEventId); }
+        void onProgress(wxThreadEvent& e) { kinds.push_back(e.GetPayload<JVImportProgressState>().kind); }
+        std::vector<int> kinds;
+    } target;
+    class Dialog : public JVImportUserInterface {
+    public:
+        explicit Dialog(wxEvtHandler* t) : target(t) {}
+        void queueProgress(const JVImportProgressState& s) override { queueJVImportProgressEvent(target, s); }
+        wxEvtHandler* target;
+    } dialog(&target);
+
+    script.files = {{"RAAA.jvd", races(1, 1)}};
+    UseFakeJVLink use(script);
+    dialog.importThread = std::make_unique<JVUpdateThread>(&dialog);
+    JVImportTimer timer(*dialog.importThread);
+    int ticks = 0;
+    while (!dialog.importThread->ended()) {
+        timer.Notify();
+        ++ticks;
+    }
+    timer.Stop();
+    EXPECT_EQ(ticks, 6);  // jvInit, fileStart, readRecords, fileEnd, fileStart (all read), finish
+    EXPECT_TRUE(target.kinds.empty());  // queued, not yet handled
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    ASSERT_TRUE(app);
+    for (int i = 0; i < 10 && target.kinds.size() < 4; ++i) app->ProcessPendingEvents();
+    EXPECT_EQ(target.kinds, (std::vector<int>{200, 201, 203, 206}));
+    dialog.importThread.reset();
+}
