@@ -4,6 +4,7 @@
 #include "message_service.h"
 #include "row_importer_master.h"
 #include "row_importer_notice.h"
+#include "row_importer_odds.h"
 #include "row_importer_payout.h"
 #include "row_importer_race.h"
 #include "util.h"
@@ -236,6 +237,14 @@ const Registration kImporters[] = {
     {"BN", make<RowImporterBN>},
     {"KS", make<RowImporterKS>},
     {"CH", make<RowImporterCH>},
+    {"O1", make<RowImporterOdds1>},
+    {"O2", make<RowImporterOdds2>},
+    {"O3", make<RowImporterOdds3>},
+    {"O4", make<RowImporterOdds4>},
+    {"O5", make<RowImporterOdds5>},
+    {"O6", make<RowImporterOdds6>},
+    {"H1", make<RowImporterH1>},
+    {"H6", make<RowImporterH6>},
     {"RC", make<RowImporterRC>},
     {"HC", make<RowImporterHC>},
     {"HN", make<RowImporterHN>},

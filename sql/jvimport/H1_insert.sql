@@ -1,0 +1,4 @@
+-- Firebird 3 takes no array parameter in UPDATE OR INSERT, so this updates
+-- the row of the race, which the importer makes first when it is missing.
+MERGE INTO hyousuu t USING rdb$database ON t.racecode=?
+WHEN MATCHED THEN UPDATE SET data_kubun=?,tousuu=?,hatsubai_tanshou=?,hatsubai_fukushou=?,hatsubai_wakuren=?,hatsubai_umaren=?,hatsubai_wide=?,hatsubai_umatan=?,hatsubai_sanrenpuku=?,fukushou_chakubarai_key=?,henkan_umaban=?,henkan_wakuban=?,henkan_douwaku=?,tanshou=?,fukushou=?,wakuren=?,umaren=?,wide=?,umatan=?,sanrenpuku=?,tanshou_hyousuu=?,fukushou_hyousuu=?,wakuren_hyousuu=?,umaren_hyousuu=?,wide_hyousuu=?,umatan_hyousuu=?,sanrenpuku_hyousuu=?,tanshou_henkan_hyousuu=?,fukushou_henkan_hyousuu=?,wakuren_henkan_hyousuu=?,umaren_henkan_hyousuu=?,wide_henkan_hyousuu=?,umatan_henkan_hyousuu=?,sanrenpuku_henkan_hyousuu=?,sakusei_bi=?,update_timestamp=CURRENT_TIMESTAMP;

@@ -1,0 +1,2 @@
+-- Prepared with the importer but not run: a record of stage 0 writes nothing.
+DELETE FROM odds WHERE racecode=?;
