@@ -1,8 +1,8 @@
 // Hand-checked reference records: every byte written out with its offset
 // (offsets and widths from the race and runner layouts, code page 932 bytes
 // checked with an independent converter).
-#include "render.h"
 #include "record.h"
+#include "render.h"
 
 #include <gtest/gtest.h>
 

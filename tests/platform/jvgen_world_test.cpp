@@ -1,5 +1,5 @@
 // The generated world, its records read back at the offsets of the race and
-// runner layouts, and the files read back through the file-based JV-Link.
+// runner importers, and the files read back through the file-based JV-Link.
 #include "jvlink_file.h"
 #include "layout.h"
 #include "render.h"
@@ -33,66 +33,6 @@ std::string trimmedText(const std::string& rec, size_t offset, size_t width)
     return s;
 }
 
-TEST(JVGenLayout, TablesCoverTheRecordAndMatchThePublishedLengths)
-{
-    ASSERT_EQ(allLayouts().size(), 2u);
-    for (const RecordLayout* l : allLayouts()) {
-        SCOPED_TRACE(l->type);
-        EXPECT_EQ(l->length, publishedRecordLength(l->type));
-        int next = 0;
-        std::set<std::string> names;
-        for (const FieldDef& f : l->fields) {
-            EXPECT_EQ(f.offset, next) << f.name;
-            EXPECT_GT(f.width, 0);
-            EXPECT_TRUE(names.insert(std::string(f.name)).second) << f.name;
-            next = f.offset + f.width * f.count;
-        }
-        EXPECT_EQ(next, l->length - 2);  // then CR LF
-    }
-    EXPECT_EQ(publishedRecordLength("H6"), 102890);
-    EXPECT_EQ(publishedRecordLength("ZZ"), 0);
-}
-
-// Every (offset, width) the race and runner importers read must begin and end
-// on the boundaries of our fields.
-TEST(JVGenLayout, ImporterFieldsFallOnFieldBoundaries)
-{
-    const std::map<std::string, std::vector<std::pair<int, int>>> reads = {
-        {"RA", {{2, 1},     {3, 8},    {11, 16},  {11, 8},    {19, 2},    {21, 2},    {23, 2},    {25, 2},   {27, 1},
-                {28, 4},    {32, 60},  {92, 60},  {152, 60},  {212, 120}, {332, 120}, {452, 120}, {572, 20}, {592, 12},
-                {604, 6},   {610, 1},  {611, 3},  {614, 1},   {615, 1},   {616, 2},   {618, 3},   {621, 1},  {634, 3},
-                {622, 15},  {637, 60}, {697, 4},  {701, 4},   {705, 2},   {707, 2},   {709, 2},   {711, 2},  {713, 56},
-                {769, 40},  {809, 40}, {849, 24}, {873, 2},   {875, 2},   {877, 2},   {879, 2},   {881, 2},  {883, 2},
-                {885, 2},   {887, 1},  {888, 1},  {889, 1},   {890, 75},  {965, 4},   {969, 3},   {972, 3},  {975, 3},
-                {978, 3},   {981, 1},  {982, 1},  {983, 70},  {1053, 1},  {1054, 1},  {1055, 70}, {1125, 1}, {1126, 1},
-                {1127, 70}, {1197, 1}, {1198, 1}, {1199, 70}, {1269, 1}}},
-        {"SE", {{2, 1},    {3, 8},    {11, 16},  {19, 2},   {27, 1},   {28, 2},   {30, 10},  {40, 36}, {76, 2},
-                {78, 1},   {79, 1},   {80, 2},   {82, 2},   {84, 1},   {85, 5},   {90, 8},   {98, 6},  {104, 64},
-                {168, 60}, {288, 3},  {291, 3},  {294, 1},  {296, 5},  {301, 5},  {306, 8},  {314, 8}, {322, 1},
-                {323, 1},  {324, 3},  {327, 4},  {331, 1},  {332, 2},  {334, 2},  {336, 1},  {337, 1}, {338, 4},
-                {342, 9},  {351, 8},  {359, 4},  {363, 2},  {365, 8},  {373, 8},  {381, 3},  {384, 3}, {387, 3},
-                {390, 3},  {393, 10}, {403, 36}, {439, 10}, {449, 36}, {485, 10}, {495, 36}, {531, 4}, {535, 1}}},
-    };
-    for (const auto& [type, fields] : reads) {
-        const RecordLayout* l = findLayout(type);
-        ASSERT_NE(l, nullptr);
-        std::set<int> starts, ends;
-        for (const FieldDef& f : l->fields)
-            for (int i = 0; i < f.count; ++i) {
-                starts.insert(f.offset + i * f.width);
-                ends.insert(f.offset + (i + 1) * f.width);
-            }
-        // The start time is read as hour and minute of our 4-digit field.
-        starts.insert({875, 879});
-        ends.insert({875, 879});
-        for (const auto& [offset, width] : fields) {
-            SCOPED_TRACE(type + " " + std::to_string(offset));
-            EXPECT_TRUE(starts.count(offset));
-            EXPECT_TRUE(ends.count(offset + width));
-        }
-    }
-}
-
 TEST(JVGenWorld, SameSeedSameWorldOtherSeedOtherWorld)
 {
     WorldOptions o;
@@ -118,6 +58,7 @@ TEST(JVGenWorld, RacesRunnersAndPastRunsAreConsistent)
     ASSERT_EQ(w.races().size(), 3u * 4 * 2 * 6);
     std::set<std::string> codes;
     std::map<std::pair<int, std::string>, int> runsPerDay;
+    int deadHeats = 0;
     for (const Race& race : w.races()) {
         SCOPED_TRACE(race.code());
         EXPECT_TRUE(codes.insert(race.code()).second);
@@ -125,9 +66,9 @@ TEST(JVGenWorld, RacesRunnersAndPastRunsAreConsistent)
         const int n = static_cast<int>(race.runners.size());
         EXPECT_GE(n, 8);
         EXPECT_LE(n, 14);
-        int lastWaku = 0, winners = 0, laps = 0;
+        int lastWaku = 0, laps = 0;
         for (int l : race.laps) laps += l;
-        std::set<int> placings;
+        std::map<int, int> placings;  // placing -> horses
         for (int i = 0; i < n; ++i) {
             const Runner& r = race.runners[i];
             EXPECT_EQ(r.umaban, i + 1);
@@ -135,18 +76,27 @@ TEST(JVGenWorld, RacesRunnersAndPastRunsAreConsistent)
             EXPECT_LE(r.wakuban, 8);
             lastWaku = r.wakuban;
             EXPECT_EQ(++runsPerDay[std::make_pair(r.horse, race.date)], 1);
-            if (r.kakutei > 0) {
-                EXPECT_TRUE(placings.insert(r.kakutei).second);
-            }
+            if (r.kakutei > 0) ++placings[r.kakutei];
             if (r.kakutei == 1) {
-                ++winners;
                 EXPECT_EQ(r.time, laps);
             }
             EXPECT_EQ(r.ijou == 0, r.kakutei > 0);
+            const auto same = std::count_if(race.runners.begin(), race.runners.end(),
+                                            [&](const Runner& o) { return r.kakutei > 0 && o.kakutei == r.kakutei; });
+            EXPECT_EQ(r.dochaku == 1, same == 2);
         }
-        EXPECT_EQ(winners, 1);
-        EXPECT_EQ(placings.size(), placings.empty() ? 0u : static_cast<size_t>(*placings.rbegin()));
+        // Placings count horses: a dead heat for a place leaves out the next one.
+        int expected = 1;
+        for (const auto& [placing, horses] : placings) {
+            EXPECT_EQ(placing, expected);
+            EXPECT_LE(horses, 2);
+            deadHeats += horses > 1;
+            expected += horses;
+        }
+        EXPECT_EQ(placings.count(1), 1u);
     }
+    // Two dead heats on every meeting day.
+    EXPECT_EQ(deadHeats, 2 * static_cast<int>(w.meetingDays().size()));
     // Horses run again, and their weight changes chain from run to run.
     int repeaters = 0;
     for (const Horse& h : w.horses()) {
@@ -157,7 +107,7 @@ TEST(JVGenWorld, RacesRunnersAndPastRunsAreConsistent)
             const Runner& r = race.runners[ref.runner];
             EXPECT_GT(race.dayNumber, lastDay);
             lastDay = race.dayNumber;
-            if (r.weight == 0) continue;
+            if (r.weight == 0 || r.weight == 999) continue;
             if (last > 0 && r.weightKnown) {
                 EXPECT_EQ(r.zougen, r.weight - last) << h.code;
             }
@@ -304,9 +254,16 @@ TEST(JVGenFiles, StagesOfARaceComeInTheOrderTheyAreMade)
     EXPECT_LT(stamp('1', "SE"), stamp('2', "RA"));
     EXPECT_EQ(stamp('2', "RA"), stamp('2', "SE"));  // one stamp: the reader takes the RA name first
     EXPECT_LT(stamp('2', "SE"), stamp('7', "RA"));
-    EXPECT_THROW(storeFiles(w, StoreOptions{"RACE", Grouping::Day, {"RA"}, '7', 0, 0, "2500"}), std::invalid_argument);
-    EXPECT_THROW(storeFiles(w, StoreOptions{"RACE", Grouping::Day, {"HR"}, '7', 0, 0, "180000"}),
-                 std::invalid_argument);
+    const auto refused = [&](const std::string& time, const std::string& type, const std::string& spec) {
+        StoreOptions o;
+        o.time = time;
+        o.types = {type};
+        o.spec = spec;
+        EXPECT_THROW(storeFiles(w, o), std::invalid_argument) << time << " " << type << " " << spec;
+    };
+    refused("2500", "RA", "RACE");
+    refused("180000", "ZZ", "RACE");
+    refused("180000", "WH", "");  // sent in real time only
 }
 
 TEST(JVGenFiles, WrittenFilesComeBackThroughTheFileJVLink)

@@ -1,4 +1,5 @@
 // jvgen: writes a generated world into a JV data folder.
+#include "expect.h"
 #include "render.h"
 #include "writer.h"
 
@@ -20,13 +21,21 @@ const char* const kUsage =
     "  --courses N           courses per day, 1 to 3 (2)\n"
     "  --races N             races per course, 1 to 12 (6)\n"
     "  --runners A-B         runners per race (8-14)\n"
-    "  --spec ID             data spec of the stored files (RACE)\n"
+    "  --spec ID             data spec of all stored files (each type's own: RACE, DIFN, ...)\n"
     "  --group KIND          races per stored file: day, week, month, year (month)\n"
-    "  --types T,T           record types, one file per type and group (RA,SE)\n"
-    "  --stage C             data_kubun of the records (7)\n"
+    "  --types T,T           record types, one file per type and group (RA,SE); any of\n"
+    "                        TK RA SE HR H1 H6 O1-O6 UM KS CH BR BN HN RC HC HS HY YS WF\n"
+    "  --stage C             stage of the races (7); the other types follow it\n"
     "  --write-years A-B     write only the races of these years\n"
     "  --video N             every N-th race has a race and a paddock video (0)\n"
-    "  --realtime SPEC:DAY   also real-time files of that day, one per race\n"
+    "  --realtime SPEC:DAY   also the real-time files of that spec and day\n"
+    "                        (0B11, 0B12, 0B14, 0B20, 0B30, 0B51)\n"
+    "  --day DAY             instead of the years: a full meeting day of every type in\n"
+    "                        every data spec, with its real-time files; DAY is a date,\n"
+    "                        'first' or 'sunday' (the first with WIN5)\n"
+    "  --phase KIND          what the day's stored files hold: card or results (results)\n"
+    "  --no-realtime         the day without its real-time files\n"
+    "  --expect              print the rows each table should get from the files written\n"
     "  --damage KIND:N       damage stored file N (from 1): short, digits or foreign\n"
     "  --list                print every file written\n";
 
@@ -79,7 +88,11 @@ int main(int argc, char** argv)
     std::string out;
     WorldOptions world;
     StoreOptions store;
+    store.spec.clear();
     int videoEvery = 0;
+    std::string day;
+    DayOptions dayOptions;
+    bool expect = false;
     std::string realtimeSpec, realtimeDay;
     std::vector<std::pair<std::string, int>> damage;
     bool listFiles = false;
@@ -145,7 +158,21 @@ int main(int argc, char** argv)
             const std::string kind = v.substr(0, colon);
             if (kind != "short" && kind != "digits" && kind != "foreign") usage("unknown damage: " + kind);
             damage.emplace_back(kind, number(v.substr(colon + 1)));
-        } else if (a == "--list")
+        } else if (a == "--day")
+            day = value();
+        else if (a == "--phase") {
+            const std::string p = value();
+            if (p == "card")
+                dayOptions.phase = DayPhase::Card;
+            else if (p == "results")
+                dayOptions.phase = DayPhase::Results;
+            else
+                usage("unknown phase: " + p);
+        } else if (a == "--no-realtime")
+            dayOptions.realtime = false;
+        else if (a == "--expect")
+            expect = true;
+        else if (a == "--list")
             listFiles = true;
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -157,7 +184,26 @@ int main(int argc, char** argv)
 
     try {
         const World w(world);
-        std::vector<StoreFile> files = storeFiles(w, store);
+        std::vector<StoreFile> files;
+        std::vector<RealtimeFile> realtime;
+        if (!day.empty()) {
+            const auto days = w.meetingDays();
+            if (day == "first")
+                day = days.front();
+            else if (day == "sunday") {
+                for (const std::string& d : days)
+                    if (w.win5Of(d)) {
+                        day = d;
+                        break;
+                    }
+                if (day == "sunday") usage("the world has no meeting day with WIN5");
+            }
+            DayFiles both = meetingDayFiles(w, day, dayOptions);
+            files = std::move(both.store);
+            realtime = std::move(both.realtime);
+        } else {
+            files = storeFiles(w, store);
+        }
         for (const auto& [kind, n] : damage) {
             if (n < 1 || n > static_cast<int>(files.size())) usage("no stored file " + std::to_string(n));
             StoreFile& f = files[static_cast<size_t>(n - 1)];
@@ -167,29 +213,25 @@ int main(int argc, char** argv)
             if (kind == "short")
                 f.records[at] = shortRecord(f.records[at], f.records[at].size() / 2);
             else if (kind == "digits")
-                f.records[at] = withBadDigits(f.records[at], "kai");
+                f.records[at] = withBadDigits(f.records[at], recordScope(type) == Scope::Race ? "kai" : "make_date");
             else {
                 const Race& race = w.races().front();
                 const std::string other = type == "RA" ? "SE" : "RA";
                 f = withForeignRecord(f, at, raceRecords(w, race, other, store.stage).front());
             }
         }
+        if (!realtimeSpec.empty())
+            for (RealtimeFile& f : realtimeFiles(w, realtimeDay, realtimeSpec)) realtime.push_back(std::move(f));
         size_t written = 0;
         for (const StoreFile& f : files) {
             const std::string path = writeStoreFile(out, f);
             ++written;
             if (listFiles) std::cout << path << "\n";
         }
-        if (!realtimeSpec.empty()) {
-            for (const Race& race : w.races()) {
-                if (race.date != realtimeDay) continue;
-                std::vector<std::string> records;
-                for (const std::string& type : raceRecordTypes())
-                    for (std::string& r : raceRecords(w, race, type, store.stage)) records.push_back(std::move(r));
-                const std::string path = writeRealtimeFile(out, realtimeSpec, race.code(), 0, records);
-                ++written;
-                if (listFiles) std::cout << path << "\n";
-            }
+        for (const RealtimeFile& f : realtime) {
+            const std::string path = writeRealtimeFile(out, f);
+            ++written;
+            if (listFiles) std::cout << path << "\n";
         }
         if (videoEvery > 0) {
             std::vector<std::string> codes;
@@ -199,7 +241,8 @@ int main(int argc, char** argv)
             writeVideoList(out, true, codes);
         }
         std::cout << written << " files, " << w.races().size() << " races, " << w.runnerCount() << " runners, "
-                  << w.horses().size() << " horses\n";
+                  << w.horses().size() << " horses" << (day.empty() ? "" : ", day " + day) << "\n";
+        if (expect) std::cout << expectFromFiles(files, realtime).text();
     } catch (const std::invalid_argument& e) {
         usage(e.what());
     } catch (const std::exception& e) {

@@ -30,6 +30,15 @@ public:
     }
     // Raw bytes at an offset (damaged input).
     Record& setBytes(int offset, std::string_view bytes);
+    // Element `index` of a field filled with one character: ' ' for "no
+    // value", '-' and '*' for the odds and vote marks.
+    Record& fill(std::string_view field, char c, int index = 0);
+
+    // Fast forms for the large records: a field found once, a number
+    // written without checks of the kind (it must fit, else
+    // std::invalid_argument).
+    Record& put(const FieldDef& f, int index, long long value);
+    Record& fill(const FieldDef& f, int index, char c);
 
     // The bytes of a field element as stored.
     std::string get(std::string_view field, int index = 0) const;

@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include "reading.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -38,6 +40,20 @@ std::string dateText(int z)
 
 int weekday(int z) { return ((z % 7) + 11) % 7; }  // 1970-01-01 was a Thursday
 
+int dayNumber(const std::string& d)
+{
+    if (d.size() != 8) throw std::invalid_argument("not a date: " + d);
+    return dayNumber(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2)));
+}
+
+std::string addMinutes(const std::string& hhmm, int minutes)
+{
+    const int t = std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(2, 2)) + minutes;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d%02d", t / 60 % 24, t % 60);
+    return buf;
+}
+
 WorldOptions WorldOptions::fullYear(int year, std::uint64_t seed)
 {
     WorldOptions o;
@@ -75,7 +91,7 @@ int Race::year() const { return std::stoi(date.substr(0, 4)); }
 
 int Race::started() const
 {
-    return static_cast<int>(std::count_if(runners.begin(), runners.end(), [](const Runner& r) { return r.ijou != 1; }));
+    return static_cast<int>(std::count_if(runners.begin(), runners.end(), [](const Runner& r) { return r.starts(); }));
 }
 
 std::vector<std::string> World::meetingDays() const
@@ -91,6 +107,34 @@ size_t World::runnerCount() const
     size_t n = 0;
     for (const Race& r : races_) n += r.runners.size();
     return n;
+}
+
+std::vector<int> World::racesOf(const std::string& date) const
+{
+    const auto lo = std::lower_bound(races_.begin(), races_.end(), date,
+                                     [](const Race& r, const std::string& d) { return r.date < d; });
+    std::vector<int> out;
+    for (auto it = lo; it != races_.end() && it->date == date; ++it)
+        out.push_back(static_cast<int>(it - races_.begin()));
+    return out;
+}
+
+std::vector<int> World::pedigree(int horse) const
+{
+    const Horse& h = horses_.at(static_cast<size_t>(horse));
+    auto father = [&](int b) { return b < 0 ? -1 : breeding_[static_cast<size_t>(b)].father; };
+    auto mother = [&](int b) { return b < 0 ? -1 : breeding_[static_cast<size_t>(b)].mother; };
+    const int f = h.father, m = h.mother;
+    const int ff = father(f), fm = mother(f), mf = father(m), mm = mother(m);
+    return {f,          m,          ff,         fm,         mf,         mm,         father(ff),
+            mother(ff), father(fm), mother(fm), father(mf), mother(mf), father(mm), mother(mm)};
+}
+
+const Win5* World::win5Of(const std::string& date) const
+{
+    for (const Win5& w : win5_)
+        if (w.date == date) return &w;
+    return nullptr;
 }
 
 namespace {
@@ -122,6 +166,16 @@ const std::vector<std::string> kSurnames = {
     "佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤", "吉田", "山田", "佐々木",
     "山口", "松本", "井上", "木村", "林",   "斎藤", "清水", "山崎", "森",   "池田", "橋本", "石川", "前田",
 };
+// Readings of the surnames and given names, in the same order.
+const std::vector<std::string> kSurnameReadings = {
+    "サトウ",   "スズキ", "タカハシ", "タナカ", "イトウ",   "ワタナベ", "ヤマモト", "ナカムラ", "コバヤシ",
+    "カトウ",   "ヨシダ", "ヤマダ",   "ササキ", "ヤマグチ", "マツモト", "イノウエ", "キムラ",   "ハヤシ",
+    "サイトウ", "シミズ", "ヤマザキ", "モリ",   "イケダ",   "ハシモト", "イシカワ", "マエダ",
+};
+const std::vector<std::string> kGivenReadings = {
+    "イチロウ", "ケン",   "ショウ", "ダイスケ", "マコト", "タクヤ", "ユウ", "リョウ", "ツヨシ", "タカシ",
+    "ユウキ",   "ヒカル", "ススム", "テツヤ",   "ユタカ", "タケシ", "ユウ", "オサム", "アキラ", "ヒロシ",
+};
 const std::vector<std::string> kGiven = {"一郎", "健", "翔", "大輔", "誠", "拓也", "優", "亮", "剛", "隆",
                                          "勇気", "光", "進", "哲也", "豊", "武",   "雄", "修", "明", "博"};
 const std::vector<std::string> kKana = {
@@ -135,6 +189,31 @@ const std::vector<std::string> kColours = {"黒", "白", "赤", "青", "緑", "�
 const std::vector<std::string> kPatterns = {"縦縞", "格子", "星散らし", "一本輪", "山形一本輪", "襷", "袖"};
 const std::vector<std::string> kOwnerForms = {"株式会社", "有限会社", ""};
 const std::vector<std::string> kOwnerWords = {"ホースレーシング", "ファーム", "サラブレッドクラブ", "牧場", "興産"};
+const std::vector<std::string> kOwnerFormReadings = {"カブシキガイシャ", "ユウゲンガイシャ", ""};
+const std::vector<std::string> kOwnerFormLatin = {" Co., Ltd.", " Ltd.", ""};
+const std::vector<std::string> kOwnerWordReadings = {"ホースレーシング", "ファーム", "サラブレッドクラブ", "ボクジョウ",
+                                                     "コウサン"};
+const std::vector<std::string> kOwnerWordLatin = {"Horse Racing", "Farm", "Thoroughbred Club", "Bokujo", "Kosan"};
+const std::vector<std::string> kBreederWords = {"牧場", "ファーム", "スタッド"};
+const std::vector<std::string> kBreederWordReadings = {"ボクジョウ", "ファーム", "スタッド"};
+const std::vector<std::string> kBreederWordLatin = {"Bokujo", "Farm", "Stud"};
+const std::vector<std::string> kLocations = {"日高町",   "新ひだか町", "浦河町",   "新冠町", "様似町",
+                                             "えりも町", "平取町",     "むかわ町", "安平町", "千歳市"};
+const std::vector<std::string> kAbroad = {"アメリカ", "アイルランド", "イギリス", "フランス", "オーストラリア"};
+const std::vector<std::string> kMeanings = {"星", "風", "光", "夢", "希望", "勝利", "翼", "海", "空", "花",
+                                            "虹", "雷", "月", "炎", "森",   "川",   "雪", "桜", "鷹", "道"};
+struct Market {
+    const char* code;
+    const char* organiser;
+    const char* name;
+    int month, day;
+};
+const Market kMarkets[] = {
+    {"110001", "日本競走馬協会", "セレクトセール", 7, 10},
+    {"120002", "日高軽種馬農業協同組合", "サマーセール", 8, 20},
+    {"120003", "日高軽種馬農業協同組合", "オータムセール", 10, 2},
+    {"130004", "ジェイエス", "トレーニングセール", 4, 25},
+};
 
 struct NamePart {
     const char* kanji;
@@ -161,6 +240,18 @@ const std::vector<std::string>& seasonCourses(int week)
 
 bool leftHanded(const std::string& place) { return place == "04" || place == "05" || place == "07"; }
 
+// Place of a race number in a full day's card of 12 (the last two races
+// keep their places in a shorter card).
+int slotOf(int racenum, int racesPerCourse)
+{
+    const int R = racesPerCourse;
+    if (R >= 12) return racenum;
+    return racenum == R ? 12 : racenum == R - 1 ? 11 : 1 + (racenum - 1) * 10 / std::max(1, R - 2);
+}
+
+// Start time in minutes after midnight.
+int startMinutes(int slot, int courseIndex) { return 10 * 60 + 5 + (slot - 1) * 30 + courseIndex * 10; }
+
 // First n characters of a text of multi-byte UTF-8 characters.
 std::string firstChars(const std::string& s, size_t n)
 {
@@ -186,31 +277,58 @@ std::string marginCode(int tenths, Rng& rng)
 {
     static const std::vector<std::string> close = {"H  ", "A  ", "K  "};
     switch (tenths) {
-    case 0: return rng.pick(close);
-    case 1: return rng.chance(50) ? " 12" : " 34";
-    case 2: return "1  ";
-    case 3: return "112";
-    case 4: return "2  ";
-    case 5: return "212";
-    case 6: return "3  ";
-    case 7: return "312";
-    case 8: return "4  ";
-    case 9: return "5  ";
-    case 10: return "6  ";
-    case 11: return "7  ";
-    case 12:
-    case 13: return "8  ";
-    case 14:
-    case 15: return "9  ";
-    default: return tenths <= 20 ? "Z  " : "T  ";
+        case 0:
+            return rng.pick(close);
+        case 1:
+            return rng.chance(50) ? " 12" : " 34";
+        case 2:
+            return "1  ";
+        case 3:
+            return "112";
+        case 4:
+            return "2  ";
+        case 5:
+            return "212";
+        case 6:
+            return "3  ";
+        case 7:
+            return "312";
+        case 8:
+            return "4  ";
+        case 9:
+            return "5  ";
+        case 10:
+            return "6  ";
+        case 11:
+            return "7  ";
+        case 12:
+        case 13:
+            return "8  ";
+        case 14:
+        case 15:
+            return "9  ";
+        default:
+            return tenths <= 20 ? "Z  " : "T  ";
     }
 }
+
+// The notable cases of one meeting day: the races (by their place in the
+// day, course after course) that carry them.
+struct DayPlan {
+    int scratch = -1, excluded = -1, weight999 = -1, deadHeatThird = -1, deadHeatWin = -1;
+    int jockeyChange = -1, record = -1, noWinningTrifecta = -1;
+};
 
 }  // namespace
 
 class WorldBuilder {
 public:
-    WorldBuilder(World& w) : w_(w), rng_(w.options_.seed * 0x2545F4914F6CDD1Dull + 1) {}
+    // The races come from the first stream; everything the races do not
+    // depend on (masters, the day's notable cases) from the second.
+    WorldBuilder(World& w)
+        : w_(w), rng_(w.options_.seed * 0x2545F4914F6CDD1Dull + 1), extra_(w.options_.seed * 0x9E3779B97F4A7C15ull + 7)
+    {
+    }
 
     void build()
     {
@@ -220,13 +338,21 @@ public:
             std::map<std::string, int> courseDays;
             for (const auto& [day, week] : meetingDays(year)) {
                 const auto& courses = seasonCourses(week);
+                const DayPlan plan = planDay();
+                const size_t first = w_.races_.size();
+                int index = 0;
                 for (int c = 0; c < o.coursesPerDay; ++c) {
                     const std::string& place = courses[c];
                     const int n = courseDays[place]++;
-                    for (int r = 1; r <= o.racesPerCourse; ++r) addRace(day, place, n / 8 + 1, n % 8 + 1, r, c);
+                    for (int r = 1; r <= o.racesPerCourse; ++r)
+                        addRace(day, place, n / 8 + 1, n % 8 + 1, r, c, plan, index++);
                 }
+                afterDay(first, plan, courses);
             }
         }
+        makeBreeders();
+        makeBreedingHorses();
+        describeHorses();
     }
 
 private:
@@ -247,23 +373,58 @@ private:
         return days;
     }
 
-    std::string personName(std::string& shortName)
+    DayPlan planDay()
     {
-        const std::string& sur = rng_.pick(kSurnames);
-        const std::string& given = rng_.pick(kGiven);
+        const WorldOptions& o = w_.options_;
+        const int n = o.coursesPerDay * o.racesPerCourse;
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        for (int i = n - 1; i > 0; --i) std::swap(order[static_cast<size_t>(i)], order[extra_.next() % (i + 1)]);
+        auto at = [&](int k) { return order[static_cast<size_t>(k % n)]; };
+        DayPlan p;
+        p.scratch = at(0);
+        p.excluded = at(1);
+        p.weight999 = at(2);
+        p.deadHeatThird = at(3);
+        p.jockeyChange = at(4);
+        p.record = at(5);
+        p.noWinningTrifecta = at(6);
+        // The dead heat for first in the second race from the end: a WIN5 leg.
+        std::vector<std::pair<int, int>> starts;
+        for (int c = 0; c < o.coursesPerDay; ++c)
+            for (int r = 1; r <= o.racesPerCourse; ++r)
+                starts.emplace_back(startMinutes(slotOf(r, o.racesPerCourse), c), c * o.racesPerCourse + r - 1);
+        std::sort(starts.begin(), starts.end());
+        p.deadHeatWin = starts[starts.size() >= 2 ? starts.size() - 2 : 0].second;
+        return p;
+    }
+
+    std::string personName(Rng& rng, std::string& shortName, std::string* kana = nullptr, std::string* latin = nullptr,
+                           size_t* surname = nullptr)
+    {
+        const size_t s = rng.next() % kSurnames.size();
+        const size_t g = rng.next() % kGiven.size();
+        const std::string& sur = kSurnames[s];
+        const std::string& given = kGiven[g];
         shortName = firstChars(sur + given, 4);
+        if (kana) *kana = halfWidthKana(kSurnameReadings[s] + "　" + kGivenReadings[g]);
+        if (latin) *latin = capitalised(romaji(kGivenReadings[g]) + " " + romaji(kSurnameReadings[s]));
+        if (surname) *surname = s;
         return sur + "　" + given;
     }
+
+    std::string dateIn(int year, Rng& rng) { return dateText(dayNumber(year, rng.range(1, 12), rng.range(1, 28))); }
 
     void makePeople()
     {
         const int scale = std::max(1, w_.options_.coursesPerDay * w_.options_.racesPerCourse / 4);
+        const int year = w_.options_.firstYear;
         for (int i = 0; i < 24 * scale / 3 + 20; ++i) {
             Person p;
             char code[32];
             std::snprintf(code, sizeof code, "%05d", 1001 + i);
             p.code = code;
-            p.name = personName(p.shortName);
+            p.name = personName(rng_, p.shortName, &p.kana, &p.latin);
             p.touzai = 1 + i % 2;
             p.minarai = i % 9 == 8 ? 1 + i % 3 : 0;
             w_.jockeys_.push_back(p);
@@ -273,7 +434,7 @@ private:
             char code[32];
             std::snprintf(code, sizeof code, "%05d", 1101 + i);
             p.code = code;
-            p.name = personName(p.shortName);
+            p.name = personName(rng_, p.shortName, &p.kana, &p.latin);
             p.touzai = 1 + i % 2;
             w_.trainers_.push_back(p);
         }
@@ -284,22 +445,42 @@ private:
             o.code = code;
             if (i % 3 == 0) {
                 std::string unused;
-                o.name = personName(unused);
+                o.name = personName(rng_, unused, &o.kana, &o.latin);
+                o.nameShort = o.name;
             } else {
-                o.name = rng_.pick(kOwnerForms) + rng_.pick(kSurnames) + rng_.pick(kOwnerWords);
+                const size_t f = rng_.next() % kOwnerForms.size();
+                const size_t s = rng_.next() % kSurnames.size();
+                const size_t k = rng_.next() % kOwnerWords.size();
+                o.name = kOwnerForms[f] + kSurnames[s] + kOwnerWords[k];
+                o.nameShort = kSurnames[s] + kOwnerWords[k];
+                o.kana = halfWidthKana(kOwnerFormReadings[f] + kSurnameReadings[s] + kOwnerWordReadings[k]);
+                o.latin = capitalised(romaji(kSurnameReadings[s])) + " " + kOwnerWordLatin[k] + kOwnerFormLatin[f];
             }
             o.fukuiro = rng_.pick(kColours) + "，" + rng_.pick(kColours) + rng_.pick(kPatterns);
             w_.owners_.push_back(o);
         }
+        // Dates and stables from the second stream.
+        for (size_t i = 0; i < w_.jockeys_.size(); ++i) {
+            Person& p = w_.jockeys_[i];
+            const int born = year - (p.minarai ? extra_.range(18, 22) : extra_.range(22, 50));
+            p.birthday = dateIn(born, extra_);
+            p.licensed = dateText(dayNumber(std::min(year, born + extra_.range(18, 20)), 3, 1));
+            p.trainer = extra_.chance(40) ? extra_.range(0, static_cast<int>(w_.trainers_.size()) - 1) : -1;
+        }
+        for (Person& p : w_.trainers_) {
+            const int born = year - extra_.range(35, 68);
+            p.birthday = dateIn(born, extra_);
+            p.licensed = dateText(dayNumber(born + extra_.range(28, 34), 3, 1));
+        }
     }
 
-    std::string horseName()
+    std::string horseName(Rng& rng)
     {
         for (;;) {
             std::string name;
-            const int len = rng_.range(3, 8);
-            for (int i = 0; i < len; ++i) name += rng_.pick(kKana);
-            if (rng_.chance(40)) name += rng_.pick(kKanaTail);
+            const int len = rng.range(3, 8);
+            for (int i = 0; i < len; ++i) name += rng.pick(kKana);
+            if (rng.chance(40)) name += rng.pick(kKanaTail);
             if (names_.insert(name).second) return name;
         }
     }
@@ -311,7 +492,7 @@ private:
         char code[32];
         std::snprintf(code, sizeof code, "%04d1%05d", h.birthYear, ++serial_[h.birthYear]);
         h.code = code;
-        h.name = horseName();
+        h.name = horseName(rng_);
         h.sex = age >= 3 && rng_.chance(6) ? 3 : rng_.chance(45) ? 2 : 1;
         static const std::vector<std::string> coats = {"01", "02", "03", "03", "04", "04", "05", "06", "07"};
         h.keiro = rng_.pick(coats);
@@ -334,9 +515,7 @@ private:
 
     Card cardFor(int racenum, int month)
     {
-        const int R = w_.options_.racesPerCourse;
-        int slot = racenum;
-        if (R < 12) slot = racenum == R ? 12 : racenum == R - 1 ? 11 : 1 + (racenum - 1) * 10 / std::max(1, R - 2);
+        const int slot = slotOf(racenum, w_.options_.racesPerCourse);
         const bool early = month <= 5;
         Card c{slot, "", 3, 3, "", false, false};
         auto youngMaiden = [&](const char* cls) {
@@ -346,27 +525,39 @@ private:
                 c = {slot, "11", 2, 2, cls, false, false};
         };
         switch (slot) {
-        case 1:
-            if (rng_.chance(20))
-                c = {slot, "18", 3, 8, "703", false, true};
-            else
+            case 1:
+                if (rng_.chance(20))
+                    c = {slot, "18", 3, 8, "703", false, true};
+                else
+                    youngMaiden("703");
+                break;
+            case 2:
+            case 3:
                 youngMaiden("703");
-            break;
-        case 2:
-        case 3: youngMaiden("703"); break;
-        case 4: youngMaiden(early ? "703" : "701"); break;
-        case 5:
-        case 6:
-            c = early ? Card{slot, "12", 3, 3, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
-            break;
-        case 7:
-        case 8:
-            c = early ? Card{slot, "14", 4, 8, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
-            break;
-        case 9: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", true, false}; break;
-        case 10: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "016", true, false}; break;
-        case 11: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "999", true, false}; break;
-        default: c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", false, false}; break;
+                break;
+            case 4:
+                youngMaiden(early ? "703" : "701");
+                break;
+            case 5:
+            case 6:
+                c = early ? Card{slot, "12", 3, 3, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
+                break;
+            case 7:
+            case 8:
+                c = early ? Card{slot, "14", 4, 8, "005", false, false} : Card{slot, "13", 3, 8, "005", false, false};
+                break;
+            case 9:
+                c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", true, false};
+                break;
+            case 10:
+                c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "016", true, false};
+                break;
+            case 11:
+                c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "999", true, false};
+                break;
+            default:
+                c = {slot, early ? "14" : "13", early ? 4 : 3, 8, "010", false, false};
+                break;
         }
         return c;
     }
@@ -389,7 +580,8 @@ private:
         return need == 4 ? h.wins >= 4 : h.wins == need;
     }
 
-    void addRace(int day, const std::string& place, int kai, int nichi, int racenum, int courseIndex)
+    void addRace(int day, const std::string& place, int kai, int nichi, int racenum, int courseIndex,
+                 const DayPlan& plan, int indexInDay)
     {
         Race race;
         race.dayNumber = day;
@@ -434,7 +626,7 @@ private:
         static const int share[] = {100, 40, 25, 15, 10, 0, 0};
         for (int i = 0; i < 7; ++i) race.honshoukin[i] = first * 10 * share[i] / 100;
 
-        const int minutes = 10 * 60 + 5 + (card.slot - 1) * 30 + courseIndex * 10;
+        const int minutes = startMinutes(card.slot, courseIndex);
         char hhmm[32];
         std::snprintf(hhmm, sizeof hhmm, "%02d%02d", minutes / 60, minutes % 60);
         race.hassou = hhmm;
@@ -442,14 +634,14 @@ private:
         race.siba = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
         race.dirt = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
 
-        pickRunners(race, card, year, day);
-        runRace(race);
+        pickRunners(race, card, year, day, plan, indexInDay);
+        runRace(race, plan.deadHeatWin == indexInDay, plan.deadHeatThird == indexInDay);
         const int raceIndex = static_cast<int>(w_.races_.size());
         for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
             const Runner& r = race.runners[i];
             Horse& h = w_.horses_[r.horse];
             h.runs.push_back({raceIndex, i});
-            if (r.weight > 0) h.weight = r.weight;
+            if (r.weight > 0 && r.weight != 999) h.weight = r.weight;
             if (r.kakutei == 1) ++h.wins;
             h.restUntil = day + rng_.range(14, 42);
         }
@@ -480,7 +672,7 @@ private:
         }
     }
 
-    void pickRunners(Race& race, const Card& card, int year, int day)
+    void pickRunners(Race& race, const Card& card, int year, int day, const DayPlan& plan, int indexInDay)
     {
         const WorldOptions& o = w_.options_;
         const int n = rng_.range(o.minRunners, o.maxRunners);
@@ -538,9 +730,36 @@ private:
             }
             race.runners.push_back(r);
         }
+
+        // The day's notable runners, each kept only while two horses still start.
+        auto pick = [&]() -> Runner* {
+            std::vector<Runner*> fit;
+            for (Runner& r : race.runners)
+                if (r.ijou == 0 && r.weight != 999) fit.push_back(&r);
+            if (fit.size() < 3) return nullptr;
+            return fit[extra_.next() % fit.size()];
+        };
+        if (plan.scratch == indexInDay)
+            if (Runner* r = pick()) {
+                r->ijou = 1;
+                r->scratchedAfterSale = true;
+                r->weight = r->zougen = 0;
+                r->weightKnown = false;
+            }
+        if (plan.excluded == indexInDay)
+            if (Runner* r = pick()) {
+                r->ijou = 3;
+                r->scratchedAfterSale = true;
+            }
+        if (plan.weight999 == indexInDay)
+            if (Runner* r = pick()) {
+                r->weight = 999;
+                r->weightKnown = false;
+                r->zougen = 0;
+            }
     }
 
-    void runRace(Race& race)
+    void runRace(Race& race, bool deadHeatWin, bool deadHeatThird)
     {
         // Sections of 200 m; an odd hundred starts with 100 m.
         const int base = race.jump() ? 136 : race.track >= "23" ? 124 : 118;
@@ -573,41 +792,52 @@ private:
         std::vector<Score> order;
         for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
             const Runner& r = race.runners[i];
-            if (r.ijou == 1) continue;
+            if (!r.starts()) continue;
             order.push_back({i, w_.horses_[r.horse].ability + rng_.range(0, 30) - (r.ijou == 4 ? 1000 : 0)});
         }
         std::stable_sort(order.begin(), order.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
         int time = winnerTime;
         int placed = 0;
+        Runner* before = nullptr;
         for (const Score& s : order) {
             Runner& r = race.runners[s.runner];
             if (r.ijou == 4) continue;
             ++placed;
-            r.nyusen = r.kakutei = placed;
+            int kakutei = placed;
             if (placed > 1) {
-                const int behind = rng_.range(0, placed > race.started() - 2 ? 12 : 5);
+                int behind = rng_.range(0, placed > race.started() - 2 ? 12 : 5);
+                std::string margin = marginCode(behind, rng_);
+                if ((deadHeatWin && placed == 2) || (deadHeatThird && placed == 4)) {
+                    behind = 0;
+                    margin = "D  ";
+                    kakutei = before->kakutei;
+                    before->dochaku = r.dochaku = 1;
+                    before->dochakuTousuu = r.dochakuTousuu = 1;
+                }
                 time += behind;
-                r.chakusa = marginCode(behind, rng_);
+                r.chakusa = margin;
             }
+            r.nyusen = r.kakutei = kakutei;
             r.time = time;
-            r.honshoukin = placed <= 7 ? race.honshoukin[placed - 1] : 0;
+            r.honshoukin = kakutei <= 7 ? race.honshoukin[kakutei - 1] : 0;
             r.last3f = race.jump() ? 0 : race.last3f + rng_.range(-5, 12) + placed / 2;
             r.last4f = r.last3f ? r.last3f + race.laps[static_cast<size_t>(full - 4 >= 0 ? full - 4 : 0)] : 0;
+            before = &r;
         }
-        // Rivals and time differences.
-        int winner = -1, second = -1;
-        for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
-            if (race.runners[i].kakutei == 1) winner = i;
-            if (race.runners[i].kakutei == 2) second = i;
-        }
-        for (Runner& r : race.runners) {
-            if (r.kakutei == 0 || winner < 0) continue;
-            if (r.kakutei == 1) {
-                r.aite = second >= 0 ? race.runners[second].horse : -1;
-                r.timesa = second >= 0 ? r.time - race.runners[second].time : 0;
-            } else {
-                r.aite = race.runners[winner].horse;
-                r.timesa = r.time - race.runners[winner].time;
+        // Rivals and time differences: a winner's rival is the best other
+        // finisher, everybody else's the (first) winner.
+        std::vector<int> byPlace;
+        for (const Score& s : order)
+            if (race.runners[s.runner].kakutei > 0) byPlace.push_back(s.runner);
+        if (!byPlace.empty()) {
+            const int winner = byPlace[0];
+            const int second = byPlace.size() > 1 ? byPlace[1] : -1;
+            for (int i : byPlace) {
+                Runner& r = race.runners[i];
+                const int rival = i == winner ? second : winner;
+                if (rival < 0) continue;
+                r.aite = race.runners[rival].horse;
+                r.timesa = r.time - race.runners[rival].time;
             }
         }
         // Popularity by ability seen by the public.
@@ -643,8 +873,303 @@ private:
         }
     }
 
+    // The day's notices and the cases that do not change how the races were run.
+    void afterDay(size_t first, const DayPlan& plan, const std::vector<std::string>& courses)
+    {
+        const WorldOptions& o = w_.options_;
+        const size_t last = w_.races_.size();
+        if (first == last) return;
+        auto race = [&](int indexInDay) -> Race& { return w_.races_[first + static_cast<size_t>(indexInDay)]; };
+        const Race& head = w_.races_[first];
+
+        // Weather: one state per course from the morning; course 1 of the
+        // day has its weather change at 14:05, course 2 its going at 12:35.
+        for (int c = 0; c < o.coursesPerDay; ++c) {
+            const Race& r0 = race(c * o.racesPerCourse);
+            WeatherNotice n{head.date, r0.place, r0.kai, r0.nichi, "0830", 1, r0.tenkou, r0.siba, r0.dirt, 0, 0, 0};
+            w_.weather_.push_back(n);
+            WeatherNotice change = n;
+            change.bcTenkou = n.tenkou;
+            change.bcSiba = n.siba;
+            change.bcDirt = n.dirt;
+            if (c == 0) {
+                change.kind = 2;
+                change.time = "1405";
+                change.tenkou = n.tenkou % 3 + 1;
+            } else if (c == 1) {
+                change.kind = 3;
+                change.time = "1235";
+                change.siba = std::min(4, n.siba + 1);
+                change.dirt = std::min(4, n.dirt + 1);
+            }
+            if (c < 2) w_.weather_.push_back(change);
+            for (int r = 0; r < o.racesPerCourse; ++r) {
+                Race& x = race(c * o.racesPerCourse + r);
+                const bool after = c < 2 && x.hassou > change.time;
+                x.tenkou = after ? change.tenkou : n.tenkou;
+                x.siba = after ? change.siba : n.siba;
+                x.dirt = after ? change.dirt : n.dirt;
+            }
+        }
+
+        // Start-time change: the last race of the day goes ten minutes later.
+        size_t latest = first;
+        for (size_t i = first; i < last; ++i)
+            if (w_.races_[i].hassou >= w_.races_[latest].hassou) latest = i;
+        Race& tc = w_.races_[latest];
+        tc.bcHassou = tc.hassou;
+        tc.hassou = addMinutes(tc.hassou, 10);
+
+        // Course change: the first dirt race was carded on the turf, 200 m
+        // longer; without a dirt race the first turf race on the outer course.
+        size_t changed = last;
+        for (size_t i = first; i < last && changed == last; ++i)
+            if (i != latest && !w_.races_[i].jump() && !w_.races_[i].turf()) changed = i;
+        for (size_t i = first; i < last && changed == last; ++i)
+            if (i != latest && !w_.races_[i].jump()) changed = i;
+        if (changed != last) {
+            Race& x = w_.races_[changed];
+            x.bcTrack = x.turf() ? (leftHanded(x.place) ? "12" : "18") : (leftHanded(x.place) ? "11" : "17");
+            x.bcKyori = x.kyori + 200;
+        }
+
+        // Jockey change: an apprentice if one is free, with the allowance.
+        {
+            Race& x = race(plan.jockeyChange);
+            std::set<int> riding;
+            for (const Runner& r : x.runners) riding.insert(r.jockey);
+            std::vector<int> free, apprentices;
+            for (int j = 0; j < static_cast<int>(w_.jockeys_.size()); ++j) {
+                if (riding.count(j)) continue;
+                free.push_back(j);
+                if (w_.jockeys_[static_cast<size_t>(j)].minarai) apprentices.push_back(j);
+            }
+            std::vector<Runner*> starters;
+            for (Runner& r : x.runners)
+                if (r.starts()) starters.push_back(&r);
+            const std::vector<int>& from = apprentices.empty() ? free : apprentices;
+            if (!starters.empty() && !from.empty()) {
+                Runner& r = *starters[extra_.next() % starters.size()];
+                r.bcJockey = r.jockey;
+                r.bcFutan = r.futan;
+                r.jockey = from[extra_.next() % from.size()];
+                if (!x.jump()) r.futan -= 10 * std::min(3, w_.jockeys_[static_cast<size_t>(r.jockey)].minarai);
+            }
+        }
+
+        // A course record, and a trifecta nobody backed.
+        {
+            Race& x = race(plan.record);
+            x.recordKubun = 2;
+            for (Runner& r : x.runners)
+                if (r.kakutei == 1) r.recordKubun = 2;
+        }
+        {
+            Race& x = race(plan.noWinningTrifecta);
+            int finishers = 0;
+            for (const Runner& r : x.runners) finishers += r.kakutei > 0;
+            x.noWinningTrifecta = finishers >= 3;
+        }
+
+        // Special entries: horses nominated that did not run, and in the first
+        // special race one not yet registered.
+        std::set<int> running;
+        for (size_t i = first; i < last; ++i)
+            for (const Runner& r : w_.races_[i].runners) running.insert(r.horse);
+        bool unregistered = false;
+        for (size_t i = first; i < last; ++i) {
+            Race& x = w_.races_[i];
+            if (!x.tokubetsuNum) continue;
+            const int extras = extra_.range(1, 4);
+            for (int k = 0; k < extras; ++k) {
+                const int h = static_cast<int>(extra_.next() % w_.horses_.size());
+                if (running.count(h) || std::count(x.extraNominees.begin(), x.extraNominees.end(), h)) continue;
+                x.extraNominees.push_back(h);
+            }
+            if (!unregistered) {
+                x.unregisteredNominee = horseName(extra_);
+                unregistered = true;
+            }
+        }
+        // A special race at a course without racing that day drew no nominations.
+        {
+            Race u;
+            u.date = head.date;
+            u.dayNumber = head.dayNumber;
+            u.youbi = head.youbi;
+            for (int p = 1; p <= 10; ++p) {
+                char code[8];
+                std::snprintf(code, sizeof code, "%02d", p);
+                if (std::find(courses.begin(), courses.begin() + o.coursesPerDay, code) ==
+                    courses.begin() + o.coursesPerDay) {
+                    u.place = code;
+                    break;
+                }
+            }
+            u.kai = 1;
+            u.nichi = 1;
+            u.racenum = 11;
+            const size_t p = static_cast<size_t>(extra_.next() % std::size(kNamePrefixes));
+            u.hondai = std::string(kNamePrefixes[p].kanji) + "ステークス";
+            u.hondaiEng = std::string(kNamePrefixes[p].latin) + " Stakes";
+            u.ryakusho10 = firstChars(u.hondai, 10);
+            u.ryakusho6 = firstChars(u.hondai, 6);
+            u.ryakusho3 = firstChars(u.hondai, 3);
+            u.tokubetsuNum = static_cast<int>(p * 4 + 2);
+            u.grade = 'L';
+            u.shubetsu = "14";
+            u.kigou = "A00";
+            u.juuryou = 1;
+            for (int k = 0; k < 5; ++k) u.jouken[k] = k < 2 ? "000" : "999";
+            u.kyori = 1600;
+            u.track = leftHanded(u.place) ? "11" : "17";
+            u.hassou = "1535";
+            w_.unheld_.push_back(std::move(u));
+        }
+
+        // WIN5 on Sundays over the day's last five races.
+        if (head.youbi == 2 && last - first >= 5) {
+            std::vector<size_t> byStart;
+            for (size_t i = first; i < last; ++i) byStart.push_back(i);
+            std::stable_sort(byStart.begin(), byStart.end(),
+                             [&](size_t a, size_t b) { return w_.races_[a].hassou < w_.races_[b].hassou; });
+            Win5 w5;
+            w5.date = head.date;
+            w5.tickets = 2000000 + extra_.range(0, 3000000);
+            long long alive = w5.tickets;
+            for (int j = 0; j < 5; ++j) {
+                const size_t ri = byStart[byStart.size() - 5 + static_cast<size_t>(j)];
+                w5.legs[j] = static_cast<int>(ri);
+                // Tickets on the winner(s) shrink with their popularity.
+                double share = 0;
+                for (const Runner& r : w_.races_[ri].runners)
+                    if (r.kakutei == 1) share += 0.7 / (r.ninki + 1.5);
+                alive = static_cast<long long>(static_cast<double>(alive) * std::min(0.9, share));
+                w5.alive[j] = alive;
+            }
+            w5.carryStart = w_.win5_.empty() ? 0 : w_.win5_.back().carryEnd;
+            w5.carryEnd = alive > 0 ? 0 : w5.carryStart + w5.tickets * 100 * 7 / 10;
+            w_.win5_.push_back(w5);
+        }
+    }
+
+    void makeBreeders()
+    {
+        const int n = 30 + static_cast<int>(w_.horses_.size() / 150);
+        for (int i = 0; i < n; ++i) {
+            Breeder b;
+            char code[32];
+            std::snprintf(code, sizeof code, "%08d", 3000001 + i);
+            b.code = code;
+            const size_t f = extra_.next() % kOwnerForms.size();
+            const size_t s = extra_.next() % kSurnames.size();
+            const size_t k = extra_.next() % kBreederWords.size();
+            b.nameShort = kSurnames[s] + kBreederWords[k];
+            b.name = kOwnerForms[f] + b.nameShort;
+            b.kana = halfWidthKana(kOwnerFormReadings[f] + kSurnameReadings[s] + kBreederWordReadings[k]);
+            b.latin = capitalised(romaji(kSurnameReadings[s])) + " " + kBreederWordLatin[k] + kOwnerFormLatin[f];
+            b.location = extra_.pick(kLocations);
+            w_.breeders_.push_back(b);
+        }
+    }
+
+    int newBreedingHorse(int sex, int birthYear, int father, int mother)
+    {
+        BreedingHorse b;
+        char code[32];
+        std::snprintf(code, sizeof code, "%010d", 1100000001 + static_cast<int>(w_.breeding_.size()));
+        b.code = code;
+        b.name = horseName(extra_);
+        b.kana = halfWidthKana(b.name);
+        b.latin = capitalised(romaji(b.name));
+        b.sex = sex;
+        b.birthYear = birthYear;
+        static const std::vector<std::string> coats = {"01", "02", "03", "03", "04", "05", "06"};
+        b.keiro = extra_.pick(coats);
+        const bool imported = sex == 1 ? extra_.chance(40) : extra_.chance(10);
+        b.mochikomi = imported ? 3 : 0;
+        b.importYear = imported ? birthYear + extra_.range(3, 6) : 0;
+        b.sanchi = imported ? extra_.pick(kAbroad) : extra_.pick(kLocations);
+        b.father = father;
+        b.mother = mother;
+        w_.breeding_.push_back(b);
+        return static_cast<int>(w_.breeding_.size()) - 1;
+    }
+
+    // Three generations: founders, their offspring, and the sires and dams
+    // of the race horses.
+    void makeBreedingHorses()
+    {
+        int youngest = w_.options_.firstYear;
+        for (const Horse& h : w_.horses_) youngest = std::min(youngest, h.birthYear);
+        std::vector<int> s3, d3, s2, d2, s1;
+        for (int i = 0; i < 12; ++i) s3.push_back(newBreedingHorse(1, youngest - 36 + extra_.range(0, 6), -1, -1));
+        for (int i = 0; i < 24; ++i) d3.push_back(newBreedingHorse(2, youngest - 36 + extra_.range(0, 6), -1, -1));
+        auto pickOf = [&](const std::vector<int>& v) { return v[extra_.next() % v.size()]; };
+        for (int i = 0; i < 16; ++i)
+            s2.push_back(newBreedingHorse(1, youngest - 24 + extra_.range(0, 6), pickOf(s3), pickOf(d3)));
+        for (int i = 0; i < 32; ++i)
+            d2.push_back(newBreedingHorse(2, youngest - 24 + extra_.range(0, 6), pickOf(s3), pickOf(d3)));
+        for (int i = 0; i < 20; ++i)
+            s1.push_back(newBreedingHorse(1, youngest - 14 + extra_.range(0, 8), pickOf(s2), pickOf(d2)));
+        std::vector<int> dams;
+        for (Horse& h : w_.horses_) {
+            h.father = pickOf(s1);
+            int dam = -1;
+            for (int tries = 0; tries < 4 && !dams.empty() && extra_.chance(60); ++tries) {
+                const int d = pickOf(dams);
+                const int age = h.birthYear - w_.breeding_[static_cast<size_t>(d)].birthYear;
+                if (age >= 4 && age <= 18) {
+                    dam = d;
+                    break;
+                }
+            }
+            if (dam < 0) {
+                dam = newBreedingHorse(2, h.birthYear - extra_.range(4, 12), pickOf(s2), pickOf(d2));
+                dams.push_back(dam);
+            }
+            h.mother = dam;
+        }
+    }
+
+    void describeHorses()
+    {
+        int lastDay = 0;
+        for (const Race& r : w_.races_) lastDay = std::max(lastDay, r.dayNumber);
+        for (Horse& h : w_.horses_) {
+            h.birthday = dateText(dayNumber(h.birthYear, extra_.range(2, 5), extra_.range(1, 28)));
+            h.kana = halfWidthKana(h.name);
+            h.latin = capitalised(romaji(h.name));
+            const int firstRun = h.runs.empty() ? dayNumber(h.birthYear + 2, 6, 1)
+                                                : w_.races_[static_cast<size_t>(h.runs.front().race)].dayNumber;
+            h.registered = dateText(firstRun - extra_.range(20, 60));
+            if (!h.runs.empty()) {
+                const int lastRun = w_.races_[static_cast<size_t>(h.runs.back().race)].dayNumber;
+                if (lastRun + 150 < lastDay) h.retiredDay = lastRun + extra_.range(60, 120);
+            }
+            h.breeder = static_cast<int>(extra_.next() % w_.breeders_.size());
+            h.sanchi = w_.breeders_[static_cast<size_t>(h.breeder)].location;
+            h.yurai = extra_.pick(kMeanings) + "と" + extra_.pick(kMeanings) + "の意";
+            if (extra_.chance(35)) {
+                const Market& m = kMarkets[extra_.next() % std::size(kMarkets)];
+                Sale s;
+                s.marketCode = m.code;
+                s.organiser = m.organiser;
+                s.market = m.name;
+                const int year = h.birthYear + (m.month < 6 ? 2 : 1);
+                const int firstDay = dayNumber(year, m.month, m.day);
+                s.firstDay = dateText(firstDay);
+                s.lastDay = dateText(firstDay + extra_.range(0, 3));
+                s.age = year - h.birthYear;
+                s.price = 1000000LL * extra_.range(3, 300);
+                h.sales.push_back(s);
+            }
+        }
+    }
+
     World& w_;
     Rng rng_;
+    Rng extra_;
     std::set<std::string> names_;
     std::map<int, int> serial_;
 };

@@ -1,6 +1,16 @@
 // A small consistent racing world built from a seed: meeting days, races,
-// runners with results, horses that run again, jockeys, trainers, owners.
-// The same options always give the same world.
+// runners with results, horses that run again, jockeys, trainers, owners,
+// breeders, the horses' pedigrees and sales, schedules, special entries,
+// WIN5 and the notices of race day (weather, scratches, jockey, start time
+// and course changes). The same options always give the same world.
+//
+// Every meeting day carries one of each notable case, so that the files of
+// any single day hold every record type and its edge cases: a dead heat for
+// first and one for third, a horse scratched after the sale opened (refunds,
+// "*" odds) and one excluded by the stewards, a weight of 999, a jockey
+// change, a start-time change, a course change, a weather change announced
+// at 14:05 and a going change, a trifecta without a winning ticket (special
+// payout), a course record, and a special-entry record without nominations.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +41,53 @@ struct Person {
     std::string shortName;  // at most 4 characters
     int touzai = 1;         // 1 Miho, 2 Ritto
     int minarai = 0;        // apprentice code
+    std::string kana;       // reading, half-width katakana
+    std::string latin;      // "Given Surname"
+    std::string birthday;   // yyyymmdd
+    std::string licensed;   // yyyymmdd
+    int trainer = -1;       // a jockey's stable, -1 freelance
 };
 
 struct Owner {
     std::string code;  // 6 digits
     std::string name;
-    std::string fukuiro;  // racing colours
+    std::string fukuiro;    // racing colours
+    std::string nameShort;  // without the corporate form
+    std::string kana;
+    std::string latin;
+};
+
+struct Breeder {
+    std::string code;  // 8 digits
+    std::string name;
+    std::string nameShort;
+    std::string kana;
+    std::string latin;
+    std::string location;
+};
+
+// A sire or dam; three generations of them stand behind every race horse.
+struct BreedingHorse {
+    std::string code;  // 10-digit breeding number
+    std::string name;  // katakana
+    std::string kana;
+    std::string latin;
+    int birthYear = 0;
+    int sex = 1;  // 1 male, 2 female
+    std::string keiro;
+    int mochikomi = 0;  // 0 bred in Japan, 3 imported
+    int importYear = 0;
+    std::string sanchi;
+    int father = -1, mother = -1;  // breeding horses; -1 unknown
+};
+
+struct Sale {
+    std::string marketCode;  // 6 digits
+    std::string organiser;
+    std::string market;
+    std::string firstDay, lastDay;  // yyyymmdd
+    int age = 1;
+    long long price = 0;  // yen
 };
 
 struct RunRef {
@@ -57,6 +108,17 @@ struct Horse {
     int wins = 0;
     int restUntil = 0;         // day number before which it does not run
     std::vector<RunRef> runs;  // in date order
+    // Master data
+    std::string birthday;    // yyyymmdd
+    std::string kana;        // half-width katakana
+    std::string latin;       // Latin letters
+    std::string registered;  // yyyymmdd
+    int retiredDay = -1;     // day number of the deregistration, -1 none
+    int father = -1, mother = -1;
+    int breeder = 0;
+    std::string sanchi;
+    std::string yurai;        // meaning of the name
+    std::vector<Sale> sales;  // usually none or one
 };
 
 struct Runner {
@@ -64,19 +126,22 @@ struct Runner {
     int wakuban = 0;
     int umaban = 0;
     int barei = 0;
-    int jockey = 0;
+    int jockey = 0;  // who rides: after a jockey change the new one
     int trainer = 0;
     int owner = 0;
     int futan = 0;  // 0.1 kg
     int blinker = 0;
-    int weight = 0;            // kg; 0 not weighed
+    int weight = 0;            // kg; 0 not weighed, 999 weighing failed
     bool weightKnown = false;  // false on the horse's first run: no change
     int zougen = 0;
-    int ijou = 0;    // 0 none, 1 scratched, 4 did not finish
-    int nyusen = 0;  // 0 when not placed
+    int ijou = 0;                     // 0 none, 1 scratched, 3 excluded by the stewards, 4 did not finish
+    bool scratchedAfterSale = false;  // 1 and 3: bets were sold and are refunded
+    int nyusen = 0;                   // 0 when not placed
     int kakutei = 0;
-    int time = 0;         // 0.1 s, 0 none
-    std::string chakusa;  // margin code to the horse in front, 3 characters
+    int dochaku = 0;        // 1: in a dead heat
+    int dochakuTousuu = 0;  // other horses in that dead heat
+    int time = 0;           // 0.1 s, 0 none
+    std::string chakusa;    // margin code to the horse in front, 3 characters
     int corners[4] = {0, 0, 0, 0};
     int odds = 0;  // 0.1
     int ninki = 0;
@@ -85,6 +150,11 @@ struct Runner {
     int last4f = 0;
     int aite = -1;   // rival horse, -1 none
     int timesa = 0;  // 0.1 s
+    int recordKubun = 0;
+    // A jockey change: the card's jockey and weight; -1 none.
+    int bcJockey = -1;
+    int bcFutan = 0;
+    bool starts() const { return ijou != 1 && ijou != 2 && ijou != 3; }
 };
 
 struct Race {
@@ -118,11 +188,41 @@ struct Race {
     int cornerNum[4] = {0, 0, 0, 0};
     std::string tsuukajun[4];
     std::vector<Runner> runners;  // by horse number
+    int recordKubun = 0;          // 2: a course record was set
+    // Changes announced on race day; the card shows the earlier values.
+    std::string bcHassou;  // earlier start time, empty none
+    std::string bcTrack;   // earlier track, empty none
+    int bcKyori = 0;
+    bool noWinningTrifecta = false;  // no ticket on the winning trifecta: special payout
+    // Special entries: horses nominated that did not run, and one not yet
+    // registered (empty name: none).
+    std::vector<int> extraNominees;
+    std::string unregisteredNominee;
 
     std::string code() const;  // year, month-day, course, race number: 12 characters
     int year() const;
     bool jump() const { return shubetsu == "18" || shubetsu == "19"; }
+    bool turf() const { return track < "23"; }
     int started() const;
+};
+
+// A weather or going notice of a course's meeting day.
+struct WeatherNotice {
+    std::string date;  // yyyymmdd
+    std::string place;
+    int kai = 1, nichi = 1;
+    std::string time;  // hhmm of the announcement
+    int kind = 1;      // 1 first state, 2 weather changed, 3 going changed
+    int tenkou = 0, siba = 0, dirt = 0;
+    int bcTenkou = 0, bcSiba = 0, bcDirt = 0;  // 0 for the first state
+};
+
+struct Win5 {
+    std::string date;
+    int legs[5] = {};  // race indices, in start order
+    long long tickets = 0;
+    long long alive[5] = {};  // tickets still winning after each leg
+    long long carryStart = 0, carryEnd = 0;
 };
 
 class World {
@@ -134,8 +234,21 @@ public:
     const std::vector<Person>& jockeys() const { return jockeys_; }
     const std::vector<Person>& trainers() const { return trainers_; }
     const std::vector<Owner>& owners() const { return owners_; }
+    const std::vector<Breeder>& breeders() const { return breeders_; }
+    const std::vector<BreedingHorse>& breedingHorses() const { return breeding_; }
+    const std::vector<WeatherNotice>& weatherNotices() const { return weather_; }  // by date, course, time
+    const std::vector<Win5>& win5s() const { return win5_; }                       // by date
+    // Special races nominated on a meeting day that drew no nominations: not
+    // run, so not in races().
+    const std::vector<Race>& unheldRaces() const { return unheld_; }
     std::vector<std::string> meetingDays() const;
     size_t runnerCount() const;
+    // Indices of the races of a day (empty for a day without races).
+    std::vector<int> racesOf(const std::string& date) const;
+    // The horse's ancestors in the order of the pedigree fields: father,
+    // mother, their parents, then the great-grandparents; -1 unknown.
+    std::vector<int> pedigree(int horse) const;
+    const Win5* win5Of(const std::string& date) const;
 
 private:
     WorldOptions options_;
@@ -143,12 +256,20 @@ private:
     std::vector<Horse> horses_;
     std::vector<Person> jockeys_, trainers_;
     std::vector<Owner> owners_;
+    std::vector<Breeder> breeders_;
+    std::vector<BreedingHorse> breeding_;
+    std::vector<WeatherNotice> weather_;
+    std::vector<Win5> win5_;
+    std::vector<Race> unheld_;
     friend class WorldBuilder;
 };
 
 // Calendar helpers.
 int dayNumber(int year, int month, int day);
+int dayNumber(const std::string& yyyymmdd);
 std::string dateText(int dayNumber);  // yyyymmdd
 int weekday(int dayNumber);           // 0 Sunday
+// hhmm plus minutes.
+std::string addMinutes(const std::string& hhmm, int minutes);
 
 }  // namespace jvgen

@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include "layout.h"
+#include "masters.h"
 #include "render.h"
 
 #include <algorithm>
@@ -49,10 +50,14 @@ std::string writeFile(const fs::path& path, const std::vector<std::string>& reco
 std::string groupKey(const Race& race, Grouping g)
 {
     switch (g) {
-    case Grouping::Day: return race.date;
-    case Grouping::Week: return std::to_string((race.dayNumber + 5) / 7);  // weeks from Saturday
-    case Grouping::Month: return race.date.substr(0, 6);
-    case Grouping::Year: return race.date.substr(0, 4);
+        case Grouping::Day:
+            return race.date;
+        case Grouping::Week:
+            return std::to_string((race.dayNumber + 5) / 7);  // weeks from Saturday
+        case Grouping::Month:
+            return race.date.substr(0, 6);
+        case Grouping::Year:
+            return race.date.substr(0, 4);
     }
     return {};
 }
@@ -79,38 +84,176 @@ size_t StoreFile::bytes() const
     return n;
 }
 
+std::string storedSpecOf(std::string_view t)
+{
+    if (t == "TK") return "TOKU";
+    if (t == "RA" || t == "SE" || t == "HR" || t == "H1" || t == "H6" || t == "WF" || (t.size() == 2 && t[0] == 'O'))
+        return "RACE";
+    if (t == "UM" || t == "KS" || t == "CH" || t == "BR" || t == "BN" || t == "RC") return "DIFN";
+    if (t == "HN") return "BLDN";
+    if (t == "HS") return "HOSN";
+    if (t == "HY") return "HOYU";
+    if (t == "YS") return "YSCH";
+    if (t == "HC") return "SLOP";
+    return {};
+}
+
+std::string realtimeSpecOf(std::string_view t)
+{
+    if (t == "WH") return "0B11";
+    if (t == "RA" || t == "SE" || t == "HR") return "0B12";
+    if (t == "WE" || t == "AV" || t == "JC" || t == "TC" || t == "CC") return "0B14";
+    if (t == "H1" || t == "H6") return "0B20";
+    if (t == "O1" || t == "O2" || t == "O3" || t == "O4" || t == "O5" || t == "O6") return "0B30";
+    if (t == "WF") return "0B51";
+    return {};
+}
+
 std::vector<StoreFile> storeFiles(const World& world, const StoreOptions& o)
 {
     if (o.time.size() != 6 || !digits(o.time) || o.time >= "240000")
         throw std::invalid_argument("not a time: " + o.time);
+    std::vector<Scope> scopes;
+    for (const std::string& t : o.types) {
+        scopes.push_back(recordScope(t));
+        if (o.spec.empty() && storedSpecOf(t).empty()) throw std::invalid_argument("no stored data spec sends " + t);
+    }
     const int first = o.firstYear ? o.firstYear : world.options().firstYear;
     const int last = o.lastYear ? o.lastYear : world.options().lastYear;
     // Groups in date order, each the races between its first and last day.
-    std::vector<std::vector<const Race*>> groups;
+    std::vector<std::vector<int>> groups;
     std::string key;
-    for (const Race& race : world.races()) {
+    for (size_t i = 0; i < world.races().size(); ++i) {
+        const Race& race = world.races()[i];
         if (race.year() < first || race.year() > last) continue;
+        if ((!o.firstDate.empty() && race.date < o.firstDate) || (!o.lastDate.empty() && race.date > o.lastDate))
+            continue;
         const std::string k = groupKey(race, o.grouping);
         if (groups.empty() || k != key) groups.emplace_back();
         key = k;
-        groups.back().push_back(&race);
+        groups.back().push_back(static_cast<int>(i));
     }
     std::vector<StoreFile> files;
     for (const auto& group : groups) {
-        const std::string firstDay = group.front()->date, lastDay = group.back()->date;
+        const Race& lastRace = world.races()[static_cast<size_t>(group.back())];
+        const std::string firstDay = world.races()[static_cast<size_t>(group.front())].date, lastDay = lastRace.date;
+        std::vector<std::string> days;
+        for (int i : group)
+            if (days.empty() || days.back() != world.races()[static_cast<size_t>(i)].date)
+                days.push_back(world.races()[static_cast<size_t>(i)].date);
+        const std::string made = makeDate(lastRace, o.stage);
+        // Masters count the group's runs once they have results.
+        const int untilDay = lastRace.dayNumber - (stageHasResults(o.stage) ? 0 : 1);
         for (size_t t = 0; t < o.types.size(); ++t) {
+            const std::string& type = o.types[t];
             StoreFile f;
-            f.spec = o.spec;
-            f.stamp = withSeconds(makeDate(*group.back(), o.stage) + o.time, static_cast<int>(t));
+            f.spec = o.spec.empty() ? storedSpecOf(type) : o.spec;
+            switch (scopes[t]) {
+                case Scope::Race:
+                    for (int i : group)
+                        for (std::string& r : raceRecords(world, world.races()[static_cast<size_t>(i)], type, o.stage))
+                            f.records.push_back(std::move(r));
+                    break;
+                case Scope::Day:
+                    for (const std::string& day : days)
+                        for (std::string& r : dayRecords(world, day, type, o.stage)) f.records.push_back(std::move(r));
+                    break;
+                case Scope::Master:
+                    for (int subject : masterSubjects(world, type, group))
+                        for (std::string& r : masterRecords(world, type, subject, untilDay, made, o.stage))
+                            f.records.push_back(std::move(r));
+                    break;
+            }
+            if (f.records.empty()) continue;
+            f.stamp = withSeconds(made + o.time, static_cast<int>(t));
             // Groups whose records are made on one day (results of a Saturday and a Sunday) follow each other.
             if (!files.empty() && f.stamp <= files.back().stamp) f.stamp = withSeconds(files.back().stamp, 1);
-            f.name = o.spec + "_" + o.types[t] + std::string(1, o.stage) + "_" + firstDay + "_" + lastDay + ".jvd";
-            for (const Race* race : group)
-                for (std::string& r : raceRecords(world, *race, o.types[t], o.stage)) f.records.push_back(std::move(r));
+            f.name = f.spec + "_" + type + std::string(1, recordStage(type, o.stage)) + "_" + firstDay + "_" + lastDay +
+                     ".jvd";
             files.push_back(std::move(f));
         }
     }
     return files;
+}
+
+std::string RealtimeFile::relativePath() const
+{
+    return "realtime/" + spec + "/" + key + (n > 0 ? "_" + std::to_string(n) : "") + ".jvd";
+}
+
+std::vector<std::string> realtimeSpecs() { return {"0B11", "0B12", "0B14", "0B20", "0B30", "0B51"}; }
+
+std::vector<RealtimeFile> realtimeFiles(const World& world, const std::string& date, const std::string& spec)
+{
+    struct Sent {
+        const char* spec;
+        std::vector<std::string> raceTypes;
+        char stage;
+    };
+    static const Sent sent[] = {
+        {"0B11", {"WH"}, '7'},
+        {"0B12", {"RA", "SE", "HR"}, '7'},
+        {"0B14", {"TC", "CC", "AV", "JC"}, '7'},
+        {"0B20", {"H1", "H6"}, '7'},
+        {"0B30", {"O1", "O2", "O3", "O4", "O5", "O6"}, '2'},
+        {"0B51", {}, '7'},
+    };
+    const Sent* s = nullptr;
+    for (const Sent& x : sent)
+        if (spec == x.spec) s = &x;
+    if (!s) throw std::invalid_argument("no real-time files of spec " + spec);
+    std::vector<RealtimeFile> out;
+    auto dayFile = [&](const char* type) {
+        RealtimeFile f{spec, date, 0, dayRecords(world, date, type, s->stage)};
+        if (!f.records.empty()) out.push_back(std::move(f));
+    };
+    if (spec == "0B14") dayFile("WE");
+    if (spec == "0B51") dayFile("WF");
+    for (int i : world.racesOf(date)) {
+        const Race& race = world.races()[static_cast<size_t>(i)];
+        RealtimeFile f{spec, race.code(), 0, {}};
+        for (const std::string& type : s->raceTypes)
+            for (std::string& r : raceRecords(world, race, type, s->stage)) f.records.push_back(std::move(r));
+        if (!f.records.empty()) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+char dayStage(DayPhase phase) { return phase == DayPhase::Results ? '7' : '2'; }
+
+std::vector<std::string> dayStoreTypes(DayPhase phase)
+{
+    std::vector<std::string> t = {"UM", "KS", "CH", "BR", "BN", "RC", "HN", "HS", "HY", "YS", "RA", "SE"};
+    if (phase == DayPhase::Results)
+        for (const char* x : {"HR", "H1", "H6", "O1", "O2", "O3", "O4", "O5", "O6"}) t.push_back(x);
+    for (const char* x : {"WF", "TK", "HC"}) t.push_back(x);
+    return t;
+}
+
+DayFiles meetingDayFiles(const World& world, const std::string& date, const DayOptions& o)
+{
+    if (world.racesOf(date).empty()) throw std::invalid_argument("not a meeting day of the world: " + date);
+    StoreOptions s;
+    s.spec.clear();
+    s.grouping = Grouping::Day;
+    s.types = dayStoreTypes(o.phase);
+    s.stage = dayStage(o.phase);
+    s.time = o.time;
+    s.firstDate = s.lastDate = date;
+    DayFiles files;
+    files.store = storeFiles(world, s);
+    if (o.realtime)
+        for (const char* spec : {"0B11", "0B14", "0B30", "0B12", "0B51"})
+            for (RealtimeFile& f : realtimeFiles(world, date, spec)) files.realtime.push_back(std::move(f));
+    return files;
+}
+
+std::vector<std::string> writeDayFiles(const std::string& folder, const DayFiles& files)
+{
+    std::vector<std::string> paths;
+    for (const StoreFile& f : files.store) paths.push_back(writeStoreFile(folder, f));
+    for (const RealtimeFile& f : files.realtime) paths.push_back(writeRealtimeFile(folder, f));
+    return paths;
 }
 
 std::vector<StoreFile> splitFile(const StoreFile& file, int parts)
@@ -151,6 +294,11 @@ std::string writeRealtimeFile(const std::string& folder, const std::string& spec
     return writeFile(fs::path(folder) / "realtime" / spec / name, records);
 }
 
+std::string writeRealtimeFile(const std::string& folder, const RealtimeFile& file)
+{
+    return writeRealtimeFile(folder, file.spec, file.key, file.n, file.records);
+}
+
 std::string writeVideoList(const std::string& folder, bool paddock, const std::vector<std::string>& raceCodes)
 {
     std::vector<std::string> lines;
@@ -177,7 +325,7 @@ std::string withBadDigits(const std::string& record, std::string_view field, int
         while (junk.size() < static_cast<size_t>(f.width)) junk += "1x";
     junk.resize(static_cast<size_t>(f.width), ' ');
     std::string out = record;
-    const size_t at = static_cast<size_t>(f.offset + index * f.width);
+    const size_t at = static_cast<size_t>(f.at(index));
     if (at + junk.size() > out.size()) throw std::invalid_argument("field beyond the record");
     out.replace(at, junk.size(), junk);
     return out;
