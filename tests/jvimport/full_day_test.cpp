@@ -1,0 +1,87 @@
+// A whole generated meeting day, every record type, through a set-up: the
+// tables hold what the generator expects of the importers.
+#include "expect.h"
+#include "jv_test_support.h"
+#include "jvimport_run.h"
+#include "jvsetup_thread.h"
+#include "test_support.h"
+#include "util.h"
+#include "writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QuickClock : public JVImportClock {
+public:
+    long long wallSeconds() override { return ++reads / 50; }
+    void sleepMs(int) override {}
+    long long reads = 0;
+};
+
+// Tables the generator keys by record type.
+std::string tableOf(const jvgen::ExpectedTable& t)
+{
+    if (!t.table.empty()) return t.table;
+    if (t.type == "HN") return "hanshokuba";
+    if (t.type == "HS") return "sijou_torihiki";
+    if (t.type == "RC") return "record_master";
+    return t.type;
+}
+
+TEST(FullMeetingDay, SetupLeavesTheExpectedRowsAndArrays)
+{
+    freshJVDatabase();
+    jvgen::WorldOptions options;
+    options.seed = 11;
+    options.firstYear = options.lastYear = 2023;
+    options.coursesPerDay = 3;
+    options.racesPerCourse = 12;
+    const jvgen::World world(options);
+    const std::string day = world.meetingDays().back();
+
+    JVDataFolder folder;
+    jvgen::DayOptions dayOptions;
+    dayOptions.phase = jvgen::DayPhase::Results;
+    dayOptions.realtime = false;
+    const jvgen::DayFiles files = jvgen::meetingDayFiles(world, day, dayOptions);
+    jvgen::writeDayFiles(folder.path(), files);
+
+    JVFaultPlan plan;
+    QuickClock clock;
+    JVImportProgressLog log;
+    {
+        UseFileJVLink use(folder.path(), plan);
+        log.importThread = std::make_unique<JVSetupThread>(&log, 2023);
+        log.importThread->setClock(&clock);
+        // one run per data spec until the set-up is complete
+        for (int run = 0; run < 12 && jvCount("jvsetup", "state<>2") > 0; ++run) {
+            log.importThread = std::make_unique<JVSetupThread>(&log, 2023);
+            log.importThread->setClock(&clock);
+            const int end = runJVImportToEnd(*log.importThread);
+            ASSERT_NE(end, JVImportStep::Stopped) << log.reports.back().message;
+        }
+        log.importThread.reset();
+    }
+    ASSERT_EQ(jvCount("jvsetup", "state<>2"), 0);
+
+    const jvgen::Expectations expected = jvgen::expectMeetingDay(world, day, jvgen::DayPhase::Results);
+    ASSERT_FALSE(expected.tables.empty());
+    for (const jvgen::ExpectedTable& t : expected.tables) {
+        const std::string table = tableOf(t);
+        EXPECT_EQ(jvCount(table), t.rows) << table;
+        for (const jvgen::ExpectedArray& a : t.arrays) {
+            EXPECT_EQ(jvCount(table, a.column + " IS NOT NULL"), a.rows) << table << "." << a.column;
+            const auto rows = sqlExecute<DbId::JV>("SELECT " + a.column + " FROM " + table + " WHERE " + a.column
+                                                   + " IS NOT NULL ROWS 1");
+            if (rows.empty()) continue;
+            std::vector<int32_t> values;
+            rows[0]->Get(1, values);
+            EXPECT_EQ(static_cast<int>(values.size()), a.length) << table << "." << a.column;
+        }
+    }
+    EXPECT_GT(jvCount("odds"), 0);
+    EXPECT_GT(jvCount("hyousuu"), 0);
+}
+
+}  // namespace
