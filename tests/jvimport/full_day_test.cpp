@@ -1,6 +1,8 @@
 // A whole generated meeting day, every record type, through a set-up: the
 // tables hold what the generator expects of the importers.
 #include "expect.h"
+#include "jv_data_row_import.h"
+#include "reference.h"
 #include "jv_test_support.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
@@ -82,6 +84,40 @@ TEST(FullMeetingDay, SetupLeavesTheExpectedRowsAndArrays)
     }
     EXPECT_GT(jvCount("odds"), 0);
     EXPECT_GT(jvCount("hyousuu"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every edge case the generator writes by hand goes through the importer of
+// its type without an error, in one transaction.
+TEST(ReferenceRecords, EveryCaseImports)
+{
+    freshJVDatabase();
+    loadJVImportScripts();
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    int imported = 0;
+    // deletions (stage 0) last, so that the others are seen first
+    for (const bool deletions : {false, true}) {
+        for (const jvgen::ReferenceRecord& r : jvgen::referenceRecords()) {
+            if ((r.bytes.at(2) == '0') != deletions) continue;
+            SCOPED_TRACE(r.name + ": " + r.what);
+            auto importer = createRowImporter(r.bytes, db, tr);
+            ASSERT_TRUE(importer) << "no importer";
+            EXPECT_NO_THROW(importer->import(r.bytes));
+            ++imported;
+        }
+        if (!deletions) {
+            tr->CommitRetain();
+            for (const char* table : {"haraimodosi", "odds", "hyousuu", "uma", "jockey", "tokubetsuuma", "win5"})
+                EXPECT_GT(jvCount(table), 0) << table;
+        }
+    }
+    tr->Commit();
+    EXPECT_GE(imported, 60);
 }
 
 }  // namespace
