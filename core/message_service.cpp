@@ -50,5 +50,7 @@ void setMessageService(MessageService* service) { current.store(service); }
 
 void debugReport(const char* function, const char* condition, const char* message)
 {
-    wxLogDebug("%s: assertion \"%s\" failed%s%s", function, condition, message ? ": " : "", message ? message : "");
+    // The texts are UTF-8 (engine messages are often Japanese).
+    wxLogDebug("%s: assertion \"%s\" failed%s%s", wxString::FromUTF8(function), wxString::FromUTF8(condition),
+               message ? ": " : "", message ? wxString::FromUTF8(message) : wxString());
 }

@@ -1,0 +1,153 @@
+#include "mdi_child.h"
+
+#include "ui_style.h"
+
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+MDIParentEx::MDIParentEx(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style, const wxString& name)
+    : wxAuiMDIParentFrame(parent, id, title, pos, size, style, name)
+{
+    // Plain tabs: closing goes through the frame's close-tab command, and
+    // tabs are not split into panes.
+    GetTabs()->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+}
+
+MDIParentEx::~MDIParentEx()
+{
+    // The children go while this part of the object still exists; the tab
+    // count does not matter any more.
+    destroying_ = true;
+    SendDestroyEvent();
+    wxDELETE(m_pClientWindow);
+}
+
+void MDIParentEx::SetMenuBar(wxMenuBar*) {}
+
+void MDIParentEx::InstallMenuBar(wxMenuBar* menuBar)
+{
+    wxFrame::SetMenuBar(menuBar);
+    SetWindowMenu(nullptr);
+}
+
+wxAuiNotebook* MDIParentEx::GetTabs() const { return GetClientWindow(); }
+
+wxWindow* MDIParentEx::GetCurrentPage() const
+{
+    wxAuiNotebook* tabs = GetTabs();
+    if (!tabs || tabs->GetPageCount() == 0) return nullptr;
+    const int sel = tabs->GetSelection();
+    return sel >= 0 ? tabs->GetPage(static_cast<size_t>(sel)) : nullptr;
+}
+
+void MDIParentEx::NotifyChildrenChanged()
+{
+    if (IsClosingDown()) return;
+    OnChildrenChanged();
+}
+
+MDIChildEx::MDIChildEx(MDIParentEx* parent, const wxString& title, const wxString& name)
+    : MDIChildEx(parent, wxID_ANY, title, name)
+{
+}
+
+MDIChildEx::MDIChildEx(MDIParentEx* parent, wxWindowID id, const wxString& title, const wxString& name)
+    : wxAuiMDIChildFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
+      parent_(parent)
+{
+    SetFont(createDefaultFont(false));
+    Bind(wxEVT_SIZE, &MDIChildEx::OnSize, this);
+    Bind(wxEVT_MAXIMIZE, &MDIChildEx::OnMaximize, this);
+    parent_->NotifyChildrenChanged();
+}
+
+MDIChildEx::~MDIChildEx()
+{
+    wxAuiNotebook* tabs = parent_->GetTabs();
+    if (!tabs || tabs->IsBeingDeleted() || parent_->IsClosingDown()) {
+        // The whole frame goes: the notebook is no longer asked about pages.
+        SetMDIParentFrame(nullptr);
+        return;
+    }
+    // Out of the notebook first, so that the frame counts the tabs without us.
+    const int index = tabs->GetPageIndex(this);
+    if (index != wxNOT_FOUND) tabs->RemovePage(static_cast<size_t>(index));
+    parent_->NotifyChildrenChanged();
+}
+
+wxPoint MDIChildEx::GetClientAreaOrigin() const
+{
+    return toolbar_ ? wxPoint(0, toolbar_->GetSize().y) : wxPoint(0, 0);
+}
+
+void MDIChildEx::DoGetClientSize(int* width, int* height) const
+{
+    int w = 0, h = 0;
+    wxAuiMDIChildFrame::DoGetClientSize(&w, &h);
+    h -= GetClientAreaOrigin().y;
+    if (width) *width = w;
+    if (height) *height = h < 0 ? 0 : h;
+}
+
+bool MDIChildEx::IsActive()
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == this) return true;
+    return parent_->GetCurrentPage() == this;
+}
+
+#ifdef __WXGTK__
+void MDIChildEx::GTKHandleRealized() { wxWindow::GTKHandleRealized(); }
+#endif
+
+void MDIChildEx::SetToolBar(wxToolBar* toolbar) { toolbar_ = toolbar; }
+
+bool MDIChildEx::Layout()
+{
+    wxSizer* sizer = GetSizer();
+    if (!sizer) return wxAuiMDIChildFrame::Layout();
+    sizer->SetDimension(GetClientAreaOrigin(), GetClientSize());
+    return true;
+}
+
+void MDIChildEx::LayoutToolBar()
+{
+    if (GetSizer()) Layout();
+    if (!toolbar_) return;
+    const wxSize client = GetClientSize();
+    // GTK knows a new toolbar's height only from its best size.
+    const int height = std::max(toolbar_->GetSize().y, toolbar_->GetBestSize().y);
+    toolbar_->SetSize(wxDefaultCoord, wxDefaultCoord, client.x, height);
+}
+
+void MDIChildEx::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    LayoutToolBar();
+}
+
+void MDIChildEx::OnMaximize(wxMaximizeEvent& event)
+{
+    event.Skip();
+    LayoutToolBar();
+}
+
+bool findMDIChildByName(wxWindow* mainWindow, const std::string& name)
+{
+    if (!mainWindow) return false;
+    wxWindow* found = wxWindow::FindWindowByName(wxString(name.c_str(), wxConvUTF8), mainWindow);
+    auto* child = dynamic_cast<MDIChildEx*>(found);
+    if (!child) return false;
+    child->Activate();
+    return true;
+}
+
+MDIParentEx* findMDIParentFrame(wxWindow* window)
+{
+    for (wxWindow* w = window; w; w = w->GetParent())
+        if (auto* frame = dynamic_cast<MDIParentEx*>(w)) return frame;
+    return nullptr;
+}

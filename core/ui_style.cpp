@@ -1,0 +1,148 @@
+#include "ui_style.h"
+
+#include "resource_images.h"
+
+#include <wx/app.h>
+#include <wx/dcscreen.h>
+#include <wx/fontenum.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+
+const wxColour sibaBackColour(0, 128, 0);
+const wxColour dirtBackColour(128, 64, 0);
+const wxColour jumpBackColour(0, 0, 255);
+const wxColour sibaTextColour(255, 255, 255);
+const wxColour dirtTextColour(255, 255, 255);
+const wxColour jumpTextColour(255, 255, 255);
+const wxColour paleBackColour(248, 248, 248);
+
+namespace {
+
+bool haveGui() { return wxTheApp && wxTheApp->IsGUI(); }
+
+wxString findFontFace()
+{
+    // The Windows faces first, then the Japanese faces a Linux desktop has.
+    for (const char* face : {"Meiryo UI", "MS UI Gothic", "Noto Sans CJK JP", "IPAGothic"})
+        if (wxFontEnumerator::IsValidFacename(face)) return face;
+    return {};
+}
+
+}  // namespace
+
+wxString defaultFontFace()
+{
+    static const wxString face = findFontFace();
+    return face;
+}
+
+wxFont createDefaultFont(bool large)
+{
+    wxFontInfo info(large ? 12 : 9);
+    info.Family(wxFONTFAMILY_DEFAULT).AntiAliased();
+    const wxString face = defaultFontFace();
+    if (!face.empty()) info.FaceName(face);
+    return wxFont(info);
+}
+
+double getDpiScale()
+{
+    if (!haveGui()) return 1.0;
+    const wxSize ppi = wxScreenDC().GetPPI();
+    return ppi.x > 0 ? ppi.x / 96.0 : 1.0;
+}
+
+double getUiScale(bool large) { return getDpiScale() * (large ? kLargeFontScale : 1.0); }
+
+wxColour getTrackBackColour(const JVCodeTrackRecord& course)
+{
+    switch (course.track_category) {
+    case 1: return sibaBackColour;
+    case 2: return dirtBackColour;
+    case 10: return jumpBackColour;
+    default: return *wxWHITE;
+    }
+}
+
+wxColour getTrackTextColour(const JVCodeTrackRecord& course)
+{
+    switch (course.track_category) {
+    case 1: return sibaTextColour;
+    case 2: return dirtTextColour;
+    case 10: return jumpTextColour;
+    default: return *wxBLACK;
+    }
+}
+
+wxColour getWakuColour(uint32_t waku)
+{
+    switch (waku) {
+    case 1: return wxColour(255, 255, 255);
+    case 2: return wxColour(0, 0, 0);
+    case 3: return wxColour(255, 0, 0);
+    case 4: return wxColour(0, 0, 255);
+    case 5: return wxColour(255, 255, 0);
+    case 6: return wxColour(0, 128, 0);
+    case 7: return wxColour(255, 165, 0);
+    case 8: return wxColour(255, 192, 203);
+    default: return wxColour(255, 255, 255);
+    }
+}
+
+wxColour getWakuTextColour(uint32_t waku)
+{
+    switch (waku) {
+    case 1:
+    case 5:
+    case 7:
+    case 8: return wxColour(0, 0, 0);
+    default: return wxColour(255, 255, 255);
+    }
+}
+
+int tenkouResourceId(const std::string& code)
+{
+    if (code.size() != 1) return 0;
+    switch (code[0]) {
+    case '1': return 159;
+    case '2': return 150;
+    case '3': return 151;
+    case '4': return 152;
+    case '5':
+    case '6': return 155;
+    default: return 0;
+    }
+}
+
+wxBitmap getTenkouBitmap(const std::string& code)
+{
+    const int id = tenkouResourceId(code);
+    return id ? loadResourceBitmap(id) : wxBitmap();
+}
+
+const ResourceImage* findResourceImage(int id)
+{
+    size_t count = 0;
+    const ResourceImage* table = resourceImages(count);
+    const ResourceImage* end = table + count;
+    const ResourceImage* it = std::find_if(table, end, [id](const ResourceImage& r) { return r.id == id; });
+    return it != end ? it : nullptr;
+}
+
+wxImage loadResourceImage(int id)
+{
+    const ResourceImage* res = findResourceImage(id);
+    if (!res) return wxImage();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream in(res->data, res->size);
+    wxImage image;
+    if (!image.LoadFile(in, wxBITMAP_TYPE_PNG)) return wxImage();
+    return image;
+}
+
+wxBitmap loadResourceBitmap(int id)
+{
+    const wxImage image = loadResourceImage(id);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}

@@ -1,0 +1,492 @@
+// The main window: menus, toolbar, placement, the front tab's print, preview
+// and CSV commands, and re-initialising a database.
+#include "acquisition_lock.h"
+#include "db_reinit.h"
+#include "db_setup.h"
+#include "gui_test.h"
+#include "ipc.h"
+#include "jvlink.h"
+#include "kvro_tarly.h"
+#include "printing.h"
+#include "test_support.h"
+#include "user_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void pump()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int waitExit(int pid, int seconds = 60)
+{
+    int status = 0;
+    if (!waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -2;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const wxString kPrintFailed = wxString::FromUTF8("印刷データの取得に失敗しました");
+
+// ------------------------------------------------------------------ layout
+
+TEST(MainWindow, MenusToolBarAndSearchBox)
+{
+    REQUIRE_GUI();
+    auto* frame = new MyFrame();
+    EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("ケルヴォ タリー - 1.3.1"));
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
+    const char* titles[] = {"コマンド(&C)", "スピード指数(&S)", "データベース(&D)", "ツール(&T)", "ヘルプ(&H)"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(bar->GetMenuLabel(i), wxString::FromUTF8(titles[i]));
+    EXPECT_EQ(bar->FindItem(ID_OpenKaisaiSelect)->GetItemLabel(), wxString::FromUTF8("開催日選択画面...\tCtrl-K"));
+    EXPECT_EQ(bar->FindItem(ID_InitUserDb)->GetItemLabelText(),
+              wxString::FromUTF8("ユーザーデータ(メモ・印・設定など)"));
+    EXPECT_EQ(bar->FindItem(ID_JVLinkSettings)->GetItemLabelText(), wxString::FromUTF8("JV-Link設定"));
+
+    wxToolBar* tb = frame->GetApplicationToolBar();
+    EXPECT_EQ(frame->GetToolBar(), tb);
+    EXPECT_EQ(tb->GetName(), kApplicationToolBarName);
+    for (int id : {ID_JVImport, ID_Print, ID_OpenKaisaiSelect, ID_OpenTokubetsuSelect, ID_OpenJockeyCatalog,
+                   ID_OpenTrainerCatalog, ID_ReadBabaIdxFiles, ID_OpenBabaIdxSelect, ID_HomePage, ID_OnlineHelp})
+        EXPECT_NE(tb->FindById(id), nullptr) << id;
+    EXPECT_EQ(tb->GetToolShortHelp(ID_Print), wxString::FromUTF8("今開いている画面を印刷します。"));
+    EXPECT_FALSE(tb->GetToolEnabled(ID_Print));
+    EXPECT_TRUE(tb->GetToolEnabled(ID_HomePage));
+    EXPECT_EQ(frame->GetSearchText()->GetValue(), "");
+    EXPECT_FALSE(frame->GetCloseTabButton()->IsEnabled());
+    EXPECT_EQ(frame->GetCloseTabButton()->GetLabel(), wxString::FromUTF8("×"));
+
+    // What is built works; what waits for later windows is disabled.
+    for (int id : {ID_OpenProgramFolder, ID_OpenDatFolder, ID_OnlineHelp, ID_HomePage, ID_InitJVDb, ID_InitVuxDb,
+                   ID_InitUserDb, ID_JVLinkSettings})
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+    for (int id : {ID_OpenKaisaiSelect, ID_JVImport, ID_DataSetup, ID_Options, ID_ReadKijunTimeFiles,
+                   ID_ReadBabaIdxFiles, ID_VersionUp, ID_MigrateVux})
+        EXPECT_FALSE(bar->IsEnabled(id)) << id;
+    frame->Destroy();
+    pump();
+}
+
+TEST(MainWindow, SearchingNeedsAText)
+{
+    REQUIRE_GUI();
+    testMessages().clear();
+    auto* frame = new MyFrame();
+    wxCommandEvent ev(wxEVT_TEXT_ENTER);
+    frame->OnToolbarSearch(ev);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
+    EXPECT_EQ(testMessages().captions[0], "Message");
+    frame->Destroy();
+    pump();
+}
+
+// ------------------------------------------------------------------ placement
+
+TEST(WindowPlacement, StoredPlacementIsFittedToTheScreens)
+{
+    const std::vector<wxRect> one{wxRect(0, 0, 1280, 1024)};
+    const std::vector<wxRect> two{wxRect(0, 0, 1280, 1024), wxRect(1280, 0, 1920, 1080)};
+    const struct {
+        std::vector<wxRect> displays;
+        wxPoint pos;
+        wxSize size;
+        wxPoint wantPos;
+        wxSize wantSize;
+    } cases[] = {
+        {one, {100, 100}, {800, 600}, {100, 100}, {800, 600}},
+        {one, {5000, 100}, {800, 600}, {200, 200}, {800, 600}},
+        {one, {100, 5000}, {800, 600}, {200, 200}, {800, 600}},
+        {one, {1280, 100}, {800, 600}, {200, 200}, {800, 600}},     // just beyond the right edge
+        {one, {-5000, -5000}, {800, 600}, {200, 200}, {800, 600}},  // beyond the left and top
+        {one, {-100, 100}, {800, 600}, {-100, 100}, {800, 600}},    // partly visible stays
+        {one, {100, 100}, {4000, 3000}, {100, 100}, {1280, 1024}},
+        {one, {100, 100}, {0, 0}, {100, 100}, {800, 600}},
+        {two, {2000, 100}, {800, 600}, {2000, 100}, {800, 600}},
+        {two, {100, 1050}, {800, 600}, {200, 200}, {800, 600}},     // in the gap below the first display
+        {two, {100, 100}, {5000, 2000}, {100, 100}, {3200, 1080}},
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement p = fitPlacementToDisplays(WindowPlacement{c.pos, c.size, false}, c.displays);
+        EXPECT_EQ(p.pos, c.wantPos) << c.pos.x << "," << c.pos.y;
+        EXPECT_EQ(p.size, c.wantSize) << c.pos.x << "," << c.pos.y;
+    }
+}
+
+class PlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        resetTestDatabases();
+        ASSERT_TRUE(openOrCreateUserDb());
+    }
+    static long stored(const char* key)
+    {
+        const auto rows = sqlExecute<DbId::User>("SELECT val FROM user_setting WHERE id=?", std::string(key));
+        return rows.empty() ? -1 : std::stol(ibppGet<std::string>(rows.front(), 1));
+    }
+    static void store(long x, long y, long w, long h, long maximize)
+    {
+        setUserSettingLong("DisplayX", x);
+        setUserSettingLong("DisplayY", y);
+        setUserSettingLong("DisplayWidth", w);
+        setUserSettingLong("DisplayHeight", h);
+        setUserSettingLong("DisplayMaximize", maximize);
+    }
+};
+
+TEST_F(PlacementTest, WhatClosingWrites)
+{
+    const struct {
+        FrameCloseState state;
+        std::vector<long> want;  // X, Y, width, height, maximise
+    } cases[] = {
+        {{wxRect(10, 20, 700, 500), false, false, wxRect(), false}, {10, 20, 700, 500, 0}},
+        // Maximised: the last normal size stays stored.
+        {{wxRect(0, 0, 1280, 1024), true, false, wxRect(30, 40, 900, 600), false}, {0, 0, 640, 480, 1}},
+        // Minimised: the placement it had before.
+        {{wxRect(-32000, -32000, 160, 28), false, true, wxRect(30, 40, 900, 600), false}, {30, 40, 900, 600, 0}},
+        {{wxRect(-32000, -32000, 160, 28), false, true, wxRect(30, 40, 900, 600), true}, {30, 40, 640, 480, 1}},
+    };
+    for (const auto& c : cases) {
+        store(1, 1, 640, 480, 0);
+        saveWindowPlacement(c.state);
+        EXPECT_EQ((std::vector<long>{stored("DisplayX"), stored("DisplayY"), stored("DisplayWidth"),
+                                     stored("DisplayHeight"), stored("DisplayMaximize")}),
+                  c.want);
+    }
+}
+
+TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
+{
+    // Nothing stored: (100, 100), 800 x 600, maximised when the desktop can.
+    auto* frame = new MyFrame();
+    frame->RestorePlacement();
+    frame->Show();
+    pump();
+    EXPECT_TRUE(frame->IsMaximized() || frame->GetRect() == wxRect(100, 100, 800, 600));
+    frame->Destroy();
+    pump();
+
+    store(120, 130, 700, 500, 0);
+    frame = new MyFrame();
+    frame->RestorePlacement();
+    frame->Show();
+    pump();
+    EXPECT_EQ(frame->GetRect(), wxRect(120, 130, 700, 500));
+    frame->SetSize(150, 160, 900, 640);
+    pump();
+    frame->Close();
+    pump();
+    EXPECT_EQ((std::vector<long>{stored("DisplayX"), stored("DisplayY"), stored("DisplayWidth"),
+                                 stored("DisplayHeight"), stored("DisplayMaximize")}),
+              (std::vector<long>{150, 160, 900, 640, 0}));
+
+    frame = new MyFrame();
+    frame->RestorePlacement();
+    frame->Show();
+    pump();
+    EXPECT_EQ(frame->GetRect(), wxRect(150, 160, 900, 640));
+    frame->Destroy();
+    pump();
+}
+
+using SettingsCommandTest = PlacementTest;
+
+TEST_F(SettingsCommandTest, JVLinkSettingsChooseTheJVDataFolder)
+{
+    std::string offered;
+    setJVDataFolderChooser([&](const std::string& current) {
+        offered = current;
+        return std::string("/srv/jvdata");
+    });
+    auto* frame = new MyFrame();
+    wxCommandEvent ev(wxEVT_MENU, ID_JVLinkSettings);
+    frame->ProcessWindowEvent(ev);
+    setJVDataFolderChooser(nullptr);
+    EXPECT_EQ(offered, (fs::path(testHome()) / "JVDATA").string());
+    clearUserSettingCache();
+    EXPECT_EQ(jvDataFolder(), "/srv/jvdata");
+    frame->Destroy();
+    pump();
+}
+
+// ------------------------------------------------------------------ front tab
+
+class TestDrawer : public Drawer {
+public:
+    explicit TestDrawer(int pages) : pages_(pages) {}
+    bool Load() override { return true; }
+    bool DrawPage(wxGraphicsContext*, int) override { return true; }
+    wxSize GetPageSize() const override { return wxSize(210, 297); }
+    int GetPageCount() const override { return pages_; }
+
+private:
+    int pages_;
+};
+
+class PrintableChild : public MDIChildEx, public PrintablePage, public CSVSupportPage, public IPCEventHandler {
+public:
+    PrintableChild(MDIParentEx* parent, const wxString& name)
+        : MDIChildEx(parent, "Printable", name), PrintablePage(this)
+    {
+    }
+    bool CanPrint() override { return printable; }
+    bool CreateDrawer(MyPrintout* printout) override
+    {
+        if (!drawers) return false;
+        printout->AddDrawer(std::make_unique<TestDrawer>(1));
+        printout->AddDrawer(std::make_unique<TestDrawer>(3));
+        return true;
+    }
+    bool CanWriteCSV() override { return csv; }
+    bool WriteCSV() override { return csvWrites; }
+    void OnIPCEvent(const wxString&, const void*, size_t, wxIPCFormat) override {}
+    void ApplyPendingIPCEvents() override { ++applied; }
+
+    bool printable = true;
+    bool drawers = true;
+    bool csv = true;
+    bool csvWrites = true;
+    int applied = 0;
+};
+
+class FrontTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        testMessages().clear();
+        frame = new MyFrame();
+        frame->Show();
+        printable = new PrintableChild(frame, "PrintableChild");
+        plain = new MDIChildEx(frame, "Plain", "PlainChild");
+        pump();
+    }
+    void TearDown() override
+    {
+        if (frame) frame->Destroy();
+        pump();
+    }
+    void openMenu(int index)
+    {
+        wxMenuEvent ev(wxEVT_MENU_OPEN, 0, frame->GetMenuBar()->GetMenu(static_cast<size_t>(index)));
+        ev.SetEventObject(frame);
+        frame->ProcessWindowEvent(ev);
+    }
+    bool enabled(int id) const { return frame->GetMenuBar()->IsEnabled(id); }
+    MyFrame* frame = nullptr;
+    PrintableChild* printable = nullptr;
+    MDIChildEx* plain = nullptr;
+};
+
+TEST_F(FrontTabTest, MenusAndPrintToolFollowTheFrontTab)
+{
+    ASSERT_EQ(frame->GetCurrentPage(), plain);
+    openMenu(0);
+    EXPECT_FALSE(enabled(ID_Print));
+    EXPECT_FALSE(enabled(ID_PrintPreview));
+    EXPECT_FALSE(enabled(ID_CSV));
+    EXPECT_FALSE(frame->GetApplicationToolBar()->GetToolEnabled(ID_Print));
+
+    // Becoming the front tab applies the items kept while hidden.
+    printable->Activate();
+    pump();
+    EXPECT_EQ(printable->applied, 1);
+    EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(ID_Print));
+    openMenu(0);
+    EXPECT_TRUE(enabled(ID_Print));
+    EXPECT_TRUE(enabled(ID_PrintPreview));
+    EXPECT_TRUE(enabled(ID_CSV));
+
+    printable->printable = false;
+    printable->csv = false;
+    openMenu(0);
+    EXPECT_FALSE(enabled(ID_Print));
+    EXPECT_FALSE(enabled(ID_CSV));
+    printable->UpdatePrintTool();
+    EXPECT_FALSE(frame->GetApplicationToolBar()->GetToolEnabled(ID_Print));
+}
+
+TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
+{
+    printable->Activate();
+    pump();
+    EXPECT_NE(frame->CreatePreviewOfCurrentPage(), nullptr);
+
+    wxCommandEvent ev(wxEVT_MENU, ID_PrintPreview);
+    frame->OnPrintPreview(ev);
+    pump();
+    wxPreviewFrame* previewFrame = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) previewFrame = p;
+    ASSERT_NE(previewFrame, nullptr);
+    EXPECT_EQ(previewFrame->GetTitle(), wxString::FromUTF8("印刷プレビュー"));
+    EXPECT_EQ(previewFrame->GetParent(), frame);
+    wxPrintPreviewBase* preview = previewFrame->GetControlBar()->GetPrintPreview();
+    EXPECT_EQ(preview->GetMinPage(), 1);
+    EXPECT_EQ(preview->GetMaxPage(), 4);  // drawers of 1 and 3 pages
+    previewFrame->Destroy();
+    pump();
+    EXPECT_TRUE(testMessages().notices.empty());
+
+    printable->drawers = false;
+    frame->OnPrintPreview(ev);
+    EXPECT_EQ(testMessages().notices, std::vector<wxString>{kPrintFailed});
+    plain->Activate();
+    pump();
+    testMessages().clear();
+    frame->OnPrintPreview(ev);  // a page that does not print: nothing
+    EXPECT_TRUE(testMessages().notices.empty());
+}
+
+TEST_F(FrontTabTest, CsvReportsItsResult)
+{
+    printable->Activate();
+    pump();
+    wxCommandEvent ev(wxEVT_MENU, ID_CSV);
+    frame->OnCSV(ev);
+    printable->csvWrites = false;
+    frame->OnCSV(ev);
+    EXPECT_EQ(testMessages().notices, (std::vector<wxString>{wxString::FromUTF8("CSVファイルを出力しました"),
+                                                            wxString::FromUTF8("CSVファイルの出力に失敗しました")}));
+    plain->Activate();
+    pump();
+    frame->OnCSV(ev);
+    EXPECT_EQ(testMessages().notices.size(), 2u);
+}
+
+// ------------------------------------------------------------------ re-initialise
+
+const wxString kInitFailed =
+    wxString::FromUTF8("データベースの初期化に失敗しました。何度試してもうまくいかない場合は、パソコンの再起動を行ってください。");
+const wxString kInitDone =
+    wxString::FromUTF8("初期化が正常に完了しました。新しいデータベースを読み込むため、ソフトを終了します。");
+
+class ReinitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        resetTestDatabases();
+        ASSERT_TRUE(openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb());
+        testMessages().clear();
+        pruneIPCInstances();
+    }
+    static bool exists(DbId id) { return fs::exists(dbFilePath(id)); }
+};
+
+TEST_F(ReinitTest, RefusedWhileAnAcquisitionHoldsTheLock)
+{
+    AcquisitionLock acquisition;
+    ASSERT_TRUE(acquisition.TryLock());
+    EXPECT_EQ(reinitialiseDatabase(DbId::User), ReinitResult::LockBusy);
+
+    auto* frame = new MyFrame();
+    testMessages().answers = {true};
+    wxCommandEvent ev(wxEVT_MENU, ID_InitUserDb);
+    frame->OnInitUserDb(ev);
+    ASSERT_EQ(testMessages().notices.size(), 2u);
+    EXPECT_EQ(testMessages().notices[1], kInitFailed);
+    EXPECT_TRUE(exists(DbId::User));
+    frame->Destroy();
+    pump();
+}
+
+TEST_F(ReinitTest, RefusedWhileAnotherConnectionIsAttached)
+{
+    IBPP::Database other = openDb(DbId::Vux);
+    EXPECT_GE(countOtherAttachments(DbId::Vux), 1);
+    EXPECT_EQ(reinitialiseDatabase(DbId::Vux), ReinitResult::InUse);
+    EXPECT_TRUE(exists(DbId::Vux));
+    other->Disconnect();
+    EXPECT_EQ(countOtherAttachments(DbId::Vux), 0);
+    // The lock is free again afterwards.
+    AcquisitionLock after;
+    EXPECT_TRUE(after.TryLock(0));
+}
+
+TEST_F(ReinitTest, NoChangesNothing)
+{
+    auto* frame = new MyFrame();
+    testMessages().answers = {false};
+    wxCommandEvent ev(wxEVT_MENU, ID_InitJVDb);
+    frame->OnInitJVDb(ev);
+    // The question only.
+    EXPECT_EQ(testMessages().notices,
+              std::vector<wxString>{wxString::FromUTF8(
+                  "JRA-VANデータをすべて削除し、データベースを空の状態にします。よろしいですか？\n"
+                  "※JRA-VANデータの取得開始年を変更してデータベースを作り直したい場合、データベースが壊れた場合などを除き、"
+                  "実行しないでください。")});
+    EXPECT_TRUE(exists(DbId::JV));
+    frame->Destroy();
+    pump();
+}
+
+TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
+{
+    const int program = startProcess({binPath("kvro_tarly")}, {"KVRO_TARLY_HOME=" + testHome()});
+    ASSERT_TRUE(waitFor([] { return readIPCInstanceIds().size() == 1; }, 60));
+    // Its start-up connections close once idle.
+    ASSERT_TRUE(waitFor([] { return countOtherAttachments(DbId::JV) == 0; }));
+
+    auto* frame = new MyFrame();
+    bool frameGone = false;
+    frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == frame) frameGone = true;
+        e.Skip();
+    });
+    testMessages().answers = {true};
+    wxCommandEvent ev(wxEVT_MENU, ID_InitJVDb);
+    frame->OnInitJVDb(ev);
+    ASSERT_EQ(testMessages().notices.size(), 2u);
+    EXPECT_EQ(testMessages().notices[1], kInitDone);
+    EXPECT_FALSE(exists(DbId::JV));
+    EXPECT_EQ(waitExit(program), 0);
+    // This process is no listed instance: it closes its window itself.
+    pump();
+    EXPECT_TRUE(frameGone);
+
+    EXPECT_TRUE(openOrCreateJVDb());
+    EXPECT_TRUE(exists(DbId::JV));
+}
+
+}  // namespace

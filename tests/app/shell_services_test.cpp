@@ -1,0 +1,97 @@
+// The acquisition lock between processes and the start of task processes.
+#include "acquisition_lock.h"
+#include "gui_test.h"
+#include "task_process.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <wx/app.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (wxTheApp) wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST(AcquisitionLockTest, OneHolderAtATime)
+{
+    EXPECT_EQ(fs::path(AcquisitionLock::LockFilePath()),
+              fs::path(getProgramFolder()) / "kvro_tarly_mutex_jv_importing");
+    AcquisitionLock first, second;
+    EXPECT_FALSE(isAcquisitionRunning());
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_TRUE(first.IsHeld());
+    EXPECT_FALSE(second.TryLock(100));
+    EXPECT_TRUE(isAcquisitionRunning());
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock(0));
+    second.Unlock();
+    EXPECT_FALSE(isAcquisitionRunning());
+}
+
+// With KT_HOLD_ACQUISITION_LOCK set, this test binary holds the lock as an
+// acquisition process would, until it is killed.
+class LockHolderEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!std::getenv("KT_HOLD_ACQUISITION_LOCK")) return;
+        AcquisitionLock lock;
+        if (!lock.TryLock(5000)) std::exit(2);
+        std::this_thread::sleep_for(std::chrono::seconds(120));
+        std::exit(3);
+    }
+};
+const auto* const lockHolder = ::testing::AddGlobalTestEnvironment(new LockHolderEnvironment);
+
+TEST(AcquisitionLockTest, TheLockOfAProcessThatDiesIsFreed)
+{
+    const int holder = startProcess({binPath("app_tests"), "--gtest_filter=AcquisitionLockTest.OneHolderAtATime"},
+                                    {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1", "KT_HOLD_ACQUISITION_LOCK=1"});
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(waitFor([] { return isAcquisitionRunning(); }));
+    AcquisitionLock lock;
+    EXPECT_FALSE(lock.TryLock(100));
+    ::kill(holder, SIGKILL);
+    waitProcess(holder);
+    EXPECT_TRUE(lock.TryLock(100));
+}
+
+TEST(TaskProcessTest, ArgumentsPassUnquotedAlsoBelowAFolderWithBlanks)
+{
+    REQUIRE_GUI();
+    const fs::path dir = fs::path(makeTempDir("task")) / "with blank";
+    fs::create_directories(dir);
+    const fs::path shell = dir / "sh";
+    fs::copy_file("/bin/sh", shell);
+    const fs::path out = dir / "out.txt";
+    const long pid = startTaskProcess(
+        {"-c", "printf '%s|%s' \"$1\" \"$2\" > \"$0\"", wxString::FromUTF8(out.string()), "--jvimport", "2005 x"},
+        shell.string());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(out) && fs::file_size(out) > 0; }));
+    EXPECT_EQ(readFile(out.string()), "--jvimport|2005 x");
+    EXPECT_EQ(currentExecutablePath(), binPath("app_tests"));
+    EXPECT_EQ(startTaskProcess({}, (dir / "missing").string()), 0);
+}
+
+}  // namespace
