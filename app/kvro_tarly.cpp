@@ -1,6 +1,8 @@
 #include "kvro_tarly.h"
 
 #include "db_reinit.h"
+#include "idx_files.h"
+#include "idx_input.h"
 #include "ipc.h"
 #include "jvlink.h"
 #include "message_service.h"
@@ -107,6 +109,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitJVDb, MyFrame::OnInitJVDb)
     EVT_MENU(ID_InitVuxDb, MyFrame::OnInitVuxDb)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
+    EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
+    EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
     EVT_SIZE(MyFrame::OnSize)
     EVT_MAXIMIZE(MyFrame::OnMaximize)
@@ -279,8 +283,6 @@ void MyFrame::DisablePendingCommands()
         ID_DataSetup,           // the set-up year dialog
         ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
         ID_SlowPaceCheck,       // the index table editors
-        ID_ReadKijunTimeFiles,  // the index input files (index library)
-        ID_ReadBabaIdxFiles,
         ID_Options,             // the options dialog
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
@@ -523,6 +525,10 @@ void MyFrame::OnHomePage(wxCommandEvent&) { wxLaunchDefaultBrowser(kHomePageUrl)
 
 void MyFrame::OnOnlineHelp(wxCommandEvent&) { wxLaunchDefaultBrowser(kOnlineHelpUrl); }
 
+void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
+
+void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }
+
 void MyFrame::OnInitJVDb(wxCommandEvent&)
 {
     InitialiseDatabase(DbId::JV,
@@ -625,6 +631,7 @@ bool MyApp::OnInit()
         return false;
     }
 
+    loadSpeedIdxFiles();  // a table that fails to load is told, the start goes on
     wxImage::AddHandler(new wxPNGHandler);
     wxPropertyGrid::RegisterAdditionalEditors();
     wxToolTip::SetDelay(100);

@@ -129,6 +129,8 @@ public:
     void OnInitJVDb(wxCommandEvent& event);
     void OnInitVuxDb(wxCommandEvent& event);
     void OnInitUserDb(wxCommandEvent& event);
+    void OnReadKijunTimeFiles(wxCommandEvent& event);
+    void OnReadBabaIdxFiles(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
 
 private:
