@@ -1,0 +1,313 @@
+#include "jvimport_dialog.h"
+
+#include "jvimport_timer.h"
+#include "jvsetup_thread.h"
+#include "jvupdate_thread.h"
+#include "message_service.h"
+#include "ui_style.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/datetime.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+namespace {
+
+wxString u8(const char* s) { return wxString::FromUTF8(s); }
+
+wxString now()
+{
+    const wxDateTime t = wxDateTime::Now();
+    return wxString::Format("%02d:%02d:%02d", t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+// A list row holds one line.
+wxString oneLine(wxString s)
+{
+    s.Replace("\r", "");
+    s.Replace("\n", " ");
+    return s.Trim();
+}
+
+int percent(long long part, long long whole)
+{
+    return static_cast<int>(std::clamp<long long>(part * 100 / whole, 0, 100));
+}
+
+}  // namespace
+
+wxString jvImportWindowTitle() { return u8("ケルヴォタリー JVデータ取得"); }
+
+wxString jvImportErrorBoxText(const JVImportProgressState& s)
+{
+    const wxString head = u8("以下のエラーにより終了しました。\n");
+    if (s.code < -2) return head + u8("JV-Linkエラー: ") + jvErrorText(s.code);
+    if (!s.message.empty()) return head + (s.detail.empty() ? wxString() : s.detail + "\n") + s.message;
+    return u8("エラーにより終了しました。");
+}
+
+// ---------------------------------------------------------------------------
+
+// One step per tick; after the step that ends the machine the dialog is told
+// through a queued call, so that it comes after the run's last report.
+class JVAcquisitionDialog::StepTimer : public wxTimer {
+public:
+    StepTimer(JVAcquisitionDialog& owner, JVImportThreadBase& machine) : owner_(owner), machine_(machine) {}
+    void Notify() override
+    {
+        inStep = true;
+        const bool more = machine_.runStep();
+        inStep = false;
+        if (dropAfterStep) {
+            // The dialog ended while the step ran (a box inside it).
+            owner_.importThread.reset();
+            return;
+        }
+        if (more) StartOnce(0);
+        else owner_.CallAfter(&JVAcquisitionDialog::runEnded);
+    }
+    bool inStep = false;
+    bool dropAfterStep = false;
+
+private:
+    JVAcquisitionDialog& owner_;
+    JVImportThreadBase& machine_;
+};
+
+JVAcquisitionDialog::JVAcquisitionDialog(const wxString& title, const wxSize& size)
+    : scale_(getDpiScale())
+{
+    Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(scaled(size.x), scaled(size.y)),
+           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    SetFont(createDefaultFont(false));
+    Bind(wxEVT_THREAD, &JVAcquisitionDialog::onProgress, this, kJVImportProgressEventId);
+}
+
+JVAcquisitionDialog::~JVAcquisitionDialog()
+{
+    // The timer goes before the machine it steps.
+    if (timer_) timer_->Stop();
+    timer_.reset();
+}
+
+void JVAcquisitionDialog::queueProgress(const JVImportProgressState& state)
+{
+    queueJVImportProgressEvent(this, state);
+}
+
+void JVAcquisitionDialog::startRun(std::unique_ptr<JVImportThreadBase> machine)
+{
+    importThread = std::move(machine);
+    timer_ = std::make_unique<StepTimer>(*this, *importThread);
+    timer_->StartOnce(0);
+}
+
+void JVAcquisitionDialog::stopRun()
+{
+    if (!timer_) return;
+    timer_->Stop();
+    if (timer_->inStep) {
+        timer_->dropAfterStep = true;
+        return;
+    }
+    timer_.reset();
+    importThread.reset();
+}
+
+void JVAcquisitionDialog::EndModal(int retCode)
+{
+    stopRun();
+    wxDialog::EndModal(retCode);
+}
+
+void JVAcquisitionDialog::endDialog(int code)
+{
+    if (IsModal()) {
+        EndModal(code);
+        return;
+    }
+    stopRun();
+    SetReturnCode(code);
+    Hide();
+}
+
+void JVAcquisitionDialog::onProgress(wxThreadEvent& event)
+{
+    showProgress(event.GetPayload<JVImportProgressState>());
+}
+
+void JVAcquisitionDialog::runEnded()
+{
+    // Not after the dialog has ended: its run is gone then.
+    if (!finished_ && importThread) onRunEnded();
+}
+
+void JVAcquisitionDialog::enterFinished()
+{
+    finished_ = true;
+    if (finishedHandler_) finishedHandler_();
+    if (closeWhenFinished_ && (IsModal() || IsShown())) endDialog(endCode());
+}
+
+// ---------------------------------------------------------------------------
+
+JVImportDialog::JVImportDialog(bool setupFinished, int startYear)
+    : JVAcquisitionDialog(jvImportWindowTitle(), wxSize(560, 420)), startYear_(startYear), setupFinished_(setupFinished)
+{
+    auto pos = [this](int x, int y) { return wxPoint(scaled(x), scaled(y)); };
+    auto size = [this](int w, int h) { return wxSize(scaled(w), scaled(h)); };
+    const long right = wxALIGN_RIGHT | wxST_NO_AUTORESIZE;
+
+    status_ = new wxStaticText(this, wxID_ANY, u8("JRA-VANデータの取得中です。"), pos(10, 10));
+    totalCaption_ = new wxStaticText(this, wxID_ANY, u8("トータル進捗:"), pos(0, 54), size(74, 26), right);
+    fileCaption_ = new wxStaticText(this, wxID_ANY, u8("ファイル進捗:"), pos(0, 84), size(74, 26), right);
+    auto* nameCaption = new wxStaticText(this, wxID_ANY, u8("ファイル名:"), pos(0, 112), size(74, 26), right);
+    // A face wider than the one these places were made for would wrap the
+    // captions: they then grow, and what stands right of them moves along.
+    int captionWidth = scaled(74);
+    for (wxStaticText* c : {totalCaption_, fileCaption_, nameCaption})
+        captionWidth = std::max(captionWidth, c->GetTextExtent(c->GetLabel()).x + 2);
+    const int dx = captionWidth - scaled(74);
+    for (wxStaticText* c : {totalCaption_, fileCaption_, nameCaption})
+        c->SetSize(captionWidth, c->GetSize().y);
+    auto shifted = [&](int x, int y) { return wxPoint(scaled(x) + dx, scaled(y)); };
+    totalGauge_ = new wxGauge(this, wxID_ANY, 100, shifted(80, 48), size(320, 26), wxGA_HORIZONTAL);
+    fileGauge_ = new wxGauge(this, wxID_ANY, 100, shifted(80, 78), size(320, 26), wxGA_HORIZONTAL);
+    totalPercent_ = new wxStaticText(this, wxID_ANY, "0%", shifted(405, 54), size(36, 26), right);
+    filePercent_ = new wxStaticText(this, wxID_ANY, "0%", shifted(405, 84), size(36, 26), right);
+    fileLabel_ = new wxStaticText(this, wxID_ANY, wxString(), shifted(82, 112));
+    list_ = new wxListCtrl(this, wxID_ANY, wxPoint(1, scaled(138)), size(540, 230), wxLC_REPORT);
+    button_ = new wxButton(this, kButtonId, u8("閉じる"), pos(460, 48), size(60, 28));
+
+    list_->AppendColumn(u8("処理内容(ファイル名)"), wxLIST_FORMAT_LEFT, scaled(280));
+    list_->AppendColumn(u8("開始"), wxLIST_FORMAT_CENTRE, scaled(80));
+    list_->AppendColumn(u8("終了"), wxLIST_FORMAT_CENTRE, scaled(80));
+    list_->AppendColumn(u8("サイズ"), wxLIST_FORMAT_RIGHT, scaled(80));
+
+    Bind(wxEVT_BUTTON, &JVImportDialog::onButton, this, kButtonId);
+    // The close box ends at once, in any state, without asking.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { endDialog(wxID_CANCEL); });
+
+    if (setupFinished) startRun(std::make_unique<JVUpdateThread>(this));
+    else startRun(std::make_unique<JVSetupThread>(this, startYear));
+}
+
+long JVImportDialog::addRow(const wxString& text, const wxString& start, const wxString& end, const wxString& size)
+{
+    const long row = list_->InsertItem(list_->GetItemCount(), text);
+    list_->SetItem(row, 1, start);
+    list_->SetItem(row, 2, end);
+    list_->SetItem(row, 3, size);
+    list_->EnsureVisible(row);
+    return row;
+}
+
+void JVImportDialog::showGauges(const JVImportProgressState& s)
+{
+    fileLabel_->SetLabel(wxString::Format("%s (%d/%d)", s.fileName, s.fileNumber, s.readCount));
+    if (s.totalSize > 0) {
+        totalGauge_->SetValue(percent(s.totalReadKB, s.totalSize));
+        totalPercent_->SetLabel(wxString::Format("%0.1f%%", s.totalReadKB * 100.0 / s.totalSize));
+    } else {
+        totalGauge_->SetValue(100);
+    }
+    if (s.fileSize > 0) {
+        fileGauge_->SetValue(percent(s.fileBytesRead, s.fileSize));
+        filePercent_->SetLabel(wxString::Format("%0.1f%%", s.fileBytesRead * 100.0 / s.fileSize));
+    } else {
+        fileGauge_->SetValue(100);
+    }
+}
+
+void JVImportDialog::showProgress(const JVImportProgressState& s)
+{
+    if (!s.message.empty()) status_->SetLabel(s.message);
+    const wxString size = wxString::Format("%dB", s.fileSize);
+    switch (s.kind) {
+    case JVImportKind::Started:
+        addRow(u8("データ取得を開始しました"), now());
+        button_->SetLabel(u8("停止"));
+        break;
+    case JVImportKind::FileStarted:
+        fileStartTime_ = now();
+        showGauges(s);
+        break;
+    case JVImportKind::Reading: showGauges(s); break;
+    case JVImportKind::FileDone:
+        addRow(s.fileName, fileStartTime_, now(), size);
+        showGauges(s);
+        break;
+    case JVImportKind::FileSkipped:
+    case JVImportKind::ResumeSkipped:
+        addRow(s.fileName + u8("(スキップ)"), now(), "--:--:--", size);
+        showGauges(s);
+        break;
+    case JVImportKind::Completed:
+        // In a set-up of several specs one comes per spec; the run's end decides.
+        addRow(u8("データ取得が完了しました"), wxString(), now());
+        outcome_ = s;
+        break;
+    case JVImportKind::Error: {
+        long at = -1;
+        if (s.code < -2) at = addRow(u8("JV-Linkエラー: ") + oneLine(jvErrorText(s.code)));
+        else if (!s.message.empty()) at = addRow(oneLine(s.message));
+        const long last = addRow(u8("エラー終了しました"));
+        list_->SetItem(at >= 0 ? at : last, 2, now());
+        outcome_ = s;
+        break;
+    }
+    case JVImportKind::Cancelled:
+        addRow(u8("データ取得をキャンセルしました"), wxString(), now());
+        status_->SetLabel(u8("データ取得をキャンセルしました"));
+        outcome_ = s;
+        break;
+    case JVImportKind::UpToDate:
+        addRow(u8("データベースは最新です"), wxString(), now());
+        status_->SetLabel(u8("データベースは最新です。データ取得をキャンセルしました。"));
+        outcome_ = s;
+        break;
+    default: break;
+    }
+}
+
+void JVImportDialog::onRunEnded()
+{
+    // A machine that stopped after a spec's completion has failed; a report
+    // of it is always posted, so this only guards the end code.
+    if (importThread->step() == JVImportStep::Stopped && outcome_.kind == JVImportKind::Completed)
+        outcome_ = JVImportProgressState(JVImportKind::Error);
+    button_->SetLabel(u8("閉じる"));
+    switch (outcome_.kind) {
+    case JVImportKind::Completed:
+        endCode_ = 4;
+        if (setupFinished_ || startYear_ == 0)
+            showMessage(u8("データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。"));
+        break;
+    case JVImportKind::Cancelled:
+        endCode_ = 16;
+        showMessage(u8("データ取得をキャンセルしました。"));
+        break;
+    case JVImportKind::UpToDate:
+        endCode_ = 16;
+        showMessage(u8("データベースは最新です。\n閉じるボタンを押して画面を閉じてください。"));
+        break;
+    default:
+        endCode_ = 16;
+        showMessage(jvImportErrorBoxText(outcome_));
+        break;
+    }
+    enterFinished();
+}
+
+void JVImportDialog::onButton(wxCommandEvent&)
+{
+    if (finished_) {
+        endDialog(endCode_);
+        return;
+    }
+    if (stopRequest) return;
+    if (askYesNo(u8("データ登録を停止してもよろしいですか？"))) stopRequest = true;
+}

@@ -1,0 +1,123 @@
+// The window of a "--jvimport" task: runs the set-up or the update
+// acquisition and shows its progress, the processed files and the outcome.
+//
+// The task mode creates it, runs ShowModal and reads the end code:
+//   4                the acquisition completed (notify the other instances)
+//   16               an error, a stop, a cancelled open or nothing new
+//   wxID_CANCEL      the window's close box
+// The dialog turns finished when the acquisition has ended; until then its
+// button asks before it stops the run, afterwards it closes the dialog with
+// the end code. Every box goes through the message service.
+#pragma once
+
+#include "jvimport_thread.h"
+
+#include <functional>
+#include <memory>
+
+#include <wx/dialog.h>
+
+class wxButton;
+class wxGauge;
+class wxListCtrl;
+class wxStaticText;
+
+// The window title by which a running acquisition is found.
+wxString jvImportWindowTitle();
+
+// The box text of an error report: the JV-Link error of its code, else the
+// text it carries (a database error, a read error), else the plain notice.
+wxString jvImportErrorBoxText(const JVImportProgressState& state);
+
+// What the acquisition dialogs share: the machine runs on a zero-delay
+// one-shot timer, its reports come back as queued thread events (id 7023),
+// and after the last report of the run onRunEnded is called.
+class JVAcquisitionDialog : public wxDialog, public JVImportUserInterface {
+public:
+    ~JVAcquisitionDialog() override;
+
+    void queueProgress(const JVImportProgressState& state) override;
+    // Ends the run too: the machine (importThread) is destroyed and what it
+    // had not committed is rolled back.
+    void EndModal(int retCode) override;
+
+    // For runs without a person (tests, unattended tasks): called once the
+    // dialog is finished, after its box.
+    void setFinishedHandler(std::function<void()> handler) { finishedHandler_ = std::move(handler); }
+    // Once finished, the dialog closes itself with its end code.
+    void setCloseWhenFinished(bool on) { closeWhenFinished_ = on; }
+    bool finished() const { return finished_; }
+    // The code the dialog ends with when it is closed now.
+    virtual int endCode() const = 0;
+
+protected:
+    JVAcquisitionDialog(const wxString& title, const wxSize& size);
+    // Takes the machine and arms its first step.
+    void startRun(std::unique_ptr<JVImportThreadBase> machine);
+    virtual void showProgress(const JVImportProgressState& state) = 0;
+    virtual void onRunEnded() = 0;
+    // Marks the dialog finished and runs the finished handler.
+    void enterFinished();
+    // Ends a modal dialog, or hides one that is not modal.
+    void endDialog(int code);
+    // Sizes for 96 dpi, scaled for the screen.
+    int scaled(int v) const { return static_cast<int>(v * scale_); }
+
+    bool finished_ = false;
+
+private:
+    class StepTimer;
+    std::unique_ptr<StepTimer> timer_;
+    std::function<void()> finishedHandler_;
+    bool closeWhenFinished_ = false;
+    double scale_ = 1.0;
+
+    void onProgress(wxThreadEvent& event);
+    void stopRun();
+    void runEnded();
+};
+
+class JVImportDialog : public JVAcquisitionDialog {
+public:
+    // setupFinished: the update, else the set-up from startYear.
+    JVImportDialog(bool setupFinished, int startYear);
+
+    int endCode() const override { return endCode_; }
+
+    // The controls, for the tests.
+    wxStaticText* statusLabel() const { return status_; }
+    wxButton* button() const { return button_; }
+    wxListCtrl* fileList() const { return list_; }
+    wxGauge* totalGauge() const { return totalGauge_; }
+    wxGauge* fileGauge() const { return fileGauge_; }
+    wxStaticText* totalPercentLabel() const { return totalPercent_; }
+    wxStaticText* filePercentLabel() const { return filePercent_; }
+    wxStaticText* fileLabel() const { return fileLabel_; }
+
+    static constexpr int kButtonId = 5100;
+
+protected:
+    void showProgress(const JVImportProgressState& state) override;
+    void onRunEnded() override;
+
+private:
+    wxStaticText* status_;
+    wxStaticText* totalCaption_;
+    wxStaticText* fileCaption_;
+    wxStaticText* totalPercent_;
+    wxStaticText* filePercent_;
+    wxStaticText* fileLabel_;
+    wxButton* button_;
+    wxGauge* totalGauge_;
+    wxGauge* fileGauge_;
+    wxListCtrl* list_;
+    wxString fileStartTime_;
+    int startYear_;
+    bool setupFinished_;
+    int endCode_ = 16;
+    JVImportProgressState outcome_;  // the last of the kinds 206, 207, 209, 211
+
+    long addRow(const wxString& text, const wxString& start = {}, const wxString& end = {}, const wxString& size = {});
+    void showGauges(const JVImportProgressState& state);
+    void onButton(wxCommandEvent& event);
+};

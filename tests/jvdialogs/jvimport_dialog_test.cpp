@@ -1,0 +1,363 @@
+// The acquisition window over real runs of the set-up and update machines
+// through the file-based JV-Link: its rows, boxes and end codes.
+#include "dialog_test_support.h"
+#include "gui_test.h"
+#include "jvimport_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include <wx/app.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+namespace {
+
+const char* const kQuestion = "データ登録を停止してもよろしいですか？";
+
+// A row as "text|start|end|size", a time written as T.
+std::vector<std::string> shape(const Rows& rows)
+{
+    static const std::regex time("^\\d\\d:\\d\\d:\\d\\d$");
+    std::vector<std::string> out;
+    for (const auto& r : rows) {
+        std::string line = r.at(0);
+        for (size_t c = 1; c < r.size(); ++c) line += "|" + (std::regex_match(r[c], time) ? std::string("T") : r[c]);
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Expected lines; one starting with "~" only has to be contained.
+void expectLines(const std::vector<std::string>& got, const std::vector<std::string>& expected)
+{
+    ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (!expected[i].empty() && expected[i][0] == '~') {
+            EXPECT_NE(got[i].find(expected[i].substr(1)), std::string::npos) << got[i];
+        } else {
+            EXPECT_EQ(got[i], expected[i]);
+        }
+    }
+}
+
+std::vector<std::string> races(int year, int monthDay, int count)
+{
+    std::vector<std::string> out;
+    for (int r = 1; r <= count; ++r) {
+        RaceKey k;
+        k.year = year;
+        k.monthDay = monthDay;
+        k.raceNum = r;
+        out.push_back(raRecord(k));
+    }
+    return out;
+}
+
+std::vector<std::string> runners(int year, int monthDay, int count)
+{
+    std::vector<std::string> out;
+    RaceKey k;
+    k.year = year;
+    k.monthDay = monthDay;
+    k.raceNum = 1;
+    for (int h = 1; h <= count; ++h) out.push_back(seRecord(k, h));
+    return out;
+}
+
+class ImportDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshJVDatabase();
+        testMessages().clear();
+        plan.clear();
+        for (const auto& row : jvQuery("SELECT id FROM jvspec ORDER BY sortkey")) specs.push_back(row[0]);
+        ASSERT_GE(specs.size(), 2u);
+    }
+    // Every spec set up, the update reading from `fromTime`.
+    void allSetUp(const std::string& fromTime)
+    {
+        jvExecute("UPDATE jvsetup SET state=2", {});
+        jvExecute("UPDATE jvupdate SET fromtime=?", {fromTime});
+    }
+    // Runs the dialog; when it is finished, `atFinish` looks at it, then the
+    // button is pressed. Returns the end code.
+    int runDialog(JVImportDialog& dlg, const std::function<void()>& atFinish = {})
+    {
+        dlg.setFinishedHandler([&] {
+            if (atFinish) atFinish();
+            dlg.CallAfter([&] { pressButton(dlg.button()); });
+        });
+        return dlg.ShowModal();
+    }
+
+    JVDataFolder folder;
+    JVFaultPlan plan;
+    std::vector<std::string> specs;
+};
+
+TEST_F(ImportDialogTest, TitleControlsAndTheFirstState)
+{
+    REQUIRE_GUI();
+    allSetUp("20300101000000");
+    JVImportDialog dlg(true, 1986);
+    EXPECT_EQ(dlg.GetTitle(), wxString::FromUTF8("ケルヴォタリー JVデータ取得"));
+    EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), "JRA-VANデータの取得中です。");
+    EXPECT_EQ(utf8(dlg.button()->GetLabel()), "閉じる");
+    EXPECT_EQ(dlg.button()->GetId(), 5100);
+    EXPECT_EQ(utf8(dlg.totalPercentLabel()->GetLabel()), "0%");
+    ASSERT_EQ(dlg.fileList()->GetColumnCount(), 4);
+    const char* columns[] = {"処理内容(ファイル名)", "開始", "終了", "サイズ"};
+    for (int c = 0; c < 4; ++c) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        dlg.fileList()->GetColumn(c, item);
+        EXPECT_EQ(utf8(item.GetText()), columns[c]);
+    }
+    EXPECT_FALSE(dlg.finished());
+}
+
+// Each outcome of an update: the rows, the status, the one box and the end code.
+TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
+{
+    REQUIRE_GUI();
+    folder.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 2));
+    folder.addFile("RACE", "20210301120001", "SE1.jvd", runners(2021, 301, 4));
+    const std::string started = "データ取得を開始しました|T||";
+    const std::string ra = "RA1.jvd|T|T|2544B", se = "SE1.jvd|T|T|2220B";
+    const std::string jvError = "JV-Linkエラーが発生しました。 (-502)";
+
+    struct Case {
+        const char* name;
+        std::string fromTime;
+        std::string faults;
+        bool refuseCommit;
+        std::vector<std::string> rows;
+        std::string status;
+        std::string box;  // "~": contained
+        int end;
+        int raceRows;
+    } cases[] = {
+        {"completed", "20210101000000", "", false,
+         {started, ra, se, "データ取得が完了しました||T|"}, "データの取得が完了しました。",
+         "データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。", 4, 2},
+        {"nothing new", "20220101000000", "", false, {"データベースは最新です||T|"},
+         "データベースは最新です。データ取得をキャンセルしました。",
+         "データベースは最新です。\n閉じるボタンを押して画面を閉じてください。", 16, 0},
+        {"open error", "20210101000000", "open=-502", false,
+         {"JV-Linkエラー: " + jvError + "||T|", "エラー終了しました|||"}, "JRA-VANデータの取得中です。",
+         "以下のエラーにより終了しました。\nJV-Linkエラー: " + jvError + "\n", 16, 0},
+        {"cancelled open", "20210101000000", "open=-2", false, {"データ取得をキャンセルしました||T|"},
+         "データ取得をキャンセルしました", "データ取得をキャンセルしました。", 16, 0},
+        {"read error", "20210101000000", "gets:2:2=-502", false,
+         {started, ra, jvError + "||T|", "エラー終了しました|||"}, "~(-502)",
+         "以下のエラーにより終了しました。\n" + jvError + "\n", 16, 0},
+        {"database error at the end", "20210101000000", "", true,
+         {started, ra, se, "~commit refused for the test", "エラー終了しました|||"}, "~commit refused for the test",
+         "~以下のエラーにより終了しました。\n", 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        testMessages().clear();
+        allSetUp(c.fromTime);
+        if (c.refuseCommit) refuseCommitsThatWrite("race");
+        plan.clear();
+        ASSERT_TRUE(plan.parse(c.faults));
+        UseFileJVLink use(folder.path(), plan);
+
+        JVImportDialog dlg(true, 1986);
+        std::vector<std::string> rows;
+        std::string status, button;
+        std::vector<std::string> notices;
+        const int end = runDialog(dlg, [&] {
+            rows = shape(listRows(dlg.fileList()));
+            status = utf8(dlg.statusLabel()->GetLabel());
+            button = utf8(dlg.button()->GetLabel());
+            notices = noticesSeen();
+        });
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(dlg.endCode(), c.end);
+        expectLines(rows, c.rows);
+        expectLines({status}, {c.status});
+        EXPECT_EQ(button, "閉じる");
+        ASSERT_EQ(notices.size(), 1u);
+        expectLines(notices, {c.box});
+        EXPECT_EQ(jvCount("race"), c.raceRows);
+    }
+    // The database text reaches the box of a failed commit.
+    freshJVDatabase();
+    testMessages().clear();
+    allSetUp("20210101000000");
+    refuseCommitsThatWrite("race");
+    plan.clear();
+    UseFileJVLink use(folder.path(), plan);
+    JVImportDialog dlg(true, 1986);
+    runDialog(dlg);
+    ASSERT_FALSE(testMessages().notices.empty());
+    EXPECT_NE(testMessages().notices.back().Find(wxS("commit refused for the test")), wxNOT_FOUND);
+}
+
+// A stop in the second spec of a set-up asks, lets the file finish and ends as
+// stopped; answered No, the set-up goes on to its end.
+TEST_F(ImportDialogTest, AStopInALaterSpecOfASetUpAsksAndEndsAsStopped)
+{
+    REQUIRE_GUI();
+    folder.addFile(specs[0], "20210301120000", "A1.jvd", races(2021, 301, 2));
+    folder.addFile(specs[0], "20210301120001", "A2.jvd", runners(2021, 301, 3));
+    folder.addFile(specs[1], "20210401120000", "B1.jvd", races(2021, 401, 3));
+    folder.addFile(specs[1], "20210401120001", "B2.jvd", runners(2021, 401, 2));
+
+    struct Case {
+        const char* name;
+        bool answer;
+        std::vector<std::string> rows;
+        std::vector<std::string> notices;
+        int end;
+        Rows positions;  // spec, state, resume file
+    } cases[] = {
+        {"stopped",
+         true,
+         {"データ取得を開始しました|T||", "A1.jvd|T|T|2544B", "A2.jvd|T|T|1665B", "データ取得が完了しました||T|",
+          "データ取得を開始しました|T||", "B1.jvd|T|T|3816B", "データ取得をキャンセルしました||T|"},
+         {kQuestion, "データ取得をキャンセルしました。"},
+         16,
+         {{specs[0], "2", "<null>"}, {specs[1], "1", "B1.jvd"}}},
+        {"not stopped",
+         false,
+         {"データ取得を開始しました|T||", "A1.jvd|T|T|2544B", "A2.jvd|T|T|1665B", "データ取得が完了しました||T|",
+          "データ取得を開始しました|T||", "B1.jvd|T|T|3816B", "B2.jvd|T|T|1110B", "データ取得が完了しました||T|"},
+         {kQuestion},  // a set-up from a start year shows no completion box
+         4,
+         {{specs[0], "2", "<null>"}, {specs[1], "2", "<null>"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        testMessages().clear();
+        testMessages().answers = {c.answer};
+        jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>? AND spec<>?", {specs[0], specs[1]});
+
+        JVImportDialog* dialog = nullptr;
+        int records = 0;
+        bool pressed = false;
+        std::string buttonBefore;
+        size_t rowsBefore = 0;
+        UseHookedJVLink use(folder.path(), plan, [&](int opens, const std::string& file, int code) {
+            // the second record of the second spec's first file, once the
+            // window shows the first spec's completion
+            if (opens == 2 && file == "B1.jvd" && code > 0 && ++records == 2) {
+                wxTheApp->ProcessPendingEvents();
+                buttonBefore = utf8(dialog->button()->GetLabel());
+                rowsBefore = listRows(dialog->fileList()).size();
+                pressed = true;
+                pressButton(dialog->button());
+            }
+        });
+        JVImportDialog dlg(false, 2021);
+        dialog = &dlg;
+        std::vector<std::string> rows;
+        const int end = runDialog(dlg, [&] { rows = shape(listRows(dlg.fileList())); });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(buttonBefore, "停止");
+        EXPECT_EQ(rowsBefore, 5u);  // up to the second spec's start
+        EXPECT_EQ(end, c.end);
+        expectLines(rows, c.rows);
+        EXPECT_EQ(noticesSeen(), c.notices);
+        Rows positions = c.positions;
+        std::sort(positions.begin(), positions.end());
+        EXPECT_EQ(jvQuery("SELECT spec,state,resumefile FROM jvsetup WHERE spec=? OR spec=? ORDER BY spec",
+                          {specs[0], specs[1]}),
+                  positions);
+    }
+}
+
+// A second press while a stop is pending asks nothing.
+TEST_F(ImportDialogTest, APendingStopIsNotAskedAgain)
+{
+    REQUIRE_GUI();
+    folder.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 3));
+    folder.addFile("RACE", "20210301120001", "SE1.jvd", runners(2021, 301, 4));
+    allSetUp("20210101000000");
+    testMessages().answers = {true};
+    JVImportDialog* dialog = nullptr;
+    int records = 0;
+    UseHookedJVLink use(folder.path(), plan, [&](int, const std::string& file, int code) {
+        if (file == "RA1.jvd" && code > 0 && ++records >= 2) pressButton(dialog->button());
+    });
+    JVImportDialog dlg(true, 1986);
+    dialog = &dlg;
+    std::vector<std::string> rows;
+    EXPECT_EQ(runDialog(dlg, [&] { rows = shape(listRows(dlg.fileList())); }), 16);
+    EXPECT_EQ(records, 3);
+    EXPECT_EQ(noticesSeen(), (std::vector<std::string>{kQuestion, "データ取得をキャンセルしました。"}));
+    expectLines(rows, {"データ取得を開始しました|T||", "RA1.jvd|T|T|3816B", "データ取得をキャンセルしました||T|"});
+    EXPECT_EQ(jvCount("race"), 0);  // the update's one transaction is gone
+}
+
+// The close box ends at once without asking, also in the middle of a step;
+// what the run had not committed is gone.
+TEST_F(ImportDialogTest, TheCloseBoxEndsAtOnceWithoutAsking)
+{
+    REQUIRE_GUI();
+    folder.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 3));
+    allSetUp("20210101000000");
+    JVImportDialog* dialog = nullptr;
+    UseHookedJVLink use(folder.path(), plan, [&](int, const std::string&, int code) {
+        if (code > 0 && dialog->IsModal()) dialog->Close();
+    });
+    JVImportDialog dlg(true, 1986);
+    dialog = &dlg;
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(dlg.importThread);  // the run ended with the dialog
+    EXPECT_FALSE(dlg.finished());
+    EXPECT_TRUE(testMessages().notices.empty());
+    EXPECT_EQ(jvCount("race"), 0);
+}
+
+// The gauges and their labels follow the reports; a size of 0 shows 100.
+class GaugeDialog : public JVImportDialog {
+public:
+    using JVImportDialog::JVImportDialog;
+    using JVImportDialog::showProgress;
+};
+
+TEST_F(ImportDialogTest, GaugesFollowTheReports)
+{
+    REQUIRE_GUI();
+    allSetUp("20300101000000");
+    GaugeDialog dlg(true, 1986);
+    struct Case {
+        long long totalSize, totalReadKB;
+        int fileSize, fileBytesRead;
+        int totalGauge, fileGauge;
+        std::string totalLabel, fileLabel;
+    } cases[] = {
+        {200, 50, 1000, 250, 25, 25, "25.0%", "25.0%"},
+        {3, 1, 3, 2, 33, 66, "33.3%", "66.7%"},
+        {0, 0, 0, 0, 100, 100, "33.3%", "66.7%"},  // no size: full gauges, labels kept
+        {4, 5, 10, 10, 100, 100, "125.0%", "100.0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.totalLabel + " " + c.fileLabel);
+        JVImportProgressState s(JVImportKind::Reading);
+        s.totalSize = c.totalSize;
+        s.totalReadKB = c.totalReadKB;
+        s.fileSize = c.fileSize;
+        s.fileBytesRead = c.fileBytesRead;
+        s.fileName = "X.jvd";
+        s.fileNumber = 2;
+        s.readCount = 5;
+        dlg.showProgress(s);
+        EXPECT_EQ(dlg.totalGauge()->GetValue(), c.totalGauge);
+        EXPECT_EQ(dlg.fileGauge()->GetValue(), c.fileGauge);
+        EXPECT_EQ(utf8(dlg.totalPercentLabel()->GetLabel()), c.totalLabel);
+        EXPECT_EQ(utf8(dlg.filePercentLabel()->GetLabel()), c.fileLabel);
+        EXPECT_EQ(utf8(dlg.fileLabel()->GetLabel()), "X.jvd (2/5)");
+    }
+}
+
+}  // namespace
