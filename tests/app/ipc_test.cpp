@@ -344,6 +344,7 @@ TEST_F(IpcTest, PokesReachEveryInstanceInOrderAndDeadOnesArePruned)
 TEST_F(IpcTest, AStoppedProgramLeavesTheList)
 {
     REQUIRE_GUI();
+    installIndexFiles(home.path());
     const int program = startProcess({binPath("kvro_tarly")}, {"KVRO_TARLY_HOME=" + home.path()});
     ASSERT_TRUE(waitFor([] { return listSize() == 10; }, 60));
     const std::string socket = ipcSocketPath(readIPCInstanceIds().front());
@@ -362,6 +363,7 @@ TEST_F(IpcTest, CloseAllFromAnInstanceEndsEveryInstanceWithZero)
     // the program instance listed after it has it.
     const int peer = startPeer(home, "peer.log");
     ASSERT_TRUE(waitFor([] { return listSize() == 10; }));
+    installIndexFiles(home.path());
     const int program = startProcess({binPath("kvro_tarly")}, {"KVRO_TARLY_HOME=" + home.path()});
     ASSERT_TRUE(waitFor([] { return listSize() == 20; }, 60));
 

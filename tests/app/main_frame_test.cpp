@@ -463,6 +463,7 @@ TEST_F(ReinitTest, NoChangesNothing)
 
 TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
 {
+    installIndexFiles(testHome());
     const int program = startProcess({binPath("kvro_tarly")}, {"KVRO_TARLY_HOME=" + testHome()});
     ASSERT_TRUE(waitFor([] { return readIPCInstanceIds().size() == 1; }, 60));
     // Its start-up connections close once idle.

@@ -198,3 +198,11 @@ void finishTestProcess()
     std::error_code ec;
     fs::remove_all(testHome(), ec);
 }
+
+void installIndexFiles(const std::string& home)
+{
+    const fs::path dat = fs::path(home) / "DAT";
+    fs::create_directories(dat);
+    for (const auto& e : fs::directory_iterator(fs::path(KT_SOURCE_DIR) / "tests" / "index" / "fixtures" / "DAT"))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dat / e.path().filename(), fs::copy_options::overwrite_existing);
+}

@@ -52,6 +52,10 @@ int runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
 int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 int waitProcess(int pid);
 
+// Copies the test index files into <home>/DAT, so that an interactive start
+// there loads its tables without telling of missing files.
+void installIndexFiles(const std::string& home);
+
 // Path of an executable built into the bin folder.
 std::string binPath(const std::string& name);
 
