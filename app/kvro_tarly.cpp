@@ -1,13 +1,17 @@
 #include "kvro_tarly.h"
 
+#include "acquisition_lock.h"
 #include "db_reinit.h"
+#include "db_setup.h"
 #include "idx_files.h"
 #include "idx_input.h"
 #include "ipc.h"
 #include "jvlink.h"
 #include "message_service.h"
 #include "printing.h"
+#include "setup_year_dialog.h"
 #include "startup.h"
+#include "task_process.h"
 #include "ui_style.h"
 #include "user_setting.h"
 
@@ -110,6 +114,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitVuxDb, MyFrame::OnInitVuxDb)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
     EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
+    EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
+    EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
     EVT_SIZE(MyFrame::OnSize)
@@ -279,8 +285,6 @@ void MyFrame::DisablePendingCommands()
         ID_OpenBabaIdxSelect,   // the track-index day window
         ID_OpenCheckUmaList,    // the check-horse list window
         ID_VuxImport,           // the comment import task
-        ID_JVImport,            // the acquisition task and its window
-        ID_DataSetup,           // the set-up year dialog
         ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
         ID_SlowPaceCheck,       // the index table editors
         ID_Options,             // the options dialog
@@ -526,6 +530,40 @@ void MyFrame::OnHomePage(wxCommandEvent&) { wxLaunchDefaultBrowser(kHomePageUrl)
 void MyFrame::OnOnlineHelp(wxCommandEvent&) { wxLaunchDefaultBrowser(kOnlineHelpUrl); }
 
 void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
+
+namespace {
+void startAcquisition(const std::vector<wxString>& args)
+{
+    if (startTaskProcess(args) == 0) showMessage(L"データ取得を開始できませんでした");
+}
+}  // namespace
+
+void MyFrame::OnJVImport(wxCommandEvent&)
+{
+    // A running acquisition holds the lock while its window exists: it is
+    // left where it is, and no second one starts.
+    if (isAcquisitionRunning()) return;
+    startAcquisition({"--jvimport"});
+}
+
+void MyFrame::OnDataSetup(wxCommandEvent&)
+{
+    if (isAcquisitionRunning()) {
+        showMessage(L"データ取得を実行中のため、新たにセットアップを開始することができません");
+        return;
+    }
+    try {
+        if (isSetupFinished()) {
+            showMessage(L"既にセットアップが完了しています。再度セットアップを行いたい場合は、データベースを初期化してください");
+            return;
+        }
+    } catch (const IBPP::Exception& e) {
+        showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()));
+        return;
+    }
+    SetupYearDialog dialog(this);
+    if (dialog.ShowModal() == 4) startAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
+}
 
 void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }
 

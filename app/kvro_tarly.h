@@ -130,6 +130,8 @@ public:
     void OnInitVuxDb(wxCommandEvent& event);
     void OnInitUserDb(wxCommandEvent& event);
     void OnReadKijunTimeFiles(wxCommandEvent& event);
+    void OnJVImport(wxCommandEvent& event);
+    void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
 

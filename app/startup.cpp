@@ -1,7 +1,11 @@
 #include "startup.h"
 
+#include "acquisition_lock.h"
 #include "db_setup.h"
 #include "firebird_env.h"
+#include "ipc.h"
+#include "jvimport_dialog.h"
+#include "jvsokuhou_dialog.h"
 #include "message_service.h"
 #include "util.h"
 
@@ -44,14 +48,103 @@ bool openDatabases()
     return openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
 }
 
+namespace {
+
+// For runs without a person (scheduled updates, tests): no box waits for an
+// answer, and the acquisition window closes itself when it is done.
+bool unattended()
+{
+    const char* v = std::getenv("KVRO_TARLY_UNATTENDED");
+    return v && *v && std::string(v) != "0";
+}
+
+class ConsoleMessages : public MessageService {
+public:
+    void Notice(const wxString& text, const wxString&) override
+    {
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    }
+    bool AskYesNo(const wxString& text, const wxString& caption) override
+    {
+        Notice(text, caption);
+        return false;
+    }
+};
+
+void pokeAll(const wxString& item, const std::string& data)
+{
+    ClientSideIPC ipc;
+    ipc.PokeAll("Poke", item, data.empty() ? nullptr : data.data(), data.size());
+}
+
+int runJVImport(const CommandLine& cl)
+{
+    AcquisitionLock lock;
+    if (!lock.TryLock(100)) return -1;  // another acquisition runs
+    bool setupFinished = false;
+    try {
+        setupFinished = isSetupFinished();
+    } catch (const IBPP::Exception& e) {
+        showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()));
+        return -1;
+    }
+    int end;
+    {
+        JVImportDialog dialog(setupFinished, cl.setupStartYear);
+        dialog.setCloseWhenFinished(unattended());
+        end = dialog.ShowModal();
+        lock.Unlock();
+    }
+    if (end == 4) pokeAll("jvimport", {});
+    return -1;
+}
+
+int runJVSokuhou(const CommandLine& cl)
+{
+    const bool withNotification = cl.mode == TaskMode::JVSokuhouWithNotification;
+    const auto& args = cl.args;
+    if (args.size() < 4) return -1;  // not even one spec and key
+    AcquisitionLock lock;
+    if (!lock.TryLock(100)) return -1;
+
+    JVSokuhouJobs jobs;
+    std::string pairText;
+    const size_t n = args.size() - (withNotification ? 1 : 0);
+    for (size_t i = 3; i < n; i += 2) {
+        const std::string spec = args[i - 1].utf8_string();
+        const std::string key = args[i].utf8_string();
+        jobs.push_back({spec, key});
+        if (!pairText.empty()) pairText += ' ';
+        pairText += spec + ' ' + key;
+    }
+    if (withNotification) pairText += ' ' + args.back().utf8_string();
+
+    int end;
+    {
+        JVSokuhouDialog dialog(jobs);
+        dialog.setCloseWhenFinished(unattended());
+        end = dialog.ShowModal();
+    }
+    if (end == 4) pokeAll(withNotification ? "SokuhouWithNotification" : "Sokuhou", pairText);
+    else if (end == 16 && withNotification) pokeAll("SokuhouWithNotification", pairText);
+    lock.Unlock();
+    return -1;
+}
+
+}  // namespace
+
 int runTaskMode(const CommandLine& cl)
 {
+    static ConsoleMessages console;
+    if (unattended()) setMessageService(&console);
     switch (cl.mode) {
     case TaskMode::ExtractDb: return extractJVDbArchive() ? 0 : -1;
     case TaskMode::TestDb: return runTestDb();
+    case TaskMode::JVImport: return runJVImport(cl);
+    case TaskMode::JVSokuhou:
+    case TaskMode::JVSokuhouWithNotification: return runJVSokuhou(cl);
     default:
-        // The acquisition, real-time and comment-import jobs end here until
-        // they are built; a task process ends with -1.
+        // The comment import comes with its window; a task process ends with -1.
         return -1;
     }
 }

@@ -95,9 +95,10 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
 
     // What is built works; what waits for later windows is disabled.
     for (int id : {ID_OpenProgramFolder, ID_OpenDatFolder, ID_OnlineHelp, ID_HomePage, ID_InitJVDb, ID_InitVuxDb,
-                   ID_InitUserDb, ID_JVLinkSettings, ID_ReadKijunTimeFiles, ID_ReadBabaIdxFiles})
+                   ID_InitUserDb, ID_JVLinkSettings, ID_ReadKijunTimeFiles, ID_ReadBabaIdxFiles, ID_JVImport,
+                   ID_DataSetup})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    for (int id : {ID_OpenKaisaiSelect, ID_JVImport, ID_DataSetup, ID_Options, ID_VersionUp, ID_MigrateVux})
+    for (int id : {ID_OpenKaisaiSelect, ID_Options, ID_VersionUp, ID_MigrateVux})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
     frame->Destroy();
     pump();

@@ -57,7 +57,7 @@ protected:
     int run(std::vector<std::string> args, bool withDisplay = false, std::string* out = nullptr)
     {
         args.insert(args.begin(), binPath("kvro_tarly"));
-        std::vector<std::string> env{"KVRO_TARLY_HOME=" + home};
+        std::vector<std::string> env{"KVRO_TARLY_HOME=" + home, "KVRO_TARLY_UNATTENDED=1"};
         if (!withDisplay) env.push_back("DISPLAY=");
         return runProcess(args, env, out);
     }
