@@ -74,6 +74,27 @@ TEST_F(TaskModeTest, AcquisitionFillsTheDatabaseAndTellsTheRunningInstances)
     dbaccess::closeCachedAttachments();
 }
 
+TEST_F(TaskModeTest, RealTimeOddsOfADayAreFetchedAndTold)
+{
+    REQUIRE_GUI();
+    std::string out;
+    ASSERT_EQ(runProcess({binPath("jvgen"), "--out", (fs::path(home) / "JVDATA").string(), "--seed", "5", "--years",
+                          "2021-2021", "--day", "sunday", "--phase", "card"},
+                         {}, &out),
+              0);
+    const size_t at = out.find("day ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string day = out.substr(at + 4, 8);
+    EXPECT_EQ(run({"--jvimport", "2021"}), 255);  // the cards
+    startPeer();
+    EXPECT_EQ(run({"--jvsokuhou", "0B30", day}), 255);
+    EXPECT_NE(peerLog().find("first Sokuhou 0B30 " + day + "\n"), std::string::npos) << peerLog();
+    setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+    dbaccess::closeCachedAttachments();
+    EXPECT_GT(ibppGet<int>(sqlExecute<DbId::JV>("SELECT count(*) FROM odds WHERE sanrentan IS NOT NULL").front(), 1), 0);
+    dbaccess::closeCachedAttachments();
+}
+
 TEST_F(TaskModeTest, ASecondAcquisitionEndsAtOnceAndTellsNobody)
 {
     REQUIRE_GUI();
