@@ -8,6 +8,7 @@
 //   upsert  the bare rows through the statement form of the import scripts
 // The year is written by the jvgen tool beside this program; the closing
 // lines give each rate as a share of the ceiling.
+#include "bench_rows.h"
 #include "firebird_env.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
@@ -45,7 +46,7 @@ struct Fixture {
     std::string home, data;  // removed at the end
     long long records = 0;
     // The rows an import stored, for the ceiling.
-    using Value = std::variant<std::monostate, int32_t, int64_t, std::string, IBPP::Date, IBPP::Timestamp>;
+    using Value = BenchValue;
     std::vector<std::vector<Value>> races, runners;
 };
 
@@ -117,46 +118,7 @@ std::vector<std::vector<Fixture::Value>> readRows(const std::string& sql)
     std::vector<std::vector<Fixture::Value>> rows;
     IBPP::Row row;
     while (st->Fetch(row)) {
-        std::vector<Fixture::Value> values;
-        for (int c = 1; c <= row->Columns(); ++c) {
-            if (row->IsNull(c)) {
-                values.emplace_back();
-                continue;
-            }
-            switch (row->ColumnType(c)) {
-            case IBPP::sdDate: {
-                IBPP::Date d;
-                row->Get(c, d);
-                values.emplace_back(d);
-                break;
-            }
-            case IBPP::sdTimestamp: {
-                IBPP::Timestamp t;
-                row->Get(c, t);
-                values.emplace_back(t);
-                break;
-            }
-            case IBPP::sdSmallint:
-            case IBPP::sdInteger: {
-                int32_t v = 0;
-                row->Get(c, v);
-                values.emplace_back(v);
-                break;
-            }
-            case IBPP::sdLargeint: {
-                int64_t v = 0;
-                row->Get(c, v);
-                values.emplace_back(v);
-                break;
-            }
-            default: {
-                std::string s;
-                row->Get(c, s);
-                values.emplace_back(std::move(s));
-            }
-            }
-        }
-        rows.push_back(std::move(values));
+        rows.push_back(readBenchRow(row));
     }
     tr->Commit();
     return rows;
@@ -224,16 +186,7 @@ void insertRows(IBPP::Database db, IBPP::Transaction tr, const std::string& verb
     IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
     for (const auto& row : rows) {
         int p = 0;
-        for (const auto& v : row) {
-            ++p;
-            std::visit(
-                [&](const auto& x) {
-                    using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, std::monostate>) st->SetNull(p);
-                    else st->Set(p, x);
-                },
-                v);
-        }
+        for (const auto& v : row) bindBenchValue(st, ++p, v);
         st->Execute();
     }
 }

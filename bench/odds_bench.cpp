@@ -5,6 +5,7 @@
 // the same run: the rows that import left in odds and hyousuu, inserted again
 // by a bare prepared INSERT in one transaction. When the importer factory
 // serves these types, the same year also goes through the update step machine.
+#include "bench_rows.h"
 #include "firebird_env.h"
 #include "jv_data_row_import.h"
 #include "jvimport_run.h"
@@ -297,8 +298,7 @@ void createJVDatabase(const std::string& path)
     db->Disconnect();
 }
 
-using Value = std::variant<std::monostate, int32_t, int64_t, std::string, IBPP::Date, IBPP::Timestamp,
-                           std::vector<int32_t>>;
+using Value = BenchValue;
 
 struct Table {
     std::string name;  // upper case
@@ -318,52 +318,7 @@ Table readTable(const std::string& name)
     while (st->Fetch(row)) {
         if (t.columns.empty())
             for (int c = 1; c <= row->Columns(); ++c) t.columns.push_back(row->ColumnName(c));
-        std::vector<Value> values;
-        for (int c = 1; c <= row->Columns(); ++c) {
-            if (row->IsNull(c)) {
-                values.emplace_back();
-                continue;
-            }
-            switch (row->ColumnType(c)) {
-            case IBPP::sdArray: {
-                std::vector<int32_t> v;
-                row->Get(c, v);
-                values.emplace_back(std::move(v));
-                break;
-            }
-            case IBPP::sdDate: {
-                IBPP::Date d;
-                row->Get(c, d);
-                values.emplace_back(d);
-                break;
-            }
-            case IBPP::sdTimestamp: {
-                IBPP::Timestamp ts;
-                row->Get(c, ts);
-                values.emplace_back(ts);
-                break;
-            }
-            case IBPP::sdSmallint:
-            case IBPP::sdInteger: {
-                int32_t v = 0;
-                row->Get(c, v);
-                values.emplace_back(v);
-                break;
-            }
-            case IBPP::sdLargeint: {
-                int64_t v = 0;
-                row->Get(c, v);
-                values.emplace_back(v);
-                break;
-            }
-            default: {
-                std::string s;
-                row->Get(c, s);
-                values.emplace_back(std::move(s));
-            }
-            }
-        }
-        t.rows.push_back(std::move(values));
+        t.rows.push_back(readBenchRow(row));
     }
     tr->Commit();
     return t;
@@ -381,17 +336,8 @@ void insertRows(IBPP::Database db, IBPP::Transaction tr, const Table& t)
     sql += ") VALUES(" + marks + ")";
     IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
     for (const auto& row : t.rows) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            const int p = static_cast<int>(i) + 1;
-            std::visit(
-                [&](const auto& x) {
-                    using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, std::monostate>) st->SetNull(p);
-                    else if constexpr (std::is_same_v<T, std::vector<int32_t>>) st->SetArray(p, x, t.name, t.columns[i]);
-                    else st->Set(p, x);
-                },
-                row[i]);
-        }
+        for (size_t i = 0; i < row.size(); ++i)
+            bindBenchValue(st, static_cast<int>(i) + 1, row[i], t.name, t.columns[i]);
         st->Execute();
     }
 }

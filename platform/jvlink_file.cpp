@@ -227,16 +227,16 @@ bool JVFaultPlan::parse(const std::string& text)
             if (!parseInt(value.substr(0, star), code)) return false;
             if (star != std::string::npos && !parseInt(value.substr(star + 1), times)) return false;
         }
-        std::vector<std::string> parts = split(head, ':');
-        const std::string kind = parts.front();
-        parts.erase(parts.begin());
+        std::vector<std::string> fields = split(head, ':');
+        const std::string kind = fields.front();
+        fields.erase(fields.begin());
         std::string spec;
-        if (!parts.empty() && isJVSpecId(parts.front()) && !allDigits(parts.front())) {
-            spec = parts.front();
-            parts.erase(parts.begin());
+        if (!fields.empty() && isJVSpecId(fields.front()) && !allDigits(fields.front())) {
+            spec = fields.front();
+            fields.erase(fields.begin());
         }
         std::vector<int> nums;
-        for (const std::string& p : parts) {
+        for (const std::string& p : fields) {
             int n = 0;
             if (!parseInt(p, n) || n < 0) return false;
             nums.push_back(n);
