@@ -1,6 +1,7 @@
 #include "jv_test_support.h"
 
 #include "db_setup.h"
+#include "jv_data_row_import.h"
 #include "test_support.h"
 #include "util.h"
 
@@ -429,3 +430,25 @@ UseFakeJVLink::UseFakeJVLink(FakeScript& script)
 }
 
 UseFakeJVLink::~UseFakeJVLink() { setJVLinkFactory(nullptr); }
+
+void ImporterTest::SetUp()
+{
+    freshJVDatabase();
+    loadJVImportScripts();
+    db = openJVDb();
+    tr = IBPP::TransactionFactory(db);
+    tr->Start();
+}
+
+void ImporterTest::TearDown()
+{
+    if (tr && tr->Started()) tr->Rollback();
+}
+
+void ImporterTest::fresh()
+{
+    TearDown();
+    tr.clear();
+    db.clear();
+    SetUp();
+}

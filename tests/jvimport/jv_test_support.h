@@ -6,6 +6,8 @@
 #include "jvlink.h"
 #include "jvlink_file.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -111,4 +113,28 @@ class UseFakeJVLink {
 public:
     explicit UseFakeJVLink(FakeScript& script);
     ~UseFakeJVLink();
+};
+
+// ---------------------------------------------------------------------------
+// Importer tests
+
+// A fresh JV database with the import scripts loaded, connected, with a
+// started transaction that is rolled back at the end.
+class ImporterTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A new database and transaction in the middle of a test.
+    void fresh();
+    // Imports the records through one importer of type T and commits.
+    template <class T>
+    void importAll(const std::vector<std::string>& records)
+    {
+        T imp(db, tr);
+        for (const std::string& r : records) imp.import(r);
+        tr->Commit();
+    }
+
+    IBPP::Database db;
+    IBPP::Transaction tr;
 };

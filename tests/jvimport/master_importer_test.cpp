@@ -298,20 +298,8 @@ const std::vector<TypeCase>& typeCases()
 
 // ---------------------------------------------------------------------------
 
-class MasterImporterTest : public ::testing::Test {
+class MasterImporterTest : public ImporterTest {
 protected:
-    void SetUp() override
-    {
-        freshJVDatabase();
-        loadJVImportScripts();
-        db = openJVDb();
-        tr = IBPP::TransactionFactory(db);
-        tr->Start();
-    }
-    void TearDown() override
-    {
-        if (tr && tr->Started()) tr->Rollback();
-    }
     std::unique_ptr<JVRowImporter> make(std::string_view type)
     {
         if (type == "UM") return std::make_unique<RowImporterUM>(db, tr);
@@ -344,8 +332,6 @@ protected:
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(rows[0][i], expected[i].second) << from << ": " << expected[i].first;
     }
-    IBPP::Database db;
-    IBPP::Transaction tr;
 };
 
 TEST_F(MasterImporterTest, ScriptsAndRecordLengthsFitTheLayouts)

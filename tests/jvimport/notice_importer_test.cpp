@@ -178,38 +178,8 @@ std::string joined(const std::vector<std::string>& row)
 
 }  // namespace
 
-class NoticeImporterTest : public ::testing::Test {
+class NoticeImporterTest : public ImporterTest {
 protected:
-    void SetUp() override
-    {
-        freshJVDatabase();
-        // The jockey master comes with the master data tables; a stand-in with
-        // the two columns the jockey change reads when they are not there.
-        if (jvQuery("SELECT count(*) FROM rdb$relations WHERE rdb$relation_name='JOCKEY'")[0][0] == "0")
-            jvExecute({"CREATE TABLE jockey(jockey_code char(5) not null primary key, name_ryaku varchar(8))"});
-        loadJVImportScripts();
-        db = openJVDb();
-        tr = IBPP::TransactionFactory(db);
-        tr->Start();
-    }
-    void TearDown() override
-    {
-        if (tr && tr->Started()) tr->Rollback();
-    }
-    void fresh()
-    {
-        TearDown();
-        tr.clear();
-        db.clear();
-        SetUp();
-    }
-    template <class T>
-    void importAll(const std::vector<std::string>& records)
-    {
-        T imp(db, tr);
-        for (const std::string& r : records) imp.import(r);
-        tr->Commit();
-    }
     // Races and runners through their own importers, then every stamp cleared
     // so that a notice's stamp shows.
     void seed(const std::vector<std::string>& records)
@@ -228,8 +198,6 @@ protected:
         for (int h = 1; h <= runners; ++h) records.push_back(seRecord(k, h, stage));
         return records;
     }
-    IBPP::Database db;
-    IBPP::Transaction tr;
 };
 
 TEST_F(NoticeImporterTest, ShippedScriptsTakeTheParametersOfTheirRecordTypes)

@@ -216,18 +216,8 @@ TEST(OddsImporterLayout, FieldsBecomeElements)
     }
 }
 
-class OddsImporterTest : public ::testing::Test {
+class OddsImporterTest : public ImporterTest {
 protected:
-    void SetUp() override
-    {
-        freshJVDatabase();
-        loadJVImportScripts();
-        connect();
-    }
-    void TearDown() override
-    {
-        if (tr && tr->Started()) tr->Rollback();
-    }
     void connect()
     {
         db = openJVDb();
@@ -245,8 +235,6 @@ protected:
         }
         tr->Commit();
     }
-    IBPP::Database db;
-    IBPP::Transaction tr;
 };
 
 TEST_F(OddsImporterTest, EveryTypeFillsItsColumnsAndArrays)

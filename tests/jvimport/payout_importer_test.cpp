@@ -165,37 +165,8 @@ std::string wfRecord(const RaceKey& day, char stage, int combinations)
 
 }  // namespace
 
-class PayoutImporterTest : public ::testing::Test {
+class PayoutImporterTest : public ImporterTest {
 protected:
-    void SetUp() override
-    {
-        freshJVDatabase();
-        loadJVImportScripts();
-        db = openJVDb();
-        tr = IBPP::TransactionFactory(db);
-        tr->Start();
-    }
-    void TearDown() override
-    {
-        if (tr && tr->Started()) tr->Rollback();
-    }
-    void fresh()
-    {
-        TearDown();
-        tr.clear();
-        db.clear();
-        SetUp();
-    }
-    // Imports the records through one importer of type T and commits.
-    template <class T>
-    void importAll(const std::vector<std::string>& records)
-    {
-        T imp(db, tr);
-        for (const std::string& r : records) imp.import(r);
-        tr->Commit();
-    }
-    IBPP::Database db;
-    IBPP::Transaction tr;
 };
 
 TEST_F(PayoutImporterTest, ShippedScriptsTakeTheParametersOfTheirRecordTypes)

@@ -67,20 +67,8 @@ TEST(JVImportScripts, ShippedScriptsTakeTheParametersOfTheirRecordTypes)
 // ---------------------------------------------------------------------------
 // Importers
 
-class RowImporterTest : public ::testing::Test {
+class RowImporterTest : public ImporterTest {
 protected:
-    void SetUp() override
-    {
-        freshJVDatabase();
-        loadJVImportScripts();
-        db = openJVDb();
-        tr = IBPP::TransactionFactory(db);
-        tr->Start();
-    }
-    void TearDown() override
-    {
-        if (tr && tr->Started()) tr->Rollback();
-    }
     // Imports the records, each through the importer of its type, and commits.
     void importAll(const std::vector<std::string>& records)
     {
@@ -102,8 +90,6 @@ protected:
             jvQuery("SELECT " + columns + " FROM raceuma WHERE racecode=? AND umacode=?", {k.raceCode(), horseCode(k, horse)});
         return rows.empty() ? std::vector<std::string>{} : rows.front();
     }
-    IBPP::Database db;
-    IBPP::Transaction tr;
 };
 
 TEST_F(RowImporterTest, FactoryServesRaceAndRunnerRecordsOnly)
