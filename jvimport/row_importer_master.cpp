@@ -191,6 +191,19 @@ static_assert(kCH.complete());
 // ---------------------------------------------------------------------------
 // BR, BN: names, then this-year and career totals (money 10 digits).
 
+// The two blocks of 60 bytes: year, prize money, added money, placings.
+template <size_t N>
+constexpr void addTotals(Fields<N>& t, int param, int start)
+{
+    for (int j = 0; j < 2; ++j) {
+        const int b = start + 60 * j;
+        t.add(param + 4 * j, b, 4, C::Int);
+        t.add(param + 1 + 4 * j, b + 4, 10, C::Int64);
+        t.add(param + 2 + 4 * j, b + 14, 10, C::Int64);
+        t.add(param + 3 + 4 * j, b + 24, 36, C::Text);
+    }
+}
+
 constexpr auto kBR = [] {
     Fields<16> t;
     t.add(1, 11, 8, C::Text);
@@ -200,13 +213,7 @@ constexpr auto kBR = [] {
     t.add(5, 163, 72, C::Utf8);
     t.add(6, 235, 168, C::Utf8);
     t.add(7, 403, 20, C::Utf8);
-    for (int j = 0; j < 2; ++j) {
-        const int b = 423 + 60 * j;
-        t.add(8 + 4 * j, b, 4, C::Int);
-        t.add(9 + 4 * j, b + 4, 10, C::Int64);
-        t.add(10 + 4 * j, b + 14, 10, C::Int64);
-        t.add(11 + 4 * j, b + 24, 36, C::Text);
-    }
+    addTotals(t, 8, 423);
     t.add(16, 3, 8, C::Date);
     return t;
 }();
@@ -221,13 +228,7 @@ constexpr auto kBN = [] {
     t.add(5, 145, 50, C::Utf8);
     t.add(6, 195, 100, C::Utf8);
     t.add(7, 295, 60, C::Utf8);
-    for (int j = 0; j < 2; ++j) {
-        const int b = 355 + 60 * j;
-        t.add(8 + 4 * j, b, 4, C::Int);
-        t.add(9 + 4 * j, b + 4, 10, C::Int64);
-        t.add(10 + 4 * j, b + 14, 10, C::Int64);
-        t.add(11 + 4 * j, b + 24, 36, C::Text);
-    }
+    addTotals(t, 8, 355);
     t.add(16, 3, 8, C::Date);
     return t;
 }();
