@@ -2,10 +2,9 @@
 
 #include "db_setup.h"
 #include "jv_data_row_import.h"
+#include "record.h"
 #include "test_support.h"
 #include "util.h"
-
-#include <iconv.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,20 +16,7 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 // Records
 
-std::string toSjis(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) throw std::invalid_argument("no CP932 form: " + utf8);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+std::string toSjis(const std::string& utf8) { return jvgen::toCp932(utf8); }
 
 std::string blankRecord(const char* type, size_t length, char stage)
 {
