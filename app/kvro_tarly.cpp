@@ -6,7 +6,8 @@
 #include "idx_files.h"
 #include "idx_input.h"
 #include "ipc.h"
-#include "jvlink.h"
+#include "ipc_items.h"
+#include "jvlink_holder.h"
 #include "message_service.h"
 #include "printing.h"
 #include "setup_year_dialog.h"
@@ -14,6 +15,9 @@
 #include "task_process.h"
 #include "ui_style.h"
 #include "user_setting.h"
+#include "folders.h"
+#include "message_boxes.h"
+#include "check_uma_send.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -599,7 +603,7 @@ void MyFrame::InitialiseDatabase(DbId id, const wxString& question)
     }
     showMessage(L"初期化が正常に完了しました。新しいデータベースを読み込むため、ソフトを終了します。");
     // Every instance ends, this one last.
-    ClientSideIPC().PokeAll("poke", "CloseAll", nullptr, 0);
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCloseAll, nullptr, 0);
     // Still here only when this instance receives no items (its service did
     // not start): it must not go on with the deleted database either.
     Close();
@@ -661,6 +665,8 @@ bool MyApp::OnInit()
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     const CommandLine cl = parseCommandLine(args);
 
+    installMessageBoxes();
+    installCheckUmaSender();
     if (!openDatabases()) return false;
 
     if (cl.mode == TaskMode::ExtractDb) std::exit(runTaskMode(cl));  // ends the process directly
@@ -693,5 +699,3 @@ int MyApp::OnExit()
     dbaccess::closeCachedAttachments();
     return wxApp::OnExit();
 }
-
-bool MyApp::OnExceptionInMainLoop() { return wxApp::OnExceptionInMainLoop(); }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "mdi_child.h"
-#include "util.h"
+#include "dbaccess.h"
+#include "message_boxes.h"
 
 #include <memory>
 #include <string>
@@ -16,11 +17,10 @@ class wxRadioButton;
 class wxTextCtrl;
 class wxToolBar;
 
-class MyApp : public wxApp {
+class MyApp : public GuardedApp {
 public:
     bool OnInit() override;
     int OnExit() override;
-    bool OnExceptionInMainLoop() override;
 };
 
 wxDECLARE_APP(MyApp);

@@ -2,7 +2,7 @@
 #include "firebird_env.h"
 #include "kvro_tarly.h"
 #include "startup.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <wx/init.h>
 #include <wx/log.h>

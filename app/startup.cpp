@@ -4,17 +4,20 @@
 #include "db_setup.h"
 #include "firebird_env.h"
 #include "ipc.h"
+#include "ipc_items.h"
 #include "jvimport_dialog.h"
 #include "jvsokuhou_dialog.h"
 #include "message_service.h"
-#include "util.h"
+#include "dbaccess.h"
+#include "version.h"
+#include "folders.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 
-const char* const kVersionText = "1.3.1";
+const char* const kVersionText = KT_VERSION_TEXT;
 
 wxString mainFrameTitle() { return wxString::FromUTF8("ケルヴォ タリー - ") + kVersionText; }
 
@@ -74,7 +77,7 @@ public:
 void pokeAll(const wxString& item, const std::string& data)
 {
     ClientSideIPC ipc;
-    ipc.PokeAll("Poke", item, data.empty() ? nullptr : data.data(), data.size());
+    ipc.PokeAll(ipcitem::kTopic, item, data.empty() ? nullptr : data.data(), data.size());
 }
 
 int runJVImport(const CommandLine& cl)
@@ -95,7 +98,7 @@ int runJVImport(const CommandLine& cl)
         end = dialog.ShowModal();
         lock.Unlock();
     }
-    if (end == 4) pokeAll("jvimport", {});
+    if (end == 4) pokeAll(ipcitem::kJVImport, {});
     return -1;
 }
 
@@ -125,8 +128,8 @@ int runJVSokuhou(const CommandLine& cl)
         dialog.setCloseWhenFinished(unattended());
         end = dialog.ShowModal();
     }
-    if (end == 4) pokeAll(withNotification ? "SokuhouWithNotification" : "Sokuhou", pairText);
-    else if (end == 16 && withNotification) pokeAll("SokuhouWithNotification", pairText);
+    if (end == 4) pokeAll(withNotification ? ipcitem::kSokuhouWithNotification : ipcitem::kSokuhou, pairText);
+    else if (end == 16 && withNotification) pokeAll(ipcitem::kSokuhouWithNotification, pairText);
     lock.Unlock();
     return -1;
 }

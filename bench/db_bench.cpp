@@ -1,6 +1,6 @@
 // What one sqlExecute costs: every window pays it for each of its reads.
 #include "firebird_env.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,9 @@
 #include "jvsetup_thread.h"
 #include "jvupdate_thread.h"
 #include "sql_split.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "zip_archive.h"
+#include "folders.h"
 
 #include <benchmark/benchmark.h>
 

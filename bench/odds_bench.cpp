@@ -13,8 +13,9 @@
 #include "jvupdate_thread.h"
 #include "row_importer_odds.h"
 #include "sql_split.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "zip_archive.h"
+#include "folders.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // about a second, so no process stays attached to a file it is not using.
 // An attachment is only ever used by the thread that made it.
 #include "debug_report.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "firebird_env.h"
 
-#include "util.h"
+#include "dbaccess.h"
+#include "folders.h"
 
 #include <cstdlib>
 #include <filesystem>

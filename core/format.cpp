@@ -1,7 +1,6 @@
 #include "format.h"
 
 #include "jvcode.h"
-#include "util.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -10,34 +9,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void createIfMissing(const fs::path& dir)
-{
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) fs::create_directory(dir, ec);
-}
-
-}  // namespace
-
-std::string getVxdataFolder()
-{
-    const fs::path vxdata = fs::path(getProgramFolder()) / "VXDATA";
-    createIfMissing(vxdata);
-    createIfMissing(vxdata / "BACKUP");
-    return vxdata.string();
-}
-
-std::string getOutputFolder(const std::string& name)
-{
-    fs::path folder = fs::path(getProgramFolder()) / "Output";
-    createIfMissing(folder);
-    if (!name.empty()) {
-        folder /= name;
-        createIfMissing(folder);
-    }
-    return folder.string();
-}
 
 std::wstring formatSouhaTime(int t)
 {

@@ -1,15 +1,8 @@
-// Working folders under the program folder and the display forms of race
-// times, margins, rest intervals and full-width numbers.
+// The display forms of race times, margins, rest intervals and full-width
+// numbers.
 #pragma once
 
 #include <string>
-
-// <program folder>/VXDATA, created with its subfolder BACKUP when missing.
-// Creation failures are ignored; the path is returned anyway. UTF-8.
-std::string getVxdataFolder();
-// <program folder>/Output, or its subfolder `name` (one level) when the name
-// is not empty; created when missing, failures ignored. UTF-8.
-std::string getOutputFolder(const std::string& name);
 
 // Race time in tenths of a second as "m:ss.t"; "-.--.-" outside 1..9998.
 std::wstring formatSouhaTime(int t);

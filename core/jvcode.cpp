@@ -1,6 +1,7 @@
 #include "jvcode.h"
 
-#include "util.h"
+#include "dbaccess.h"
+#include "text_convert.h"
 
 #include <array>
 #include <functional>

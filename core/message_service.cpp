@@ -2,40 +2,30 @@
 
 #include "debug_report.h"
 
-#include <wx/app.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-class DefaultMessageService : public MessageService {
+// Without a display nobody can answer: notices and questions go to standard
+// error, and a question is answered No.
+class ConsoleMessageService : public MessageService {
 public:
-    void Notice(const wxString& text, const wxString& caption) override
+    void Notice(const wxString& text, const wxString&) override
     {
-        if (hasGui()) {
-            wxMessageBox(text, caption, wxOK | wxCENTRE);
-            return;
-        }
         std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
     }
-    bool AskYesNo(const wxString& text, const wxString& caption) override
+    bool AskYesNo(const wxString& text, const wxString&) override
     {
-        if (hasGui()) return wxMessageBox(text, caption, wxYES_NO | wxCENTRE) == wxYES;
         std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
-        return false;  // nobody to ask
-    }
-
-private:
-    static bool hasGui()
-    {
-        return wxTheApp && wxTheApp->IsGUI();
+        return false;
     }
 };
 
-DefaultMessageService defaultService;
+ConsoleMessageService consoleService;
+std::atomic<MessageService*> fallback{&consoleService};
 std::atomic<MessageService*> current{nullptr};
 
 }  // namespace
@@ -43,10 +33,12 @@ std::atomic<MessageService*> current{nullptr};
 MessageService& messageService()
 {
     MessageService* s = current.load();
-    return s ? *s : defaultService;
+    return s ? *s : *fallback.load();
 }
 
 void setMessageService(MessageService* service) { current.store(service); }
+
+void setDefaultMessageService(MessageService* service) { fallback.store(service ? service : &consoleService); }
 
 void debugReport(const char* function, const char* condition, const char* message)
 {

@@ -13,10 +13,13 @@ public:
     virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
 };
 
-// The service in use: by default wx message boxes (standard error when there
-// is no GUI). Setting nullptr restores the default. Not owned.
+// The service in use: the default unless one was set; setting nullptr
+// restores the default. Not owned.
 MessageService& messageService();
 void setMessageService(MessageService* service);
+// The default: standard error (questions answered No) until the windows
+// install their boxes (installMessageBoxes in gui/); nullptr restores that.
+void setDefaultMessageService(MessageService* service);
 
 inline void showMessage(const wxString& text, const wxString& caption = wxS("Message"))
 {

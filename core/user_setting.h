@@ -2,7 +2,6 @@
 // process-wide cache.
 #pragma once
 
-#include <wx/colour.h>
 #include <wx/string.h>
 
 // The default of a key without a row is cached at its first read; later reads
@@ -13,13 +12,6 @@ wxString getUserSettingString(const wxString& key, const wxString& defaultValue)
 // The cache changes only after the row is written.
 void setUserSettingLong(const wxString& key, long value);
 void setUserSettingString(const wxString& key, const wxString& value);
-
-wxColour getSpeedIdxColour(int value);
-wxColour getSenkoIdxColour(int value);
-wxColour getAgariIdxColour(int value);
-
-// A colour setting (red in the low byte, then green, then blue).
-wxColour colourFromSetting(long value);
 
 // Empties the cache (tests, and a process that replaced the user database).
 void clearUserSettingCache();

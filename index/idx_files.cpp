@@ -2,7 +2,8 @@
 
 #include "idx_text.h"
 #include "message_service.h"
-#include "util.h"
+#include "dbaccess.h"
+#include "folders.h"
 
 #include <atomic>
 #include <cerrno>

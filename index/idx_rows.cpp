@@ -1,6 +1,6 @@
 #include "idx_rows.h"
 
-#include "util.h"
+#include "dbaccess.h"
 
 namespace {
 

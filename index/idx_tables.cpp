@@ -1,7 +1,7 @@
 #include "idx_tables.h"
 
 #include "idx_text.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <algorithm>
 #include <atomic>

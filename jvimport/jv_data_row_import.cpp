@@ -7,8 +7,9 @@
 #include "row_importer_odds.h"
 #include "row_importer_payout.h"
 #include "row_importer_race.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "zip_archive.h"
+#include "folders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 
 #include "ibpp.h"
 #include "jv_data_row_import.h"
-#include "jvlink.h"
+#include "jvlink_holder.h"
 
 #include <memory>
 #include <string>

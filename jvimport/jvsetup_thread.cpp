@@ -1,6 +1,6 @@
 #include "jvsetup_thread.h"
 
-#include "util.h"
+#include "dbaccess.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "jvsokuhou_thread.h"
 
-#include "util.h"
+#include "dbaccess.h"
 
 #include <algorithm>
 #include <cctype>

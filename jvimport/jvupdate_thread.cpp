@@ -1,6 +1,6 @@
 #include "jvupdate_thread.h"
 
-#include "util.h"
+#include "dbaccess.h"
 
 namespace {
 

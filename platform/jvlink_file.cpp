@@ -292,6 +292,10 @@ struct FileJVLink::Run {
     int downloaded = 0;
 };
 
+FileJVLink::FileJVLink(JVDataFolderAccess access, JVFaultPlan* plan)
+    : access_(std::move(access)), plan_(plan ? plan : &jvFaultPlan())
+{}
+
 FileJVLink::FileJVLink(std::string folder, JVFaultPlan* plan)
     : folder_(std::move(folder)), plan_(plan ? plan : &jvFaultPlan())
 {}
@@ -302,7 +306,7 @@ int FileJVLink::Init(const std::string& softwareId)
 {
     if (softwareId.empty()) return jvresult::NoSoftwareId;
     if (softwareId.size() > 64) return jvresult::SoftwareIdTooLong;
-    if (folder_.empty()) folder_ = jvDataFolder();
+    if (access_.current) folder_ = access_.current();
     initialised_ = true;
     return 0;
 }
@@ -315,8 +319,9 @@ int FileJVLink::Close()
 
 int FileJVLink::SetUIProperties()
 {
-    const int rc = chooseJVDataFolder();
-    if (rc == 0 && initialised_) folder_ = jvDataFolder();
+    if (!access_.choose) return 0;
+    const int rc = access_.choose();
+    if (rc == 0 && initialised_ && access_.current) folder_ = access_.current();
     return rc;
 }
 

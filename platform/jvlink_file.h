@@ -11,6 +11,7 @@
 
 #include "jvlink.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,10 +116,18 @@ bool isJVKey(const std::string& key);
 // digits, '_', '-', '.', not starting with '.').
 bool isJVFileName(const std::string& name);
 
+// Where the component finds its folder: whoever makes it says.
+struct JVDataFolderAccess {
+    std::function<std::string()> current;  // the folder to serve, read at Init
+    std::function<int()> choose;           // the settings call: 0, or a negative code
+};
+
 class FileJVLink : public JVLink {
 public:
-    // folder empty: jvDataFolder() at Init; plan null: jvFaultPlan().
-    explicit FileJVLink(std::string folder = {}, JVFaultPlan* plan = nullptr);
+    // plan null: jvFaultPlan().
+    explicit FileJVLink(JVDataFolderAccess access, JVFaultPlan* plan = nullptr);
+    // A fixed folder; the settings call changes nothing.
+    explicit FileJVLink(std::string folder, JVFaultPlan* plan = nullptr);
     ~FileJVLink() override;
 
     int Init(const std::string& softwareId) override;
@@ -146,6 +155,7 @@ private:
     bool loadFile(size_t index);
     int videoCheck(const char* list, const std::string& key);
 
+    JVDataFolderAccess access_;
     std::string folder_;
     JVFaultPlan* plan_;
     bool initialised_ = false;

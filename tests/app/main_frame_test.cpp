@@ -5,7 +5,7 @@
 #include "db_setup.h"
 #include "gui_test.h"
 #include "ipc.h"
-#include "jvlink.h"
+#include "jvlink_holder.h"
 #include "kvro_tarly.h"
 #include "printing.h"
 #include "test_support.h"
@@ -488,6 +488,35 @@ TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
 
     EXPECT_TRUE(openOrCreateJVDb());
     EXPECT_TRUE(exists(DbId::JV));
+}
+
+// An error that escapes a handler is the last resort's: its text is shown
+// and the window goes on handling events.
+TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
+{
+    REQUIRE_GUI();
+    auto* frame = new MyFrame();
+    frame->Show();
+    const int throwId = wxWindow::NewControlId();
+    const int countId = wxWindow::NewControlId();
+    int handled = 0;
+    frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw IBPP::Exception("test", "the engine said no"); }, throwId);
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++handled; }, countId);
+    testMessages().clear();
+
+    // Delivered as a menu click is.
+    wxCommandEvent boom(wxEVT_MENU, throwId);
+    frame->HandleWindowEvent(boom);
+    pump();
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_TRUE(testMessages().notices[0].Contains("the engine said no"));
+
+    wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, countId));
+    pump();
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(frame->IsShown());
+    frame->Destroy();
+    pump();
 }
 
 }  // namespace

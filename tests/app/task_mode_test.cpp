@@ -2,7 +2,7 @@
 #include "acquisition_lock.h"
 #include "gui_test.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
     // An instance that writes what it receives to the log.
     void startPeer()
     {
-        peer = startProcess({binPath("app_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
+        peer = startProcess({binPath("shell_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
                             {"KVRO_TARLY_HOME=" + home, "KT_KEEP_HOME=1", "KT_IPC_PEER_LOG=" + log});
         ASSERT_TRUE(waitFor([&] { return fs::exists(fs::path(home) / "ipc.dat") && fs::file_size(fs::path(home) / "ipc.dat") == 10; }, 30));
     }

@@ -3,7 +3,7 @@
 //   db_writer submit <key> <count>      count increments of one counter row
 //   db_writer hold <key> <millis>       one increment inside a transaction held open
 #include "firebird_env.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // sqlExecute / sqlSubmit / ibppGet against a real user database.
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
+#include "text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "jvcode.h"
 #include "test_support.h"
+#include "folders.h"
 
 #include <gtest/gtest.h>
 

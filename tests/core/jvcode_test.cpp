@@ -3,7 +3,7 @@
 #include "format.h"
 #include "race_helpers.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The client layer against a real embedded engine.
 #include "ibpp.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

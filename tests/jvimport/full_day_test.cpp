@@ -7,7 +7,7 @@
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "writer.h"
 
 #include <gtest/gtest.h>

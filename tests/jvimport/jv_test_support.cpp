@@ -4,7 +4,7 @@
 #include "jv_data_row_import.h"
 #include "record.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <cstdio>
 #include <filesystem>

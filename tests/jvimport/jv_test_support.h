@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ibpp.h"
-#include "jvlink.h"
+#include "jvlink_holder.h"
 #include "jvlink_file.h"
 
 #include <gtest/gtest.h>

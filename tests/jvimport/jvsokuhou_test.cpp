@@ -6,7 +6,7 @@
 #include "jvimport_run.h"
 #include "jvsokuhou_thread.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "world.h"
 #include "writer.h"
 #include "expect.h"

@@ -5,7 +5,7 @@
 #include "jv_test_support.h"
 #include "row_importer_master.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "jv_test_support.h"
 #include "row_importer_odds.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "jv_test_support.h"
 #include "row_importer_payout.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

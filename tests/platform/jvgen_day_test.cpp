@@ -642,7 +642,7 @@ TEST(JVGenDay, MeetingDayFilesComeBackThroughTheFileJVLink)
 
     JVFaultPlan plan;
     FileJVLink link(root, &plan);
-    ASSERT_EQ(link.Init(jvSoftwareId()), 0);
+    ASSERT_EQ(link.Init("KT100001/KT200001/KVRO_TARLY/Ver0.0.0"), 0);
     for (const auto& [spec, list] : bySpec) {
         SCOPED_TRACE(spec);
         int readCount = 0, downloadCount = 0;

@@ -277,7 +277,7 @@ TEST(JVGenFiles, WrittenFilesComeBackThroughTheFileJVLink)
 
     JVFaultPlan plan;
     FileJVLink link(root, &plan);
-    ASSERT_EQ(link.Init(jvSoftwareId()), 0);
+    ASSERT_EQ(link.Init("KT100001/KT200001/KVRO_TARLY/Ver0.0.0"), 0);
     int readCount = 0, downloadCount = 0;
     std::string last;
     ASSERT_EQ(link.Open("RACE", "20210000000000", 4, readCount, downloadCount, last), 0);

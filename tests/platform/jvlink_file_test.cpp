@@ -1,6 +1,5 @@
 #include "jvlink_file.h"
 #include "test_support.h"
-#include "user_setting.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+const std::string kTestSoftwareId = "KT100001/KT200001/KVRO_TARLY/Ver0.0.0";
 
 void writeText(const fs::path& path, const std::string& text)
 {
@@ -61,7 +62,7 @@ protected:
         writeText(fs::path(root) / "store/RACE/readme.txt", "not a JV file");
         writeText(fs::path(root) / "store/RACE/2021_bad.jvd", "not a stamped name");
         link = std::make_unique<FileJVLink>(root, &plan);
-        ASSERT_EQ(link->Init(jvSoftwareId()), 0);
+        ASSERT_EQ(link->Init(kTestSoftwareId), 0);
     }
     int open(const std::string& specs, const std::string& from, int option = 4)
     {
@@ -74,12 +75,6 @@ protected:
     std::string lastStamp;
 };
 
-TEST(JVSoftwareId, HasTheFormOfTwoCodesProductAndVersion)
-{
-    const std::string& id = jvSoftwareId();
-    EXPECT_EQ(id.size(), 37u);
-    EXPECT_TRUE(std::regex_match(id, std::regex("[A-Z]{2}[0-9]{6}/[A-Z]{2}[0-9]{6}/KVRO_TARLY/Ver1\\.3\\.1")));
-}
 
 TEST_F(FileJVLinkTest, OpenSelectsFilesStrictlyAfterTheFromTimeInStampOrder)
 {
@@ -348,89 +343,6 @@ TEST(JVFaultPlanText, ParsesTheFaultsOfATaskProcess)
         EXPECT_FALSE(p.parse(bad));
         EXPECT_FALSE(p.takeOpenFault(JVFault::Call::Open, "RACE", code));
     }
-}
-
-// A component that records its calls, installed as the factory.
-std::vector<std::string> fakeCalls;
-class RecordingLink : public FileJVLink {
-public:
-    int Init(const std::string& id) override
-    {
-        fakeCalls.push_back("init " + id);
-        return FileJVLink::Init(id);
-    }
-    int Close() override
-    {
-        fakeCalls.push_back("close");
-        return FileJVLink::Close();
-    }
-};
-
-TEST(JVLinkHolderTest, InitCreatesOnceAndReleaseCloses)
-{
-    fakeCalls.clear();
-    setJVLinkFactory([]() -> std::unique_ptr<JVLink> { return std::make_unique<RecordingLink>(); });
-    {
-        JVLinkHolder holder;
-        EXPECT_FALSE(holder);
-        holder.Init();
-        JVLink* first = holder.get();
-        holder.Init();
-        EXPECT_EQ(holder.get(), first);
-        holder.Release();
-        EXPECT_FALSE(holder);
-        holder.Init();
-    }  // the destructor releases
-    setJVLinkFactory(nullptr);
-    EXPECT_EQ(fakeCalls,
-              (std::vector<std::string>{"init " + jvSoftwareId(), "close", "init " + jvSoftwareId(), "close"}));
-    EXPECT_NE(dynamic_cast<FileJVLink*>(createJVLink().get()), nullptr);
-}
-
-class JVDataFolderTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetTestDatabases();
-        unsetenv("KVRO_TARLY_JVDATA");
-    }
-    void TearDown() override
-    {
-        setJVDataFolderChooser(nullptr);
-        unsetenv("KVRO_TARLY_JVDATA");
-        resetTestDatabases();
-    }
-};
-
-TEST_F(JVDataFolderTest, SettingThenEnvironmentThenProgramFolder)
-{
-    EXPECT_EQ(jvDataFolder(), (fs::path(testHome()) / "JVDATA").string());  // no user database at all
-    setenv("KVRO_TARLY_JVDATA", "/srv/jv", 1);
-    EXPECT_EQ(jvDataFolder(), "/srv/jv");
-
-    createTestDb(DbId::User, {"CREATE TABLE user_setting(id varchar(100) not null primary key, val varchar(4000))"});
-    clearUserSettingCache();
-    EXPECT_EQ(jvDataFolder(), "/srv/jv");
-    std::string offered;
-    setJVDataFolderChooser([&](const std::string& current) {
-        offered = current;
-        return std::string("/data/ジェイブイ");
-    });
-    FileJVLink link;
-    ASSERT_EQ(link.Init(jvSoftwareId()), 0);
-    EXPECT_EQ(link.folder(), "/srv/jv");
-    EXPECT_EQ(link.SetUIProperties(), 0);
-    EXPECT_EQ(offered, "/srv/jv");
-    EXPECT_EQ(link.folder(), "/data/ジェイブイ");
-    clearUserSettingCache();
-    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");  // stored, not only cached
-
-    setJVDataFolderChooser([](const std::string&) { return std::string(); });  // cancelled
-    EXPECT_EQ(chooseJVDataFolder(), 0);
-    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");
-    setJVDataFolderChooser(nullptr);
-    EXPECT_EQ(chooseJVDataFolder(), 0);
-    EXPECT_EQ(jvDataFolder(), "/data/ジェイブイ");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "firebird_env.h"
 #include "user_setting.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <spawn.h>
 #include <zip.h>

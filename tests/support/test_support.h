@@ -3,7 +3,7 @@
 #pragma once
 
 #include "message_service.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <deque>
 #include <string>

@@ -4,7 +4,9 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
+#include "setting_colours.h"
+#include "check_uma_send.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ TEST(CheckUmaColour, RedIsTheLowByte)
                  {16711680, wxColour(0, 0, 255)}, {0x123456, wxColour(0x56, 0x34, 0x12)},
                  {0, wxColour(0, 0, 0)}};
     for (const auto& c : cases) {
-        const wxColour got = checkUmaColour(c.stored);
+        const wxColour got = colourFromSetting(c.stored);
         EXPECT_EQ(got, c.colour) << c.stored;
         EXPECT_EQ(got.Alpha(), wxALPHA_OPAQUE);
     }
@@ -39,6 +41,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
+        installCheckUmaSender();  // as the main window does at start
         resetTestDatabases();
         ASSERT_TRUE(openOrCreateUserDb());
         testMessages().clear();

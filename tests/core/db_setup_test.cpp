@@ -2,7 +2,7 @@
 #include "db_setup.h"
 #include "jvcode.h"
 #include "test_support.h"
-#include "util.h"
+#include "dbaccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "acquisition_lock.h"
 
-#include "util.h"
+#include "dbaccess.h"
+#include "folders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,8 +4,9 @@
 #include "jvcode.h"
 #include "message_service.h"
 #include "sql_split.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "zip_archive.h"
+#include "folders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

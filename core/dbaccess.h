@@ -1,4 +1,5 @@
-// Database access, folders and text conversions shared by every window.
+// Database access: the three databases, prepared reads and writes, and
+// typed reads of a row's columns.
 #pragma once
 
 #include "ibpp.h"
@@ -10,17 +11,6 @@
 #include <wx/string.h>
 
 enum class DbId { JV, User, Vux };
-
-// Folder of the running executable, or KVRO_TARLY_HOME when set. UTF-8, no
-// trailing separator.
-std::string getProgramFolder();
-// Folder holding the executable itself (shipped resources live there).
-std::string getExecutableFolder();
-// <program folder>/db, created when missing.
-std::string getDbFolder();
-// A shipped resource: the program folder's copy when there is one, else the
-// one beside the executable. Empty when neither exists.
-std::string findResourceFile(const std::string& name);
 
 // File name of a database inside the database folder.
 const char* dbFileName(DbId id);
@@ -93,7 +83,3 @@ template <> IBPP::Timestamp ibppGet<IBPP::Timestamp>(const IBPP::Row& row, int c
 
 // A text column read as UTF-8; invalid UTF-8 gives the empty text.
 wxString ibppGetWxString(const IBPP::Row& row, int col);
-
-// UTF-8 <-> wide text. Invalid input becomes U+FFFD; both stop at a NUL.
-std::wstring utf8ToWstring(const std::string& text);
-std::string wstringToUtf8(const std::wstring& text);

@@ -1,24 +1,18 @@
 #include "check_uma.h"
 
-#include "ipc.h"
 #include "message_service.h"
-#include "util.h"
+#include "setting_colours.h"
+#include "dbaccess.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/window.h>
 
-wxColour checkUmaColour(long long stored)
-{
-    return wxColour(static_cast<unsigned char>(stored & 0xFF), static_cast<unsigned char>((stored >> 8) & 0xFF),
-                    static_cast<unsigned char>((stored >> 16) & 0xFF), wxALPHA_OPAQUE);
-}
-
 void readCheckUmaInfo(const IBPP::Row& row, CheckUmaInfo& info)
 {
     info.id = ibppGet<int>(row, 1);
     info.name = ibppGetWxString(row, 2);
-    info.colour = checkUmaColour(ibppGet<long long>(row, 3));
+    info.colour = colourFromSetting(ibppGet<long long>(row, 3));
 }
 
 bool getCheckUmaInfo(const std::string& umacode, CheckUmaInfo& info)
@@ -30,6 +24,16 @@ bool getCheckUmaInfo(const std::string& umacode, CheckUmaInfo& info)
     readCheckUmaInfo(rows.front(), info);
     return true;
 }
+
+namespace {
+CheckUmaNotifier& checkUmaNotifier()
+{
+    static CheckUmaNotifier notifier;
+    return notifier;
+}
+}  // namespace
+
+void setCheckUmaNotifier(CheckUmaNotifier notifier) { checkUmaNotifier() = std::move(notifier); }
 
 namespace WindowUtil {
 
@@ -45,7 +49,7 @@ void CheckUmaRightMenuHandler::Run() const
     else
         sqlSubmit("UPDATE OR INSERT INTO check_uma( umacode , id ) VALUES( ? , ? )", umacode_, id_);
     if (callback_) callback_(umacode_, id_, colour_);
-    ClientSideIPC().PokeAll("poke", "CheckUma", umacode_.data(), umacode_.size());
+    if (const CheckUmaNotifier& notify = checkUmaNotifier()) notify(umacode_);
 }
 
 namespace {

@@ -19,13 +19,15 @@ struct CheckUmaInfo {
     wxColour colour;  // invalid when on no list
 };
 
-// A colour stored with red in the low byte, then green, then blue.
-wxColour checkUmaColour(long long stored);
-
 // Columns 1 to 3 of the row: list id, list name, list colour.
 void readCheckUmaInfo(const IBPP::Row& row, CheckUmaInfo& info);
 // The horse's list; false (info unchanged) when it is on none.
 bool getCheckUmaInfo(const std::string& umacode, CheckUmaInfo& info);
+
+// Told after a menu item changed a horse's list, to tell the other
+// instances (the shell installs the sender: installCheckUmaSender).
+using CheckUmaNotifier = std::function<void(const std::string& umacode)>;
+void setCheckUmaNotifier(CheckUmaNotifier notifier);
 
 namespace WindowUtil {
 
@@ -40,8 +42,8 @@ public:
         : umacode_(std::move(umacode)), id_(id), colour_(std::move(colour)), callback_(std::move(callback))
     {
     }
-    // Writes or deletes the horse's row, calls the callback and tells every
-    // instance ("CheckUma"). A horse without registration number is refused
+    // Writes or deletes the horse's row, calls the callback and the
+    // notifier. A horse without registration number is refused
     // with a message. Database errors propagate, and nothing is sent then.
     void Run() const;
     void operator()(wxCommandEvent&) const { Run(); }

@@ -4,7 +4,7 @@
 #include "gui_test.h"
 #include "jv_data_row_import.h"
 #include "jvsokuhou_dialog.h"
-#include "util.h"
+#include "dbaccess.h"
 #include "world.h"
 #include "writer.h"
 

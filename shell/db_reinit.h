@@ -1,7 +1,7 @@
 // Deleting a database file so that the next start creates it afresh.
 #pragma once
 
-#include "util.h"
+#include "dbaccess.h"
 
 enum class ReinitResult {
     Deleted,   // the file is gone

@@ -3,6 +3,7 @@
 #include "gui_test.h"
 #include "task_process.h"
 #include "test_support.h"
+#include "folders.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ const auto* const lockHolder = ::testing::AddGlobalTestEnvironment(new LockHolde
 
 TEST(AcquisitionLockTest, TheLockOfAProcessThatDiesIsFreed)
 {
-    const int holder = startProcess({binPath("app_tests"), "--gtest_filter=AcquisitionLockTest.OneHolderAtATime"},
+    const int holder = startProcess({binPath("shell_tests"), "--gtest_filter=AcquisitionLockTest.OneHolderAtATime"},
                                     {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1", "KT_HOLD_ACQUISITION_LOCK=1"});
     ASSERT_GT(holder, 0);
     ASSERT_TRUE(waitFor([] { return isAcquisitionRunning(); }));
@@ -90,7 +91,7 @@ TEST(TaskProcessTest, ArgumentsPassUnquotedAlsoBelowAFolderWithBlanks)
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitFor([&] { return fs::exists(out) && fs::file_size(out) > 0; }));
     EXPECT_EQ(readFile(out.string()), "--jvimport|2005 x");
-    EXPECT_EQ(currentExecutablePath(), binPath("app_tests"));
+    EXPECT_EQ(currentExecutablePath(), binPath("shell_tests"));
     EXPECT_EQ(startTaskProcess({}, (dir / "missing").string()), 0);
 }
 

@@ -1,7 +1,7 @@
 #include "jv_video.h"
 
 #include "jvimport_thread.h"
-#include "jvlink.h"
+#include "jvlink_holder.h"
 #include "message_service.h"
 
 namespace {

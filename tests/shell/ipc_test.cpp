@@ -3,6 +3,7 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "test_support.h"
+#include "folders.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ const auto* const peerEnvironment = ::testing::AddGlobalTestEnvironment(new Peer
 
 int startPeer(const HomeGuard& home, const std::string& log)
 {
-    return startProcess({binPath("app_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
+    return startProcess({binPath("shell_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
                         {"KVRO_TARLY_HOME=" + home.path(), "KT_KEEP_HOME=1", "KT_IPC_PEER_LOG=" + home.file(log)});
 }
 

@@ -1,8 +1,10 @@
-#include "jvlink.h"
+#include "jvlink_holder.h"
 
+#include "dbaccess.h"
+#include "folders.h"
 #include "jvlink_file.h"
+#include "version.h"
 #include "user_setting.h"
-#include "util.h"
 
 #include <cstdlib>
 #include <exception>
@@ -27,14 +29,14 @@ const char* const kJVDataFolderSetting = "JVDataFolder";
 const std::string& jvSoftwareId()
 {
     // Two codes of our own, then the product and its version.
-    static const std::string id = std::string("KT100001/KT200001/KVRO_TARLY/Ver") + KT_VERSION;
+    static const std::string id = std::string("KT100001/KT200001/KVRO_TARLY/Ver") + KT_VERSION_TEXT;
     return id;
 }
 
 std::unique_ptr<JVLink> createJVLink()
 {
     if (linkFactory) return linkFactory();
-    return std::make_unique<FileJVLink>();
+    return std::make_unique<FileJVLink>(JVDataFolderAccess{jvDataFolder, chooseJVDataFolder});
 }
 
 void setJVLinkFactory(JVLinkFactory factory) { linkFactory = factory; }

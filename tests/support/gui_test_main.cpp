@@ -1,7 +1,9 @@
-// Entry of the application tests: the GUI library is started when there is a
-// display. Tests that need it use REQUIRE_GUI(), which fails under CI rather
-// than skipping, so that a missing X server cannot pass silently.
+// Entry of the tests of windows: the GUI library is started, with the
+// program's own application class, when there is a display. Tests that need
+// it use REQUIRE_GUI(), which fails under CI rather than skipping, so that a
+// missing X server cannot pass silently.
 #include "gui_test.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 #include <wx/app.h>
@@ -27,7 +29,7 @@ int main(int argc, char** argv)
     initTestProcess();
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
-        wxApp::SetInstance(new wxApp());
+        wxApp::SetInstance(new GuardedApp());
         gui = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }
     int rc;

@@ -1,6 +1,8 @@
 #include "ipc.h"
+#include "ipc_items.h"
 
-#include "util.h"
+#include "dbaccess.h"
+#include "folders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -156,7 +158,7 @@ void scheduleCloseAll()
     timer->StartOnce(1);
 }
 
-bool isCloseAll(const wxString& item) { return item == "CloseAll"; }
+bool isCloseAll(const wxString& item) { return item == ipcitem::kCloseAll; }
 
 // ------------------------------------------------------------------ wire form
 
@@ -247,7 +249,7 @@ public:
     {
         const wxString t = topic.Lower();
         if (t == "ping") return new wxConnection;
-        if (t == "poke") return new ServerSideConnection;
+        if (t == ipcitem::kTopic) return new ServerSideConnection;
         return nullptr;
     }
 };

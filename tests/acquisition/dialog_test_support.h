@@ -4,7 +4,7 @@
 #pragma once
 
 #include "jv_test_support.h"
-#include "jvlink.h"
+#include "jvlink_holder.h"
 #include "jvlink_file.h"
 #include "test_support.h"
 

@@ -1,5 +1,5 @@
 // PNG images compiled into the executable, looked up by their numeric id
-// (the number in front of the file name in app/images).
+// (the number in front of the file name in gui/images).
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,94 @@
+#include "dbaccess.h"
+
+#include "debug_report.h"
+#include "firebird_env.h"
+#include "folders.h"
+#include "text_convert.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+const char* dbFileName(DbId id)
+{
+    switch (id) {
+    case DbId::JV: return "kvro_tarly_v2.fdb";
+    case DbId::User: return "kvro_tarly_user.fdb";
+    case DbId::Vux: return "kvro_tarly_vux.fdb";
+    }
+    return "";
+}
+
+std::string dbFilePath(DbId id) { return (fs::path(getDbFolder()) / dbFileName(id)).string(); }
+
+IBPP::Database makeDbHandle(const std::string& path)
+{
+    setupFirebirdEnvironment();
+    return IBPP::DatabaseFactory(dbServerName(), path, dbUserName(), dbPassword());
+}
+
+IBPP::Database openDb(DbId id)
+{
+    IBPP::Database db = makeDbHandle(dbFilePath(id));
+    db->Connect();
+    return db;
+}
+
+IBPP::Database openJVDb() { return openDb(DbId::JV); }
+IBPP::Database openUserDb() { return openDb(DbId::User); }
+IBPP::Database openVuxDb() { return openDb(DbId::Vux); }
+
+// ---------------------------------------------------------------------------
+
+void bindValue(IBPP::Statement& st, int param, const std::string& value) { st->Set(param, value); }
+void bindValue(IBPP::Statement& st, int param, const char* value) { st->Set(param, value); }
+void bindValue(IBPP::Statement& st, int param, int value) { st->Set(param, static_cast<int32_t>(value)); }
+void bindValue(IBPP::Statement& st, int param, long value) { st->Set(param, static_cast<int64_t>(value)); }
+void bindValue(IBPP::Statement& st, int param, long long value) { st->Set(param, static_cast<int64_t>(value)); }
+void bindValue(IBPP::Statement& st, int param, const IBPP::Date& value) { st->Set(param, value); }
+void bindValue(IBPP::Statement& st, int param, const IBPP::Timestamp& value) { st->Set(param, value); }
+
+void bindValue(IBPP::Statement& st, int param, const wxString& value)
+{
+    std::string utf8;
+    const std::wstring w = value.ToStdWstring();
+    if (!wideToUtf8(w.data(), w.size(), utf8))
+        throw IBPP::Exception("bindValue", "The text cannot be converted to UTF-8");
+    st->Set(param, utf8);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+template <class T, class Raw = T>
+T readColumn(const IBPP::Row& row, int col)
+{
+    if (col <= 0) debugReport("ibppGet", "col > 0");
+    try {
+        Raw value{};
+        row->Get(col, value);
+        return static_cast<T>(value);
+    } catch (const IBPP::Exception& e) {
+        debugReport("ibppGet", "false");
+        throw;
+    }
+}
+}  // namespace
+
+template <> int ibppGet<int>(const IBPP::Row& row, int col) { return readColumn<int, int32_t>(row, col); }
+template <> long long ibppGet<long long>(const IBPP::Row& row, int col) { return readColumn<long long, int64_t>(row, col); }
+template <> double ibppGet<double>(const IBPP::Row& row, int col) { return readColumn<double>(row, col); }
+template <> std::string ibppGet<std::string>(const IBPP::Row& row, int col) { return readColumn<std::string>(row, col); }
+template <> IBPP::Date ibppGet<IBPP::Date>(const IBPP::Row& row, int col) { return readColumn<IBPP::Date>(row, col); }
+template <> IBPP::Timestamp ibppGet<IBPP::Timestamp>(const IBPP::Row& row, int col)
+{
+    return readColumn<IBPP::Timestamp>(row, col);
+}
+
+wxString ibppGetWxString(const IBPP::Row& row, int col)
+{
+    const std::string s = ibppGet<std::string>(row, col);
+    return wxString::FromUTF8(s.c_str());  // invalid UTF-8 gives the empty text
+}
+

@@ -1,0 +1,75 @@
+#include "folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string getExecutableFolder()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec).string();
+    return exe.parent_path().string();
+}
+
+std::string getProgramFolder()
+{
+    if (const char* home = std::getenv("KVRO_TARLY_HOME"); home && *home) {
+        std::error_code ec;
+        fs::path p = fs::absolute(home, ec);
+        if (ec) p = home;
+        std::string s = p.lexically_normal().string();
+        while (s.size() > 1 && s.back() == '/') s.pop_back();
+        return s;
+    }
+    return getExecutableFolder();
+}
+
+std::string getDbFolder()
+{
+    const fs::path dir = fs::path(getProgramFolder()) / "db";
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) fs::create_directory(dir, ec);  // a failure shows at the open
+    return dir.string();
+}
+
+std::string findResourceFile(const std::string& name)
+{
+    std::error_code ec;
+    for (const std::string& dir : {getProgramFolder(), getExecutableFolder()}) {
+        const fs::path p = fs::path(dir) / name;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+namespace {
+
+void createIfMissing(const fs::path& dir)
+{
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) fs::create_directory(dir, ec);
+}
+
+}  // namespace
+
+std::string getVxdataFolder()
+{
+    const fs::path vxdata = fs::path(getProgramFolder()) / "VXDATA";
+    createIfMissing(vxdata);
+    createIfMissing(vxdata / "BACKUP");
+    return vxdata.string();
+}
+
+std::string getOutputFolder(const std::string& name)
+{
+    fs::path folder = fs::path(getProgramFolder()) / "Output";
+    createIfMissing(folder);
+    if (!name.empty()) {
+        folder /= name;
+        createIfMissing(folder);
+    }
+    return folder.string();
+}

@@ -1,0 +1,25 @@
+// The messaging topic and the names of the items the instances send each
+// other. Every sender and receiver uses these; receivers compare names
+// ignoring case.
+#pragma once
+
+namespace ipcitem {
+
+inline constexpr const char* kTopic = "poke";
+
+inline constexpr const char* kCloseAll = "CloseAll";                 // ends the receiving instance
+inline constexpr const char* kJVImport = "jvimport";                 // an acquisition stored data
+inline constexpr const char* kSokuhou = "Sokuhou";                   // real-time data stored: job/key pairs
+inline constexpr const char* kSokuhouWithNotification = "SokuhouWithNotification";
+inline constexpr const char* kUserSetting = "UserSetting";           // settings changed
+inline constexpr const char* kYosouSirusi = "YosouSirusi";           // a mark changed: race code + horse number
+inline constexpr const char* kCheckUma = "CheckUma";                 // a horse's check list changed: horse code
+inline constexpr const char* kCheckRace = "CheckRace";               // a race's check changed
+inline constexpr const char* kSlowPaceCheck = "SlowPaceCheck";
+inline constexpr const char* kBabaIdxCalc = "BabaIdxCalc";           // the index tables changed
+inline constexpr const char* kUmaMemo = "UmaMemo";
+inline constexpr const char* kJockeyMemo = "JockeyMemo";
+inline constexpr const char* kTrainerMemo = "TrainerMemo";
+inline constexpr const char* kSeisekiMemo = "SeisekiMemo";
+
+}  // namespace ipcitem
