@@ -3,10 +3,9 @@
 #include "jvimport_thread.h"
 #include "jvlink_holder.h"
 #include "message_service.h"
+#include "text_convert.h"
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 const char* const kPaddock = "01";
 

@@ -1,9 +1,12 @@
 #include "jvimport_dialog.h"
 
+#include "acquisition_end.h"
+#include "dialog_layout.h"
 #include "jvimport_timer.h"
 #include "jvsetup_thread.h"
 #include "jvupdate_thread.h"
 #include "message_service.h"
+#include "text_convert.h"
 #include "ui_style.h"
 
 #include <algorithm>
@@ -11,12 +14,13 @@
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/gauge.h>
+#include <wx/gbsizer.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 wxString now()
 {
@@ -31,6 +35,9 @@ wxString oneLine(wxString s)
     s.Replace("\n", " ");
     return s.Trim();
 }
+
+// The longest status the dialog writes itself.
+wxString upToDateStatus() { return u8("データベースは最新です。データ取得をキャンセルしました。"); }
 
 int percent(long long part, long long whole)
 {
@@ -77,12 +84,11 @@ private:
     JVImportThreadBase& machine_;
 };
 
-JVAcquisitionDialog::JVAcquisitionDialog(const wxString& title, const wxSize& size)
-    : scale_(getDpiScale())
+JVAcquisitionDialog::JVAcquisitionDialog(const wxString& title, bool largeFont) : scale_(getDpiScale())
 {
-    Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(scaled(size.x), scaled(size.y)),
-           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
-    SetFont(createDefaultFont(false));
+    Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    // Set before the controls are made: they take it, and are measured in it.
+    SetFont(createDefaultFont(largeFont));
     Bind(wxEVT_THREAD, &JVAcquisitionDialog::onProgress, this, kJVImportProgressEventId);
 }
 
@@ -154,38 +160,58 @@ void JVAcquisitionDialog::enterFinished()
 
 // ---------------------------------------------------------------------------
 
-JVImportDialog::JVImportDialog(bool setupFinished, int startYear)
-    : JVAcquisitionDialog(jvImportWindowTitle(), wxSize(560, 420)), startYear_(startYear), setupFinished_(setupFinished)
+JVImportDialog::JVImportDialog(bool setupFinished, int startYear, bool largeFont)
+    : JVAcquisitionDialog(jvImportWindowTitle(), largeFont), startYear_(startYear), setupFinished_(setupFinished)
 {
-    auto pos = [this](int x, int y) { return wxPoint(scaled(x), scaled(y)); };
-    auto size = [this](int w, int h) { return wxSize(scaled(w), scaled(h)); };
-    const long right = wxALIGN_RIGHT | wxST_NO_AUTORESIZE;
-
-    status_ = new wxStaticText(this, wxID_ANY, u8("JRA-VANデータの取得中です。"), pos(10, 10));
-    totalCaption_ = new wxStaticText(this, wxID_ANY, u8("トータル進捗:"), pos(0, 54), size(74, 26), right);
-    fileCaption_ = new wxStaticText(this, wxID_ANY, u8("ファイル進捗:"), pos(0, 84), size(74, 26), right);
-    auto* nameCaption = new wxStaticText(this, wxID_ANY, u8("ファイル名:"), pos(0, 112), size(74, 26), right);
-    // A face wider than the one these places were made for would wrap the
-    // captions: they then grow, and what stands right of them moves along.
-    int captionWidth = scaled(74);
-    for (wxStaticText* c : {totalCaption_, fileCaption_, nameCaption})
-        captionWidth = std::max(captionWidth, c->GetTextExtent(c->GetLabel()).x + 2);
-    const int dx = captionWidth - scaled(74);
-    for (wxStaticText* c : {totalCaption_, fileCaption_, nameCaption})
-        c->SetSize(captionWidth, c->GetSize().y);
-    auto shifted = [&](int x, int y) { return wxPoint(scaled(x) + dx, scaled(y)); };
-    totalGauge_ = new wxGauge(this, wxID_ANY, 100, shifted(80, 48), size(320, 26), wxGA_HORIZONTAL);
-    fileGauge_ = new wxGauge(this, wxID_ANY, 100, shifted(80, 78), size(320, 26), wxGA_HORIZONTAL);
-    totalPercent_ = new wxStaticText(this, wxID_ANY, "0%", shifted(405, 54), size(36, 26), right);
-    filePercent_ = new wxStaticText(this, wxID_ANY, "0%", shifted(405, 84), size(36, 26), right);
-    fileLabel_ = new wxStaticText(this, wxID_ANY, wxString(), shifted(82, 112));
-    list_ = new wxListCtrl(this, wxID_ANY, wxPoint(1, scaled(138)), size(540, 230), wxLC_REPORT);
-    button_ = new wxButton(this, kButtonId, u8("閉じる"), pos(460, 48), size(60, 28));
+    // Texts that change during the run keep the room the layout gave them.
+    status_ = new wxStaticText(this, wxID_ANY, u8("JRA-VANデータの取得中です。"), wxDefaultPosition, wxDefaultSize,
+                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    totalCaption_ = new wxStaticText(this, wxID_ANY, u8("トータル進捗:"));
+    fileCaption_ = new wxStaticText(this, wxID_ANY, u8("ファイル進捗:"));
+    auto* nameCaption = new wxStaticText(this, wxID_ANY, u8("ファイル名:"));
+    totalGauge_ = new wxGauge(this, wxID_ANY, 100);
+    fileGauge_ = new wxGauge(this, wxID_ANY, 100);
+    const long percentStyle = wxALIGN_RIGHT | wxST_NO_AUTORESIZE;
+    totalPercent_ = new wxStaticText(this, wxID_ANY, "0%", wxDefaultPosition, wxDefaultSize, percentStyle);
+    filePercent_ = new wxStaticText(this, wxID_ANY, "0%", wxDefaultPosition, wxDefaultSize, percentStyle);
+    fileLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    button_ = new wxButton(this, kButtonId, u8("閉じる"));
+    list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
 
     list_->AppendColumn(u8("処理内容(ファイル名)"), wxLIST_FORMAT_LEFT, scaled(280));
     list_->AppendColumn(u8("開始"), wxLIST_FORMAT_CENTRE, scaled(80));
     list_->AppendColumn(u8("終了"), wxLIST_FORMAT_CENTRE, scaled(80));
     list_->AppendColumn(u8("サイズ"), wxLIST_FORMAT_RIGHT, scaled(80));
+    // The list shows its columns whole beside the scroll bar.
+    int columnsWidth = list_->GetWindowBorderSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
+    for (int c = 0; c < list_->GetColumnCount(); ++c) columnsWidth += list_->GetColumnWidth(c);
+    list_->SetMinSize(wxSize(columnsWidth, scaled(230)));
+    reserveLabelWidth(status_, {upToDateStatus()});
+    // A percentage is at most "100.0%" wide.
+    reserveLabelWidth(totalPercent_, {"100.0%"});
+    reserveLabelWidth(filePercent_, {"100.0%"});
+
+    // caption | gauge | percentage | button, and the file name under the gauges
+    const int gap = wxSizerFlags::GetDefaultBorder();
+    const int caption = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
+    auto* progress = new wxGridBagSizer(gap, gap);
+    progress->Add(totalCaption_, wxGBPosition(0, 0), wxDefaultSpan, caption);
+    progress->Add(totalGauge_, wxGBPosition(0, 1), wxDefaultSpan, wxEXPAND);
+    progress->Add(totalPercent_, wxGBPosition(0, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+    progress->Add(button_, wxGBPosition(0, 3), wxGBSpan(2, 1), wxALIGN_TOP | wxLEFT, gap);
+    progress->Add(fileCaption_, wxGBPosition(1, 0), wxDefaultSpan, caption);
+    progress->Add(fileGauge_, wxGBPosition(1, 1), wxDefaultSpan, wxEXPAND);
+    progress->Add(filePercent_, wxGBPosition(1, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+    progress->Add(nameCaption, wxGBPosition(2, 0), wxDefaultSpan, caption);
+    progress->Add(fileLabel_, wxGBPosition(2, 1), wxGBSpan(1, 3), wxEXPAND);
+    progress->AddGrowableCol(1);
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(status_, wxSizerFlags().Expand().Border());
+    top->Add(progress, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    top->Add(list_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    SetSizerAndFit(top);
 
     Bind(wxEVT_BUTTON, &JVImportDialog::onButton, this, kButtonId);
     // The close box ends at once, in any state, without asking.
@@ -266,7 +292,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
         break;
     case JVImportKind::UpToDate:
         addRow(u8("データベースは最新です"), wxString(), now());
-        status_->SetLabel(u8("データベースは最新です。データ取得をキャンセルしました。"));
+        status_->SetLabel(upToDateStatus());
         outcome_ = s;
         break;
     default: break;
@@ -282,20 +308,20 @@ void JVImportDialog::onRunEnded()
     button_->SetLabel(u8("閉じる"));
     switch (outcome_.kind) {
     case JVImportKind::Completed:
-        endCode_ = 4;
+        endCode_ = AcquisitionEnd::Completed;
         if (setupFinished_ || startYear_ == 0)
             showMessage(u8("データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。"));
         break;
     case JVImportKind::Cancelled:
-        endCode_ = 16;
+        endCode_ = AcquisitionEnd::NotCompleted;
         showMessage(u8("データ取得をキャンセルしました。"));
         break;
     case JVImportKind::UpToDate:
-        endCode_ = 16;
+        endCode_ = AcquisitionEnd::NotCompleted;
         showMessage(u8("データベースは最新です。\n閉じるボタンを押して画面を閉じてください。"));
         break;
     default:
-        endCode_ = 16;
+        endCode_ = AcquisitionEnd::NotCompleted;
         showMessage(jvImportErrorBoxText(outcome_));
         break;
     }

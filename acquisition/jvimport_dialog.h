@@ -2,14 +2,15 @@
 // acquisition and shows its progress, the processed files and the outcome.
 //
 // The task mode creates it, runs ShowModal and reads the end code:
-//   4                the acquisition completed (notify the other instances)
-//   16               an error, a stop, a cancelled open or nothing new
-//   wxID_CANCEL      the window's close box
+//   AcquisitionEnd::Completed     the acquisition completed (notify the other instances)
+//   AcquisitionEnd::NotCompleted  an error, a stop, a cancelled open or nothing new
+//   wxID_CANCEL                   the window's close box
 // The dialog turns finished when the acquisition has ended; until then its
 // button asks before it stops the run, afterwards it closes the dialog with
 // the end code. Every box goes through the message service.
 #pragma once
 
+#include "acquisition_end.h"
 #include "jvimport_thread.h"
 
 #include <functional>
@@ -51,7 +52,8 @@ public:
     virtual int endCode() const = 0;
 
 protected:
-    JVAcquisitionDialog(const wxString& title, const wxSize& size);
+    // largeFont: the 12-point interface font instead of the 9-point one.
+    JVAcquisitionDialog(const wxString& title, bool largeFont);
     // Takes the machine and arms its first step.
     void startRun(std::unique_ptr<JVImportThreadBase> machine);
     virtual void showProgress(const JVImportProgressState& state) = 0;
@@ -60,7 +62,7 @@ protected:
     void enterFinished();
     // Ends a modal dialog, or hides one that is not modal.
     void endDialog(int code);
-    // Sizes for 96 dpi, scaled for the screen.
+    // A size for 96 dpi, scaled for the screen.
     int scaled(int v) const { return static_cast<int>(v * scale_); }
 
     bool finished_ = false;
@@ -80,7 +82,7 @@ private:
 class JVImportDialog : public JVAcquisitionDialog {
 public:
     // setupFinished: the update, else the set-up from startYear.
-    JVImportDialog(bool setupFinished, int startYear);
+    JVImportDialog(bool setupFinished, int startYear, bool largeFont = false);
 
     int endCode() const override { return endCode_; }
 
@@ -114,7 +116,7 @@ private:
     wxString fileStartTime_;
     int startYear_;
     bool setupFinished_;
-    int endCode_ = 16;
+    int endCode_ = AcquisitionEnd::NotCompleted;
     JVImportProgressState outcome_;  // the last of the kinds 206, 207, 209, 211
 
     long addRow(const wxString& text, const wxString& start = {}, const wxString& end = {}, const wxString& size = {});

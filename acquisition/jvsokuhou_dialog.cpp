@@ -1,13 +1,16 @@
 #include "jvsokuhou_dialog.h"
 
+#include "dialog_layout.h"
 #include "message_service.h"
+#include "text_convert.h"
+
+#include <vector>
 
 #include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 bool isOddsDay(const JVSokuhouJobs& jobs)
 {
@@ -16,13 +19,13 @@ bool isOddsDay(const JVSokuhouJobs& jobs)
 
 }  // namespace
 
-JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given)
-    : JVAcquisitionDialog(u8("速報データ取得"), wxSize(300, 120))
+JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given, bool largeFont)
+    : JVAcquisitionDialog(u8("速報データ取得"), largeFont)
 {
-    status_ = new wxStaticText(this, wxID_ANY, u8("サーバーに接続中です・・・"), wxPoint(scaled(15), scaled(15)),
-                               wxSize(scaled(200), scaled(25)));
-    cancel_ = new wxButton(this, wxID_CANCEL, u8("キャンセル"), wxPoint(scaled(80), scaled(45)),
-                           wxSize(scaled(140), scaled(26)));
+    // The status changes during the run and keeps the room the layout gave it.
+    status_ = new wxStaticText(this, wxID_ANY, u8("サーバーに接続中です・・・"), wxDefaultPosition, wxDefaultSize,
+                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    cancel_ = new wxButton(this, wxID_CANCEL, u8("キャンセル"));
     // Closing keeps what was committed: the other windows must reload it.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { endDialog(endCode()); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { endDialog(endCode()); });
@@ -35,9 +38,8 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given)
         notice_ = jvImportErrorBoxText(s);
         noticeCode_ = wxID_CANCEL;
         status_->SetLabel(u8("エラーにより終了しました"));
-        return;
     }
-    if (jobs_.empty()) {
+    if (notice_.empty() && jobs_.empty()) {
         // Nothing to fetch: said once, and the queue is never touched.
         if (isOddsDay(given)) {
             status_->SetLabel(u8("取得対象のレースがありませんでした"));
@@ -47,9 +49,18 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given)
             status_->SetLabel(sokuhouNoDataMessage({}));
             notice_ = sokuhouNoDataMessage({});
         }
-        return;
     }
-    startRun(std::make_unique<JVSokuhouThread>(this, jobs_));
+
+    // Room for the longest status a job shows: its spec without data.
+    std::vector<wxString> texts;
+    for (const JVSokuhouJob& job : jobs_) texts.push_back(sokuhouNoDataMessage(job.spec));
+    reserveLabelWidth(status_, texts);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(status_, wxSizerFlags().Expand().DoubleBorder());
+    top->Add(cancel_, wxSizerFlags().CentreHorizontal().DoubleBorder(wxLEFT | wxRIGHT | wxBOTTOM));
+    SetSizerAndFit(top);
+
+    if (notice_.empty()) startRun(std::make_unique<JVSokuhouThread>(this, jobs_));
 }
 
 int JVSokuhouDialog::ShowModal()
@@ -62,7 +73,7 @@ int JVSokuhouDialog::ShowModal()
     return JVAcquisitionDialog::ShowModal();
 }
 
-int JVSokuhouDialog::endCode() const { return anyCommitted_ ? 4 : wxID_CANCEL; }
+int JVSokuhouDialog::endCode() const { return anyCommitted_ ? AcquisitionEnd::Completed : wxID_CANCEL; }
 
 void JVSokuhouDialog::showProgress(const JVImportProgressState& s)
 {
@@ -77,9 +88,9 @@ void JVSokuhouDialog::showProgress(const JVImportProgressState& s)
 void JVSokuhouDialog::onRunEnded()
 {
     if (importThread->step() == JVImportStep::Finished) {
-        // Every job ran: 4 when any committed, 16 when none had data.
+        // Every job ran: completed when any committed, else none had data.
         finished_ = true;
-        endDialog(anyCommitted_ ? 4 : 16);
+        endDialog(anyCommitted_ ? AcquisitionEnd::Completed : AcquisitionEnd::NotCompleted);
         return;
     }
     status_->SetLabel(u8("エラーにより終了しました"));

@@ -2,13 +2,16 @@
 // job list and ends by itself.
 //
 // ShowModal returns
-//   4            when any job committed data (also when the user closes the
-//                window after an error or with the button, once a job committed)
-//   16           when no job had data, or there was nothing to fetch (an
-//                empty list, or a day of odds without a race left): the
-//                window is then not shown, a box says so
-//   wxID_CANCEL  when the user closes it before any job committed, also
-//                after an error (the error stays on screen with its box)
+//   AcquisitionEnd::Completed     when any job committed data (also when the
+//                                 user closes the window after an error or with
+//                                 the button, once a job committed)
+//   AcquisitionEnd::NotCompleted  when no job had data, or there was nothing to
+//                                 fetch (an empty list, or a day of odds without a
+//                                 race left): the window is then not shown, a box
+//                                 says so
+//   wxID_CANCEL                   when the user closes it before any job
+//                                 committed, also after an error (the error stays
+//                                 on screen with its box)
 #pragma once
 
 #include "jvimport_dialog.h"
@@ -18,7 +21,7 @@ class JVSokuhouDialog : public JVAcquisitionDialog {
 public:
     // The list as the command line gave it; a single "0B30" job for a day
     // is widened to that day's races (expandSokuhouJobs).
-    explicit JVSokuhouDialog(const JVSokuhouJobs& jobs);
+    explicit JVSokuhouDialog(const JVSokuhouJobs& jobs, bool largeFont = false);
 
     int ShowModal() override;
     int endCode() const override;
@@ -37,7 +40,7 @@ private:
     wxButton* cancel_;
     JVSokuhouJobs jobs_;
     wxString notice_;  // shown instead of a run: nothing to fetch, or the races could not be read
-    int noticeCode_ = 16;
+    int noticeCode_ = AcquisitionEnd::NotCompleted;
     bool anyCommitted_ = false;
     JVImportProgressState error_{JVImportKind::Error};
 };

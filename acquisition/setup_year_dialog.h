@@ -1,7 +1,10 @@
 // Asks the main window's set-up command for the first year of data.
-// ShowModal returns 4 for "OK" and 16 for "キャンセル" (and the close box);
-// the caller then reads year().
+// ShowModal returns AcquisitionEnd::YearChosen for "OK" and
+// AcquisitionEnd::YearCancelled for "キャンセル" and the close box
+// (acquisition_end.h); the caller then reads year().
 #pragma once
+
+#include "acquisition_end.h"
 
 #include <wx/dialog.h>
 
@@ -10,7 +13,8 @@ class wxSpinCtrl;
 class SetupYearDialog : public wxDialog {
 public:
     // currentYear 0: this year. The years offered end two years before it.
-    explicit SetupYearDialog(wxWindow* parent, int currentYear = 0);
+    // largeFont: the 12-point interface font instead of the 9-point one.
+    explicit SetupYearDialog(wxWindow* parent, int currentYear = 0, bool largeFont = false);
 
     int year() const;
     int lastYear() const { return lastYear_; }

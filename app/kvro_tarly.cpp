@@ -1,5 +1,6 @@
 #include "kvro_tarly.h"
 
+#include "acquisition_end.h"
 #include "acquisition_lock.h"
 #include "db_reinit.h"
 #include "db_setup.h"
@@ -566,7 +567,7 @@ void MyFrame::OnDataSetup(wxCommandEvent&)
         return;
     }
     SetupYearDialog dialog(this);
-    if (dialog.ShowModal() == 4) startAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
+    if (dialog.ShowModal() == AcquisitionEnd::YearChosen) startAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
 }
 
 void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }

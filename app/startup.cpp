@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "acquisition_end.h"
 #include "acquisition_lock.h"
 #include "db_setup.h"
 #include "firebird_env.h"
@@ -98,7 +99,7 @@ int runJVImport(const CommandLine& cl)
         end = dialog.ShowModal();
         lock.Unlock();
     }
-    if (end == 4) pokeAll(ipcitem::kJVImport, {});
+    if (end == AcquisitionEnd::Completed) pokeAll(ipcitem::kJVImport, {});
     return -1;
 }
 
@@ -128,8 +129,10 @@ int runJVSokuhou(const CommandLine& cl)
         dialog.setCloseWhenFinished(unattended());
         end = dialog.ShowModal();
     }
-    if (end == 4) pokeAll(withNotification ? ipcitem::kSokuhouWithNotification : ipcitem::kSokuhou, pairText);
-    else if (end == 16 && withNotification) pokeAll(ipcitem::kSokuhouWithNotification, pairText);
+    if (end == AcquisitionEnd::Completed)
+        pokeAll(withNotification ? ipcitem::kSokuhouWithNotification : ipcitem::kSokuhou, pairText);
+    else if (end == AcquisitionEnd::NotCompleted && withNotification)
+        pokeAll(ipcitem::kSokuhouWithNotification, pairText);
     lock.Unlock();
     return -1;
 }

@@ -143,21 +143,21 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
     } cases[] = {
         {"completed", "20210101000000", "", false,
          {started, ra, se, "データ取得が完了しました||T|"}, "データの取得が完了しました。",
-         "データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。", 4, 2},
+         "データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。", AcquisitionEnd::Completed, 2},
         {"nothing new", "20220101000000", "", false, {"データベースは最新です||T|"},
          "データベースは最新です。データ取得をキャンセルしました。",
-         "データベースは最新です。\n閉じるボタンを押して画面を閉じてください。", 16, 0},
+         "データベースは最新です。\n閉じるボタンを押して画面を閉じてください。", AcquisitionEnd::NotCompleted, 0},
         {"open error", "20210101000000", "open=-502", false,
          {"JV-Linkエラー: " + jvError + "||T|", "エラー終了しました|||"}, "JRA-VANデータの取得中です。",
-         "以下のエラーにより終了しました。\nJV-Linkエラー: " + jvError + "\n", 16, 0},
+         "以下のエラーにより終了しました。\nJV-Linkエラー: " + jvError + "\n", AcquisitionEnd::NotCompleted, 0},
         {"cancelled open", "20210101000000", "open=-2", false, {"データ取得をキャンセルしました||T|"},
-         "データ取得をキャンセルしました", "データ取得をキャンセルしました。", 16, 0},
+         "データ取得をキャンセルしました", "データ取得をキャンセルしました。", AcquisitionEnd::NotCompleted, 0},
         {"read error", "20210101000000", "gets:2:2=-502", false,
          {started, ra, jvError + "||T|", "エラー終了しました|||"}, "~(-502)",
-         "以下のエラーにより終了しました。\n" + jvError + "\n", 16, 0},
+         "以下のエラーにより終了しました。\n" + jvError + "\n", AcquisitionEnd::NotCompleted, 0},
         {"database error at the end", "20210101000000", "", true,
          {started, ra, se, "~commit refused for the test", "エラー終了しました|||"}, "~commit refused for the test",
-         "~以下のエラーにより終了しました。\n", 16, 0},
+         "~以下のエラーにより終了しました。\n", AcquisitionEnd::NotCompleted, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,14 +224,14 @@ TEST_F(ImportDialogTest, AStopInALaterSpecOfASetUpAsksAndEndsAsStopped)
          {"データ取得を開始しました|T||", "A1.jvd|T|T|2544B", "A2.jvd|T|T|1665B", "データ取得が完了しました||T|",
           "データ取得を開始しました|T||", "B1.jvd|T|T|3816B", "データ取得をキャンセルしました||T|"},
          {kQuestion, "データ取得をキャンセルしました。"},
-         16,
+         AcquisitionEnd::NotCompleted,
          {{specs[0], "2", "<null>"}, {specs[1], "1", "B1.jvd"}}},
         {"not stopped",
          false,
          {"データ取得を開始しました|T||", "A1.jvd|T|T|2544B", "A2.jvd|T|T|1665B", "データ取得が完了しました||T|",
           "データ取得を開始しました|T||", "B1.jvd|T|T|3816B", "B2.jvd|T|T|1110B", "データ取得が完了しました||T|"},
          {kQuestion},  // a set-up from a start year shows no completion box
-         4,
+         AcquisitionEnd::Completed,
          {{specs[0], "2", "<null>"}, {specs[1], "2", "<null>"}}},
     };
     for (const Case& c : cases) {
@@ -291,7 +291,7 @@ TEST_F(ImportDialogTest, APendingStopIsNotAskedAgain)
     JVImportDialog dlg(true, 1986);
     dialog = &dlg;
     std::vector<std::string> rows;
-    EXPECT_EQ(runDialog(dlg, [&] { rows = shape(listRows(dlg.fileList())); }), 16);
+    EXPECT_EQ(runDialog(dlg, [&] { rows = shape(listRows(dlg.fileList())); }), AcquisitionEnd::NotCompleted);
     EXPECT_EQ(records, 3);
     EXPECT_EQ(noticesSeen(), (std::vector<std::string>{kQuestion, "データ取得をキャンセルしました。"}));
     expectLines(rows, {"データ取得を開始しました|T||", "RA1.jvd|T|T|3816B", "データ取得をキャンセルしました||T|"});

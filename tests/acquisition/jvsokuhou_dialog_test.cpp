@@ -89,15 +89,16 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
         std::string status;   // at the end
         std::string box;      // "~": contained; empty: none
     } cases[] = {
-        {"weights", {{"0B11", day}}, "", nullptr, false, 4, 1, "速報馬体重データの取得が完了しました。", ""},
-        {"no job has data", {{"0B12", day}, {"0B51", day}}, "", nullptr, false, 16, 2,
+        {"weights", {{"0B11", day}}, "", nullptr, false, AcquisitionEnd::Completed, 1, "速報馬体重データの取得が完了しました。", ""},
+        {"no job has data", {{"0B12", day}, {"0B51", day}}, "", nullptr, false, AcquisitionEnd::NotCompleted, 2,
          "速報WIN5データ: 取得対象となるデータがありませんでした", ""},
         {"jobs without data around one with data", {{"0B12", day}, {"0B14", day}, {"0B51", day}}, "", nullptr, false,
-         4, 3, "速報WIN5データ: 取得対象となるデータがありませんでした", ""},
-        {"odds of a day", {{"0B30", day}}, "", nullptr, true, 4, 2, "速報オッズデータの取得が完了しました。", ""},
+         AcquisitionEnd::Completed, 3, "速報WIN5データ: 取得対象となるデータがありませんでした", ""},
+        {"odds of a day", {{"0B30", day}}, "", nullptr, true, AcquisitionEnd::Completed, 2, "速報オッズデータの取得が完了しました。", ""},
         {"an open error", {{"0B11", day}}, "rtopen:0B11=-502", nullptr, false, wxID_CANCEL, 1,
          "エラーにより終了しました", "以下のエラーにより終了しました。\nJV-Linkエラー: " + jvError + "\n"},
-        {"a failed commit after a committed job", {{"0B11", day}, {"0B14", day}}, "", "race", false, 4, 2,
+        {"a failed commit after a committed job", {{"0B11", day}, {"0B14", day}}, "", "race", false,
+         AcquisitionEnd::Completed, 2,
          "エラーにより終了しました", "~commit refused for the test"},
         {"a failed commit of the only job", {{"0B11", day}}, "", "raceuma", false, wxID_CANCEL, 1,
          "エラーにより終了しました", "~commit refused for the test"},
@@ -132,7 +133,7 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
     }
 }
 
-// Nothing to fetch: one box, 16, and no run.
+// Nothing to fetch: one box, not completed, and no run.
 TEST_F(SokuhouDialogTest, NothingToFetchEndsWith16AndABox)
 {
     REQUIRE_GUI();
@@ -155,7 +156,7 @@ TEST_F(SokuhouDialogTest, NothingToFetchEndsWith16AndABox)
         UseFileJVLink use(folder.path(), plan);
         JVSokuhouDialog dlg(c.jobs);
         EXPECT_TRUE(dlg.jobs().empty());
-        EXPECT_EQ(dlg.ShowModal(), 16);
+        EXPECT_EQ(dlg.ShowModal(), AcquisitionEnd::NotCompleted);
         EXPECT_FALSE(dlg.IsShown());
         EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), c.status);
         EXPECT_EQ(noticesSeen(), std::vector<std::string>{c.box});

@@ -46,10 +46,10 @@ TEST(SetupYearDialog, OkEndsWith4AndCancelOrTheCloseBoxWith16)
         int end;
         int chosen;
     } cases[] = {
-        {"OK", 0, SetupYearDialog::kOkId, 4, 2000},
-        {"OK after choosing", 2015, SetupYearDialog::kOkId, 4, 2015},
-        {"cancel", 2015, SetupYearDialog::kCancelId, 16, 2015},
-        {"close box", 0, 0, 16, 2000},
+        {"OK", 0, SetupYearDialog::kOkId, AcquisitionEnd::YearChosen, 2000},
+        {"OK after choosing", 2015, SetupYearDialog::kOkId, AcquisitionEnd::YearChosen, 2015},
+        {"cancel", 2015, SetupYearDialog::kCancelId, AcquisitionEnd::YearCancelled, 2015},
+        {"close box", 0, 0, AcquisitionEnd::YearCancelled, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,168 @@
+// The acquisition dialogs lay themselves out: at the screen's scale, in the
+// 9-point and in the 12-point interface font, with the widest texts of a run in
+// place, no text or button is smaller than it needs, none reaches out of the
+// window and no two controls overlap.
+//
+// With KT_SHOT_DIR set, each dialog's client area is also saved there as
+// <dialog>.png and <dialog>_large.png.
+#include "dialog_test_support.h"
+#include "gui_test.h"
+#include "jvimport_dialog.h"
+#include "jvsokuhou_dialog.h"
+#include "setup_year_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+std::string describe(wxWindow* w)
+{
+    return utf8(w->GetClassInfo()->GetClassName()) + " \"" + utf8(w->GetLabel()) + "\"";
+}
+
+std::string sizeText(const wxSize& s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
+
+// What is wrong with the layout of the dialog's controls.
+std::vector<std::string> layoutFaults(wxWindow* dialog)
+{
+    std::vector<wxWindow*> controls;
+    for (wxWindow* w : dialog->GetChildren())
+        if (w->IsShown()) controls.push_back(w);
+    std::vector<std::string> faults;
+    const wxRect client(dialog->GetClientSize());
+    for (wxWindow* w : controls) {
+        if (!client.Contains(w->GetRect())) faults.push_back(describe(w) + " reaches out of the window");
+        if (dynamic_cast<wxListCtrl*>(w)) continue;  // a list scrolls what it cannot show
+        w->InvalidateBestSize();                      // its text may have changed since the layout
+        const wxSize best = w->GetBestSize(), size = w->GetSize();
+        if (size.x < best.x || size.y < best.y)
+            faults.push_back(describe(w) + " is clipped: " + sizeText(size) + " for " + sizeText(best));
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->GetRect().Intersects(controls[j]->GetRect()))
+                faults.push_back(describe(controls[i]) + " overlaps " + describe(controls[j]));
+    return faults;
+}
+
+// The client area as the screen shows it, as a PNG.
+void saveShot(wxDialog& dialog, const std::string& path)
+{
+    dialog.Raise();
+    for (int i = 0; i < 50; ++i) {  // the server draws when the loop runs
+        dialog.Update();
+        wxTheApp->Yield();
+        wxMilliSleep(20);
+    }
+    const wxSize size = dialog.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC memory(bitmap);
+        wxClientDC client(&dialog);
+        memory.Blit(wxPoint(), size, &client, wxPoint());
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
+
+}
+
+// The dialogs with their reports open to the test.
+class ImportDialog : public JVImportDialog {
+public:
+    using JVImportDialog::JVImportDialog;
+    using JVImportDialog::showProgress;
+};
+
+class SokuhouDialog : public JVSokuhouDialog {
+public:
+    using JVSokuhouDialog::JVSokuhouDialog;
+    using JVSokuhouDialog::showProgress;
+};
+
+class DialogLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freshJVDatabase();
+        testMessages().clear();
+        // Everything set up, the update finds nothing new.
+        jvExecute("UPDATE jvsetup SET state=2", {});
+        jvExecute("UPDATE jvupdate SET fromtime=?", {"20300101000000"});
+    }
+
+    // Runs the dialog modally; once it is idle (an acquisition's run ended),
+    // `widen` puts the widest texts in place, the dialog is shot and checked.
+    void look(wxDialog& dialog, JVAcquisitionDialog* run, const std::string& name, bool large,
+              const std::function<void()>& widen)
+    {
+        SCOPED_TRACE(name + (large ? " large" : ""));
+        const auto check = [&] {
+            widen();
+            if (const char* dir = std::getenv("KT_SHOT_DIR"))
+                saveShot(dialog, std::string(dir) + "/" + name + (large ? "_large" : "") + ".png");
+            const std::vector<std::string> faults = layoutFaults(&dialog);
+            EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+            dialog.EndModal(wxID_CANCEL);
+        };
+        bool checked = false;
+        const auto once = [&] {
+            checked = true;
+            check();
+        };
+        if (run) run->setFinishedHandler([&] { dialog.CallAfter(once); });
+        else dialog.CallAfter(once);
+        dialog.ShowModal();
+        EXPECT_TRUE(checked);
+    }
+
+    JVDataFolder folder;
+    JVFaultPlan plan;
+};
+
+TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
+{
+    REQUIRE_GUI();
+    UseFileJVLink use(folder.path(), plan);
+    for (const bool large : {false, true}) {
+        {
+            ImportDialog dlg(true, 1986, large);
+            look(dlg, &dlg, "jvimport_dialog", large, [&] {
+                JVImportProgressState s(JVImportKind::FileStarted);
+                s.fileName = "RA_20210226.jvd";
+                s.fileNumber = 12;
+                s.readCount = 345;
+                s.totalSize = s.totalReadKB = 200;
+                s.fileSize = s.fileBytesRead = 1000;
+                dlg.showProgress(s);  // 100.0%, the widest percentage
+                s.kind = JVImportKind::FileDone;
+                dlg.showProgress(s);
+            });
+        }
+        {
+            // The real-time open fails: the window stays with its error.
+            plan.clear();
+            ASSERT_TRUE(plan.parse("rtopen:0B14=-502"));
+            SokuhouDialog dlg(JVSokuhouJobs{{"0B14", "20230101"}}, large);
+            look(dlg, &dlg, "jvsokuhou_dialog", large, [&] {
+                JVImportProgressState s(JVImportKind::Reading);
+                s.message = sokuhouNoDataMessage("0B14");  // the widest status of the job
+                dlg.showProgress(s);
+            });
+        }
+        {
+            SetupYearDialog dlg(nullptr, 2024, large);
+            look(dlg, nullptr, "setup_year_dialog", large, [] {});
+        }
+    }
+}
+
+}  // namespace
