@@ -58,6 +58,7 @@ std::vector<std::string> layoutFaults(wxWindow* dialog)
 void saveShot(wxDialog& dialog, const std::string& path)
 {
     dialog.Raise();
+    dialog.Refresh();
     for (int i = 0; i < 50; ++i) {  // the server draws when the loop runs
         dialog.Update();
         wxTheApp->Yield();
@@ -137,7 +138,7 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             ImportDialog dlg(true, 1986, large);
             look(dlg, &dlg, "jvimport_dialog", large, [&] {
                 JVImportProgressState s(JVImportKind::FileStarted);
-                s.fileName = "RA_20210226.jvd";
+                s.fileName = "RAVM20210226.jvd";
                 s.fileNumber = 12;
                 s.readCount = 345;
                 s.totalSize = s.totalReadKB = 200;
