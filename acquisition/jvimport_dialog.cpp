@@ -187,8 +187,9 @@ JVImportDialog::JVImportDialog(bool setupFinished, int startYear, bool largeFont
     int columnsWidth = list_->GetWindowBorderSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
     for (int c = 0; c < list_->GetColumnCount(); ++c) columnsWidth += list_->GetColumnWidth(c);
     list_->SetMinSize(wxSize(columnsWidth, scaled(230)));
+    // Room for the longest status the dialog writes (a longer report is cut
+    // with an ellipsis) and for the widest percentage.
     reserveLabelWidth(status_, {upToDateStatus()});
-    // A percentage is at most "100.0%" wide.
     reserveLabelWidth(totalPercent_, {"100.0%"});
     reserveLabelWidth(filePercent_, {"100.0%"});
 

@@ -73,7 +73,6 @@ void saveShot(wxDialog& dialog, const std::string& path)
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     EXPECT_TRUE(bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
-
 }
 
 // The dialogs with their reports open to the test.
