@@ -234,13 +234,26 @@ void MyFrame::CreateMenus()
     InstallMenuBar(bar);
 }
 
+namespace {
+
+// The images are larger than the toolbar's bitmap size: shown at that size,
+// the whole toolbar fits a window of 800 pixels.
+wxBitmap toolBitmap(int image, const wxSize& size)
+{
+    const wxBitmap bitmap = loadResourceBitmap(image);
+    if (!bitmap.IsOk() || bitmap.GetSize() == size) return bitmap;
+    return wxBitmap(bitmap.ConvertToImage().Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+}
+
+}  // namespace
+
 void MyFrame::CreateApplicationToolBar()
 {
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
     toolbar_->SetMargins(0, 0);
     toolbar_->SetToolBitmapSize(wxSize(24, 18));
     const auto tool = [this](int id, int image, const wchar_t* tip) {
-        toolbar_->AddTool(id, wxString(), loadResourceBitmap(image), wxString(tip));
+        toolbar_->AddTool(id, wxString(), toolBitmap(image, toolbar_->GetToolBitmapSize()), wxString(tip));
     };
     tool(ID_JVImport, 130, L"JRA-VANデータを取得します。");
     tool(ID_Print, 129, L"今開いている画面を印刷します。");
@@ -535,19 +548,25 @@ void MyFrame::OnOnlineHelp(wxCommandEvent&) { wxLaunchDefaultBrowser(kOnlineHelp
 
 void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
 
-namespace {
-void startAcquisition(const std::vector<wxString>& args)
+void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 {
-    if (startTaskProcess(args) == 0) showMessage(L"データ取得を開始できませんでした");
+    startCursor_.reset();
+    const long pid = startTaskProcess(args);
+    if (pid == 0) {
+        showMessage(L"データ取得を開始できませんでした");
+        return;
+    }
+    // Starting the task takes a while on a busy machine: busy until its
+    // window is there.
+    startCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
-}  // namespace
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {
     // A running acquisition holds the lock while its window exists: it is
     // left where it is, and no second one starts.
     if (isAcquisitionRunning()) return;
-    startAcquisition({"--jvimport"});
+    StartAcquisition({"--jvimport"});
 }
 
 void MyFrame::OnDataSetup(wxCommandEvent&)
@@ -566,7 +585,7 @@ void MyFrame::OnDataSetup(wxCommandEvent&)
         return;
     }
     SetupYearDialog dialog(this);
-    if (dialog.ShowModal() == 4) startAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
+    if (dialog.ShowModal() == 4) StartAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
 }
 
 void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }

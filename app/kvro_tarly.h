@@ -11,6 +11,7 @@
 
 #include <wx/app.h>
 
+class AcquisitionStartCursor;
 class wxButton;
 class wxPrintPreview;
 class wxRadioButton;
@@ -147,6 +148,7 @@ private:
     void UpdatePrintTool(wxWindow* page);
     void RememberNormalPlacement();
     void InitialiseDatabase(DbId id, const wxString& question);
+    void StartAcquisition(const std::vector<wxString>& args);
 
     wxToolBar* toolbar_ = nullptr;
     wxButton* closeTabButton_ = nullptr;
@@ -157,6 +159,7 @@ private:
     wxRadioButton* searchRace_ = nullptr;
     wxRect normalRect_;
     bool lastMaximized_ = false;
+    std::unique_ptr<AcquisitionStartCursor> startCursor_;
 
     wxDECLARE_EVENT_TABLE();
 };
