@@ -104,6 +104,33 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
     pump();
 }
 
+TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
+{
+    REQUIRE_GUI();
+    auto* frame = new MyFrame();
+    frame->Show();
+    wxToolBar* tb = frame->GetApplicationToolBar();
+    for (int width : {800, 1200, 800}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(0, 0, width, 600);
+        pump();
+        EXPECT_EQ(frame->IsSearchBoxStacked(), width < 900);
+        const wxRect bar = tb->GetScreenRect();
+        EXPECT_LE(bar.width, width);
+        std::vector<wxWindow*> controls{frame->GetSearchText(), frame->GetCloseTabButton(),
+                                        frame->FindWindow(ID_ToolbarSearch)};
+        for (int id : {ID_SearchUma, ID_SearchJockey, ID_SearchTrainer, ID_SearchRace})
+            controls.push_back(frame->FindWindow(id));
+        for (wxWindow* c : controls) {
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(c->IsShownOnScreen()) << c->GetLabel();
+            EXPECT_TRUE(bar.Contains(c->GetScreenRect())) << c->GetLabel();
+        }
+    }
+    frame->Destroy();
+    pump();
+}
+
 TEST(MainWindow, SearchingNeedsAText)
 {
     REQUIRE_GUI();
@@ -142,6 +169,10 @@ TEST(WindowPlacement, StoredPlacementIsFittedToTheScreens)
         {two, {2000, 100}, {800, 600}, {2000, 100}, {800, 600}},
         {two, {100, 1050}, {800, 600}, {200, 200}, {800, 600}},     // in the gap below the first display
         {two, {100, 100}, {5000, 2000}, {100, 100}, {3200, 1080}},
+        // A window that fits on the display but runs past its edge moves onto it.
+        {{wxRect(0, 0, 800, 600)}, {100, 100}, {800, 600}, {0, 0}, {800, 600}},
+        {one, {1000, 900}, {800, 600}, {480, 424}, {800, 600}},
+        {two, {2500, 100}, {800, 600}, {2400, 100}, {800, 600}},
     };
     for (const auto& c : cases) {
         const WindowPlacement p = fitPlacementToDisplays(WindowPlacement{c.pos, c.size, false}, c.displays);
