@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -113,19 +114,19 @@ TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
     for (int width : {800, 1200, 800}) {
         SCOPED_TRACE(width);
         frame->SetSize(0, 0, width, 600);
-        pump();
         EXPECT_EQ(frame->IsSearchBoxStacked(), width < 900);
-        const wxRect bar = tb->GetScreenRect();
-        EXPECT_LE(bar.width, width);
         std::vector<wxWindow*> controls{frame->GetSearchText(), frame->GetCloseTabButton(),
                                         frame->FindWindow(ID_ToolbarSearch)};
         for (int id : {ID_SearchUma, ID_SearchJockey, ID_SearchTrainer, ID_SearchRace})
             controls.push_back(frame->FindWindow(id));
-        for (wxWindow* c : controls) {
-            ASSERT_NE(c, nullptr);
-            EXPECT_TRUE(c->IsShownOnScreen()) << c->GetLabel();
-            EXPECT_TRUE(bar.Contains(c->GetScreenRect())) << c->GetLabel();
-        }
+        for (wxWindow* c : controls) ASSERT_NE(c, nullptr);
+        const auto onTheBar = [&](wxWindow* c) {
+            return c->IsShownOnScreen() && tb->GetScreenRect().Contains(c->GetScreenRect());
+        };
+        // The toolkit lays the toolbar out anew at its own time.
+        waitFor([&] { return std::all_of(controls.begin(), controls.end(), onTheBar); }, 10);
+        EXPECT_LE(tb->GetScreenRect().width, width);
+        for (wxWindow* c : controls) EXPECT_TRUE(onTheBar(c)) << c->GetLabel();
     }
     frame->Destroy();
     pump();
