@@ -19,6 +19,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/time.h>
 
 namespace {
 
@@ -51,7 +52,13 @@ wxString jvImportWindowTitle() { return u8("ケルヴォタリー JVデータ取
 wxString jvImportErrorBoxText(const JVImportProgressState& s)
 {
     const wxString head = u8("以下のエラーにより終了しました。\n");
-    if (s.code < -2) return head + u8("JV-Linkエラー: ") + jvErrorText(s.code);
+    if (s.code < -2) {
+        wxString text = head + u8("JV-Linkエラー: ") + jvErrorText(s.code);
+        // A text of its own (the JV data folder that cannot serve) follows.
+        if (!s.message.empty() && s.message != jvErrorText(s.code))
+            text += (text.EndsWith("\n") ? "" : "\n") + s.message;
+        return text;
+    }
     if (!s.message.empty()) return head + (s.detail.empty() ? wxString() : s.detail + "\n") + s.message;
     return u8("エラーにより終了しました。");
 }
@@ -65,6 +72,15 @@ public:
     StepTimer(JVAcquisitionDialog& owner, JVImportThreadBase& machine) : owner_(owner), machine_(machine) {}
     void Notify() override
     {
+        if (!started) {
+            // The first step opens the database and can take a while: a
+            // window on the screen draws its controls before it.
+            if (!owner_.readyForFirstStep()) {
+                StartOnce(kDrawWaitMs);
+                return;
+            }
+            started = true;
+        }
         inStep = true;
         const bool more = machine_.runStep();
         inStep = false;
@@ -78,6 +94,8 @@ public:
     }
     bool inStep = false;
     bool dropAfterStep = false;
+    bool started = false;
+    static constexpr int kDrawWaitMs = 20;
 
 private:
     JVAcquisitionDialog& owner_;
@@ -90,6 +108,17 @@ JVAcquisitionDialog::JVAcquisitionDialog(const wxString& title, bool largeFont) 
     // Set before the controls are made: they take it, and are measured in it.
     SetFont(createDefaultFont(largeFont));
     Bind(wxEVT_THREAD, &JVAcquisitionDialog::onProgress, this, kJVImportProgressEventId);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        drawn_ = true;
+        event.Skip();
+    });
+}
+
+bool JVAcquisitionDialog::readyForFirstStep() const
+{
+    // A window that never draws (hidden, or a display that does not answer)
+    // holds the run back for a second at most.
+    return drawn_ || !IsShownOnScreen() || (wxGetLocalTimeMillis() - armedAt_).GetValue() > kMaxDrawWaitMs;
 }
 
 JVAcquisitionDialog::~JVAcquisitionDialog()
@@ -108,6 +137,7 @@ void JVAcquisitionDialog::startRun(std::unique_ptr<JVImportThreadBase> machine)
 {
     importThread = std::move(machine);
     timer_ = std::make_unique<StepTimer>(*this, *importThread);
+    armedAt_ = wxGetLocalTimeMillis();
     timer_->StartOnce(0);
 }
 
@@ -280,7 +310,10 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     case JVImportKind::Error: {
         long at = -1;
         if (s.code < -2) at = addRow(u8("JV-Linkエラー: ") + oneLine(jvErrorText(s.code)));
-        else if (!s.message.empty()) at = addRow(oneLine(s.message));
+        if (!s.message.empty() && (s.code >= -2 || s.message != jvErrorText(s.code))) {
+            const long row = addRow(oneLine(s.message));
+            if (at < 0) at = row;
+        }
         const long last = addRow(u8("エラー終了しました"));
         list_->SetItem(at >= 0 ? at : last, 2, now());
         outcome_ = s;

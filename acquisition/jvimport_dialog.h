@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <wx/dialog.h>
+#include <wx/longlong.h>
 
 class wxButton;
 class wxGauge;
@@ -48,6 +49,11 @@ public:
     // Once finished, the dialog closes itself with its end code.
     void setCloseWhenFinished(bool on) { closeWhenFinished_ = on; }
     bool finished() const { return finished_; }
+    // The first step waits until the window has drawn itself, when it is on
+    // the screen.
+    bool readyForFirstStep() const;
+    bool drawn() const { return drawn_; }
+    static constexpr int kMaxDrawWaitMs = 1000;
     // The code the dialog ends with when it is closed now.
     virtual int endCode() const = 0;
 
@@ -73,6 +79,8 @@ private:
     std::function<void()> finishedHandler_;
     bool closeWhenFinished_ = false;
     double scale_ = 1.0;
+    bool drawn_ = false;
+    wxLongLong armedAt_;
 
     void onProgress(wxThreadEvent& event);
     void stopRun();

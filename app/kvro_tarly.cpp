@@ -28,6 +28,8 @@
 #include <wx/evtloopsrc.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/control.h>
+#include <wx/sizer.h>
 #include <wx/print.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
@@ -80,6 +82,15 @@ WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std:
     if (!topEdgeOnDisplay(p.pos, p.size, displays)) {
         p.pos = wxPoint(200, 200);
         if (!topEdgeOnDisplay(p.pos, p.size, displays)) p.pos = displays.front().GetTopLeft();
+    }
+    // A window that would fit on the display of its corner but runs past that
+    // display's right or bottom edge moves back onto it (the default place on
+    // a small screen); a larger one keeps its place.
+    for (const wxRect& d : displays) {
+        if (!d.Contains(p.pos) || stored.size.x > d.width || stored.size.y > d.height) continue;
+        p.pos.x = std::min(p.pos.x, d.GetRight() + 1 - p.size.x);
+        p.pos.y = std::min(p.pos.y, d.GetBottom() + 1 - p.size.y);
+        break;
     }
     return p;
 }
@@ -235,13 +246,26 @@ void MyFrame::CreateMenus()
     InstallMenuBar(bar);
 }
 
+namespace {
+
+// The images are larger than the toolbar's bitmap size: shown at that size,
+// the whole toolbar fits a window of 800 pixels.
+wxBitmap toolBitmap(int image, const wxSize& size)
+{
+    const wxBitmap bitmap = loadResourceBitmap(image);
+    if (!bitmap.IsOk() || bitmap.GetSize() == size) return bitmap;
+    return wxBitmap(bitmap.ConvertToImage().Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+}
+
+}  // namespace
+
 void MyFrame::CreateApplicationToolBar()
 {
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
     toolbar_->SetMargins(0, 0);
     toolbar_->SetToolBitmapSize(wxSize(24, 18));
     const auto tool = [this](int id, int image, const wchar_t* tip) {
-        toolbar_->AddTool(id, wxString(), loadResourceBitmap(image), wxString(tip));
+        toolbar_->AddTool(id, wxString(), toolBitmap(image, toolbar_->GetToolBitmapSize()), wxString(tip));
     };
     tool(ID_JVImport, 130, L"JRA-VANデータを取得します。");
     tool(ID_Print, 129, L"今開いている画面を印刷します。");
@@ -258,17 +282,30 @@ void MyFrame::CreateApplicationToolBar()
     tool(ID_OnlineHelp, 133, L"オンラインヘルプを開きます。");
     toolbar_->AddSeparator();
 
-    // Without a group style the four form one group, the first one selected.
-    searchUma_ = new wxRadioButton(toolbar_, ID_SearchUma, L"競走馬");
-    searchJockey_ = new wxRadioButton(toolbar_, ID_SearchJockey, L"騎手");
-    searchTrainer_ = new wxRadioButton(toolbar_, ID_SearchTrainer, L"調教師");
-    searchRace_ = new wxRadioButton(toolbar_, ID_SearchRace, L"レース");
+    // The search box: the four kinds, the field and its button on one line,
+    // or the kinds above the field when the window is too narrow for one
+    // line (FitToolBarToWidth). Without a group style the four form one
+    // group, the first one selected.
+    searchBlock_ = new wxControl(toolbar_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    searchUma_ = new wxRadioButton(searchBlock_, ID_SearchUma, L"競走馬");
+    searchJockey_ = new wxRadioButton(searchBlock_, ID_SearchJockey, L"騎手");
+    searchTrainer_ = new wxRadioButton(searchBlock_, ID_SearchTrainer, L"調教師");
+    searchRace_ = new wxRadioButton(searchBlock_, ID_SearchRace, L"レース");
     searchUma_->SetValue(true);
-    for (wxRadioButton* radio : {searchUma_, searchJockey_, searchTrainer_, searchRace_}) toolbar_->AddControl(radio);
-    searchText_ = new wxTextCtrl(toolbar_, wxID_ANY, wxString(), wxDefaultPosition, wxSize(120, -1),
+    auto* kinds = new wxBoxSizer(wxHORIZONTAL);
+    for (wxRadioButton* radio : {searchUma_, searchJockey_, searchTrainer_, searchRace_})
+        kinds->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    searchText_ = new wxTextCtrl(searchBlock_, wxID_ANY, wxString(), wxDefaultPosition, wxSize(120, -1),
                                  wxTE_PROCESS_ENTER);
-    toolbar_->AddControl(searchText_);
-    toolbar_->AddControl(new wxButton(toolbar_, ID_ToolbarSearch, L"検索", wxDefaultPosition, wxSize(60, -1)));
+    auto* field = new wxBoxSizer(wxHORIZONTAL);
+    field->Add(searchText_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    field->Add(new wxButton(searchBlock_, ID_ToolbarSearch, L"検索", wxDefaultPosition, wxSize(60, -1)), 0,
+               wxALIGN_CENTER_VERTICAL);
+    searchSizer_ = new wxBoxSizer(wxHORIZONTAL);
+    searchSizer_->Add(kinds, 0, wxALIGN_CENTER_VERTICAL);
+    searchSizer_->Add(field, 0, wxALIGN_CENTER_VERTICAL);
+    searchBlock_->SetSizerAndFit(searchSizer_);
+    toolbar_->AddControl(searchBlock_);
     toolbar_->AddStretchableSpace();
     closeTabButton_ = new wxButton(toolbar_, ID_CloseTab, L"×", wxDefaultPosition, wxSize(24, 24));
     closeTabButton_->Disable();
@@ -276,6 +313,20 @@ void MyFrame::CreateApplicationToolBar()
     toolbar_->Realize();
     toolbar_->EnableTool(ID_Print, false);
     SetToolBar(toolbar_);
+    oneLineToolBarWidth_ = toolbar_->GetBestSize().x;
+}
+
+void MyFrame::FitToolBarToWidth(int width)
+{
+    const bool stacked = width < oneLineToolBarWidth_;
+    if (stacked == searchStacked_) return;
+    searchStacked_ = stacked;
+    searchSizer_->SetOrientation(stacked ? wxVERTICAL : wxHORIZONTAL);
+    searchBlock_->SetMinSize(wxDefaultSize);
+    searchBlock_->Fit();
+    searchBlock_->Layout();
+    toolbar_->Realize();
+    Layout();
 }
 
 void MyFrame::DisablePendingCommands()
@@ -407,6 +458,7 @@ void MyFrame::RememberNormalPlacement()
 
 void MyFrame::OnSize(wxSizeEvent&)
 {
+    FitToolBarToWidth(GetClientSize().x);
     Layout();
     RememberNormalPlacement();
 }
@@ -536,19 +588,25 @@ void MyFrame::OnOnlineHelp(wxCommandEvent&) { wxLaunchDefaultBrowser(kOnlineHelp
 
 void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
 
-namespace {
-void startAcquisition(const std::vector<wxString>& args)
+void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 {
-    if (startTaskProcess(args) == 0) showMessage(L"データ取得を開始できませんでした");
+    startCursor_.reset();
+    const long pid = startTaskProcess(args);
+    if (pid == 0) {
+        showMessage(L"データ取得を開始できませんでした");
+        return;
+    }
+    // Starting the task takes a while on a busy machine: busy until its
+    // window is there.
+    startCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
-}  // namespace
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {
     // A running acquisition holds the lock while its window exists: it is
     // left where it is, and no second one starts.
     if (isAcquisitionRunning()) return;
-    startAcquisition({"--jvimport"});
+    StartAcquisition({"--jvimport"});
 }
 
 void MyFrame::OnDataSetup(wxCommandEvent&)
@@ -567,7 +625,7 @@ void MyFrame::OnDataSetup(wxCommandEvent&)
         return;
     }
     SetupYearDialog dialog(this);
-    if (dialog.ShowModal() == AcquisitionEnd::YearChosen) startAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
+    if (dialog.ShowModal() == AcquisitionEnd::YearChosen) StartAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
 }
 
 void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }

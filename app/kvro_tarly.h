@@ -11,7 +11,10 @@
 
 #include <wx/app.h>
 
+class AcquisitionStartCursor;
+class wxBoxSizer;
 class wxButton;
+class wxControl;
 class wxPrintPreview;
 class wxRadioButton;
 class wxTextCtrl;
@@ -111,6 +114,8 @@ public:
     wxToolBar* GetApplicationToolBar() const { return toolbar_; }
     wxButton* GetCloseTabButton() const { return closeTabButton_; }
     wxTextCtrl* GetSearchText() const { return searchText_; }
+    // Whether the search box stands on two lines (a narrow window).
+    bool IsSearchBoxStacked() const { return searchStacked_; }
 
     // The print preview of the front tab, or nullptr when it cannot print.
     std::unique_ptr<wxPrintPreview> CreatePreviewOfCurrentPage();
@@ -138,6 +143,9 @@ public:
 private:
     void CreateMenus();
     void CreateApplicationToolBar();
+    // Puts the search box on two lines while the toolbar would not fit the
+    // width on one, so that every tool and control stays reachable.
+    void FitToolBarToWidth(int width);
     void DisablePendingCommands();
     void OnSize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
@@ -147,16 +155,22 @@ private:
     void UpdatePrintTool(wxWindow* page);
     void RememberNormalPlacement();
     void InitialiseDatabase(DbId id, const wxString& question);
+    void StartAcquisition(const std::vector<wxString>& args);
 
     wxToolBar* toolbar_ = nullptr;
     wxButton* closeTabButton_ = nullptr;
     wxTextCtrl* searchText_ = nullptr;
+    wxControl* searchBlock_ = nullptr;
+    wxBoxSizer* searchSizer_ = nullptr;
+    int oneLineToolBarWidth_ = 0;
+    bool searchStacked_ = false;
     wxRadioButton* searchUma_ = nullptr;
     wxRadioButton* searchJockey_ = nullptr;
     wxRadioButton* searchTrainer_ = nullptr;
     wxRadioButton* searchRace_ = nullptr;
     wxRect normalRect_;
     bool lastMaximized_ = false;
+    std::unique_ptr<AcquisitionStartCursor> startCursor_;
 
     wxDECLARE_EVENT_TABLE();
 };

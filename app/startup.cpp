@@ -12,6 +12,7 @@
 #include "dbaccess.h"
 #include "version.h"
 #include "folders.h"
+#include "text_convert.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +48,19 @@ CommandLine parseCommandLine(const std::vector<wxString>& args)
     return cl;
 }
 
+bool programFolderWritable()
+{
+    const std::string folder = unwritableProgramFolder();
+    if (folder.empty()) return true;
+    showMessage(wxString::Format(u8("プログラムフォルダー「%s」を作成できないか、書き込みができません。\n"
+                                    "書き込めるフォルダーを環境変数 KVRO_TARLY_HOME で指定してください。"),
+                                 u8(folder)));
+    return false;
+}
+
 bool openDatabases()
 {
-    return openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
+    return programFolderWritable() && openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
 }
 
 namespace {

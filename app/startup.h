@@ -21,7 +21,11 @@ wxString mainFrameTitle();
 // Only the first argument selects a mode, compared exactly.
 CommandLine parseCommandLine(const std::vector<wxString>& args);
 
-// Opens or creates the three databases in order; false when one failed (it
+// A program folder (or its db folder) that cannot be created or written is
+// told by name, with KVRO_TARLY_HOME as the way to choose another; false then.
+bool programFolderWritable();
+
+// Opens or creates the three databases in order, after the check above; false when one failed (it
 // has shown its message).
 bool openDatabases();
 

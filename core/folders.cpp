@@ -1,5 +1,8 @@
 #include "folders.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +28,31 @@ std::string getProgramFolder()
         return s;
     }
     return getExecutableFolder();
+}
+
+namespace {
+
+bool canWriteIn(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return false;
+    std::string probe = (dir / ".write-test.XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::string unwritableProgramFolder()
+{
+    const fs::path home = getProgramFolder();
+    if (!canWriteIn(home)) return home.string();
+    if (!canWriteIn(home / "db")) return (home / "db").string();
+    return {};
 }
 
 std::string getDbFolder()

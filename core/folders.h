@@ -8,6 +8,9 @@
 std::string getProgramFolder();
 // Folder holding the executable itself (shipped resources live there).
 std::string getExecutableFolder();
+// The program folder, or its db folder, when it cannot be created or written
+// (tried by creating it and a file in it); empty when both are usable.
+std::string unwritableProgramFolder();
 // <program folder>/db, created when missing.
 std::string getDbFolder();
 // A shipped resource: the program folder's copy when there is one, else the

@@ -109,6 +109,18 @@ bool IdxFileBatch::stage(const std::string& path, const std::string& content)
     return true;
 }
 
+bool IdxFileBatch::linkNew()
+{
+    bool ok = true;
+    for (const Staged& s : staged_) {
+        if (::link(s.temp.c_str(), s.target.c_str()) != 0) {
+            if (ok) error_ = "Cannot create " + s.target + ": " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool IdxFileBatch::commit()
 {
     bool ok = true;
@@ -138,6 +150,17 @@ bool writeFileReplacing(const std::string& path, const std::string& content)
 {
     IdxFileBatch batch;
     return batch.stage(path, content) && batch.commit();
+}
+
+bool writeNewFile(const std::string& path, const std::string& content)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) return false;
+    IdxFileBatch batch;
+    if (!batch.stage(path, content)) return false;
+    // A hard link never replaces its target, unlike a rename; the batch then
+    // removes the temporary name.
+    return batch.linkNew();
 }
 
 // ---------------------------------------------------------------- parsers

@@ -87,6 +87,9 @@ public:
     bool stage(const std::string& path, const std::string& content);
     // Renames every staged file over its target, in staging order.
     bool commit();
+    // Gives every staged file its target's name where that name is free;
+    // false when one was taken. Existing targets are left as they are.
+    bool linkNew();
     const std::string& error() const { return error_; }
 
 private:
@@ -99,6 +102,9 @@ private:
 };
 
 bool writeFileReplacing(const std::string& path, const std::string& content);
+// Writes a file that does not exist yet, whole or not at all: false when the
+// path exists (it stays as it was) or the file could not be written.
+bool writeNewFile(const std::string& path, const std::string& content);
 
 // Reads a whole file of at most maxBytes; false when it cannot be opened or
 // read, or is larger.

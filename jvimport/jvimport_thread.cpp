@@ -1,5 +1,7 @@
 #include "jvimport_thread.h"
 
+#include "jvlink_file.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -56,6 +58,15 @@ wxString jvErrorText(int code)
     default: break;
     }
     return text;
+}
+
+wxString jvOpenFailureText(int code)
+{
+    if (code != jvresult::NotInitialised) return {};
+    return wxString::Format(u8("JVデータフォルダー「%s」がないか、フォルダーでないか、読み込めません。"
+                               "ツール > JV-Link設定 でJVデータフォルダーを選ぶか、環境変数 KVRO_TARLY_JVDATA で"
+                               "指定してください。"),
+                            wxString::FromUTF8(jvDataFolder()));
 }
 
 JVImportUserInterface::~JVImportUserInterface() = default;

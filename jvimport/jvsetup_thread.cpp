@@ -111,6 +111,7 @@ int JVSetupThread::jvInit()
     if (code < 0 && code != -1) {
         JVImportProgressState s(JVImportKind::Error);
         s.code = code;
+        s.message = jvOpenFailureText(code);
         postProgress(s);
         return JVImportStep::Stopped;
     }

@@ -104,7 +104,8 @@ int JVSokuhouThread::jvInit()
         jvLink->Close();
         JVImportProgressState s(JVImportKind::Error);
         s.code = code;
-        s.message = jvErrorText(code);
+        s.message = jvOpenFailureText(code);
+        if (s.message.empty()) s.message = jvErrorText(code);
         postProgress(s);
         return JVImportStep::Stopped;
     }

@@ -61,6 +61,7 @@ int JVUpdateThread::jvInit()
         JVImportProgressState s(code == -2 ? JVImportKind::Cancelled
                                            : code == -1 ? JVImportKind::UpToDate : JVImportKind::Error);
         s.code = code;
+        s.message = jvOpenFailureText(code);
         postProgress(s);
         return JVImportStep::Stopped;
     }

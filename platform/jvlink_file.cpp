@@ -58,6 +58,16 @@ fs::path findFolder(const fs::path& parent, const std::string& name)
     return {};
 }
 
+// A JV data folder that is missing, is no folder or cannot be listed is a
+// service that was never set up.
+bool usableFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return false;
+    fs::directory_iterator probe(folder, ec);
+    return !ec;
+}
+
 bool parseInt(const std::string& s, int& out)
 {
     if (s.empty()) return false;
@@ -336,6 +346,7 @@ int FileJVLink::Open(const std::string& specIds, const std::string& fromTime, in
     if (fromTime.size() != 14 || !allDigits(fromTime)) return jvresult::BadFromTime;
     if (option < 1 || option > 4) return jvresult::BadOption;
     if (int code = 0; plan_->takeOpenFault(JVFault::Call::Open, specIds, code)) return code;
+    if (!usableFolder(folder_)) return jvresult::NotInitialised;
 
     struct Found {
         std::string stamp;
@@ -399,6 +410,7 @@ int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
     if (!isJVSpecId(spec)) return jvresult::BadSpec;
     if (!isJVKey(key)) return jvresult::BadKey;
     if (int code = 0; plan_->takeOpenFault(JVFault::Call::RTOpen, spec, code)) return code;
+    if (!usableFolder(folder_)) return jvresult::NotInitialised;
 
     struct Found {
         std::string key;

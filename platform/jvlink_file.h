@@ -31,6 +31,8 @@ constexpr int BadFromTime = -112;        // from-time not 14 digits
 constexpr int BadKey = -114;             // real-time or video key not a race day or race code
 constexpr int BadOption = -115;          // open option outside 1 to 4
 constexpr int BadFileName = -116;        // file delete: a name that is no JV file name
+// Also the answer of open and real-time open while the JV data folder is
+// missing, is no folder or cannot be read: the service is not set up.
 constexpr int NotInitialised = -201;
 constexpr int AlreadyOpen = -202;
 constexpr int NotOpen = -203;

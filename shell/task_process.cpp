@@ -1,5 +1,12 @@
 #include "task_process.h"
 
+#include "acquisition_lock.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <string>
+
 #include <unistd.h>
 
 #include <wx/utils.h>
@@ -26,4 +33,36 @@ long startTaskProcess(const std::vector<wxString>& args, const std::string& exec
     for (size_t i = 0; i < argv.size(); ++i) raw[i] = argv[i].wc_str();
     raw[argv.size()] = nullptr;
     return wxExecute(raw.get(), wxEXEC_ASYNC);
+}
+
+bool isProcessRunning(long pid)
+{
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+    // "pid (name) S ...": the state follows the last ')'.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || (stat[close + 2] != 'Z' && stat[close + 2] != 'X');
+}
+
+AcquisitionStartCursor::AcquisitionStartCursor(long pid) : pid_(pid)
+{
+    wxBeginBusyCursor();
+    Start(kPollMs);
+}
+
+AcquisitionStartCursor::~AcquisitionStartCursor() { finish(); }
+
+void AcquisitionStartCursor::Notify()
+{
+    if (isAcquisitionRunning() || !isProcessRunning(pid_)) finish();
+}
+
+void AcquisitionStartCursor::finish()
+{
+    if (!busy_) return;
+    busy_ = false;
+    Stop();
+    wxEndBusyCursor();
 }

@@ -120,6 +120,38 @@ TEST_F(ImportDialogTest, TitleControlsAndTheFirstState)
     EXPECT_FALSE(dlg.finished());
 }
 
+// The component of the next test: notes whether the window had drawn itself
+// when the first step created it.
+const JVImportDialog* drawingDialog = nullptr;
+std::string drawingFolder;
+std::vector<bool> drawnAtInit;
+class DrawCheckingLink : public FileJVLink {
+public:
+    DrawCheckingLink() : FileJVLink(drawingFolder) {}
+    int Init(const std::string& id) override
+    {
+        drawnAtInit.push_back(drawingDialog && drawingDialog->drawn());
+        return FileJVLink::Init(id);
+    }
+};
+
+TEST_F(ImportDialogTest, TheWindowDrawsItsControlsBeforeTheFirstStep)
+{
+    REQUIRE_GUI();
+    allSetUp("20300101000000");
+    drawingFolder = folder.path();
+    drawnAtInit.clear();
+    setJVLinkFactory([]() -> std::unique_ptr<JVLink> { return std::make_unique<DrawCheckingLink>(); });
+    {
+        JVImportDialog dlg(true, 1986);
+        drawingDialog = &dlg;
+        EXPECT_EQ(runDialog(dlg), 16);  // nothing new
+        drawingDialog = nullptr;
+    }
+    setJVLinkFactory(nullptr);
+    EXPECT_EQ(drawnAtInit, std::vector<bool>{true});
+}
+
 // Each outcome of an update: the rows, the status, the one box and the end code.
 TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
 {

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -104,6 +105,33 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
     pump();
 }
 
+TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
+{
+    REQUIRE_GUI();
+    auto* frame = new MyFrame();
+    frame->Show();
+    wxToolBar* tb = frame->GetApplicationToolBar();
+    for (int width : {800, 1200, 800}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(0, 0, width, 600);
+        EXPECT_EQ(frame->IsSearchBoxStacked(), width < 900);
+        std::vector<wxWindow*> controls{frame->GetSearchText(), frame->GetCloseTabButton(),
+                                        frame->FindWindow(ID_ToolbarSearch)};
+        for (int id : {ID_SearchUma, ID_SearchJockey, ID_SearchTrainer, ID_SearchRace})
+            controls.push_back(frame->FindWindow(id));
+        for (wxWindow* c : controls) ASSERT_NE(c, nullptr);
+        const auto onTheBar = [&](wxWindow* c) {
+            return c->IsShownOnScreen() && tb->GetScreenRect().Contains(c->GetScreenRect());
+        };
+        // The toolkit lays the toolbar out anew at its own time.
+        waitFor([&] { return std::all_of(controls.begin(), controls.end(), onTheBar); }, 10);
+        EXPECT_LE(tb->GetScreenRect().width, width);
+        for (wxWindow* c : controls) EXPECT_TRUE(onTheBar(c)) << c->GetLabel();
+    }
+    frame->Destroy();
+    pump();
+}
+
 TEST(MainWindow, SearchingNeedsAText)
 {
     REQUIRE_GUI();
@@ -142,6 +170,10 @@ TEST(WindowPlacement, StoredPlacementIsFittedToTheScreens)
         {two, {2000, 100}, {800, 600}, {2000, 100}, {800, 600}},
         {two, {100, 1050}, {800, 600}, {200, 200}, {800, 600}},     // in the gap below the first display
         {two, {100, 100}, {5000, 2000}, {100, 100}, {3200, 1080}},
+        // A window that fits on the display but runs past its edge moves onto it.
+        {{wxRect(0, 0, 800, 600)}, {100, 100}, {800, 600}, {0, 0}, {800, 600}},
+        {one, {1000, 900}, {800, 600}, {480, 424}, {800, 600}},
+        {two, {2500, 100}, {800, 600}, {2400, 100}, {800, 600}},
     };
     for (const auto& c : cases) {
         const WindowPlacement p = fitPlacementToDisplays(WindowPlacement{c.pos, c.size, false}, c.displays);

@@ -1,13 +1,19 @@
 // The command line, and the executable's task modes as whole processes.
 #include "gui_test.h"
 #include "kvro_tarly.h"
+#include "ipc.h"
+#include "ipc_items.h"
 #include "startup.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -88,6 +94,54 @@ TEST_F(ProcessTest, ABrokenDatabaseEndsTheStartWith255)
     std::string out;
     EXPECT_EQ(run({"--extractdb"}, false, &out), 255);
     EXPECT_FALSE(out.empty());  // the engine's text
+}
+
+TEST_F(ProcessTest, AProgramFolderThatCannotBeWrittenIsToldByNameAndEndsWith255)
+{
+    std::ofstream(fs::path(home) / "plain") << "x";
+    std::vector<std::string> folders{(fs::path(home) / "plain" / "kvro").string()};  // under a regular file
+    if (::geteuid() != 0) {  // root writes into a read-only folder all the same
+        fs::create_directories(fs::path(home) / "read-only");
+        fs::permissions(fs::path(home) / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        folders.push_back((fs::path(home) / "read-only").string());
+    }
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        std::string out;
+        EXPECT_EQ(runProcess({binPath("kvro_tarly"), "--extractdb"},
+                             {"KVRO_TARLY_HOME=" + folder, "KVRO_TARLY_UNATTENDED=1", "DISPLAY="}, &out),
+                  255);
+        EXPECT_NE(out.find(wxString::FromUTF8("「" + folder + "」").utf8_string()), std::string::npos) << out;
+        EXPECT_NE(out.find(wxString::FromUTF8("書き込みができません").utf8_string()), std::string::npos) << out;
+        EXPECT_NE(out.find("KVRO_TARLY_HOME"), std::string::npos) << out;
+        EXPECT_EQ(out.find("fblock"), std::string::npos) << out;  // no engine wording, no temporary names
+    }
+    fs::permissions(home, fs::perms::owner_all);
+}
+
+TEST_F(ProcessTest, TheMainWindowStartsOnAScreenOf800PixelsWithoutAGtkWarning)
+{
+    REQUIRE_GUI();  // xvfb-run is there wherever the window tests run
+    installIndexFiles(home);
+    const std::string err = (fs::path(home) / "stderr.txt").string();
+    const int pid = startProcess({"/bin/sh", "-c", "exec xvfb-run -a -s '-screen 0 800x600x24' \"$0\" 2>\"$1\"",
+                                  binPath("kvro_tarly"), err},
+                                 {"KVRO_TARLY_HOME=" + home});
+    ASSERT_GT(pid, 0);
+    setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+    bool listed = false;
+    for (int i = 0; i < 1200 && !listed; ++i) {
+        listed = !readIPCInstanceIds().empty();
+        if (!listed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(listed) << readFile(err);
+    // Each answer comes from the running event loop, after the window was laid out.
+    for (int i = 0; i < 3; ++i) ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUserSetting, nullptr, 0);
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCloseAll, nullptr, 0);
+    EXPECT_EQ(waitProcess(pid), 0);
+    const std::string text = readFile(err);
+    for (const char* noise : {"Gtk-", "GLib-", "Gdk-", "CRITICAL", "WARNING", "Negative content width"})
+        EXPECT_EQ(text.find(noise), std::string::npos) << text;
 }
 
 TEST_F(ProcessTest, TaskModesEndAsTaskProcesses)

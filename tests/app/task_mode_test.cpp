@@ -111,6 +111,7 @@ TEST_F(TaskModeTest, ASecondAcquisitionEndsAtOnceAndTellsNobody)
 TEST_F(TaskModeTest, RealTimeModesSendThePairText)
 {
     REQUIRE_GUI();
+    fs::create_directories(fs::path(home) / "JVDATA");  // set up, but without data
     startPeer();
     // nothing to fetch: the plain mode tells nobody, the notification mode tells
     EXPECT_EQ(run({"--jvsokuhou", "0B11", "20210103", "0B14"}), 255);
@@ -120,6 +121,28 @@ TEST_F(TaskModeTest, RealTimeModesSendThePairText)
               std::string::npos)
         << peerLog();
     EXPECT_EQ(run({"--jvsokuhou", "0B11"}), 255);  // no pair at all
+}
+
+TEST(AcquisitionWithoutJVData, EndsAsAnErrorNamingTheFolderAndWritesNoAcquisitionState)
+{
+    REQUIRE_GUI();
+    const std::string home = makeTempDir("nojv");
+    const std::string jvdata = (fs::path(home) / "JVDATA").string();
+    std::string out;
+    const int code = runProcess({binPath("kvro_tarly"), "--jvimport"},
+                                {"KVRO_TARLY_HOME=" + home, "KVRO_TARLY_UNATTENDED=1", "KVRO_TARLY_JVDATA="}, &out);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find(jvdata), std::string::npos) << out;
+    EXPECT_NE(out.find("(-201)"), std::string::npos) << out;
+    EXPECT_NE(out.find("KVRO_TARLY_JVDATA"), std::string::npos) << out;
+    EXPECT_EQ(out.find(wxString::FromUTF8("完了").utf8_string()), std::string::npos) << out;
+
+    setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+    dbaccess::closeCachedAttachments();
+    EXPECT_EQ(ibppGet<int>(sqlExecute<DbId::JV>("SELECT count(*) FROM jvsetup WHERE state<>0").front(), 1), 0);
+    EXPECT_EQ(ibppGet<int>(sqlExecute<DbId::JV>("SELECT count(*) FROM jvupdate WHERE fromtime IS NOT NULL").front(), 1),
+              0);
+    dbaccess::closeCachedAttachments();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -189,6 +191,34 @@ TEST_F(FileJVLinkTest, OutsideInputIsCheckedBeforeItBecomesAPath)
     std::string rec, file;
     EXPECT_EQ(fresh.Open("RACE", "19860000000000", 4, readCount, downloadCount, lastStamp), jvresult::NotInitialised);
     EXPECT_EQ(fresh.Gets(rec, file), jvresult::NotOpen);
+}
+
+TEST_F(FileJVLinkTest, AFolderThatCannotServeIsAServiceNotSetUpAndAnEmptyOneHasNoData)
+{
+    const fs::path base = makeTempDir("jvfolders");
+    writeText(base / "plain-file", "x");
+    fs::create_directories(base / "empty");
+    fs::create_directories(base / "locked");
+    fs::permissions(base / "locked", fs::perms::none);
+    const bool canReadAnything = ::geteuid() == 0;  // root reads a folder without rights
+    const struct {
+        const char* folder;
+        int open;
+    } cases[] = {
+        {"missing", jvresult::NotInitialised},
+        {"plain-file", jvresult::NotInitialised},
+        {"locked", canReadAnything ? jvresult::NoData : jvresult::NotInitialised},
+        {"empty", jvresult::NoData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        FileJVLink there((base / c.folder).string(), &plan);
+        ASSERT_EQ(there.Init(kTestSoftwareId), 0);
+        EXPECT_EQ(there.Open("RACE", "19860000000000", 4, readCount, downloadCount, lastStamp), c.open);
+        EXPECT_EQ(there.RTOpen("0B12", "20210105"), c.open);
+    }
+    fs::permissions(base / "locked", fs::perms::owner_all);
+    fs::remove_all(base);
 }
 
 TEST_F(FileJVLinkTest, OpenTwiceNeedsAClose)

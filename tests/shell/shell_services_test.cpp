@@ -96,3 +96,43 @@ TEST(TaskProcessTest, ArgumentsPassUnquotedAlsoBelowAFolderWithBlanks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcquisitionStartCursorTest, BusyUntilTheLockIsHeldOrTheTaskHasEnded)
+{
+    REQUIRE_GUI();
+    // The task ends without ever taking the lock.
+    {
+        const long pid = startTaskProcess({"0.3"}, "/bin/sleep");
+        ASSERT_GT(pid, 0);
+        AcquisitionStartCursor cursor(pid);
+        EXPECT_TRUE(wxIsBusy());
+        EXPECT_TRUE(waitFor([&] { return !cursor.busy(); }));
+        EXPECT_FALSE(wxIsBusy());
+        EXPECT_FALSE(isProcessRunning(pid));
+    }
+    // The task's window holds the lock while the task goes on.
+    const long pid = startTaskProcess({"30"}, "/bin/sleep");
+    ASSERT_GT(pid, 0);
+    {
+        AcquisitionStartCursor cursor(pid);
+        AcquisitionLock lock;
+        for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
+        EXPECT_TRUE(cursor.busy());
+        ASSERT_TRUE(lock.TryLock());
+        EXPECT_TRUE(waitFor([&] { return !cursor.busy(); }));
+        EXPECT_FALSE(wxIsBusy());
+        EXPECT_TRUE(isProcessRunning(pid));
+    }
+    // A watch that goes away ends its cursor.
+    {
+        AcquisitionStartCursor cursor(pid);
+        EXPECT_TRUE(wxIsBusy());
+    }
+    EXPECT_FALSE(wxIsBusy());
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return !isProcessRunning(pid); }));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // jvgen: writes a generated world into a JV data folder.
 #include "expect.h"
 #include "render.h"
+#include "world_args.h"
 #include "writer.h"
 
 #include <cstdio>
@@ -12,15 +13,7 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: jvgen --out DIR [options]\n"
-    "  --seed N              seed of the world (1)\n"
-    "  --years A-B           years of the world (2020-2022)\n"
-    "  --full-year YEAR      one year of the data service's size (3,456 races)\n"
-    "  --days N              meeting days per year (4)\n"
-    "  --courses N           courses per day, 1 to 3 (2)\n"
-    "  --races N             races per course, 1 to 12 (6)\n"
-    "  --runners A-B         runners per race (8-14)\n"
+const std::string kUsage = std::string("usage: jvgen --out DIR [options]\n") + jvgen::kWorldOptionsUsage +
     "  --spec ID             data spec of all stored files (each type's own: RACE, DIFN, ...)\n"
     "  --group KIND          races per stored file: day, week, month, year (month)\n"
     "  --types T,T           record types, one file per type and group (RA,SE); any of\n"
@@ -47,24 +40,14 @@ const char* const kUsage =
 
 int number(const std::string& s)
 {
-    try {
-        size_t used = 0;
-        const long v = std::stol(s, &used);
-        if (used == s.size() && v >= -1000000 && v <= 1000000) return static_cast<int>(v);
-    } catch (const std::exception&) {
-    }
-    usage("not a number: " + s);
+    int v = 0;
+    if (!jvgen::parseNumber(s, v)) usage("not a number: " + s);
+    return v;
 }
 
 void range(const std::string& s, int& a, int& b)
 {
-    const auto dash = s.find('-');
-    if (dash == std::string::npos) {
-        a = b = number(s);
-    } else {
-        a = number(s.substr(0, dash));
-        b = number(s.substr(dash + 1));
-    }
+    if (!jvgen::parseRange(s, a, b)) usage("not a number: " + s);
 }
 
 std::vector<std::string> list(const std::string& s)
@@ -104,23 +87,11 @@ int main(int argc, char** argv)
             if (i + 1 >= args.size()) usage(a + " needs a value");
             return args[++i];
         };
-        if (a == "--out")
+        std::string why;
+        if (const WorldArg w = takeWorldOption(args, i, world, why); w != WorldArg::Other) {
+            if (w == WorldArg::Bad) usage(why);
+        } else if (a == "--out")
             out = value();
-        else if (a == "--seed")
-            world.seed = static_cast<std::uint64_t>(number(value()));
-        else if (a == "--years")
-            range(value(), world.firstYear, world.lastYear);
-        else if (a == "--full-year") {
-            const std::uint64_t seed = world.seed;
-            world = WorldOptions::fullYear(number(value()), seed);
-        } else if (a == "--days")
-            world.daysPerYear = number(value());
-        else if (a == "--courses")
-            world.coursesPerDay = number(value());
-        else if (a == "--races")
-            world.racesPerCourse = number(value());
-        else if (a == "--runners")
-            range(value(), world.minRunners, world.maxRunners);
         else if (a == "--spec")
             store.spec = value();
         else if (a == "--group") {

@@ -1,0 +1,188 @@
+#include "sample_index_files.h"
+
+#include "idx_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+namespace jvgen {
+
+namespace {
+
+// Mean rounded half up; the values are positive tenths of a second.
+int32_t mean(long long sum, long long count) { return static_cast<int32_t>((sum * 2 + count) / (count * 2)); }
+
+KijunTimeTable standardTimes(const World& world)
+{
+    struct Sum {
+        long long time = 0, last3f = 0, count = 0;
+    };
+    // (course, surface, distance) -> the finishers' times
+    std::map<std::tuple<std::string, int, int>, Sum> sums;
+    for (const Race& race : world.races()) {
+        if (race.jump()) continue;  // no speed figures for jump races
+        Sum& s = sums[{race.place, race.turf() ? 0 : 1, race.kyori}];
+        for (const Runner& r : race.runners) {
+            if (!r.starts() || r.ijou != 0 || r.time <= 0 || r.last3f <= 0) continue;
+            s.time += r.time;
+            s.last3f += r.last3f;
+            ++s.count;
+        }
+    }
+    KijunTimeTable table;
+    for (const auto& [key, s] : sums) {
+        if (s.count == 0) continue;
+        KijunTimeRecord rec;
+        rec.validFrom = IBPP::Date(1900, 1, 1);
+        rec.place = std::get<0>(key);
+        rec.surface = std::get<1>(key);
+        rec.distance = std::get<2>(key);
+        rec.course = 0;  // the world runs no outer course
+        rec.time = mean(s.time, s.count);
+        rec.last3f = mean(s.last3f, s.count);
+        putKijunTimeRecord(table, rec);
+    }
+    return table;
+}
+
+// A wetter going slows turf and quickens dirt; a small day-to-day spread on top.
+BabaIdxTable trackIndices(const World& world)
+{
+    static const int32_t turf[] = {-3, 5, 12, 20};
+    static const int32_t dirt[] = {5, 0, -5, -10};
+    auto going = [](const int32_t (&values)[4], int code) { return values[std::clamp(code, 1, 4) - 1]; };
+    BabaIdxTable table;
+    std::set<std::string> seen;
+    for (const Race& race : world.races()) {
+        const std::string key = race.date + race.place;
+        if (!seen.insert(key).second) continue;  // the day's first race sets the day's values
+        const int32_t spread = (race.dayNumber * 7 + std::stoi(race.place)) % 7 - 3;
+        BabaIdxRecord rec;
+        rec.key = key;
+        rec.siba = going(turf, race.siba) + spread;
+        rec.dirt = going(dirt, race.dirt) - spread;
+        putBabaIdxRecord(table, rec);
+    }
+    return table;
+}
+
+// Rows: group (main, local, three-year-olds) x 4 + surface column (turf,
+// turf fillies, dirt, dirt fillies); columns: the classes from maiden to G1.
+ClassIdxTable classIndices()
+{
+    ClassIdxTable t{};
+    for (size_t row = 0; row < t.size(); ++row) {
+        const int32_t group = row / 4 == 1 ? -3 : row / 4 == 2 ? -5 : 0;
+        const int32_t fillies = row % 2 == 1 ? -3 : 0;
+        for (size_t col = 0; col < t[row].size(); ++col)
+            t[row][col] = 62 + static_cast<int32_t>(col) * 6 + group + fillies;
+    }
+    return t;
+}
+
+LevelIdxTable levelIndices()
+{
+    LevelIdxTable t{};
+    for (size_t row = 0; row < t.size(); ++row)
+        for (size_t col = 0; col < t[row].size(); ++col)
+            t[row][col] = 64 + static_cast<int32_t>(col) * 6 - (row / 4 == 1 ? 3 : 0) - (row % 2 == 1 ? 3 : 0);
+    return t;
+}
+
+SlowPaceTable slowPaceThresholds()
+{
+    SlowPaceTable t{};
+    for (size_t col = 0; col < t[0].size(); ++col) {
+        t[0][col] = -20 + static_cast<int32_t>(col);
+        t[1][col] = -16 + static_cast<int32_t>(col);
+    }
+    return t;
+}
+
+std::set<int> distances(const World& world)
+{
+    std::set<int> out;
+    for (const Race& race : world.races())
+        if (race.kyori > 0 && race.kyori <= 9999) out.insert(race.kyori);
+    return out;
+}
+
+// About 2.0 points per tenth of a second at 1000 m, 1.0 at 2000 m.
+KyoriIdxTable distanceIndices(const std::set<int>& all)
+{
+    KyoriIdxTable t;
+    for (int d : all) t[d] = std::clamp((20000 + d / 2) / d, 1, 99);
+    return t;
+}
+
+StdPaceTable paceStandards(const std::set<int>& all)
+{
+    StdPaceTable t;
+    for (int d : all) t[d] = StdPaceRecord{d, 5 - d / 400, 8 - d / 400};
+    return t;
+}
+
+}  // namespace
+
+IdxTables sampleIdxTables(const World& world)
+{
+    IdxTables t;
+    const std::set<int> all = distances(world);
+    t.kijun = std::make_shared<const KijunTimeTable>(standardTimes(world));
+    t.baba = std::make_shared<const BabaIdxTable>(trackIndices(world));
+    t.classIdx = std::make_shared<const ClassIdxTable>(classIndices());
+    t.level = std::make_shared<const LevelIdxTable>(levelIndices());
+    t.slowPace = std::make_shared<const SlowPaceTable>(slowPaceThresholds());
+    t.kyori = std::make_shared<const KyoriIdxTable>(distanceIndices(all));
+    t.stdPace = std::make_shared<const StdPaceTable>(paceStandards(all));
+    return t;
+}
+
+const std::vector<std::string>& indexFileNames()
+{
+    static const std::vector<std::string> names = {"QelKijun.dat", "QelBaba.dat",  "QelClass.dat", "QelLevel.dat",
+                                                   "QelSlow.dat",  "QelKyori.dat", "QelPace.dat"};
+    return names;
+}
+
+IndexFilesOutcome writeSampleIndexFiles(const World& world, const std::string& datFolder)
+{
+    IndexFilesOutcome out;
+    std::error_code ec;
+    fs::create_directories(datFolder, ec);
+    if (!fs::is_directory(datFolder, ec)) {
+        out.error = "cannot create the folder " + datFolder;
+        return out;
+    }
+    for (const std::string& name : indexFileNames()) {
+        const fs::path p = fs::path(datFolder) / name;
+        if (fs::exists(fs::symlink_status(p, ec))) out.existing.push_back(p.string());
+    }
+    if (!out.existing.empty()) return out;
+
+    const IdxTables t = sampleIdxTables(world);
+    const std::string texts[] = {formatQelKijunData(*t.kijun), formatQelBabaData(*t.baba),
+                                 formatQelClassData(*t.classIdx), formatQelLevelData(*t.level),
+                                 formatQelSlowData(*t.slowPace), formatQelKyoriData(*t.kyori),
+                                 formatQelPaceData(*t.stdPace)};
+    for (size_t i = 0; i < indexFileNames().size(); ++i) {
+        const std::string path = (fs::path(datFolder) / indexFileNames()[i]).string();
+        if (writeNewFile(path, texts[i])) {
+            out.written.push_back(path);
+        } else if (fs::exists(fs::symlink_status(path, ec))) {
+            out.existing.push_back(path);  // made by someone else meanwhile: kept
+        } else {
+            out.error = "cannot write " + path;
+            return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace jvgen

@@ -1,0 +1,77 @@
+#include "world_args.h"
+
+#include <stdexcept>
+
+namespace jvgen {
+
+const char* const kWorldOptionsUsage =
+    "  --seed N              seed of the world (1)\n"
+    "  --years A-B           years of the world (2020-2022)\n"
+    "  --full-year YEAR      one year of the data service's size (3,456 races)\n"
+    "  --days N              meeting days per year (4)\n"
+    "  --courses N           courses per day, 1 to 3 (2)\n"
+    "  --races N             races per course, 1 to 12 (6)\n"
+    "  --runners A-B         runners per race (8-14)\n";
+
+bool parseNumber(const std::string& s, int& out)
+{
+    try {
+        size_t used = 0;
+        const long v = std::stol(s, &used);
+        if (used == s.size() && v >= -1000000 && v <= 1000000) {
+            out = static_cast<int>(v);
+            return true;
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool parseRange(const std::string& s, int& a, int& b)
+{
+    const auto dash = s.find('-');
+    if (dash == std::string::npos) {
+        if (!parseNumber(s, a)) return false;
+        b = a;
+        return true;
+    }
+    return parseNumber(s.substr(0, dash), a) && parseNumber(s.substr(dash + 1), b);
+}
+
+WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldOptions& world, std::string& error)
+{
+    const std::string& a = args[i];
+    int* single = a == "--days" ? &world.daysPerYear
+                  : a == "--courses" ? &world.coursesPerDay
+                  : a == "--races"   ? &world.racesPerCourse
+                                     : nullptr;
+    const bool known = single || a == "--seed" || a == "--years" || a == "--full-year" || a == "--runners";
+    if (!known) return WorldArg::Other;
+    if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return WorldArg::Bad;
+    }
+    const std::string& v = args[++i];
+    int n = 0;
+    bool ok = true;
+    if (single) {
+        ok = parseNumber(v, *single);
+    } else if (a == "--seed") {
+        ok = parseNumber(v, n);
+        world.seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--years") {
+        ok = parseRange(v, world.firstYear, world.lastYear);
+    } else if (a == "--full-year") {
+        ok = parseNumber(v, n);
+        if (ok) world = WorldOptions::fullYear(n, world.seed);
+    } else {
+        ok = parseRange(v, world.minRunners, world.maxRunners);
+    }
+    if (!ok) {
+        error = "not a number: " + v;
+        return WorldArg::Bad;
+    }
+    return WorldArg::Taken;
+}
+
+}  // namespace jvgen
