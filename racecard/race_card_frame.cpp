@@ -372,13 +372,14 @@ void GridDenmaHelperBase::DenmaColRendererBase::Draw(wxGrid&, wxGridCellAttr&, w
             const IBPP::Row& p = runs[static_cast<size_t>(k)];
             const JVCodeTrackRecord track = getJVCodeTrack(text(p, 7));
             const std::string code = text(p, 1);
-            preferred = getTrackBackColour(track);
-            upper = wxString::Format("%s %s%d", w(getJVCodePlace(code.substr(8, 2)).name4), w(track.name2),
-                                     num(p, 8));
+            textColour = track.track_category == 2 ? wxColour(128, 64, 0) : wxColour(0, 96, 0);
+            upper = wxString::Format("%s.%s.%s %s", code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
+                                     w(getJVCodePlace(code.substr(8, 2)).name4));
+            lower = wxString::Format("%s%d ", w(track.name4), num(p, 8));
             const int kakutei = num(p, 14);
             wxString idx = "---";
             if (k < static_cast<int>(indices.size())) idx = formatIdxValue(selectSpeedIdx(indices[static_cast<size_t>(k)].result));
-            lower = wxString::Format("%s %s", kakutei > 0 ? wxString::Format(u8("%d着"), kakutei) : wxString("--"), idx);
+            lower += wxString::Format("%s %s", kakutei > 0 ? wxString::Format(u8("%d着"), kakutei) : wxString("--"), idx);
         }
         break;
     }
@@ -688,7 +689,7 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
     wxFont toolFont = GetFont();
     toolFont.SetPointSize(toolFont.GetPointSize() - 1);
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NOICONS, "toolbar");
+                             wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT, "toolbar");
     toolbar_->SetFont(toolFont);
     const std::string& rc = model_.Racecode();
     if (checkRace) toolbar_->AddTool(kToolCheckRace, ibppGetWxString(checkRace, 2),
@@ -715,6 +716,8 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
     }
     toolbar_->Realize();
     SetToolBar(toolbar_);
+    // Sized once, as realised: the card's layout never stretches it.
+    toolbar_->SetSize(toolbar_->GetBestSize());
 }
 
 void ShutsubahyouFrame::LoadCheckRace()
