@@ -103,14 +103,36 @@ TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
     EXPECT_EQ(tb->GetToolEnabled(101), world->fixtureRace.substr(10) != "01");
     EXPECT_EQ(card->HeaderText(1)->GetLabel(), wxString::Format("%dR", std::stoi(world->fixtureRace.substr(10))));
 
-    if (!world->tokubetsuRace.empty()) {
-        ShutsubahyouFrame* toku = open(world->tokubetsuRace, 13, true);
-        ASSERT_TRUE(toku);
-        EXPECT_NE(toku, card);
-        EXPECT_EQ(toku->CurrentPage(), 0);
-        EXPECT_EQ(toku->Notebook()->GetPageCount(), 12u);
-        EXPECT_FALSE(toku->GetToolBar()->FindById(105));
-    }
+    ASSERT_FALSE(world->tokubetsuRace.empty());
+    ShutsubahyouFrame* toku = open(world->tokubetsuRace, 13, true);
+    ASSERT_TRUE(toku);
+    EXPECT_NE(toku, card);
+    EXPECT_EQ(toku->GetName(), "TokubetsuTouroku" + world->tokubetsuRace);
+    EXPECT_EQ(toku->CurrentPage(), 0);
+    EXPECT_EQ(toku->Notebook()->GetPageCount(), 12u);
+    EXPECT_FALSE(toku->GetToolBar()->FindById(105));
+    EXPECT_TRUE(toku->HeaderText(4)->GetLabel().StartsWith(wxString::FromUTF8("【特別登録馬】")));
+}
+
+TEST_F(RaceCardFrameTest, AHiddenCardKeepsItsItemsUntilItIsShown)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* hidden = open(race);
+    ASSERT_TRUE(hidden && hidden->IsBuilt());
+    ShutsubahyouFrame* front = open(world->tokubetsuRace, 0, true);
+    ASSERT_TRUE(front);
+    ASSERT_NE(parent->GetCurrentPage(), hidden);
+    const std::string umacode = ibppGet<std::string>(hidden->StandardHelper()->Runner(0), 1);
+    setYosouSirusi(race, umacode, 1);
+    setYosouSirusi(race, umacode, 2);
+    // Kept once, not applied yet.
+    EXPECT_EQ(hidden->PendingItems(), std::vector<wxString>{"yosousirusi"});
+    EXPECT_FALSE(hidden->StandardHelper()->SirusiOf(umacode));
+    hidden->ApplyPendingIPCEvents();
+    EXPECT_TRUE(hidden->PendingItems().empty());
+    const IBPP::Row mark = hidden->StandardHelper()->SirusiOf(umacode);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(ibppGet<int>(mark, 1), 2);
 }
 
 TEST_F(RaceCardFrameTest, NoHeaderRowShowsTheMessageAndLoadsNothing)
@@ -256,15 +278,9 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
 }
 
-TEST_F(RaceCardFrameTest, ScreenshotOfTheLargestField)
+void saveScreenshot(wxWindow* window, const std::string& name)
 {
-    ShutsubahyouFrame* card = open(world->fixtureRace);
-    ASSERT_TRUE(card && card->IsBuilt());
-    parent->Raise();
-    pump();
-    wxMilliSleep(300);
-    pump();
-    const wxRect r = parent->GetScreenRect();
+    const wxRect r = window->GetScreenRect();
     wxBitmap shot(r.width, r.height, 24);
     {
         wxScreenDC screen;
@@ -274,7 +290,25 @@ TEST_F(RaceCardFrameTest, ScreenshotOfTheLargestField)
     const char* dir = std::getenv("KT_SHOT_DIR");
     const std::string folder = dir && *dir ? dir : testHome() + "/shots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/racecard_18.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(RaceCardFrameTest, Screenshots)
+{
+    ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
+    ASSERT_TRUE(toku && toku->IsBuilt());
+    parent->Raise();
+    pump();
+    wxMilliSleep(300);
+    pump();
+    saveScreenshot(parent, "racecard_tokubetsu.png");
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card && card->IsBuilt());
+    parent->Raise();
+    pump();
+    wxMilliSleep(300);
+    pump();
+    saveScreenshot(parent, "racecard_18.png");
 }
 
 }  // namespace
