@@ -851,7 +851,7 @@ void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
     sizer->Add(grid, 1, wxEXPAND);
     panel->SetSizer(sizer);
     delete standardHelper_;
-    standardHelper_ = new GridStandardDenmaHelper(model_.KakosouFilterKeys(), const_cast<OddsRowPtr&>(model_.Odds()));
+    standardHelper_ = new GridStandardDenmaHelper(model_.KakosouFilterKeys(), model_.OddsHolder());
     standardHelper_->SetLargeFont(settingOn("FontDenma", 0));
     standardHelper_->AttachGrid(grid);
     sorter_->AddGridHelper(standardHelper_);

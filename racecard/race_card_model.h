@@ -90,6 +90,8 @@ public:
     const std::map<wxString, int>& ProvisionalNumbers() const { return provisional_; }
     bool IsUmabanUndecided() const { return umabanUndecided_; }
     const OddsRowPtr& Odds() const { return odds_; }
+    // The holder the grids keep a reference to: a reload replaces its row.
+    OddsRowPtr& OddsHolder() { return odds_; }
     std::set<std::string>& KakosouFilterKeys() { return filterKeys_; }
     const std::set<std::string>& KakosouFilterKeys() const { return filterKeys_; }
     // The runners taken into account by the last evaluation.

@@ -174,4 +174,18 @@ TEST_F(OddsLoaderTest, OnlySoldBetTypesGetTheirArrays)
     EXPECT_FALSE(readRaceOdds("202405260512"));
 }
 
+TEST_F(OddsLoaderTest, StatusTextByStage)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "09:05"}, {"2", "前日最終"}, {"3", "最終"}, {"4", "確定"}, {"5", "確定"}, {"9", "中止"}, {"7", ""}};
+    int n = 0;
+    for (const auto& [stage, text] : cases) {
+        const std::string racecode = "2024052605" + std::to_string(10 + n++);
+        insert(racecode, stage, {"7", "7", "7", "7", "7", "7", "7", "7"});
+        const OddsRowPtr odds = readRaceOdds(racecode);
+        ASSERT_TRUE(odds) << stage;
+        EXPECT_EQ(odds->GetOddsStatusText(), wxString::FromUTF8(text)) << stage;
+    }
+}
+
 }  // namespace
