@@ -148,6 +148,17 @@ TEST_F(RaceCardFrameTest, NoHeaderRowShowsTheMessageAndLoadsNothing)
     EXPECT_TRUE(card->PendingItems().empty());
 }
 
+TEST_F(RaceCardFrameTest, ADatabaseErrorShowsItsTextAndLeavesNoCard)
+{
+    // A race code longer than its column: the engine refuses the read.
+    const std::string bad = world->fixtureRace + "0";
+    EXPECT_EQ(open(bad), nullptr);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_FALSE(testMessages().notices[0].empty());
+    pump();
+    EXPECT_EQ(wxWindow::FindWindowByName("Shutsubahyou" + bad, parent), nullptr);
+}
+
 TEST_F(RaceCardFrameTest, StandardCardColumnsAndSortKeys)
 {
     ShutsubahyouFrame* card = open(world->fixtureRace);
