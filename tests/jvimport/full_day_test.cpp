@@ -14,13 +14,6 @@
 
 namespace {
 
-class QuickClock : public JVImportClock {
-public:
-    long long wallSeconds() override { return ++reads / 50; }
-    void sleepMs(int) override {}
-    long long reads = 0;
-};
-
 // Tables the generator keys by record type.
 std::string tableOf(const jvgen::ExpectedTable& t)
 {

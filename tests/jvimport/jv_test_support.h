@@ -5,6 +5,7 @@
 #include "ibpp.h"
 #include "jvlink_holder.h"
 #include "jvlink_file.h"
+#include "jvimport_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,15 @@ class UseFakeJVLink {
 public:
     explicit UseFakeJVLink(FakeScript& script);
     ~UseFakeJVLink();
+};
+
+// A clock whose second passes every 50 reads and whose waits take no time:
+// long runs go in slices without waiting.
+class QuickClock : public JVImportClock {
+public:
+    long long wallSeconds() override { return ++reads / 50; }
+    void sleepMs(int) override {}
+    long long reads = 0;
 };
 
 // ---------------------------------------------------------------------------

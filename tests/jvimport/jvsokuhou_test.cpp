@@ -20,13 +20,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class QuickClock : public JVImportClock {
-public:
-    long long wallSeconds() override { return ++reads / 50; }
-    void sleepMs(int) override {}
-    long long reads = 0;
-};
-
 std::string joinKinds(const std::vector<int>& kinds)
 {
     std::string s;

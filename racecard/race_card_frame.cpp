@@ -1,0 +1,1009 @@
+#include "race_card_frame.h"
+
+#include "check_uma.h"
+#include "dbaccess.h"
+#include "db_error_report.h"
+#include "format.h"
+#include "idx_tables.h"
+#include "ipc_items.h"
+#include "jvcode.h"
+#include "message_service.h"
+#include "odds_text.h"
+#include "race_helpers.h"
+#include "setting_colours.h"
+#include "text_convert.h"
+#include "ui_style.h"
+#include "user_setting.h"
+
+#include <wx/dcmemory.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+const wxColour kLightYellow(255, 255, 192);
+const wxColour kLightPink(255, 192, 192);
+const wxColour kLightGrey(192, 192, 192);
+const wxColour kDarkGrey(108, 108, 108);
+
+bool settingOn(const char* key, long defaultValue) { return getUserSettingLong(key, defaultValue) != 0; }
+
+std::string text(const IBPP::Row& r, int col) { return ibppGet<std::string>(r, col); }
+int num(const IBPP::Row& r, int col) { return ibppGet<int>(r, col); }
+
+wxString w(const std::wstring& s) { return wxString(s); }
+
+const std::vector<IBPP::Row> kNoRows;
+const std::vector<KakosouIdx> kNoIndices;
+
+}  // namespace
+
+// ---------------------------------------------------------------- helper
+
+GridDenmaHelperBase::GridDenmaHelperBase(std::set<std::string>& filterKeys, OddsRowPtr& odds)
+    : filterKeys_(filterKeys), odds_(odds)
+{
+    largeFont = settingOn("FontDenma", 0);
+    const wxString face = u8("ＭＳ ゴシック");
+    const wxFont base = createDefaultFont(false);
+    cellFont_ = wxFont(largeFont ? 12 : 9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
+    if (!cellFont_.IsOk() || cellFont_.GetFaceName() != face) {
+        cellFont_ = base;
+        cellFont_.SetPointSize(largeFont ? 12 : 9);
+    }
+    boldFont_ = cellFont_.Bold();
+    largeBoldFont_ = boldFont_;
+    largeBoldFont_.SetPointSize(largeFont ? 13 : 10);
+}
+
+GridDenmaHelperBase::~GridDenmaHelperBase() = default;
+
+double GridDenmaHelperBase::Scale() const { return getUiScale(largeFont); }
+
+void GridDenmaHelperBase::SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners,
+                                  const PastRunRows& pastRuns, const KakosouIdxMap& indices,
+                                  const UmaIdxSummaryMap& summaries, bool tokubetsu,
+                                  std::map<wxString, int> provisional)
+{
+    header_ = header;
+    runners_ = runners;
+    pastRuns_ = pastRuns;
+    indices_ = indices;
+    summaries_ = summaries;
+    tokubetsu_ = tokubetsu;
+    provisional_ = std::move(provisional);
+}
+
+void GridDenmaHelperBase::LoadSirusiAndCheckUma()
+{
+    sirusi_.clear();
+    checkUma_.clear();
+    if (!header_) return;
+    sirusi_ = readSirusiRows(text(header_, header_col::kRacecode));
+    checkUma_ = readCheckUmaRows(runners_);
+}
+
+const std::vector<IBPP::Row>& GridDenmaHelperBase::PastRunsOf(const std::string& umacode) const
+{
+    const auto it = pastRuns_.find(umacode);
+    return it == pastRuns_.end() ? kNoRows : it->second;
+}
+
+const std::vector<KakosouIdx>& GridDenmaHelperBase::IndicesOf(const std::string& umacode) const
+{
+    const auto it = indices_.find(umacode);
+    return it == indices_.end() ? kNoIndices : it->second;
+}
+
+UmaIdxSummary GridDenmaHelperBase::SummaryOf(const std::string& umacode) const
+{
+    const auto it = summaries_.find(umacode);
+    return it == summaries_.end() ? UmaIdxSummary{} : it->second;
+}
+
+IBPP::Row GridDenmaHelperBase::SirusiOf(const std::string& umacode) const
+{
+    const auto it = sirusi_.find(umacode);
+    return it == sirusi_.end() ? IBPP::Row() : it->second;
+}
+
+IBPP::Row GridDenmaHelperBase::CheckUmaOf(const std::string& umacode) const
+{
+    const auto it = checkUma_.find(umacode);
+    return it == checkUma_.end() ? IBPP::Row() : it->second;
+}
+
+bool GridDenmaHelperBase::IsKesiUma(const std::string& umacode) const
+{
+    const IBPP::Row s = SirusiOf(umacode);
+    return s && num(s, 1) == -9999;
+}
+
+int GridDenmaHelperBase::DisplayUmaban(const IBPP::Row& runner) const
+{
+    const int umaban = num(runner, runner_col::kUmaban);
+    if (umaban != 0 && num(runner, runner_col::kWakuban) != 0) return umaban;
+    const auto it = provisional_.find(ibppGetWxString(runner, runner_col::kUmaname));
+    return it == provisional_.end() ? umaban : it->second;
+}
+
+void GridDenmaHelperBase::SetupGrid()
+{
+    GridHelper::SetupGrid();
+    const double s = Scale();
+    grid->AppendCols(static_cast<int>(columns_.size()));
+    grid->SetColLabelSize(static_cast<int>(32 * s));
+    for (size_t j = 0; j < columns_.size(); ++j) {
+        DenmaColRendererBase* r = columns_[j]->Create(*this);
+        grid->SetColSize(static_cast<int>(j), r->Width());
+        grid->SetColLabelValue(static_cast<int>(j), r->Param() < 0 ? r->HeaderText()
+                                                                   : wxString::Format(r->HeaderText(), r->Param() + 1));
+        r->DecRef();
+    }
+}
+
+void GridDenmaHelperBase::LoadRows()
+{
+    const int rowHeight = static_cast<int>(26 * Scale());
+    // The table follows the runner list: cells read it by row index.
+    const int have = grid->GetNumberRows();
+    const int want = RunnerCount();
+    if (have > want) grid->DeleteRows(want, have - want);
+    if (have < want) {
+        grid->AppendRows(want - have);
+        for (int i = have; i < want; ++i)
+            for (size_t j = 0; j < columns_.size(); ++j)
+                grid->SetCellRenderer(i, static_cast<int>(j), columns_[j]->Create(*this));
+    }
+    const bool hide = tokubetsu_ ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
+    for (int i = 0; i < want; ++i)
+        grid->SetRowSize(i, hide && IsKesiUma(text(Runner(i), runner_col::kUmacode)) ? 0 : rowHeight);
+    grid->ForceRefresh();
+}
+
+wxString GridDenmaHelperBase::GetSortKey(int col) const
+{
+    if (col < 0 || col >= static_cast<int>(columns_.size())) return {};
+    switch (columns_[static_cast<size_t>(col)]->Kind()) {
+    case DenmaColumn::Umaban: return "Umaban";
+    case DenmaColumn::YosouSirusi: return "Sirusi";
+    case DenmaColumn::UmaName: return "UmaName";
+    case DenmaColumn::Seirei: return "Nenrei";
+    case DenmaColumn::Odds: return odds_ ? "TanshouOdds" : "";
+    case DenmaColumn::Jockey: return "Futan";
+    case DenmaColumn::TenkaiSihyou: return "TenkaiSihyou";
+    case DenmaColumn::ABCDRank: return "AdjABCD";
+    case DenmaColumn::AveRank: return "Average";
+    case DenmaColumn::Bataiju: return "Bataiju";
+    case DenmaColumn::Chakujun: return "Chakujun";
+    case DenmaColumn::Trainer:
+    case DenmaColumn::Zensou: return "";
+    }
+    return {};
+}
+
+void GridDenmaHelperBase::SortRows(GridSortComparer* comparer)
+{
+    if (!comparer) return;
+    comparer->OnDirectionChanged();  // the order reads what it needs
+    sortGridRows(runners_, comparer);
+}
+
+namespace {
+GridDenmaHelperBase::DenmaColRendererBase* cellRenderer(wxGrid* grid, int row, int col)
+{
+    wxGridCellRenderer* r = grid->GetCellRenderer(row, col);
+    auto* denma = dynamic_cast<GridDenmaHelperBase::DenmaColRendererBase*>(r);
+    if (r) r->DecRef();
+    return denma;
+}
+}  // namespace
+
+void GridDenmaHelperBase::OnCellAction(int row, int col)
+{
+    if (!grid || row < 0 || row >= RunnerCount()) return;
+    if (auto* r = cellRenderer(grid, row, col)) r->OnDoubleClick(row);
+}
+
+void GridDenmaHelperBase::OnCellRightClick(int row, int col)
+{
+    if (!grid || row < 0 || row >= RunnerCount()) return;
+    if (auto* r = cellRenderer(grid, row, col)) r->OnRightClick(row);
+}
+
+wxColour GridDenmaHelperBase::GetCellBackColour(int row, const wxColour& preferred, const wxColour& second,
+                                                int k) const
+{
+    const IBPP::Row& r = Runner(row);
+    const std::string umacode = text(r, runner_col::kUmacode);
+    if (isTorikesiJogai(text(r, runner_col::kIjou))) return kLightGrey;
+    if (IsKesiUma(umacode)) return *wxWHITE;
+    if (k >= 0 && filterKeys_.count(wxString::Format("%s%02d", umacode, k).ToStdString())) return *wxWHITE;
+    if (preferred.IsOk()) return preferred;
+    if (second.IsOk()) return second;
+    return *wxWHITE;
+}
+
+wxColour GridDenmaHelperBase::GetCellTextColour(int row, const wxColour& preferred, int k) const
+{
+    const IBPP::Row& r = Runner(row);
+    const std::string umacode = text(r, runner_col::kUmacode);
+    if (isTorikesiJogai(text(r, runner_col::kIjou))) return kDarkGrey;
+    if (IsKesiUma(umacode)) return kLightGrey;
+    if (k >= 0 && filterKeys_.count(wxString::Format("%s%02d", umacode, k).ToStdString())) return kLightGrey;
+    return preferred.IsOk() ? preferred : *wxBLACK;
+}
+
+// ---------------------------------------------------------------- renderers
+
+GridDenmaHelperBase::DenmaColRendererBase* GridDenmaHelperBase::DenmaColRendererFactory::Create(
+    GridDenmaHelperBase& helper)
+{
+    if (!renderer_) {
+        int width = width_;
+        if (kind_ == DenmaColumn::Zensou && settingOn("DenmaMode", 0)) width = 126;
+        const int scaled = static_cast<int>(width * helper.Scale());
+        renderer_ = new DenmaColRendererBase(helper, kind_, header_, scaled, param_);
+        renderer_->IncRef();  // the factory's own reference
+    }
+    renderer_->IncRef();
+    return static_cast<DenmaColRendererBase*>(renderer_);
+}
+
+GridDenmaHelperBase::DenmaColRendererBase::DenmaColRendererBase(GridDenmaHelperBase& helper, DenmaColumn kind,
+                                                                wxString header, int width, int param)
+    : helper_(helper), kind_(kind), header_(std::move(header)), width_(width), param_(param),
+      restThreshold_(param >= 0 ? static_cast<int>(getUserSettingLong("KyuuyouThreshold", 60)) : 20000)
+{
+}
+
+void GridDenmaHelperBase::DenmaColRendererBase::OnRightClick(int row)
+{
+    if (kind_ == DenmaColumn::YosouSirusi && helper_.onSirusiMenu)
+        helper_.onSirusiMenu(text(helper_.Runner(row), runner_col::kUmacode));
+}
+
+void GridDenmaHelperBase::DenmaColRendererBase::OnDoubleClick(int) {}
+
+void GridDenmaHelperBase::DenmaColRendererBase::DrawWakuSeparator(wxDC& dc, int row, const wxRect& rect)
+{
+    if (row <= 0 || row >= helper_.RunnerCount()) return;
+    if (num(helper_.Runner(row - 1), runner_col::kWakuban) == num(helper_.Runner(row), runner_col::kWakuban)) return;
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(rect.x, rect.y, rect.x + rect.width, rect.y);
+}
+
+namespace {
+
+void drawCentred(wxDC& dc, const wxString& s, const wxRect& r)
+{
+    const wxSize e = dc.GetTextExtent(s);
+    dc.DrawText(s, r.x + (r.width - e.x) / 2, r.y + (r.height - e.y) / 2);
+}
+
+void drawTwoLines(wxDC& dc, const wxString& upper, const wxString& lower, const wxRect& r)
+{
+    const wxRect top(r.x, r.y, r.width, r.height / 2), bottom(r.x, r.y + r.height / 2, r.width, r.height / 2);
+    drawCentred(dc, upper, top);
+    drawCentred(dc, lower, bottom);
+}
+
+}  // namespace
+
+void GridDenmaHelperBase::DenmaColRendererBase::Draw(wxGrid&, wxGridCellAttr&, wxDC& dc, const wxRect& rect,
+                                                     int row, int, bool)
+{
+    if (row < 0 || row >= helper_.RunnerCount()) return;
+    const IBPP::Row& r = helper_.Runner(row);
+    const std::string umacode = text(r, runner_col::kUmacode);
+    const std::string racecode = helper_.Header() ? text(helper_.Header(), header_col::kRacecode) : std::string();
+    dc.SetFont(helper_.CellFont());
+    wxColour preferred, second, textColour;
+    wxString upper, lower, single;
+    int k = -1;
+    switch (kind_) {
+    case DenmaColumn::Umaban: {
+        const int umaban = helper_.DisplayUmaban(r);
+        int waku = num(r, runner_col::kWakuban);
+        if (waku == 0) waku = calcWakuban(helper_.RunnerCount(), umaban);
+        preferred = getWakuColour(static_cast<uint32_t>(waku));
+        textColour = getWakuTextColour(static_cast<uint32_t>(waku));
+        single = wxString::Format("%d", umaban);
+        dc.SetFont(helper_.BoldFont());
+        break;
+    }
+    case DenmaColumn::YosouSirusi:
+        if (const IBPP::Row s = helper_.SirusiOf(umacode); s && num(s, 1) != -9999) single = ibppGetWxString(s, 2);
+        dc.SetFont(helper_.BoldFont());
+        break;
+    case DenmaColumn::UmaName: {
+        if (const IBPP::Row c = helper_.CheckUmaOf(umacode)) {
+            CheckUmaInfo info;
+            readCheckUmaInfo(c, info);
+            preferred = info.colour;
+        }
+        second = kLightYellow;
+        single = ibppGetWxString(r, runner_col::kUmaname).Left(9);
+        dc.SetFont(helper_.BoldFont());
+        break;
+    }
+    case DenmaColumn::Seirei: {
+        preferred = kLightPink;
+        const int age = runnerAge(r, racecode);
+        const wxString sex = w(getJVCodeHorseSex(text(r, runner_col::kSex)).name2);
+        upper = age >= 10 ? wxString::Format("%s%d", sex, age)
+                          : age >= 1 ? sex + wxString(toZenkakuNumber(age)) : sex;
+        lower = w(getJVCodeUmaKigou(text(r, runner_col::kUmaKigou)).name1);
+        break;
+    }
+    case DenmaColumn::Odds: {
+        second = kLightYellow;
+        if (const OddsRowPtr& odds = helper_.Odds()) {
+            const int umaban = num(r, runner_col::kUmaban);
+            const int32_t win = odds->GetTanshouOdds(umaban);
+            upper = oddsText(win, "----");
+            lower = oddsRangeText(odds->GetFukushouOdds(umaban, false), odds->GetFukushouOdds(umaban, true), "----");
+            textColour = oddsColour(win);
+        }
+        break;
+    }
+    case DenmaColumn::Jockey:
+        upper = ibppGetWxString(r, runner_col::kJockeyName).Left(4);
+        lower = wxString::Format("%.1f", num(r, runner_col::kFutan) / 10.0);
+        if (!r->IsNull(runner_col::kBcJockeyCode)) textColour = *wxRED;
+        break;
+    case DenmaColumn::Trainer:
+        upper = ibppGetWxString(r, runner_col::kTrainerName).Left(4);
+        lower = w(getJVCodeTouzai(text(r, runner_col::kTouzai)).name1);
+        break;
+    case DenmaColumn::TenkaiSihyou: {
+        const float t = helper_.SummaryOf(umacode).tenkaiSihyou;
+        single = t == -9999.0f ? wxString("---") : wxString::Format("%.1f", t);
+        break;
+    }
+    case DenmaColumn::Zensou: {
+        k = param_;
+        const auto& runs = helper_.PastRunsOf(umacode);
+        const auto& indices = helper_.IndicesOf(umacode);
+        if (k < static_cast<int>(runs.size())) {
+            const IBPP::Row& p = runs[static_cast<size_t>(k)];
+            const JVCodeTrackRecord track = getJVCodeTrack(text(p, 7));
+            const std::string code = text(p, 1);
+            textColour = track.track_category == 2 ? wxColour(128, 64, 0) : wxColour(0, 96, 0);
+            upper = wxString::Format("%s.%s.%s %s", code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
+                                     w(getJVCodePlace(code.substr(8, 2)).name4));
+            lower = wxString::Format("%s%d ", w(track.name4), num(p, 8));
+            const int kakutei = num(p, 14);
+            wxString idx = "---";
+            if (k < static_cast<int>(indices.size())) idx = formatIdxValue(selectSpeedIdx(indices[static_cast<size_t>(k)].result));
+            lower += wxString::Format("%s %s", kakutei > 0 ? wxString::Format(u8("%d着"), kakutei) : wxString("--"), idx);
+        }
+        break;
+    }
+    case DenmaColumn::ABCDRank: {
+        const UmaIdxSummary s = helper_.SummaryOf(umacode);
+        upper = abcdRankLetter(s) + xyzRankLetter(s, IdxSettings::fromUserSettings());
+        lower = formatIdxValue(s.lastAdjSpeedIdx);
+        break;
+    }
+    case DenmaColumn::AveRank: {
+        const UmaIdxSummary s = helper_.SummaryOf(umacode);
+        upper = averageRankLetter(s, IdxSettings::fromUserSettings());
+        lower = formatIdxValue(selectAverageIdx(s));
+        break;
+    }
+    case DenmaColumn::Bataiju:
+        if (!r->IsNull(runner_col::kBataiju)) {
+            upper = wxString::Format("%d", num(r, runner_col::kBataiju));
+            lower = r->IsNull(runner_col::kZougen) ? wxString() : wxString::Format("%+d", num(r, runner_col::kZougen));
+        }
+        break;
+    case DenmaColumn::Chakujun:
+        if (const int kakutei = num(r, runner_col::kKakutei); kakutei > 0) single = wxString::Format("%d", kakutei);
+        dc.SetFont(helper_.BoldFont());
+        break;
+    }
+    const wxColour back = helper_.GetCellBackColour(row, preferred, second, k);
+    dc.SetBrush(wxBrush(back));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetTextForeground(helper_.GetCellTextColour(row, textColour, k));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    if (!single.empty()) drawCentred(dc, single, rect);
+    else drawTwoLines(dc, upper, lower, rect);
+    DrawWakuSeparator(dc, row, rect);
+}
+
+// ---------------------------------------------------------------- standard card
+
+GridStandardDenmaHelper::GridStandardDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds)
+    : GridDenmaHelperBase(filterKeys, odds)
+{
+    using F = DenmaColRendererFactory;
+    auto add = [this](DenmaColumn kind, const char* header, int width, int param = -1) {
+        columns_.push_back(std::make_shared<F>(kind, header, width, param));
+    };
+    add(DenmaColumn::Umaban, "馬\n番", 18);
+    add(DenmaColumn::YosouSirusi, "予\n想", 18);
+    add(DenmaColumn::UmaName, "馬名", 140);
+    if (settingOn("DisplayDenmaSeireiColumn", 1)) add(DenmaColumn::Seirei, "性齢\n馬記号", 50);
+    if (settingOn("DisplayDenmaOddsColumn", 1)) add(DenmaColumn::Odds, "単勝\n複勝", 63);
+    if (settingOn("DisplayDenmaJockeyColumn", 1)) add(DenmaColumn::Jockey, "騎手名\n斤量", 55);
+    if (settingOn("DisplayDenmaTrainerColumn", 1)) add(DenmaColumn::Trainer, "調教師\n所属", 55);
+    if (settingOn("DisplayDenmaTenkaiSihyouColumn", 1)) add(DenmaColumn::TenkaiSihyou, "展開\n指標", 34);
+    const long n = getUserSettingLong("DisplayKakosouCount", 5);
+    const int last = static_cast<int>(std::max(2L, std::min(n, 10L))) - 1;
+    for (int k = last; k >= 0; --k) add(DenmaColumn::Zensou, "%d前走", 95, k);
+    add(DenmaColumn::ABCDRank, "調整\nランク", 34);
+    if (settingOn("DisplayDenmaAveIdxColumn", 1)) add(DenmaColumn::AveRank, "平均\nランク", 34);
+    if (settingOn("DisplayDenmaBataijuColumn", 1)) add(DenmaColumn::Bataiju, "体重\n増減", 30);
+    if (settingOn("DisplayDenmaChakujunColumn", 1)) add(DenmaColumn::Chakujun, "着\n順", 20);
+}
+
+void GridStandardDenmaHelper::LoadRows()
+{
+    LoadSirusiAndCheckUma();
+    GridDenmaHelperBase::LoadRows();
+    if (!IsTokubetsu()) return;
+    for (size_t j = 0; j < columns_.size(); ++j) {
+        const DenmaColumn kind = columns_[j]->Kind();
+        if (kind == DenmaColumn::Odds || kind == DenmaColumn::Bataiju || kind == DenmaColumn::Chakujun)
+            grid->SetColSize(static_cast<int>(j), 0);
+        if (kind == DenmaColumn::Jockey) grid->SetColLabelValue(static_cast<int>(j), u8("前走騎手\n斤量"));
+    }
+}
+
+// ---------------------------------------------------------------- marks
+
+bool RaceCardMenu::Run(int id) const
+{
+    const auto it = handlers.find(id);
+    if (it == handlers.end()) return false;
+    it->second();
+    return true;
+}
+
+void setYosouSirusi(const std::string& racecode, const std::string& umacode, int id)
+{
+    bool written = false;
+    runReportingDbError([&] {
+        if (writeYosouSirusi(racecode, umacode, id) == MarkWrite::Refused) {
+            showMessage(u8("この馬は血統登録番号が設定されていないため、印を設定することができません"));
+            return;
+        }
+        written = true;
+    });
+    if (!written) return;
+    const std::string data = yosouSirusiData(racecode, umacode);
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kYosouSirusi, data.data(), data.size());
+}
+
+void SirusiRightMenuHandler::Run() const { setYosouSirusi(racecode_, umacode_, id_); }
+
+void setCheckRace(const std::string& racecode, int id)
+{
+    if (!runReportingDbError([&] { writeCheckRace(racecode, id); })) return;
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCheckRace, racecode.data(), racecode.size());
+}
+
+void CheckRaceRightMenuHandler::Run() const { setCheckRace(racecode_, id_); }
+
+namespace {
+
+wxBitmap colourSwatch(const wxColour& colour, const wxSize& size)
+{
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode)
+{
+    RaceCardMenu out;
+    out.menu = std::make_unique<wxMenu>();
+    int nextId = wxID_HIGHEST + 1;
+    for (const IBPP::Row& r :
+         sqlExecute<DbId::User>("SELECT id , sirusi FROM yosou_sirusi_master WHERE sirusi<>'' ORDER BY weight")) {
+        const int id = num(r, 1);
+        wxString label = ibppGetWxString(r, 2);
+        if (id == -9999) {
+            out.menu->AppendSeparator();
+            label = u8("消し");
+        }
+        const int itemId = nextId++;
+        out.menu->Append(itemId, label);
+        out.handlers.emplace(itemId, [h = SirusiRightMenuHandler(racecode, umacode, id)] { h.Run(); });
+    }
+    out.menu->AppendSeparator();
+    const int clearId = nextId++;
+    out.menu->Append(clearId, u8("印消去・消しを元に戻す"));
+    out.handlers.emplace(clearId, [h = SirusiRightMenuHandler(racecode, umacode, -1)] { h.Run(); });
+    return out;
+}
+
+RaceCardMenu BuildCheckRaceMenu(const std::string& racecode)
+{
+    RaceCardMenu out;
+    out.menu = std::make_unique<wxMenu>();
+    int nextId = wxID_HIGHEST + 1;
+    for (const IBPP::Row& r : sqlExecute<DbId::User>(
+             "SELECT id , name , color FROM check_race_master m WHERE name IS NOT NULL AND name<>'' ORDER BY id")) {
+        const int itemId = nextId++;
+        auto* item = new wxMenuItem(out.menu.get(), itemId, ibppGetWxString(r, 2));
+        item->SetBitmap(colourSwatch(colourFromSetting(ibppGet<long long>(r, 3)), wxSize(20, 20)));
+        out.menu->Append(item);
+        out.handlers.emplace(itemId, [h = CheckRaceRightMenuHandler(racecode, num(r, 1))] { h.Run(); });
+    }
+    out.menu->AppendSeparator();
+    const int clearId = nextId++;
+    out.menu->Append(clearId, u8("チェックレース消去"));
+    out.handlers.emplace(clearId, [h = CheckRaceRightMenuHandler(racecode, -1)] { h.Run(); });
+    return out;
+}
+
+// ---------------------------------------------------------------- sorter
+
+namespace {
+
+// A registered comparer over the card's runner rows, named by its order's key.
+class RunnerComparer : public GridRowComparer<IBPP::Row> {
+public:
+    explicit RunnerComparer(RunnerOrder& order) : order_(order) {}
+    wxString GetName() const override { return order_.Key(); }
+    bool GetDefaultDescending() const override { return order_.DefaultDescending(); }
+    void OnDirectionChanged() override { order_.Prepare(); }
+    bool Compare(const IBPP::Row& a, const IBPP::Row& b) const override { return order_.Compare(a, b); }
+
+private:
+    RunnerOrder& order_;
+};
+
+}  // namespace
+
+class ShutsubahyouFrame::ShutsubahyouSorter : public GridSorter {
+public:
+    ShutsubahyouSorter(ShutsubahyouFrame* card, const std::vector<std::unique_ptr<RunnerOrder>>& orders) : card_(card)
+    {
+        for (const auto& order : orders) AddComparer(std::make_unique<RunnerComparer>(*order));
+    }
+    ShutsubahyouFrame* Card() const { return card_; }
+
+private:
+    ShutsubahyouFrame* card_;
+};
+
+GridSorter& ShutsubahyouFrame::Sorter() const { return *sorter_; }
+
+// ---------------------------------------------------------------- frame
+
+namespace {
+
+enum ToolId {
+    kToolCheckRace = 100,
+    kToolPrev = 101,
+    kToolNext = 102,
+    kToolOther1 = 103,
+    kToolOther2 = 104,
+    kToolFetchOdds = 105,
+    kToolFetchSeiseki = 106,
+    kToolRaceVideo = 107,
+    kToolPaddockVideo = 108,
+    kNotebookId = 80,
+};
+
+const char* const kPageCaptions[kPageCount] = {"出馬表", "簡易出馬表", "ナビグラフ", "オッズ(未取得)", "情報",
+                                               "血統", "騎手・調教師", "対戦", "適性", "馬メモ",
+                                               "予想メモ", "前走メモ", "メモ", "成績"};
+
+wxString cardTitle(const std::string& racecode, bool tokubetsu)
+{
+    if (racecode.size() < 12) return u8(tokubetsu ? "特別登録馬" : "出馬表");
+    return u8(tokubetsu ? "特別登録馬" : "出馬表")
+           + wxString::Format(u8("－%s年%d月%d日%s%dR"), racecode.substr(0, 4),
+                              std::atoi(racecode.substr(4, 2).c_str()), std::atoi(racecode.substr(6, 2).c_str()),
+                              w(getJVCodePlace(racecode.substr(8, 2)).name4),
+                              std::atoi(racecode.substr(10, 2).c_str()));
+}
+
+}  // namespace
+
+std::string shutsubahyouWindowName(const std::string& racecode, bool tokubetsu)
+{
+    return (tokubetsu ? "TokubetsuTouroku" : "Shutsubahyou") + racecode;
+}
+
+ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage,
+                                     bool tokubetsu)
+    : MDIChildEx(parent, wxID_ANY, cardTitle(racecode, tokubetsu), shutsubahyouWindowName(racecode, tokubetsu)),
+      model_(racecode, tokubetsu), currentPage_(initialPage)
+{
+    orders_ = makeRunnerOrders(model_);
+    sorter_ = std::make_unique<ShutsubahyouSorter>(this, orders_);
+    Bind(wxEVT_CLOSE_WINDOW, &ShutsubahyouFrame::OnClose, this);
+    Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &ShutsubahyouFrame::OnGridCellDClick, this);
+    Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &ShutsubahyouFrame::OnGridCellRightClick, this);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnCheckRaceMenu, this, kToolCheckRace);
+    try {
+        Build(initialPage);
+    } catch (const IBPP::Exception& e) {
+        failed_ = true;
+        if (registered_) unregisterIPCEventHandler(this);
+        registered_ = false;
+        showMessage(wxString::FromUTF8(e.what()));
+    }
+}
+
+ShutsubahyouFrame::~ShutsubahyouFrame()
+{
+    if (registered_) unregisterIPCEventHandler(this);
+    // The grid goes with the window; its controller goes here, after the sorter.
+    sorter_.reset();
+    delete standardHelper_;
+}
+
+void ShutsubahyouFrame::Build(int initialPage)
+{
+    const bool large = settingOn("FontDenma", 0);
+    SetFont(createDefaultFont(large));
+    if (!model_.Load()) {
+        showMessage(u8("該当するレースを取得することができませんでした"));
+        return;
+    }
+    ApplyKesiUma();
+    LoadOdds();
+    BuildToolBar(readCheckRaceRow(model_.Racecode()));
+    BuildHeaderPanel();
+    UpdateRaceHeader();
+    currentPage_ = initialPage;
+    const std::string stage = text(model_.Header(), header_col::kDataKubun);
+    if (currentPage_ == kPageOdds && !model_.Odds()) currentPage_ = kPageStandard;
+    if (currentPage_ == kPageSeiseki && (stage == "1" || stage == "2")) currentPage_ = kPageStandard;
+    if (model_.IsTokubetsu() && (currentPage_ == kPageOdds || currentPage_ == kPageSeiseki))
+        currentPage_ = kPageStandard;
+    if (currentPage_ == kPageSeiseki && stage == "9") {
+        showMessage(u8("このレースは中止されました。"));
+        currentPage_ = kPageStandard;
+    }
+    BuildPages();
+    ShowCurrentPage();
+    UpdateOddsCaption();
+    headerPanel_->Show();
+    notebook_->Show();
+    LayoutToolBar();
+    built_ = true;
+    registerIPCEventHandler(this);
+    registered_ = true;
+}
+
+void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
+{
+    wxFont toolFont = GetFont();
+    toolFont.SetPointSize(toolFont.GetPointSize() - 1);
+    toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT, "toolbar");
+    toolbar_->SetFont(toolFont);
+    const std::string& rc = model_.Racecode();
+    if (checkRace) toolbar_->AddTool(kToolCheckRace, ibppGetWxString(checkRace, 2),
+                                     colourSwatch(colourFromSetting(ibppGet<long long>(checkRace, 3)),
+                                                  toolbar_->GetToolBitmapSize()));
+    else toolbar_->AddTool(kToolCheckRace, u8("チェック"), wxNullBitmap);
+    toolbar_->AddTool(kToolPrev, u8("前"), wxNullBitmap);
+    toolbar_->AddTool(kToolNext, u8("次"), wxNullBitmap);
+    toolbar_->EnableTool(kToolPrev, rc.substr(10, 2) != "01");
+    toolbar_->EnableTool(kToolNext, rc.substr(10, 2) != "12");
+    const auto& others = model_.OtherCourseRaces();
+    for (size_t i = 0; i < others.size() && i < 2; ++i)
+        toolbar_->AddTool(kToolOther1 + static_cast<int>(i),
+                          wxString::Format("%s%dR", w(getJVCodePlace(others[i].substr(8, 2)).name4),
+                                           std::atoi(others[i].substr(10, 2).c_str())),
+                          wxNullBitmap);
+    if (!others.empty()) toolbar_->AddSeparator();
+    if (!model_.IsTokubetsu()) {
+        toolbar_->AddTool(kToolFetchOdds, u8("オッズ取得"), wxNullBitmap);
+        toolbar_->AddTool(kToolFetchSeiseki, u8("馬体重・成績取得"), wxNullBitmap);
+        toolbar_->AddSeparator();
+        toolbar_->AddTool(kToolPaddockVideo, u8("パドック再生"), wxNullBitmap);
+        toolbar_->AddTool(kToolRaceVideo, u8("レース再生"), wxNullBitmap);
+    }
+    toolbar_->Realize();
+    SetToolBar(toolbar_);
+    // Sized once, as realised: the card's layout never stretches it.
+    toolbar_->SetSize(toolbar_->GetBestSize());
+}
+
+void ShutsubahyouFrame::LoadCheckRace()
+{
+    if (!toolbar_) return;
+    const IBPP::Row row = readCheckRaceRow(model_.Racecode());
+    toolbar_->DeleteTool(kToolCheckRace);
+    if (row) toolbar_->InsertTool(0, kToolCheckRace, ibppGetWxString(row, 2),
+                                  colourSwatch(colourFromSetting(ibppGet<long long>(row, 3)),
+                                               toolbar_->GetToolBitmapSize()));
+    else toolbar_->InsertTool(0, kToolCheckRace, u8("チェック"), wxNullBitmap);
+    toolbar_->Realize();
+}
+
+void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)
+{
+    runReportingDbError([&] {
+        RaceCardMenu built = BuildCheckRaceMenu(model_.Racecode());
+        const int chosen = toolbar_ ? toolbar_->GetPopupMenuSelectionFromUser(*built.menu) : wxID_NONE;
+        built.Run(chosen);
+    });
+}
+
+void ShutsubahyouFrame::BuildHeaderPanel()
+{
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    const bool large = settingOn("FontDenma", 0);
+    const int h = static_cast<int>(15 * s);
+    headerPanel_ = new wxPanel(this, wxID_ANY, GetClientAreaOrigin(), wxSize(GetClientSize().x, static_cast<int>(30 * s)),
+                               wxTAB_TRAVERSAL, "panel");
+    headerPanel_->Hide();
+    headerPanel_->SetBackgroundColour(paleBackColour);
+    SetBackgroundColour(paleBackColour);
+    wxFont fontA = createDefaultFont(false).Bold();
+    fontA.SetPointSize(large ? 11 : 9);
+    wxFont fontB = createDefaultFont(false);
+    fontB.SetPointSize(large ? 10 : 8);
+    struct Spec {
+        int row;
+        int after;  // index of the text to the left, -1 none
+        int gap;
+        int width;
+        long align;
+        bool bold;
+    };
+    const Spec specs[11] = {{0, -1, 0, 50, wxALIGN_CENTRE_HORIZONTAL, true},  {1, -1, 0, 50, wxALIGN_CENTRE_HORIZONTAL, true},
+                            {0, 0, 2, 86, wxALIGN_CENTRE_HORIZONTAL, false},  {1, 0, 2, 86, wxALIGN_CENTRE_HORIZONTAL, false},
+                            {0, 2, 2, 400, wxALIGN_LEFT, true},               {1, 2, 2, 400, wxALIGN_LEFT, true},
+                            {0, 4, 2, 200, wxALIGN_LEFT, false},              {0, 6, 2, 120, wxALIGN_LEFT, false},
+                            {1, 4, 2, 322, wxALIGN_LEFT, false},              {0, 8, 3, 80, wxALIGN_LEFT, false},
+                            {1, 8, 3, 80, wxALIGN_LEFT, false}};
+    headerTexts_.clear();
+    for (int i = 0; i < 11; ++i) {
+        const Spec& sp = specs[i];
+        int x = 0;
+        if (sp.after >= 0) {
+            const wxStaticText* left = headerTexts_[static_cast<size_t>(sp.after)];
+            x = left->GetPosition().x + left->GetSize().x - 1 + sp.gap;
+        }
+        const int y = i == 9 ? 1 : sp.row * h;
+        auto* t = new wxStaticText(headerPanel_, i == 7 ? 109 : wxID_ANY, wxString(), wxPoint(x, y),
+                                   wxSize(static_cast<int>(sp.width * s), h), sp.align | wxST_NO_AUTORESIZE);
+        t->SetFont(sp.bold ? fontA : fontB);
+        t->SetBackgroundColour(*wxWHITE);
+        headerTexts_.push_back(t);
+    }
+    headerTexts_[1]->SetBackgroundColour(*wxBLACK);
+    headerTexts_[1]->SetForegroundColour(*wxWHITE);
+    if (!model_.Header()->IsNull(header_col::kBcHassou)) headerTexts_[2]->SetForegroundColour(*wxRED);
+}
+
+void ShutsubahyouFrame::UpdateRaceHeader()
+{
+    if (headerTexts_.size() != 11) return;
+    const RaceHeaderTexts t = model_.HeaderTexts();
+    const wxString* values[11] = {&t.course, &t.raceNumber, &t.postTime, &t.track, &t.raceName, &t.conditions,
+                                  &t.level, &t.slowPace, &t.fieldAverage, &t.weather, &t.going};
+    for (size_t i = 0; i < 11; ++i) headerTexts_[i]->SetLabel(*values[i]);
+    if (t.postTimeColour == RaceHeaderTexts::PostTimeColour::Red) headerTexts_[2]->SetForegroundColour(*wxRED);
+    if (t.postTimeColour == RaceHeaderTexts::PostTimeColour::Black) headerTexts_[2]->SetForegroundColour(*wxBLACK);
+    const JVCodeTrackRecord track = getJVCodeTrack(t.trackCode);
+    headerTexts_[3]->SetBackgroundColour(getTrackBackColour(track));
+    headerTexts_[3]->SetForegroundColour(getTrackTextColour(track));
+    headerTexts_[7]->SetForegroundColour(t.slowPaceOverridden ? *wxRED : *wxBLACK);
+    if (t.disableResultFetch && toolbar_ && toolbar_->FindById(kToolFetchSeiseki))
+        toolbar_->EnableTool(kToolFetchSeiseki, false);
+    headerPanel_->Refresh();
+}
+
+int ShutsubahyouFrame::LogicalPage(int notebookIndex) const
+{
+    if (!model_.IsTokubetsu() || notebookIndex <= 2) return notebookIndex;
+    return notebookIndex + 1;
+}
+
+int ShutsubahyouFrame::NotebookIndex(int logicalPage) const
+{
+    if (!model_.IsTokubetsu() || logicalPage <= 2) return logicalPage;
+    if (logicalPage == kPageOdds || logicalPage == kPageSeiseki) return -1;
+    return logicalPage - 1;
+}
+
+void ShutsubahyouFrame::BuildPages()
+{
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    const int top = static_cast<int>(30 * s);
+    const wxSize client = GetClientSize();
+    notebook_ = new wxNotebook(this, kNotebookId, GetClientAreaOrigin() + wxPoint(0, top),
+                               wxSize(client.x, std::max(10, client.y - top)), 0, "notebook");
+    notebook_->Hide();
+    pages_.assign(kPageCount, nullptr);
+    for (int page = 0; page < kPageCount; ++page) {
+        if (NotebookIndex(page) < 0) continue;
+        // An empty stand-in until the page's content is built.
+        auto* placeholder = new wxWindow(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "panel");
+        pages_[static_cast<size_t>(page)] = placeholder;
+        notebook_->AddPage(placeholder, u8(kPageCaptions[page]), page == currentPage_);
+    }
+    notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ShutsubahyouFrame::OnNotebookPageChanged, this);
+    notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [](wxBookCtrlEvent&) {});
+}
+
+void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
+{
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    auto* panel = new wxPanel(placeholder, 110, wxPoint(0, 0), placeholder->GetClientSize(), wxTAB_TRAVERSAL, "panel");
+    auto* grid = new wxGrid(panel, wxID_ANY, wxPoint(0, static_cast<int>(26 * s)), wxDefaultSize,
+                            wxWANTS_CHARS | wxALWAYS_SHOW_SB, "grid");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddSpacer(static_cast<int>(26 * s));
+    sizer->Add(grid, 1, wxEXPAND);
+    panel->SetSizer(sizer);
+    delete standardHelper_;
+    standardHelper_ = new GridStandardDenmaHelper(model_.KakosouFilterKeys(), model_.OddsHolder());
+    standardHelper_->SetLargeFont(settingOn("FontDenma", 0));
+    standardHelper_->AttachGrid(grid);
+    sorter_->AddGridHelper(standardHelper_);
+    standardHelper_->onSirusiMenu = [this, grid](const std::string& umacode) {
+        runReportingDbError([&] {
+            RaceCardMenu built = BuildSirusiMenu(model_.Racecode(), umacode);
+            built.Run(grid->GetPopupMenuSelectionFromUser(*built.menu));
+        });
+    };
+    grid->SetDefaultCellBackgroundColour(wxColour(240, 240, 240));
+    auto* holderSizer = new wxBoxSizer(wxVERTICAL);
+    holderSizer->Add(panel, 1, wxEXPAND);
+    placeholder->SetSizer(holderSizer);
+    placeholder->Layout();
+}
+
+void ShutsubahyouFrame::ShowCurrentPage()
+{
+    if (!notebook_) return;
+    const int page = currentPage_;
+    if (page < 0 || page >= kPageCount) return;
+    wxWindow* holder = pages_[static_cast<size_t>(page)];
+    if (!holder) return;
+    if (page == kPageStandard) {
+        if (holder->GetChildren().empty()) BuildStandardPage(holder);
+        standardHelper_->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(),
+                                 model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
+        standardHelper_->SortRows(sorter_->GetCurrentComparer());
+        standardHelper_->LoadRows();
+    }
+}
+
+void ShutsubahyouFrame::ApplyKesiUma() { model_.ApplyKesiUma(); }
+
+void ShutsubahyouFrame::LoadOdds()
+{
+    model_.LoadOdds();
+    if (toolbar_ && model_.Odds() && toolbar_->FindById(kToolFetchOdds)) {
+        const std::string stage = model_.Odds()->GetDataKubun();
+        toolbar_->EnableTool(kToolFetchOdds, stage != "4" && stage != "5");
+    }
+}
+
+void ShutsubahyouFrame::UpdateOddsCaption()
+{
+    const int index = NotebookIndex(kPageOdds);
+    if (!notebook_ || index < 0) return;
+    notebook_->SetPageText(static_cast<size_t>(index),
+                           model_.Odds() ? u8("オッズ(") + model_.Odds()->GetOddsStatusText() + ")" : u8("オッズ(未取得)"));
+}
+
+void ShutsubahyouFrame::ReloadRaceData()
+{
+    if (!built_) return;
+    if (!model_.Reload()) return;  // no header row: the card keeps what it shows
+    LoadOdds();
+    UpdateRaceHeader();
+    ShowCurrentPage();
+    UpdateOddsCaption();
+}
+
+void ShutsubahyouFrame::LayoutToolBar()
+{
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    const wxSize client = GetClientSize();
+    const wxPoint origin = GetClientAreaOrigin();
+    const int top = static_cast<int>(30 * s);
+    if (headerPanel_) headerPanel_->SetSize(origin.x, origin.y, client.x, top);
+    if (notebook_) notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top));
+}
+
+void ShutsubahyouFrame::OnClose(wxCloseEvent&)
+{
+    if (registered_) unregisterIPCEventHandler(this);
+    registered_ = false;
+    Destroy();
+}
+
+void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
+{
+    const int sel = event.GetSelection();
+    if (sel < 0) return;
+    currentPage_ = LogicalPage(sel);
+    runReportingDbError([&] { ShowCurrentPage(); });
+}
+
+void ShutsubahyouFrame::OnGridCellDClick(wxGridEvent& event)
+{
+    if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
+        runReportingDbError([&] { standardHelper_->OnCellAction(event.GetRow(), event.GetCol()); });
+}
+
+void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
+{
+    if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
+        runReportingDbError([&] { standardHelper_->OnCellRightClick(event.GetRow(), event.GetCol()); });
+}
+
+bool ShutsubahyouFrame::IsFrontTab() const
+{
+    const MDIParentEx* parent = GetMDIParent();
+    return parent && parent->GetCurrentPage() == this;
+}
+
+void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
+{
+    if (lowerItem == "yosousirusi" || lowerItem == "usersetting" || lowerItem == "slowpacecheck") {
+        ApplyKesiUma();
+        UpdateRaceHeader();
+        ShowCurrentPage();
+    } else if (lowerItem == "checkrace") {
+        LoadCheckRace();
+    } else if (lowerItem == "checkuma") {
+        ShowCurrentPage();
+    } else if (lowerItem == "sokuhou") {
+        ReloadRaceData();
+    }
+}
+
+void ShutsubahyouFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
+{
+    if (!built_) return;
+    const wxString lower = item.Lower();
+    const std::string payload(static_cast<const char*>(data), size);
+    const std::string& rc = model_.Racecode();
+    bool concerns = false;
+    if (lower == "yosousirusi" || lower == "checkrace" || lower == "slowpacecheck") concerns = payload.rfind(rc, 0) == 0;
+    else if (lower == "checkuma" || lower == "usersetting") concerns = true;
+    if (!concerns) return;
+    if (!IsFrontTab()) {
+        if (std::find(pending_.begin(), pending_.end(), lower) == pending_.end()) pending_.push_back(lower);
+        return;
+    }
+    runReportingDbError([&] { ApplyItem(lower); });
+}
+
+void ShutsubahyouFrame::ApplyPendingIPCEvents()
+{
+    std::vector<wxString> items;
+    items.swap(pending_);
+    for (const wxString& item : items) runReportingDbError([&] { ApplyItem(item); });
+}
+
+ShutsubahyouFrame* openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage,
+                                         bool tokubetsu)
+{
+    const std::string name = shutsubahyouWindowName(racecode, tokubetsu);
+    if (findMDIChildByName(parent, name))
+        return dynamic_cast<ShutsubahyouFrame*>(wxWindow::FindWindowByName(name, parent));
+    auto* card = new ShutsubahyouFrame(parent, racecode, initialPage, tokubetsu);
+    if (!card->HasFailed()) return card;
+    // A half-built card is no card: the next opening tries again.
+    card->Destroy();
+    return nullptr;
+}

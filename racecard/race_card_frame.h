@@ -1,0 +1,267 @@
+// The race card window: one tab per race and mode with a toolbar, the
+// two-line race header and a notebook of pages; the standard card grid, the
+// marks, the check race and sorting.
+#pragma once
+
+#include "grid_sort.h"
+#include "ipc.h"
+#include "mdi_child.h"
+#include "race_card_model.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/grid.h>
+#include <wx/menu.h>
+
+class wxNotebook;
+class wxStaticText;
+class wxPanel;
+class wxToolBar;
+
+// Logical pages of the card.
+enum RaceCardPage { kPageStandard = 0, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
+
+// The main card grid: one row per runner, every cell drawn by its column's renderer.
+class GridDenmaHelperBase : public GridHelper {
+public:
+    GridDenmaHelperBase(std::set<std::string>& filterKeys, OddsRowPtr& odds);
+    ~GridDenmaHelperBase() override;
+
+    void SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners, const PastRunRows& pastRuns,
+                 const KakosouIdxMap& indices, const UmaIdxSummaryMap& summaries, bool tokubetsu,
+                 std::map<wxString, int> provisional);
+    // The marks of the race and the check lists of the runners.
+    void LoadSirusiAndCheckUma();
+    void LoadRows() override;
+    void SetupGrid() override;
+    wxString GetSortKey(int col) const override;
+    void SortRows(GridSortComparer* comparer) override;
+    void OnCellAction(int row, int col) override;
+    void OnCellRightClick(int row, int col) override;
+
+    // The card's two colour rules; k is the past-run index or -1.
+    wxColour GetCellBackColour(int row, const wxColour& preferred, const wxColour& second, int k) const;
+    wxColour GetCellTextColour(int row, const wxColour& preferred, int k) const;
+
+    const IBPP::Row& Runner(int row) const { return runners_[static_cast<size_t>(row)]; }
+    int RunnerCount() const { return static_cast<int>(runners_.size()); }
+    const std::vector<IBPP::Row>& Runners() const { return runners_; }
+    const IBPP::Row& Header() const { return header_; }
+    const std::vector<IBPP::Row>& PastRunsOf(const std::string& umacode) const;
+    const std::vector<KakosouIdx>& IndicesOf(const std::string& umacode) const;
+    UmaIdxSummary SummaryOf(const std::string& umacode) const;
+    // Mark row (id, text, horse code) and check-list row, or none.
+    IBPP::Row SirusiOf(const std::string& umacode) const;
+    IBPP::Row CheckUmaOf(const std::string& umacode) const;
+    bool IsKesiUma(const std::string& umacode) const;
+    int DisplayUmaban(const IBPP::Row& runner) const;
+    const OddsRowPtr& Odds() const { return odds_; }
+    bool IsTokubetsu() const { return tokubetsu_; }
+    const wxFont& CellFont() const { return cellFont_; }
+    const wxFont& BoldFont() const { return boldFont_; }
+    double Scale() const;
+
+    // Right click on the mark column: the card pops the mark menu up.
+    std::function<void(const std::string& umacode)> onSirusiMenu;
+
+    class DenmaColRendererFactory;
+    class DenmaColRendererBase;
+
+protected:
+    std::vector<std::shared_ptr<DenmaColRendererFactory>> columns_;
+
+private:
+    IBPP::Row header_;
+    std::vector<IBPP::Row> runners_;
+    PastRunRows pastRuns_;
+    KakosouIdxMap indices_;
+    UmaIdxSummaryMap summaries_;
+    bool tokubetsu_ = false;
+    std::map<wxString, int> provisional_;
+    std::map<std::string, IBPP::Row> sirusi_;
+    std::map<std::string, IBPP::Row> checkUma_;
+    wxFont cellFont_, boldFont_, largeBoldFont_;
+    std::set<std::string>& filterKeys_;
+    OddsRowPtr& odds_;
+};
+
+// Column kinds of the main grids.
+enum class DenmaColumn {
+    Umaban, YosouSirusi, UmaName, Seirei, Odds, Jockey, Trainer, TenkaiSihyou, Zensou, ABCDRank, AveRank, Bataiju,
+    Chakujun
+};
+
+class GridDenmaHelperBase::DenmaColRendererBase : public wxGridCellStringRenderer {
+public:
+    DenmaColRendererBase(GridDenmaHelperBase& helper, DenmaColumn kind, wxString header, int width, int param);
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
+    virtual void OnRightClick(int row);
+    virtual void OnDoubleClick(int row);
+    // The frame-number line over a row whose frame differs from the row above.
+    void DrawWakuSeparator(wxDC& dc, int row, const wxRect& rect);
+
+    DenmaColumn Kind() const { return kind_; }
+    const wxString& HeaderText() const { return header_; }
+    int Width() const { return width_; }
+    int Param() const { return param_; }
+
+private:
+    GridDenmaHelperBase& helper_;
+    DenmaColumn kind_;
+    wxString header_;
+    int width_;
+    int param_;
+    int restThreshold_;
+};
+
+class GridDenmaHelperBase::DenmaColRendererFactory {
+public:
+    DenmaColRendererFactory(DenmaColumn kind, const char* header, int width, int param = -1)
+        : kind_(kind), header_(wxString::FromUTF8(header)), width_(width), param_(param)
+    {
+    }
+    ~DenmaColRendererFactory()
+    {
+        if (renderer_) renderer_->DecRef();
+    }
+    DenmaColRendererFactory(const DenmaColRendererFactory&) = delete;
+    DenmaColRendererFactory& operator=(const DenmaColRendererFactory&) = delete;
+    // The column's one renderer, with one more reference for the caller.
+    DenmaColRendererBase* Create(GridDenmaHelperBase& helper);
+    DenmaColumn Kind() const { return kind_; }
+    int Param() const { return param_; }
+
+private:
+    DenmaColumn kind_;
+    wxString header_;
+    int width_;
+    int param_;
+    wxGridCellRenderer* renderer_ = nullptr;
+};
+
+// The standard card: columns by the user's settings.
+class GridStandardDenmaHelper : public GridDenmaHelperBase {
+public:
+    GridStandardDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds);
+    void LoadRows() override;
+};
+
+// A popup menu built from the database, its actions by item id.
+struct RaceCardMenu {
+    std::unique_ptr<wxMenu> menu;
+    std::map<int, std::function<void()>> handlers;
+    // Runs the action of an item; false for an id without one.
+    bool Run(int id) const;
+};
+
+// The mark of a horse in a race: -9999 ruled out, -1 cleared. A horse
+// without registration number gets the message; a database error shows its
+// text. "YosouSirusi" goes out only after a write.
+class SirusiRightMenuHandler {
+public:
+    SirusiRightMenuHandler(std::string racecode, std::string umacode, int id)
+        : racecode_(std::move(racecode)), umacode_(std::move(umacode)), id_(id)
+    {
+    }
+    void Run() const;
+    int Id() const { return id_; }
+
+private:
+    std::string racecode_, umacode_;
+    int id_;
+};
+void setYosouSirusi(const std::string& racecode, const std::string& umacode, int id);
+
+class CheckRaceRightMenuHandler {
+public:
+    CheckRaceRightMenuHandler(std::string racecode, int id) : racecode_(std::move(racecode)), id_(id) {}
+    void Run() const;
+
+private:
+    std::string racecode_;
+    int id_;
+};
+void setCheckRace(const std::string& racecode, int id);
+
+RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
+RaceCardMenu BuildCheckRaceMenu(const std::string& racecode);
+
+class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler {
+public:
+    ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
+    ~ShutsubahyouFrame() override;
+
+    class ShutsubahyouSorter;
+
+    void ReloadRaceData();
+    void LayoutToolBar() override;
+    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat format) override;
+    void ApplyPendingIPCEvents() override;
+
+    void ApplyKesiUma();
+    void LoadOdds();
+    void UpdateRaceHeader();
+    void ShowCurrentPage();
+    void UpdateOddsCaption();
+    void LoadCheckRace();
+    // Handlers of the toolbar; tests call them without a popup.
+    void OnCheckRaceMenu(wxCommandEvent& event);
+
+    // False when the construction stopped (no header row or a database error).
+    bool IsBuilt() const { return built_; }
+    // A database error stopped the construction.
+    bool HasFailed() const { return failed_; }
+    const RaceCardModel& Model() const { return model_; }
+    RaceCardModel& Model() { return model_; }
+    int CurrentPage() const { return currentPage_; }
+    wxNotebook* Notebook() const { return notebook_; }
+    GridStandardDenmaHelper* StandardHelper() const { return standardHelper_; }
+    GridSorter& Sorter() const;
+    wxStaticText* HeaderText(int index) const { return headerTexts_[static_cast<size_t>(index)]; }
+    // The items kept while the card was not the front tab.
+    const std::vector<wxString>& PendingItems() const { return pending_; }
+
+private:
+    void Build(int initialPage);
+    void BuildToolBar(const IBPP::Row& checkRace);
+    void BuildHeaderPanel();
+    void BuildPages();
+    void BuildStandardPage(wxWindow* placeholder);
+    int LogicalPage(int notebookIndex) const;
+    int NotebookIndex(int logicalPage) const;
+    void OnClose(wxCloseEvent& event);
+    void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    void OnGridCellDClick(wxGridEvent& event);
+    void OnGridCellRightClick(wxGridEvent& event);
+    void ApplyItem(const wxString& lowerItem);
+    bool IsFrontTab() const;
+
+    RaceCardModel model_;
+    int currentPage_;
+    bool built_ = false;
+    bool failed_ = false;
+    bool registered_ = false;
+    std::vector<wxString> pending_;
+    wxToolBar* toolbar_ = nullptr;
+    wxPanel* headerPanel_ = nullptr;
+    std::vector<wxStaticText*> headerTexts_;
+    wxNotebook* notebook_ = nullptr;
+    std::vector<wxWindow*> pages_;  // by logical page; nullptr when not in the notebook
+    GridStandardDenmaHelper* standardHelper_ = nullptr;
+    std::unique_ptr<ShutsubahyouSorter> sorter_;
+    std::vector<std::unique_ptr<RunnerOrder>> orders_;
+};
+
+// The only opener of race cards: activates the card of the race and mode
+// when one is open, else builds one. Returns the card (nullptr when a
+// database error stopped its construction; the message has been shown).
+ShutsubahyouFrame* openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage,
+                                         bool tokubetsu);
+// "Shutsubahyou" or "TokubetsuTouroku" followed by the race code.
+std::string shutsubahyouWindowName(const std::string& racecode, bool tokubetsu);

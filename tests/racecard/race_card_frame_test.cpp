@@ -1,0 +1,325 @@
+// The race card window: one card per race and mode, the standard card grid
+// drawn by its renderers, marks and check races from the menus, and a
+// screenshot of the card of the world's largest field.
+#include "dbaccess.h"
+#include "grid_render.h"
+#include "gui_test.h"
+#include "ipc.h"
+#include "ipc_items.h"
+#include "jv_test_support.h"
+#include "race_card_frame.h"
+#include "race_card_world.h"
+#include "test_support.h"
+#include "ui_style.h"
+#include "user_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/app.h>
+#include <wx/dcscreen.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+void pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+class TestParent : public MDIParentEx {
+public:
+    TestParent()
+        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
+                      "main")
+    {
+    }
+    void OnChildrenChanged() override {}
+};
+
+// Records the items this instance receives.
+class ItemLog : public IPCEventHandler {
+public:
+    ItemLog() { registerIPCEventHandler(this); }
+    ~ItemLog() { unregisterIPCEventHandler(this); }
+    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
+    {
+        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
+    }
+    std::vector<std::pair<wxString, std::string>> items;
+};
+
+class RaceCardFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        world = &raceCardWorld();
+        clearUserMarks();
+        testMessages().clear();
+        static bool server = startIPCServer();
+        ASSERT_TRUE(server);
+        parent = new TestParent();
+        parent->Show();
+        pump();
+    }
+    void TearDown() override
+    {
+        if (parent) parent->Destroy();
+        pump();
+    }
+    ShutsubahyouFrame* open(const std::string& racecode, int page = 0, bool tokubetsu = false)
+    {
+        ShutsubahyouFrame* card = openShutsubahyouFrame(parent, racecode, page, tokubetsu);
+        pump();
+        return card;
+    }
+    const RaceCardWorld* world = nullptr;
+    TestParent* parent = nullptr;
+};
+
+TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
+{
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->IsBuilt());
+    EXPECT_TRUE(card->GetTitle().StartsWith(wxString::FromUTF8("出馬表－")));
+    EXPECT_EQ(card->GetName(), "Shutsubahyou" + world->fixtureRace);
+    EXPECT_EQ(open(world->fixtureRace, 13), card);
+    EXPECT_EQ(card->Notebook()->GetPageCount(), 14u);
+    // Stage 7: tool 106 off; the race number decides 101 and 102.
+    wxToolBar* tb = card->GetToolBar();
+    ASSERT_TRUE(tb);
+    EXPECT_FALSE(tb->GetToolEnabled(106));
+    EXPECT_TRUE(tb->FindById(103));
+    EXPECT_TRUE(tb->FindById(104));
+    EXPECT_EQ(tb->GetToolEnabled(101), world->fixtureRace.substr(10) != "01");
+    EXPECT_EQ(card->HeaderText(1)->GetLabel(), wxString::Format("%dR", std::stoi(world->fixtureRace.substr(10))));
+
+    ASSERT_FALSE(world->tokubetsuRace.empty());
+    ShutsubahyouFrame* toku = open(world->tokubetsuRace, 13, true);
+    ASSERT_TRUE(toku);
+    EXPECT_NE(toku, card);
+    EXPECT_EQ(toku->GetName(), "TokubetsuTouroku" + world->tokubetsuRace);
+    EXPECT_EQ(toku->CurrentPage(), 0);
+    EXPECT_EQ(toku->Notebook()->GetPageCount(), 12u);
+    EXPECT_FALSE(toku->GetToolBar()->FindById(105));
+    EXPECT_TRUE(toku->HeaderText(4)->GetLabel().StartsWith(wxString::FromUTF8("【特別登録馬】")));
+}
+
+TEST_F(RaceCardFrameTest, AHiddenCardKeepsItsItemsUntilItIsShown)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* hidden = open(race);
+    ASSERT_TRUE(hidden && hidden->IsBuilt());
+    ShutsubahyouFrame* front = open(world->tokubetsuRace, 0, true);
+    ASSERT_TRUE(front);
+    ASSERT_NE(parent->GetCurrentPage(), hidden);
+    const std::string umacode = ibppGet<std::string>(hidden->StandardHelper()->Runner(0), 1);
+    setYosouSirusi(race, umacode, 1);
+    setYosouSirusi(race, umacode, 2);
+    // Kept once, not applied yet.
+    EXPECT_EQ(hidden->PendingItems(), std::vector<wxString>{"yosousirusi"});
+    EXPECT_FALSE(hidden->StandardHelper()->SirusiOf(umacode));
+    hidden->ApplyPendingIPCEvents();
+    EXPECT_TRUE(hidden->PendingItems().empty());
+    const IBPP::Row mark = hidden->StandardHelper()->SirusiOf(umacode);
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(ibppGet<int>(mark, 1), 2);
+}
+
+TEST_F(RaceCardFrameTest, NoHeaderRowShowsTheMessageAndLoadsNothing)
+{
+    ShutsubahyouFrame* card = open("202312319912");
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->IsBuilt());
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("該当するレースを取得することができませんでした"));
+    ItemLog log;
+    const std::string data = yosouSirusiData("202312319912", "2020100001");
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kYosouSirusi, data.data(), data.size());
+    EXPECT_TRUE(card->PendingItems().empty());
+}
+
+TEST_F(RaceCardFrameTest, ADatabaseErrorShowsItsTextAndLeavesNoCard)
+{
+    // A race code longer than its column: the engine refuses the read.
+    const std::string bad = world->fixtureRace + "0";
+    EXPECT_EQ(open(bad), nullptr);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_FALSE(testMessages().notices[0].empty());
+    pump();
+    EXPECT_EQ(wxWindow::FindWindowByName("Shutsubahyou" + bad, parent), nullptr);
+}
+
+TEST_F(RaceCardFrameTest, StandardCardColumnsAndSortKeys)
+{
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card && card->StandardHelper());
+    GridStandardDenmaHelper* h = card->StandardHelper();
+    wxGrid* grid = h->GetGrid();
+    ASSERT_EQ(grid->GetNumberCols(), 17);
+    EXPECT_EQ(grid->GetNumberRows(), world->fixtureRunners);
+    std::vector<wxString> keys;
+    for (int c = 0; c < 17; ++c) keys.push_back(h->GetSortKey(c));
+    const std::vector<wxString> expected = {"Umaban", "Sirusi", "UmaName", "Nenrei", "TanshouOdds", "Futan", "",
+                                            "TenkaiSihyou", "", "", "", "", "", "AdjABCD", "Average", "Bataiju",
+                                            "Chakujun"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(grid->GetColLabelValue(8), wxString::FromUTF8("5前走"));
+    EXPECT_EQ(grid->GetColLabelValue(12), wxString::FromUTF8("1前走"));
+
+    // A header click sorts through the card's one sorter; the order survives a page change.
+    ASSERT_TRUE(card->Sorter().SortByColumn(grid, 2));
+    h->LoadRows();
+    for (int r = 1; r < h->RunnerCount(); ++r)
+        EXPECT_LE(ibppGetWxString(h->Runner(r - 1), 4), ibppGetWxString(h->Runner(r), 4));
+    card->Notebook()->SetSelection(4);
+    card->Notebook()->SetSelection(0);
+    pump();
+    for (int r = 1; r < h->RunnerCount(); ++r)
+        EXPECT_LE(ibppGetWxString(h->Runner(r - 1), 4), ibppGetWxString(h->Runner(r), 4));
+}
+
+TEST_F(RaceCardFrameTest, PastRunColumnsFollowTheSetting)
+{
+    const std::vector<std::pair<long, int>> cases = {{0, 2}, {1, 2}, {12, 10}};
+    for (const auto& [count, columns] : cases) {
+        setUserSettingLong("DisplayKakosouCount", count);
+        std::set<std::string> keys;
+        OddsRowPtr odds;
+        GridStandardDenmaHelper h(keys, odds);
+        wxFrame frame(nullptr, wxID_ANY, "grid");
+        auto* grid = new wxGrid(&frame, wxID_ANY);
+        h.AttachGrid(grid);
+        EXPECT_EQ(grid->GetNumberCols(), 12 + columns) << count;
+        EXPECT_EQ(grid->GetColLabelValue(8), wxString::Format(wxString::FromUTF8("%d前走"), columns)) << count;
+    }
+    setUserSettingLong("DisplayKakosouCount", 5);
+}
+
+TEST_F(RaceCardFrameTest, RenderedCellsShowScratchedRuledOutAndCheckedHorses)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->StandardHelper());
+    GridStandardDenmaHelper* h = card->StandardHelper();
+    const std::string scratched = ibppGet<std::string>(h->Runner(2), 1);
+    const std::string ruledOut = ibppGet<std::string>(h->Runner(3), 1);
+    const std::string checked = ibppGet<std::string>(h->Runner(4), 1);
+    jvExecute("UPDATE raceuma SET ijou='1' WHERE racecode=? AND umacode=?", {race, scratched});
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,-9999)", race, ruledOut);
+    sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,1)", checked);  // colour 255: red
+    card->Model().Reload();
+    card->ShowCurrentPage();
+    wxGrid* grid = h->GetGrid();
+    const wxImage image = renderGridCells(*grid);
+    struct Case {
+        const char* name;
+        int row, col;
+        wxColour colour;
+    };
+    const Case cases[] = {
+        {"name of a plain runner", 0, 2, wxColour(255, 255, 192)},
+        {"scratched: grey in every column", 2, 2, wxColour(192, 192, 192)},
+        {"scratched age column", 2, 3, wxColour(192, 192, 192)},
+        {"ruled out: white", 3, 2, *wxWHITE},
+        {"checked horse: the list colour", 4, 2, wxColour(255, 0, 0)},
+        {"age column: pink", 0, 3, wxColour(255, 192, 192)},
+        {"frame 1: white", 0, 0, getWakuColour(1)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cellPixel(*grid, image, c.row, c.col), c.colour) << c.name;
+    jvExecute("UPDATE raceuma SET ijou='0' WHERE racecode=? AND umacode=?", {race, scratched});
+}
+
+TEST_F(RaceCardFrameTest, AMarkIsWrittenAndAnnouncedOnce)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->StandardHelper());
+    const std::string umacode = ibppGet<std::string>(card->StandardHelper()->Runner(0), 1);
+    ItemLog log;
+
+    setYosouSirusi(race, "0000000000", 1);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0],
+              wxString::FromUTF8("この馬は血統登録番号が設定されていないため、印を設定することができません"));
+    EXPECT_TRUE(log.items.empty());
+    EXPECT_TRUE(readSirusiRows(race).empty());
+
+    // The menu item of ◎ (the first mark) runs without a popup.
+    RaceCardMenu menu = BuildSirusiMenu(race, umacode);
+    const wxMenuItemList& items = menu.menu->GetMenuItems();
+    ASSERT_FALSE(items.empty());
+    EXPECT_TRUE(menu.Run(items.front()->GetId()));
+    ASSERT_EQ(log.items.size(), 1u);
+    EXPECT_EQ(log.items[0].first, ipcitem::kYosouSirusi);
+    EXPECT_EQ(log.items[0].second, race + ";" + umacode);
+    EXPECT_EQ(readSirusiRows(race).size(), 1u);
+    // The card of this instance took the mark in: the mark column shows it.
+    EXPECT_TRUE(card->StandardHelper()->SirusiOf(umacode));
+
+    // A database error shows its text and sends nothing.
+    testMessages().clear();
+    setYosouSirusi(race + "X", umacode, 1);
+    EXPECT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(log.items.size(), 1u);
+}
+
+TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
+{
+    const std::string race = world->fixtureRace;
+    sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("注目"));
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card);
+    wxToolBar* tb = card->GetToolBar();
+    EXPECT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("チェック"));
+    RaceCardMenu menu = BuildCheckRaceMenu(race);
+    EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
+    EXPECT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("注目"));
+    EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().back()->GetId()));
+    EXPECT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("チェック"));
+    EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
+}
+
+void saveScreenshot(wxWindow* window, const std::string& name)
+{
+    const wxRect r = window->GetScreenRect();
+    wxBitmap shot(r.width, r.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    const char* dir = std::getenv("KT_SHOT_DIR");
+    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(RaceCardFrameTest, Screenshots)
+{
+    ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
+    ASSERT_TRUE(toku && toku->IsBuilt());
+    parent->Raise();
+    pump();
+    wxMilliSleep(300);
+    pump();
+    saveScreenshot(parent, "racecard_tokubetsu.png");
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card && card->IsBuilt());
+    parent->Raise();
+    pump();
+    wxMilliSleep(300);
+    pump();
+    saveScreenshot(parent, "racecard_18.png");
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// The race card's model over a generated world: its row sets, the evaluation
+// of the runners taken into account, the orders of the sort keys, header
+// texts and the mark writes.
+#include "dbaccess.h"
+#include "idx_rows.h"
+#include "jv_test_support.h"
+#include "race_card_model.h"
+#include "race_card_world.h"
+#include "test_support.h"
+#include "user_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class RaceCardModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world = &raceCardWorld();
+        clearUserMarks();
+        setUserSettingLong("RemoveChihouKaigaiSenreki", 0);
+    }
+    // A race of the last day other than the fixture race, by position.
+    std::string spareRace(size_t n) const
+    {
+        std::vector<std::string> codes;
+        for (int i : world->world.racesOf(world->world.meetingDays().back())) {
+            const std::string c = world->world.races()[static_cast<size_t>(i)].code();
+            if (c != world->fixtureRace) codes.push_back(c);
+        }
+        return codes.at(n);
+    }
+    const RaceCardWorld* world = nullptr;
+};
+
+std::vector<std::string> umacodes(const std::vector<IBPP::Row>& rows)
+{
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(ibppGet<std::string>(r, 1));
+    return out;
+}
+
+TEST_F(RaceCardModelTest, LoadsHeaderRunnersAndPastRunsOfEachHorse)
+{
+    RaceCardModel m(world->fixtureRace, false);
+    ASSERT_TRUE(m.Load());
+    EXPECT_EQ(ibppGet<std::string>(m.Header(), 1), world->fixtureRace);
+    EXPECT_EQ(static_cast<int>(m.Runners().size()), world->fixtureRunners);
+    // Three courses a day: the same race number at the two others, 24 characters cut in two.
+    ASSERT_EQ(m.OtherCourseRaces().size(), 2u);
+    for (const std::string& other : m.OtherCourseRaces()) {
+        EXPECT_EQ(other.substr(0, 8), world->fixtureRace.substr(0, 8));
+        EXPECT_EQ(other.substr(10), world->fixtureRace.substr(10));
+    }
+    EXPECT_FALSE(m.IsUmabanUndecided());
+    size_t total = 0;
+    for (const auto& [code, runs] : m.PastRuns()) {
+        total += runs.size();
+        std::string previous = world->fixtureRace;
+        for (const IBPP::Row& r : runs) {
+            const std::string rc = ibppGet<std::string>(r, 1);
+            EXPECT_LT(rc, previous) << code;  // newest first, all before the race
+            EXPECT_EQ(ibppGet<std::string>(r, 3), code);
+            previous = rc;
+        }
+    }
+    EXPECT_GT(total, 0u);
+    // The rows are those of the runners' own runs in the world.
+    size_t expected = 0;
+    for (const jvgen::Race& r : world->world.races())
+        if (r.code() == world->fixtureRace)
+            for (const jvgen::Runner& u : r.runners)
+                for (const jvgen::RunRef& ref : world->world.horses()[static_cast<size_t>(u.horse)].runs)
+                    if (world->world.races()[static_cast<size_t>(ref.race)].code() < world->fixtureRace) ++expected;
+    EXPECT_EQ(total, expected);
+}
+
+TEST_F(RaceCardModelTest, EdgeCasesOfTheRowSets)
+{
+    struct Case {
+        const char* name;
+        std::string racecode;
+        std::vector<std::string> prepare;
+        std::function<void(const RaceCardModel&)> check;
+        bool loads = true;
+    };
+    const std::string noRunners = spareRace(0), undecided = spareRace(1), unregistered = spareRace(2);
+    const std::string earlier = world->world.races().front().code();
+    const std::vector<Case> cases = {
+        {"no header row", "000000000000", {}, [](const RaceCardModel& m) { EXPECT_TRUE(m.Runners().empty()); }, false},
+        {"no runner rows: no past runs",
+         noRunners,
+         {"DELETE FROM raceuma WHERE racecode='" + noRunners + "'"},
+         [](const RaceCardModel& m) {
+             EXPECT_TRUE(m.Runners().empty());
+             EXPECT_TRUE(m.PastRuns().empty());
+         }},
+        {"before the draw every runner has a provisional number",
+         undecided,
+         {"UPDATE raceuma SET wakuban=0 WHERE racecode='" + undecided + "'"},
+         [](const RaceCardModel& m) {
+             EXPECT_TRUE(m.IsUmabanUndecided());
+             ASSERT_EQ(m.ProvisionalNumbers().size(), m.Runners().size());
+             for (size_t i = 0; i < m.Runners().size(); ++i)
+                 EXPECT_EQ(m.ProvisionalNumbers().at(ibppGetWxString(m.Runners()[i], 4)), static_cast<int>(i) + 1);
+             EXPECT_TRUE(m.HeaderTexts().raceName.StartsWith(wxString::FromUTF8("【馬番決定前】")));
+         }},
+        {"an unregistered horse reads no past runs, not even those of other unregistered horses",
+         unregistered,
+         {"UPDATE raceuma SET umacode='0000000000' WHERE racecode='" + unregistered + "' AND umaban=1",
+          "UPDATE raceuma SET umacode='0000000000' WHERE racecode='" + earlier + "' AND umaban=1"},
+         [](const RaceCardModel& m) {
+             EXPECT_EQ(ibppGet<std::string>(m.Runners().front(), 1), "0000000000");
+             EXPECT_EQ(m.PastRuns().count("0000000000"), 0u);
+             EXPECT_EQ(m.PastRuns().count(""), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.prepare.empty()) jvExecute(c.prepare);
+        RaceCardModel m(c.racecode, false);
+        EXPECT_EQ(m.Load(), c.loads);
+        c.check(m);
+    }
+}
+
+TEST_F(RaceCardModelTest, LocalAndOverseasRunsAreLeftOutWhenTheUserAsks)
+{
+    RaceCardModel all(world->fixtureRace, false);
+    ASSERT_TRUE(all.Load());
+    const auto& [code, runs] = *std::max_element(all.PastRuns().begin(), all.PastRuns().end(),
+                                                 [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    ASSERT_GE(runs.size(), 2u);
+    const std::string local = ibppGet<std::string>(runs.back(), 1);
+    jvExecute("UPDATE raceuma SET data_kubun='A' WHERE racecode=? AND umacode=?", {local, code});
+    RaceCardModel with(world->fixtureRace, false);
+    ASSERT_TRUE(with.Load());
+    EXPECT_EQ(with.PastRuns().at(code).size(), runs.size());
+    setUserSettingLong("RemoveChihouKaigaiSenreki", 1);
+    RaceCardModel without(world->fixtureRace, false);
+    ASSERT_TRUE(without.Load());
+    EXPECT_EQ(without.PastRuns().at(code).size(), runs.size() - 1);
+    jvExecute("UPDATE raceuma SET data_kubun='7' WHERE racecode=? AND umacode=?", {local, code});
+}
+
+TEST_F(RaceCardModelTest, EvaluationIsThatOfTheRunnersTakenIntoAccount)
+{
+    RaceCardModel m(world->fixtureRace, false);
+    ASSERT_TRUE(m.Load());
+    const std::string kesi = ibppGet<std::string>(m.Runners()[1], 1);
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,?)", world->fixtureRace, kesi, -9999);
+
+    for (const long hide : {0L, 1L}) {
+        SCOPED_TRACE(hide);
+        setUserSettingLong("DenmaKesiUmaInvisible", hide);
+        m.ApplyKesiUma();
+        std::vector<IBPP::Row> taken = m.Runners();
+        if (hide) std::erase_if(taken, [&](const IBPP::Row& r) { return ibppGet<std::string>(r, 1) == kesi; });
+        EXPECT_EQ(umacodes(m.RunnersTakenIntoAccount()), umacodes(taken));
+        const RaceEvaluation ev = evaluateRace(m.Header(), taken, m.PastRuns(), idx_layout::kRaceCard);
+        EXPECT_EQ(m.Measures().raceLevel, ev.measures.raceLevel);
+        EXPECT_EQ(m.Measures().senkoAve, ev.measures.senkoAve);
+        ASSERT_EQ(m.Summaries().size(), ev.summaries.size());
+        for (const auto& [code, s] : ev.summaries) {
+            const UmaIdxSummary& mine = m.Summaries().at(code);
+            EXPECT_EQ(mine.abcdRank, s.abcdRank) << code;
+            EXPECT_EQ(mine.aveSpeedIdx, s.aveSpeedIdx) << code;
+            EXPECT_EQ(mine.tenkaiSihyou, s.tenkaiSihyou) << code;
+        }
+        for (const auto& [code, list] : ev.indices) {
+            ASSERT_EQ(m.Indices().at(code).size(), list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                EXPECT_EQ(m.Indices().at(code)[i].result.adjSpeedIdx, list[i].result.adjSpeedIdx);
+                EXPECT_EQ(m.Indices().at(code)[i].senkoTop3, list[i].senkoTop3);
+                EXPECT_EQ(m.Indices().at(code)[i].slowPace, list[i].slowPace);
+            }
+        }
+        EXPECT_EQ(m.Summaries().count(kesi), hide ? 0u : 1u);
+    }
+}
+
+// A field with ties, missing values and runners with and without numbers.
+class RunnerOrderTest : public RaceCardModelTest {};
+
+TEST_F(RunnerOrderTest, EveryOrderIsAStrictWeakOrder)
+{
+    const std::string race = spareRace(3);
+    jvExecute({"UPDATE raceuma SET umaban=0 WHERE racecode='" + race + "' AND umaban IN (2,5,9)",
+               "UPDATE raceuma SET bataiju=NULL, zougen=NULL WHERE racecode='" + race + "' AND umaban IN (3,4)",
+               "UPDATE raceuma SET tsuukajun='0102' WHERE racecode='" + race + "' AND umaban IN (6,7)",
+               "UPDATE raceuma SET tsuukajun='' WHERE racecode='" + race + "' AND umaban=8",
+               "UPDATE raceuma SET futan=550, kakutei=0, souha_time=0, last_3f=0 WHERE racecode='" + race
+                   + "' AND umaban>8",
+               "UPDATE raceuma SET tanshou_ninkijun=0 WHERE racecode='" + race + "' AND umaban IN (1,10,11)"});
+    RaceCardModel m(race, false);
+    ASSERT_TRUE(m.Load());
+    m.ApplyKesiUma();
+    m.LoadOdds();
+    const auto rows = m.Runners();
+    ASSERT_GE(rows.size(), 10u);
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,1)", race, ibppGet<std::string>(rows[4], 1));
+    auto orders = makeRunnerOrders(m);
+    ASSERT_EQ(orders.size(), 18u);
+    for (auto& order : orders) {
+        SCOPED_TRACE(order->Key());
+        order->Prepare();
+        const auto lt = [&](size_t a, size_t b) { return order->Compare(rows[a], rows[b]); };
+        const size_t n = rows.size();
+        for (size_t a = 0; a < n; ++a) {
+            ASSERT_FALSE(lt(a, a));
+            for (size_t b = 0; b < n; ++b) {
+                if (lt(a, b)) {
+                    ASSERT_FALSE(lt(b, a));
+                }
+                for (size_t c = 0; c < n; ++c) {
+                    if (lt(a, b) && lt(b, c)) {
+                        ASSERT_TRUE(lt(a, c)) << a << b << c;
+                    }
+                    const bool eqAB = !lt(a, b) && !lt(b, a), eqBC = !lt(b, c) && !lt(c, b);
+                    if (eqAB && eqBC) {
+                        ASSERT_TRUE(!lt(a, c) && !lt(c, a)) << a << b << c;
+                    }
+                }
+            }
+        }
+    }
+    // Numbered runners first by number, then the others by name.
+    auto sorted = rows;
+    orders[0]->Prepare();
+    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return orders[0]->Compare(a, b); });
+    bool seenZero = false;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const int u = ibppGet<int>(sorted[i], 2);
+        if (u == 0) {
+            if (seenZero) {
+                EXPECT_LE(ibppGetWxString(sorted[i - 1], 4), ibppGetWxString(sorted[i], 4));
+            }
+            seenZero = true;
+        } else {
+            EXPECT_FALSE(seenZero);
+            if (i) {
+                EXPECT_LT(ibppGet<int>(sorted[i - 1], 2), u);
+            }
+        }
+    }
+    // A passing order under eight characters ranks last.
+    auto* tsuukajun = orders[15].get();
+    ASSERT_STREQ(tsuukajun->Key(), "Tsuukajun");
+    for (const IBPP::Row& r : rows)
+        if (ibppGet<std::string>(r, 44).size() < 8)
+            for (const IBPP::Row& other : rows)
+                if (ibppGet<std::string>(other, 44).size() >= 8) {
+                    EXPECT_TRUE(tsuukajun->Compare(other, r));
+                }
+}
+
+IBPP::Row runnerRow(const std::string& umacode, int barei)
+{
+    return sqlExecute<DbId::User>("SELECT CAST(? AS CHAR(10)), 0, 0, '', '', '', '', CAST(? AS INTEGER) FROM RDB$DATABASE",
+                                  umacode, barei)
+        .front();
+}
+
+TEST_F(RaceCardModelTest, AgeFromTheRaceYearWhenTheAgeIsUnknown)
+{
+    struct Case {
+        const char* umacode;
+        int barei;
+        const char* racecode;
+        int age;
+    };
+    const Case cases[] = {
+        {"2020100001", 3, "202301050611", 3},   // the stored age
+        {"2020100001", 0, "202401060611", 4},   // a January race: the race's year, not the clock's
+        {"2020100001", 0, "202312280611", 3},
+        {"0000000000", 0, "202312280611", 0},   // no birth year
+    };
+    for (const Case& c : cases) EXPECT_EQ(runnerAge(runnerRow(c.umacode, c.barei), c.racecode), c.age) << c.racecode;
+}
+
+TEST_F(RaceCardModelTest, FieldAverageDifferenceIsTakenBetweenRoundedValues)
+{
+    EXPECT_EQ(formatFieldAverage(12.344f, 10.006f), wxString::FromUTF8("先行指数平均 : 12.34 ( 10.01 ) 2.33"));
+    EXPECT_EQ(formatFieldAverage(-9999.0f, 10.0f), wxString::FromUTF8("先行指数平均 : --- ( 10.00 ) ---"));
+}
+
+TEST_F(RaceCardModelTest, HeaderTextsOfPostTimeAndCancelledRaces)
+{
+    const std::string race = spareRace(4);
+    struct Case {
+        const char* name;
+        std::vector<std::string> prepare;
+        const char* postTime;
+        RaceHeaderTexts::PostTimeColour colour;
+        bool fetchOff;
+    };
+    const Case cases[] = {
+        {"morning", {"UPDATE race SET data_kubun='2', hassou_zikoku='2023-12-28 09:50:00', bc_hassou_zikoku=NULL WHERE racecode='" + race + "'"}, "9:50", RaceHeaderTexts::PostTimeColour::Black, false},
+        {"changed", {"UPDATE race SET hassou_zikoku='2023-12-28 15:05:00', bc_hassou_zikoku='2023-12-28 15:00:00' WHERE racecode='" + race + "'"}, "15:05", RaceHeaderTexts::PostTimeColour::Red, false},
+        {"cancelled", {"UPDATE race SET data_kubun='9' WHERE racecode='" + race + "'"}, "中止", RaceHeaderTexts::PostTimeColour::Red, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jvExecute(c.prepare);
+        RaceCardModel m(race, false);
+        ASSERT_TRUE(m.Load());
+        const RaceHeaderTexts t = m.HeaderTexts();
+        EXPECT_EQ(t.postTime, wxString::FromUTF8(c.postTime));
+        EXPECT_EQ(t.postTimeColour, c.colour);
+        EXPECT_EQ(t.disableResultFetch, c.fetchOff);
+        EXPECT_EQ(t.raceNumber, wxString::Format("%dR", std::stoi(race.substr(10, 2))));
+        EXPECT_TRUE(t.level.StartsWith("LEVEL : "));
+    }
+}
+
+TEST_F(RaceCardModelTest, MarksOfUnregisteredHorsesAreRefused)
+{
+    const std::string race = world->fixtureRace;
+    for (const char* code : {"0000000000", ""})
+        EXPECT_EQ(writeYosouSirusi(race, code, 1), MarkWrite::Refused) << code;
+    EXPECT_TRUE(readSirusiRows(race).empty());
+    EXPECT_EQ(writeYosouSirusi(race, "2020100001", 2), MarkWrite::Written);
+    EXPECT_EQ(writeYosouSirusi(race, "2020100002", -9999), MarkWrite::Written);
+    auto rows = readSirusiRows(race);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(ibppGet<int>(rows.at("2020100001"), 1), 2);
+    EXPECT_EQ(writeYosouSirusi(race, "2020100002", -1), MarkWrite::Written);
+    EXPECT_EQ(readSirusiRows(race).count("2020100002"), 0u);
+    EXPECT_EQ(yosouSirusiData(race, "2020100001"), race + ";2020100001");  // 23 bytes: the whole horse code
+}
+
+}  // namespace

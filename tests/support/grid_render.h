@@ -1,0 +1,34 @@
+// Draws a grid into a bitmap as its cells would show on screen, so that a
+// test can read a cell's colours without a window on the screen.
+#pragma once
+
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+
+// The cells of the grid, without labels, from the top left cell on.
+inline wxImage renderGridCells(wxGrid& grid)
+{
+    int w = 0, h = 0;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) w += grid.GetColSize(c);
+    for (int r = 0; r < grid.GetNumberRows(); ++r) h += grid.GetRowSize(r);
+    wxBitmap bitmap(std::max(w, 1), std::max(h, 1), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        grid.Render(dc, wxPoint(0, 0), wxSize(w, h), wxGridCellCoords(0, 0),
+                    wxGridCellCoords(grid.GetNumberRows() - 1, grid.GetNumberCols() - 1), wxGRID_DRAW_CELL_LINES);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The colour at a point inside a cell (dx, dy from its top left corner) of
+// an image made by renderGridCells.
+inline wxColour cellPixel(const wxGrid& grid, const wxImage& image, int row, int col, int dx = 3, int dy = 3)
+{
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c) x += grid.GetColSize(c);
+    for (int r = 0; r < row; ++r) y += grid.GetRowSize(r);
+    return wxColour(image.GetRed(x + dx, y + dy), image.GetGreen(x + dx, y + dy), image.GetBlue(x + dx, y + dy));
+}
