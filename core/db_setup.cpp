@@ -368,6 +368,20 @@ bool openOrCreateUserDb()
     });
 }
 
+bool removeDatabaseFile(const std::string& path)
+{
+    if (dbServerName().empty()) {
+        std::error_code ec;
+        return fs::remove(path, ec) && !ec;
+    }
+    try {
+        openDbFile(path)->Drop();
+        return true;
+    } catch (const IBPP::Exception&) {
+        return false;
+    }
+}
+
 bool isSetupFinished()
 {
     try {

@@ -300,6 +300,11 @@ TEST_F(DbServerTest, AFreshProgramFolderIsCreatedAndSetUpThroughTheServer)
         "COALESCE(RDB$DESCRIPTION, '') FROM RDB$DATABASE");
     EXPECT_EQ(ibppGet<int>(rows.front(), 1), 0);
     EXPECT_EQ(ibppGet<std::string>(rows.front(), 2), "");
+
+    // Deleting a database for its re-initialisation goes through the server too.
+    dbaccess::closeCachedAttachments();
+    EXPECT_TRUE(removeDatabaseFile(dbFilePath(DbId::User)));
+    EXPECT_FALSE(fs::exists(dbFilePath(DbId::User)));
 }
 
 TEST_F(DbServerTest, AccessFailuresNameWhatToMend)
