@@ -200,7 +200,8 @@ Filling fillingOf(const std::string& path, long& creator)
     const size_t n = std::strlen(kCreatingMark);
     if (description.compare(0, n, kCreatingMark) == 0) {
         creator = std::atol(description.c_str() + n);
-        const bool alive = creator > 0 && creator != getpid() && (kill(static_cast<pid_t>(creator), 0) == 0 || errno == EPERM);
+        const bool alive = creator > 0 && creator != getpid()
+                           && (kill(static_cast<pid_t>(creator), 0) == 0 || errno == EPERM);
         return alive ? Filling::Running : Filling::Abandoned;
     }
     return tables > 0 ? Filling::Complete : Filling::Unmarked;
