@@ -185,14 +185,14 @@ int runTestDb()
         IBPP::Database db = IBPP::DatabaseFactory(dbServerName(), path, user, dbPassword());
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
-            db->Create(3);
+            attachDb(db, DbAttach::Create);
             IBPP::Transaction tr = IBPP::TransactionFactory(db);
             tr->Start();
             IBPP::StatementFactory(db, tr)->Execute(
                 "CREATE TABLE test1(id integer not null primary key, col1 varchar(4096), col2 varchar(4096))");
             tr->Commit();
         } else {
-            db->Connect();
+            attachDb(db);
         }
         IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
         tr->Start();

@@ -1,14 +1,17 @@
 #include "db_setup.h"
 
 #include "debug_report.h"
+#include "firebird_env.h"
 #include "jvcode.h"
 #include "message_service.h"
 #include "sql_split.h"
 #include "dbaccess.h"
+#include "text_convert.h"
 #include "zip_archive.h"
 #include "folders.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +87,23 @@ void runArchive(IBPP::Database db, const std::vector<Handling>& table)
     }
 }
 
+// The first row of a read on a short connection of its own.
+IBPP::Row firstRow(const std::string& path, const std::string& sql)
+{
+    IBPP::Database db = openDbFile(path);
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    st->Execute();
+    IBPP::Row row;
+    if (!st->Fetch(row)) throw IBPP::Exception("firstRow", "No row: " + sql);
+    st->Close();
+    st.clear();
+    tr->Commit();
+    db->Disconnect();
+    return row;
+}
+
 void showDbError(const std::string& text) { showMessage(wxString::FromUTF8(text.c_str()), wxEmptyString); }
 
 // Creates the database under a temporary name, fills it, and only then gives
@@ -95,7 +115,7 @@ void createDatabase(const std::string& path, void (*init)(IBPP::Database))
     fs::remove(tmp, ec);
     IBPP::Database db = makeDbHandle(tmp);
     try {
-        db->Create(3);
+        attachDb(db, DbAttach::Create);
         init(db);
         db->Disconnect();
     } catch (...) {
@@ -114,6 +134,111 @@ void createDatabase(const std::string& path, void (*init)(IBPP::Database))
         throw std::runtime_error("Cannot create " + path + ": " + std::strerror(err));
     }
     fs::remove(tmp, ec);
+}
+
+// Through a server the engine creates the file in place, under the server's
+// account, and nothing here may touch the file. A database still being filled
+// carries this mark with the creating process in its description instead of a
+// temporary name; openers wait for a live creator and replace what a dead one
+// left behind.
+constexpr const char* kCreatingMark = "kvro_tarly creating ";
+constexpr auto kCreatorWait = std::chrono::seconds(120);
+// The moment between the engine's create and the mark's commit.
+constexpr auto kUnmarkedWait = std::chrono::seconds(5);
+constexpr auto kPollTick = std::chrono::milliseconds(200);
+
+void setDescription(IBPP::Database db, const std::string& text)
+{
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    IBPP::StatementFactory(db, tr)->Execute(text.empty() ? "COMMENT ON DATABASE IS NULL"
+                                                         : "COMMENT ON DATABASE IS '" + text + "'");
+    tr->Commit();
+}
+
+// False when the file was there already (another process made it first).
+bool createThroughServer(const std::string& path, void (*init)(IBPP::Database))
+{
+    IBPP::Database db = makeDbHandle(path);
+    try {
+        attachDb(db, DbAttach::Create);
+    } catch (const IBPP::Exception&) {
+        std::error_code ec;
+        if (fs::exists(path, ec)) return false;
+        throw;
+    }
+    try {
+        setDescription(db, kCreatingMark + std::to_string(getpid()));
+        init(db);
+        setDescription(db, {});
+        db->Disconnect();
+    } catch (...) {
+        try {
+            db->Drop();
+        } catch (...) {
+            // Left with its mark: the next start replaces it.
+            try {
+                db->Disconnect();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    return true;
+}
+
+enum class Filling { Complete, Running, Abandoned, Unmarked };
+
+Filling fillingOf(const std::string& path, long& creator)
+{
+    const IBPP::Row row = firstRow(
+        path, "SELECT RDB$DESCRIPTION, (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0) FROM RDB$DATABASE");
+    std::string description;
+    int32_t tables = 0;
+    row->Get(1, description);
+    row->Get(2, tables);
+    const size_t n = std::strlen(kCreatingMark);
+    if (description.compare(0, n, kCreatingMark) == 0) {
+        creator = std::atol(description.c_str() + n);
+        const bool alive = creator > 0 && creator != getpid()
+                           && (kill(static_cast<pid_t>(creator), 0) == 0 || errno == EPERM);
+        return alive ? Filling::Running : Filling::Abandoned;
+    }
+    return tables > 0 ? Filling::Complete : Filling::Unmarked;
+}
+
+bool provideOnServer(const std::string& path, void (*init)(IBPP::Database))
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kCreatorWait;
+    Clock::time_point unmarkedSince{};  // zero: not seen unmarked
+    for (;;) {
+        std::error_code ec;
+        if (!fs::exists(path, ec) && createThroughServer(path, init)) return true;
+        long creator = 0;
+        const Filling f = fillingOf(path, creator);
+        if (f == Filling::Complete) return false;
+        if (f == Filling::Unmarked && unmarkedSince == Clock::time_point{}) unmarkedSince = Clock::now();
+        if (f == Filling::Abandoned || (f == Filling::Unmarked && Clock::now() - unmarkedSince > kUnmarkedWait)) {
+            openDbFile(path)->Drop();
+            unmarkedSince = {};
+            continue;
+        }
+        if (Clock::now() > deadline)
+            throw std::runtime_error(path + " はプロセス " + std::to_string(creator) + " が作成中のままです");
+        std::this_thread::sleep_for(kPollTick);
+    }
+}
+
+// Makes the database file at `path` when it is missing; true when this
+// process made it.
+bool provideDatabase(const std::string& path, void (*init)(IBPP::Database))
+{
+    if (!dbServerName().empty()) return provideOnServer(path, init);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return false;
+    createDatabase(path, init);
+    return true;
 }
 
 template <class Body>
@@ -216,16 +341,8 @@ bool openOrCreateJVDb()
 {
     return guarded([] {
         const std::string path = dbFilePath(DbId::JV);
-        std::error_code ec;
-        if (fs::exists(path, ec)) {
-            IBPP::Database db = makeDbHandle(path);
-            db->Connect();
-            ensureGradeCodeL(db);
-        } else {
-            createDatabase(path, initDbSchema);
-        }
-        IBPP::Database db = makeDbHandle(path);
-        db->Connect();
+        if (!provideDatabase(path, initDbSchema)) ensureGradeCodeL(openDbFile(path));
+        IBPP::Database db = openDbFile(path);
         IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
         tr->Start();
         loadJVCodeTable(db, tr);
@@ -237,9 +354,7 @@ bool openOrCreateVuxDb()
 {
     return guarded([] {
         const std::string path = dbFilePath(DbId::Vux);
-        std::error_code ec;
-        if (fs::exists(path, ec)) makeDbHandle(path)->Connect();
-        else createDatabase(path, initVUXDbSchema);
+        if (!provideDatabase(path, initVUXDbSchema)) openDbFile(path);
     });
 }
 
@@ -247,14 +362,25 @@ bool openOrCreateUserDb()
 {
     return guarded([] {
         const std::string path = dbFilePath(DbId::User);
-        std::error_code ec;
-        if (fs::exists(path, ec)) {
-            makeDbHandle(path)->Connect();
+        if (!provideDatabase(path, initUserDbSchema)) {
+            openDbFile(path);
             upgradeUserDb();
-        } else {
-            createDatabase(path, initUserDbSchema);
         }
     });
+}
+
+bool removeDatabaseFile(const std::string& path)
+{
+    if (dbServerName().empty()) {
+        std::error_code ec;
+        return fs::remove(path, ec) && !ec;
+    }
+    try {
+        openDbFile(path)->Drop();
+        return true;
+    } catch (const IBPP::Exception&) {
+        return false;
+    }
 }
 
 bool isSetupFinished()
@@ -296,19 +422,9 @@ int otherAttachments(const std::string& path)
 {
     std::error_code ec;
     if (!fs::exists(path, ec)) return 0;
-    IBPP::Database db = makeDbHandle(path);
-    db->Connect();
-    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
-    tr->Start();
-    IBPP::Statement st = IBPP::StatementFactory(
-        db, tr, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SYSTEM_FLAG=0");
-    st->Execute();
     int32_t n = 0;
-    if (st->Fetch()) st->Get(1, n);
-    st->Close();
-    st.clear();
-    tr->Commit();
-    db->Disconnect();
+    firstRow(path, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID<>CURRENT_CONNECTION AND MON$SYSTEM_FLAG=0")
+        ->Get(1, n);
     return n;
 }
 
@@ -316,6 +432,12 @@ int otherAttachments(const std::string& path)
 
 bool extractJVDbArchive()
 {
+    // Through a server the files belong to the server's account.
+    if (!dbServerName().empty()) {
+        extractMessage(u8("--extractdb はローカルのデータベースファイルにだけ使えます。"
+                          "環境変数 KVRO_TARLY_DB_SERVER を外して実行してください。"));
+        return false;
+    }
     const fs::path archive = findDbArchive();
     if (archive.empty()) return true;  // nothing delivered, nothing to do
 
@@ -358,7 +480,7 @@ bool extractJVDbArchive()
                                      + " に kvro_tarly_v2.fdb がありません");
 
         // The new file must open as a database before it replaces the old one.
-        makeDbHandle(tmp)->Connect();
+        openDbFile(tmp);
 
         // Linux lets a process go on writing into a replaced file unseen:
         // wait until nobody else is attached (idle attachments close within a second).

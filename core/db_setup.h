@@ -26,6 +26,10 @@ int upgradeUserDb();
 
 bool isSetupFinished();
 
+// Deletes a database file: through the server on the server road (the file
+// is its account's), else in the folder. False when it failed.
+bool removeDatabaseFile(const std::string& path);
+
 // The "--extractdb" job.
 bool extractJVDbArchive();
 

@@ -28,11 +28,58 @@ IBPP::Database makeDbHandle(const std::string& path)
     return IBPP::DatabaseFactory(dbServerName(), path, dbUserName(), dbPassword());
 }
 
-IBPP::Database openDb(DbId id)
+IBPP::Database openDbFile(const std::string& path)
 {
-    IBPP::Database db = makeDbHandle(dbFilePath(id));
-    db->Connect();
+    IBPP::Database db = makeDbHandle(path);
+    attachDb(db);
     return db;
+}
+
+IBPP::Database openDb(DbId id) { return openDbFile(dbFilePath(id)); }
+
+void attachDb(const IBPP::Database& db, DbAttach how)
+{
+    try {
+        if (how == DbAttach::Create) db->Create(3);
+        else db->Connect();
+    } catch (const IBPP::Exception& e) {
+        const std::string advice = dbAccessAdvice(e, db->ServerName(), db->DatabaseName());
+        if (advice.empty()) throw;
+        throw e.WithLead(advice);
+    }
+}
+
+std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path)
+{
+    using Access = IBPP::Exception::Access;
+    const std::string folder = fs::path(path).parent_path().string();
+    const std::string theServer = "Firebird サーバー (KVRO_TARLY_DB_SERVER = " + server + ")";
+    const bool local = server.empty();
+    switch (e.AccessFault()) {
+    case Access::None: return {};
+    case Access::Account:
+        if (local) return "データベースのアカウント SYSDBA が認められませんでした。環境変数 ISC_PASSWORD を確かめてください。";
+        return theServer + " がデータベースのアカウント SYSDBA を認めませんでした。環境変数 ISC_PASSWORD に"
+               "そのサーバーの SYSDBA のパスワードを設定してください。";
+    case Access::Privilege:
+        return "データベースのアカウントにこの操作の権限がありません。SYSDBA のパスワード (環境変数 ISC_PASSWORD) と"
+               "接続先 (環境変数 KVRO_TARLY_DB_SERVER) を確かめてください。";
+    case Access::File:
+        if (local)
+            return "このユーザーはデータベースフォルダ " + folder
+                   + " のファイルを読み書きできません。フォルダとその中のファイルの権限を確かめてください。";
+        return theServer + " のアカウントがデータベースフォルダ " + folder
+               + " のファイルを読み書きできません。そのアカウントにフォルダとその中のファイルの読み書きを許すか、"
+                 "環境変数 KVRO_TARLY_DB_SERVER を外してこのユーザーで開いてください。";
+    case Access::LockFiles:
+        if (local)
+            return "このユーザーはロックファイルのフォルダ " + dbLockFolder()
+                   + " を使えません。フォルダの権限を確かめてください。";
+        return theServer + " がロックファイルのフォルダを使えません。サーバーの設定とそのアカウントの権限を確かめてください。";
+    case Access::Network:
+        return theServer + " に接続できません。サーバーが動いているか、環境変数 KVRO_TARLY_DB_SERVER の値を確かめてください。";
+    }
+    return {};
 }
 
 IBPP::Database openJVDb() { return openDb(DbId::JV); }

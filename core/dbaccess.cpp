@@ -81,8 +81,7 @@ public:
         }
         disconnectQuietly(stale);
 
-        IBPP::Database db = makeDbHandle(path);
-        db->Connect();
+        IBPP::Database db = openDbFile(path);
         FileId id;
         std::lock_guard lock(mutex_);
         pooled = reuse_ && fileId(path, id) && !slots_.count(key);

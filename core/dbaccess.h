@@ -23,6 +23,18 @@ IBPP::Database openUserDb();
 IBPP::Database openVuxDb();
 // An unconnected handle with the program's connection parameters.
 IBPP::Database makeDbHandle(const std::string& path);
+// A connection to the database file at `path`.
+IBPP::Database openDbFile(const std::string& path);
+
+// Connects `db`, or creates its file (and stays connected). Every open and
+// create goes through here, so that an engine error about access comes back
+// with a first line naming the setting or folder to mend.
+enum class DbAttach { Connect, Create };
+void attachDb(const IBPP::Database& db, DbAttach how = DbAttach::Connect);
+// That line for a failure on the database file `path` reached through
+// `server` (KVRO_TARLY_DB_SERVER, empty for local files); empty when the
+// failure is not about access.
+std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path);
 
 // Binds one value; a wxString goes as UTF-8 and a text that does not convert
 // raises an IBPP::Exception.

@@ -58,13 +58,15 @@ void setupFirebirdEnvironment()
 
         // Every process of one program folder must share one lock folder, or
         // two of them would open a file without seeing each other.
-        const fs::path lock = fs::path(getProgramFolder()) / "fblock";
+        const fs::path lock = dbLockFolder();
         std::error_code ec;
         fs::create_directories(lock, ec);
         fs::permissions(lock, fs::perms::owner_all, fs::perm_options::replace, ec);
         setenv("FIREBIRD_LOCK", lock.c_str(), 1);
     });
 }
+
+std::string dbLockFolder() { return (fs::path(getProgramFolder()) / "fblock").string(); }
 
 const char* dbUserName() { return "SYSDBA"; }
 

@@ -7,6 +7,8 @@
 // processes can open the same files) and at the lock folder of the program
 // folder. Must run before the first Firebird call; later calls do nothing.
 void setupFirebirdEnvironment();
+// The lock folder every process of this program folder shares.
+std::string dbLockFolder();
 
 // The database account. The password comes from ISC_PASSWORD, else the
 // shipped default; it is never logged or shown.

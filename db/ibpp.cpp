@@ -26,15 +26,17 @@ namespace {
         text += buf;
     }
     std::vector<long> codes;
+    int osError = 0;
     for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         if (kind == isc_arg_gds) codes.push_back(static_cast<long>(*p));
+        if (kind == isc_arg_unix && osError == 0) osError = static_cast<int>(*p);
         if (kind == isc_arg_cstring) p += 2;
         else p += 1;
     }
     const int sqlCode = static_cast<int>(isc_sqlcode(status));
     if (text.empty()) text = "Unknown engine error";
-    throw Exception(context, text, sqlCode, std::move(codes));
+    throw Exception(context, text, sqlCode, std::move(codes), osError);
 }
 
 inline void check(const ISC_STATUS* status, const char* context)

@@ -21,7 +21,7 @@ enum TLR { lrWait, lrNoWait };
 class Exception : public std::exception {
 public:
     Exception(std::string context, std::string message, int sqlCode = 0,
-              std::vector<long> engineCodes = {});
+              std::vector<long> engineCodes = {}, int osError = 0);
     const char* what() const noexcept override { return full_.c_str(); }
     // The engine's own text (or this layer's), without the context line.
     const std::string& ErrorMessage() const { return message_; }
@@ -32,6 +32,21 @@ public:
     // An update conflict or deadlock with a concurrent transaction: the work
     // can be rolled back and tried again.
     bool IsConflict() const;
+    // The system's error number the engine reported with the failure (0: none).
+    int OsError() const { return osError_; }
+
+    // Failures of getting at a database that a setting or folder mends.
+    enum class Access {
+        None,
+        Account,    // user name or password refused
+        Privilege,  // the account may not do this
+        File,       // the database file or its folder cannot be read or written
+        LockFiles,  // the engine's lock folder cannot be used
+        Network,    // the server cannot be reached
+    };
+    Access AccessFault() const;
+    // The same failure with `line` put before the engine's text.
+    Exception WithLead(const std::string& line) const;
 
 private:
     std::string context_;
@@ -39,6 +54,7 @@ private:
     std::string full_;
     int sqlCode_;
     std::vector<long> codes_;
+    int osError_;
 };
 
 // A calendar date held as a day number: day 0 is 31 December 1899, 1 January

@@ -2,11 +2,14 @@
 #include "ibpp.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace IBPP {
 
-Exception::Exception(std::string context, std::string message, int sqlCode, std::vector<long> engineCodes)
-    : context_(std::move(context)), message_(std::move(message)), sqlCode_(sqlCode), codes_(std::move(engineCodes))
+Exception::Exception(std::string context, std::string message, int sqlCode, std::vector<long> engineCodes,
+                     int osError)
+    : context_(std::move(context)), message_(std::move(message)), sqlCode_(sqlCode), codes_(std::move(engineCodes)),
+      osError_(osError)
 {
     full_ = context_.empty() ? message_ : context_ + ": " + message_;
 }
@@ -20,6 +23,27 @@ bool Exception::IsConflict() const
 {
     // update conflict, deadlock, lock conflict on no-wait transaction
     return HasEngineCode(335544451L) || HasEngineCode(335544336L) || HasEngineCode(335544345L);
+}
+
+Exception::Access Exception::AccessFault() const
+{
+    if (HasEngineCode(335544472L)) return Access::Account;     // isc_login
+    if (HasEngineCode(335544352L)) return Access::Privilege;   // isc_no_priv
+    if (HasEngineCode(335544992L)) return Access::LockFiles;   // isc_lock_dir_access
+    if (HasEngineCode(335544721L)) return Access::Network;     // isc_network_error
+    // The text is a fallback for statuses that lost their error number.
+    const bool denied = osError_ == EACCES || osError_ == EPERM || osError_ == EROFS
+                        || message_.find("Permission denied") != std::string::npos;
+    if (denied)
+        // A file the engine opens fails as an I/O error (isc_io_error); the
+        // lock folder fails as an operating system directive.
+        return HasEngineCode(335544344L) ? Access::File : Access::LockFiles;
+    return Access::None;
+}
+
+Exception Exception::WithLead(const std::string& line) const
+{
+    return Exception(context_, line + "\n" + message_, sqlCode_, codes_, osError_);
 }
 
 namespace {

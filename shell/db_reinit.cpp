@@ -1,6 +1,7 @@
 #include "db_reinit.h"
 
 #include "acquisition_lock.h"
+#include "db_setup.h"
 
 #include <filesystem>
 
@@ -37,6 +38,6 @@ ReinitResult reinitialiseDatabase(DbId id)
     const int others = countOtherAttachments(id);
     if (others < 0) return ReinitResult::Failed;
     if (others > 0) return ReinitResult::InUse;
-    if (!std::filesystem::remove(path, ec) || ec) return ReinitResult::Failed;
+    if (!removeDatabaseFile(path)) return ReinitResult::Failed;
     return ReinitResult::Deleted;
 }

@@ -1,10 +1,12 @@
 // sqlExecute / sqlSubmit / ibppGet against a real user database.
 #include "test_support.h"
 #include "dbaccess.h"
+#include "firebird_env.h"
 #include "text_convert.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -167,6 +169,62 @@ TEST_F(DbAccessTest, ConcurrentProcessesLoseNoWrite)
     EXPECT_EQ(waitProcess(submitter), 0);
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1 + 40 + 20);
+}
+
+// The first line of an access failure names what to mend; other failures get none.
+TEST(DbAccessAdvice, NamesTheSettingOrFolderToMend)
+{
+    constexpr long login = 335544472L, noPriv = 335544352L, io = 335544344L, sysRequest = 335544373L,
+                   lockDir = 335544992L, network = 335544721L, conflict = 335544345L;
+    struct Case {
+        const char* name;
+        long code;
+        int osError;
+        const char* text;
+        const char* server;
+        std::vector<std::string> named;  // empty: no advice
+    };
+    const std::string lock = dbLockFolder();
+    const Case cases[] = {
+        {"password on a server", login, 0, "Your user name and password are not defined.", "localhost/3050",
+         {"ISC_PASSWORD", "localhost/3050"}},
+        {"password, local", login, 0, "Your user name and password are not defined.", "", {"ISC_PASSWORD"}},
+        {"no permission", noPriv, 0, "no permission for CREATE access to DATABASE", "localhost", {"ISC_PASSWORD", "KVRO_TARLY_DB_SERVER"}},
+        {"file the server cannot open", io, EACCES, "I/O error", "localhost", {"/p/db", "KVRO_TARLY_DB_SERVER"}},
+        {"file this user cannot open", io, EACCES, "I/O error", "", {"/p/db"}},
+        {"read-only folder", io, EROFS, "I/O error", "", {"/p/db"}},
+        {"denial known by its text", io, 0, "I/O error\n-Permission denied", "localhost", {"/p/db"}},
+        {"lock folder, local", sysRequest, EACCES, "operating system directive access failed", "", {lock}},
+        {"lock folder of the server", lockDir, 0, "Can not access lock files directory", "localhost", {"KVRO_TARLY_DB_SERVER"}},
+        {"server not reached", network, ECONNREFUSED, "Unable to complete network request", "localhost", {"KVRO_TARLY_DB_SERVER"}},
+        {"missing file", io, ENOENT, "I/O error", "", {}},
+        {"update conflict", conflict, 0, "lock conflict", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IBPP::Exception e("Database::Connect", c.text, -902, {c.code}, c.osError);
+        const std::string advice = dbAccessAdvice(e, c.server, "/p/db/kvro_tarly_v2.fdb");
+        EXPECT_EQ(advice.empty(), c.named.empty()) << advice;
+        for (const std::string& n : c.named) EXPECT_NE(advice.find(n), std::string::npos) << advice;
+        if (std::string(c.server).empty()) {
+            EXPECT_EQ(advice.find("KVRO_TARLY_DB_SERVER ="), std::string::npos) << advice;
+        }
+    }
+}
+
+// The advice reaches the caller of an open, before the engine's own text.
+TEST(DbAccessAdvice, AnOpenThatFailsCarriesIt)
+{
+    IBPP::Database db = IBPP::DatabaseFactory("127.0.0.1/1", "/p/db/kvro_tarly_v2.fdb", dbUserName(), dbPassword());
+    try {
+        attachDb(db);
+        FAIL();
+    } catch (const IBPP::Exception& e) {
+        const std::string text = e.ErrorMessage();
+        EXPECT_EQ(e.AccessFault(), IBPP::Exception::Access::Network);
+        EXPECT_LT(text.find("KVRO_TARLY_DB_SERVER = 127.0.0.1/1"), text.find("Unable to complete network request")) << text;
+        EXPECT_NE(text.find("Unable to complete network request"), std::string::npos) << text;
+    }
 }
 
 TEST(TextConversion, EmptyEmbeddedNulAndRoundTrip)

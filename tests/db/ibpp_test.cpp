@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 namespace {
@@ -232,6 +234,8 @@ TEST(IbppConnect, MissingFileIsAnEngineError)
     } catch (const IBPP::Exception& e) {
         EXPECT_FALSE(e.ErrorMessage().empty());
         EXPECT_FALSE(db->Connected());
+        EXPECT_EQ(e.OsError(), ENOENT);
+        EXPECT_EQ(e.AccessFault(), IBPP::Exception::Access::None);
     }
 }
 
