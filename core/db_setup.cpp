@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -51,14 +52,39 @@ struct Handling {
     enum { AtOnceWhole, AtOnceSplit, Kept, KeptLater } how;
 };
 
+// One statement of the archive and where it stands, for the message when it fails.
+struct Script {
+    std::string sql;
+    std::string entry;
+    int line;
+};
+
+// The line of the statement's first character that is not white space.
+int lineOf(const std::string& text, size_t start, const std::string& piece)
+{
+    const size_t lead = piece.find_first_not_of(" \t\r\n");
+    const size_t at = start + (lead == std::string::npos ? 0 : lead);
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+void execute(IBPP::Database db, IBPP::Transaction tr, const Script& s, const std::string& dbName)
+{
+    try {
+        IBPP::StatementFactory(db, tr)->Execute(s.sql);
+    } catch (const IBPP::Exception& e) {
+        throw std::runtime_error(dbName + " の作成に失敗しました: SQLRESOURCE の " + s.entry + " " + std::to_string(s.line)
+                                 + "行目の文\n" + e.ErrorMessage());
+    }
+}
+
 // Runs the archive's scripts for one database: transaction 1 runs what the
 // handling says at once, then the kept lists each in a transaction of their own.
-void runArchive(IBPP::Database db, const std::vector<Handling>& table)
+void runArchive(IBPP::Database db, const std::string& dbName, const std::vector<Handling>& table)
 {
     const std::string archive = sqlResourcePath();
     if (archive.empty()) throw std::runtime_error("SQLRESOURCE was not found beside the program");
     ZipReader zip(archive);
-    std::vector<std::string> kept, keptLater;
+    std::vector<Script> kept, keptLater;
 
     IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
     tr->Start();
@@ -67,11 +93,16 @@ void runArchive(IBPP::Database db, const std::vector<Handling>& table)
             if (!startsWithNoCase(e.name, h.prefix)) continue;
             const std::string text = entryText(zip);
             if (h.how == Handling::AtOnceWhole) {
-                IBPP::StatementFactory(db, tr)->Execute(text);
+                execute(db, tr, {text, e.name, lineOf(text, 0, text)}, dbName);
             } else {
-                for (const std::string& piece : splitSqlStatements(text.c_str())) {
-                    if (h.how == Handling::AtOnceSplit) IBPP::StatementFactory(db, tr)->Execute(piece);
-                    else (h.how == Handling::Kept ? kept : keptLater).push_back(piece);
+                // Each piece is followed by the ";" that ended it.
+                size_t start = 0;
+                for (std::string& piece : splitSqlStatements(text.c_str())) {
+                    Script s{std::move(piece), e.name, 0};
+                    s.line = lineOf(text, start, s.sql);
+                    start += s.sql.size() + 1;
+                    if (h.how == Handling::AtOnceSplit) execute(db, tr, s, dbName);
+                    else (h.how == Handling::Kept ? kept : keptLater).push_back(std::move(s));
                 }
             }
             break;
@@ -82,7 +113,7 @@ void runArchive(IBPP::Database db, const std::vector<Handling>& table)
     for (const auto* list : {&kept, &keptLater}) {
         if (list->empty()) continue;
         tr->Start();
-        for (const std::string& sql : *list) IBPP::StatementFactory(db, tr)->Execute(sql);
+        for (const Script& s : *list) execute(db, tr, s, dbName);
         tr->Commit();
     }
 }
@@ -261,17 +292,17 @@ std::string sqlResourcePath() { return findResourceFile("SQLRESOURCE"); }
 
 void initDbSchema(IBPP::Database db)
 {
-    runArchive(db, {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit}, {"insert/", Handling::Kept}});
+    runArchive(db, dbFilePath(DbId::JV), {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit}, {"insert/", Handling::Kept}});
 }
 
 void initVUXDbSchema(IBPP::Database db)
 {
-    runArchive(db, {{"vxinit/", Handling::AtOnceWhole}, {"vxinsert/", Handling::Kept}});
+    runArchive(db, dbFilePath(DbId::Vux), {{"vxinit/", Handling::AtOnceWhole}, {"vxinsert/", Handling::Kept}});
 }
 
 void initUserDbSchema(IBPP::Database db)
 {
-    runArchive(db, {{"user/user.sql", Handling::Kept}, {"user/insert.sql", Handling::KeptLater}});
+    runArchive(db, dbFilePath(DbId::User), {{"user/user.sql", Handling::Kept}, {"user/insert.sql", Handling::KeptLater}});
 }
 
 void ensureGradeCodeL(IBPP::Database db)

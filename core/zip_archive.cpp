@@ -23,7 +23,9 @@ void ZipReader::forEach(const std::function<bool(const Entry&)>& visit)
         if (r != UNZ_OK) throw ZipError("Damaged archive directory", ZipError::Archive, r);
         current_.name = name;
         current_.size = info.uncompressed_size;
-        if (!visit(current_)) return;
+        // A folder entry ("zip -r" writes them) holds nothing to read.
+        const bool folder = !current_.name.empty() && current_.name.back() == '/';
+        if (!folder && !visit(current_)) return;
         r = unzGoToNextFile(zip_);
     }
     if (r != UNZ_END_OF_LIST_OF_FILE) throw ZipError("Damaged archive directory", ZipError::Archive, r);

@@ -35,7 +35,8 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // Visits the entries in archive order; returning false stops.
+    // Visits the file entries in archive order (folder entries are passed
+    // over); returning false stops.
     void forEach(const std::function<bool(const Entry&)>& visit);
     // Reads the current entry (inside forEach) whole; throws above maxSize,
     // on damaged data and on a short read.

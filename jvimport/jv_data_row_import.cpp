@@ -94,6 +94,79 @@ int jvImportScriptArchiveReads() { return archiveReads; }
 // ---------------------------------------------------------------------------
 // Field tables
 
+namespace {
+
+bool digitsOnly(const char* src, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        if (src[i] < '0' || src[i] > '9') return false;
+    return true;
+}
+
+bool courseCode(const char* src)
+{
+    for (int i = 0; i < 2; ++i) {
+        const char c = src[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// The bytes as text fit for a message: other bytes as \xNN.
+std::string printable(const char* src, size_t width)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < width; ++i) {
+        const unsigned char c = static_cast<unsigned char>(src[i]);
+        if (c >= ' ' && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The part of a key field that is wrong, or nullptr.
+const char* keyFieldFault(const char* src, const JVField& f)
+{
+    const size_t w = static_cast<size_t>(f.width);
+    switch (f.key) {
+    case JVKey::None:
+        return nullptr;
+    case JVKey::Digits:
+        return digitsOnly(src, w) ? nullptr : "数字以外の文字";
+    case JVKey::Course:
+        return courseCode(src) ? nullptr : "場コード";
+    case JVKey::Race:
+        if (!digitsOnly(src, 4)) return "開催年";
+        if (!digitsOnly(src + 4, 4)) return "開催月日";
+        if (!courseCode(src + 8)) return "場コード";
+        if (!digitsOnly(src + 10, 2)) return "開催回";
+        if (!digitsOnly(src + 12, 2)) return "開催日目";
+        if (!digitsOnly(src + 14, 2) || jvZeroField(src + 14, 2)) return "レース番号";
+        return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string jvKeyFault(std::string_view recordType, const char* record, std::span<const JVField> fields)
+{
+    for (const JVField& f : fields) {
+        const char* src = record + f.offset;
+        const char* part = keyFieldFault(src, f);
+        if (!part) continue;
+        return "レコードのキーが不正です(" + std::string(recordType) + " " + std::to_string(f.offset) + "バイト目 \""
+               + printable(src, static_cast<size_t>(f.width)) + "\": " + part + ")";
+    }
+    return {};
+}
+
 void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> fields)
 {
     // Fields are at most a few hundred bytes; one buffer serves them all.
@@ -166,9 +239,11 @@ void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> f
 // Importers
 
 JVRowImporter::JVRowImporter(IBPP::Database db, IBPP::Transaction tr, const std::string& key,
-                             std::string_view recordType, size_t minLength)
+                             std::string_view recordType, size_t minLength, std::span<const JVField> keyed)
     : database(std::move(db)), transaction(std::move(tr)), recordType_(recordType), minLength_(minLength)
 {
+    for (const JVField& f : keyed)
+        if (f.key != JVKey::None) keyFields_.push_back(f);
     if (key.empty()) return;
     auto prepare = [&](IBPP::Statement& st, const std::string& sql) {
         st = IBPP::StatementFactory(database, transaction);
@@ -204,6 +279,7 @@ void JVRowImporter::import(std::string_view record)
         throw JVRecordError("レコードが短すぎます(" + recordType_ + ": " + std::to_string(record.size())
                             + "バイト、必要なバイト数 " + std::to_string(minLength_) + ")");
     }
+    if (std::string why = jvKeyFault(recordType_, record.data(), keyFields_); !why.empty()) throw JVRecordError(why);
     importRecord(record.data());
 }
 

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Import scripts
@@ -65,11 +66,21 @@ enum class JVConv {
     Custom,           // read by the importer's own code; listed for the length rule
 };
 
+// What a field of the record's key must hold. The importer refuses a record
+// whose key field does not, before anything is bound.
+enum class JVKey {
+    None,
+    Digits,  // only 0-9: dates, meeting and day numbers, horse and people codes
+    Course,  // two of 0-9 and A-Z (courses outside the JRA such as A0 are real)
+    Race,    // 16-byte race key: year, month-day, course, meeting, day, race number (not 0)
+};
+
 struct JVField {
     int param;  // 1-based; 0 for a field only read (Custom)
     int offset;
     int width;
     JVConv conv;
+    JVKey key = JVKey::None;
 };
 
 // End of the furthest field of the tables: the shortest record an importer
@@ -81,6 +92,10 @@ constexpr size_t jvFieldsEnd(std::span<const JVField> fields)
         if (static_cast<size_t>(f.offset + f.width) > end) end = static_cast<size_t>(f.offset + f.width);
     return end;
 }
+
+// Empty when every key field of the table holds what its kind asks for;
+// otherwise a short reason naming the record type and the field.
+std::string jvKeyFault(std::string_view recordType, const char* record, std::span<const JVField> fields);
 
 // Binds every field of the table except Custom ones.
 void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);
@@ -99,16 +114,17 @@ class JVRowImporter {
 public:
     // With a non-empty key, prepares the insert and delete scripts of the key.
     // A script that does not prepare is reported and left unprepared: its
-    // first use then throws "No statement has been prepared".
+    // first use then throws "No statement has been prepared". The key marks
+    // of `keyed` are what import() checks in every record.
     JVRowImporter(IBPP::Database database, IBPP::Transaction transaction, const std::string& key,
-                  std::string_view recordType, size_t minLength);
+                  std::string_view recordType, size_t minLength, std::span<const JVField> keyed);
     virtual ~JVRowImporter();
     JVRowImporter(const JVRowImporter&) = delete;
     JVRowImporter& operator=(const JVRowImporter&) = delete;
 
     // Writes one record (the bytes as JV-Link returns them). Throws
-    // JVRecordError for a record shorter than minRecordLength() or of another
-    // type, before anything is bound; database errors propagate as
+    // JVRecordError for a record shorter than minRecordLength(), of another
+    // type or with a malformed key, before anything is bound; database errors propagate as
     // IBPP::Exception. The transaction belongs to the caller.
     void import(std::string_view record);
 
@@ -130,6 +146,7 @@ protected:
 private:
     std::string recordType_;
     size_t minLength_;
+    std::vector<JVField> keyFields_;
 };
 
 // A new importer for the record's type (its first two bytes) on the given

@@ -6,6 +6,7 @@
 namespace {
 
 using C = JVConv;
+using K = JVKey;
 
 // A field table built at compile time; `complete` checks that it binds every
 // parameter 1..N exactly once.
@@ -257,12 +258,12 @@ constexpr JVField kHY[] = {
     {1, 11, 10, C::Text}, {2, 2, 1, C::Text}, {3, 21, 36, C::Utf8}, {4, 57, 64, C::Utf8}, {5, 3, 8, C::Date},
 };
 
-// Delete keys.
-constexpr JVField kKeyUM[] = {{1, 11, 10, C::Text}};
-constexpr JVField kKeyKS[] = {{1, 11, 5, C::Text}};
-constexpr JVField kKeyBR[] = {{1, 11, 8, C::Text}};
-constexpr JVField kKeyBN[] = {{1, 11, 6, C::Text}};
-constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date}};
+// Delete keys; their key marks are what every record of the type is checked for.
+constexpr JVField kKeyUM[] = {{1, 11, 10, C::Text, K::Digits}};
+constexpr JVField kKeyKS[] = {{1, 11, 5, C::Text, K::Digits}};
+constexpr JVField kKeyBR[] = {{1, 11, 8, C::Text, K::Digits}};
+constexpr JVField kKeyBN[] = {{1, 11, 6, C::Text, K::Digits}};
+constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date}};
 
 template <size_t N>
 constexpr std::span<const JVField> span(const Fields<N>& t)
@@ -276,7 +277,7 @@ constexpr std::span<const JVField> span(const Fields<N>& t)
 
 JVMasterImporter::JVMasterImporter(IBPP::Database db, IBPP::Transaction tr, const char* type,
                                    std::span<const JVField> insertFields, std::span<const JVField> deleteFields)
-    : JVRowImporter(std::move(db), std::move(tr), type, type, recordLength(insertFields, deleteFields)),
+    : JVRowImporter(std::move(db), std::move(tr), type, type, recordLength(insertFields, deleteFields), deleteFields),
       insertFields_(insertFields),
       deleteFields_(deleteFields)
 {

@@ -7,13 +7,14 @@
 namespace {
 
 using C = JVConv;
+using K = JVKey;
 
 // ---------------------------------------------------------------------------
 // HC
 
 constexpr JVField kHC[] = {
     {1, 12, 12, C::Custom},  // training time: year 12, month 16, day 18, hour 20, minute 22
-    {2, 11, 1, C::Text},  {3, 24, 10, C::Text}, {4, 2, 1, C::Text},   {5, 34, 4, C::Int},
+    {2, 11, 1, C::Text},  {3, 24, 10, C::Text, K::Digits}, {4, 2, 1, C::Text},   {5, 34, 4, C::Int},
     {6, 38, 3, C::Int},   {7, 41, 4, C::Int},   {8, 45, 3, C::Int},   {9, 48, 4, C::Int},
     {10, 52, 3, C::Int},  {11, 55, 3, C::Int},  {12, 3, 8, C::Date},
 };
@@ -39,7 +40,7 @@ constexpr std::array<JVField, 47> makeRCFields()
 {
     std::array<JVField, 47> f{};
     int n = 0;
-    f[n++] = {1, 12, 16, C::RaceCode};
+    f[n++] = {1, 12, 16, C::RaceCode, K::Race};
     f[n++] = {2, 2, 1, C::Text};
     f[n++] = {3, 11, 1, C::Text};
     f[n++] = {4, 12, 8, C::DateOrNull};
@@ -89,7 +90,7 @@ constexpr int kWHFirst = 35;
 constexpr int kWHEntry = 45;
 
 constexpr JVField kWH[] = {
-    {4, 11, 16, C::RaceCode},
+    {4, 11, 16, C::RaceCode, K::Race},
     {0, kWHFirst, RowImporterWH::entries * kWHEntry, C::Custom},
 };
 
@@ -99,7 +100,7 @@ constexpr JVField kWH[] = {
 // WE: the meeting date at 11, the course at 19, the announcement (month,
 // day, hour, minute) at 25, the change kind at 33, the new state at 34.
 constexpr JVField kWE[] = {
-    {0, 11, 8, C::Custom}, {0, 19, 2, C::Custom}, {0, 25, 8, C::Custom}, {0, 33, 4, C::Custom},
+    {0, 11, 8, C::Custom, K::Digits}, {0, 19, 2, C::Custom, K::Course}, {0, 25, 8, C::Custom}, {0, 33, 4, C::Custom},
 };
 constexpr JVField kWEInitial[] = {
     {1, 34, 1, C::Text}, {2, 35, 1, C::Text}, {3, 36, 1, C::Text}, {4, 11, 8, C::Date}, {5, 19, 2, C::Text},
@@ -112,22 +113,22 @@ constexpr JVField kWEGoing[] = {
 };
 
 constexpr JVField kAV[] = {
-    {1, 2, 1, C::Custom}, {2, 11, 16, C::RaceCode}, {3, 35, 2, C::Int},
+    {1, 2, 1, C::Custom}, {2, 11, 16, C::RaceCode, K::Race}, {3, 35, 2, C::Int},
 };
 
 constexpr JVField kJC[] = {
     {1, 76, 5, C::Text},       {2, 76, 5, C::Text},  {3, 115, 1, C::Int}, {4, 73, 3, C::Int},
     {5, 119, 5, C::Text},      {6, 119, 5, C::Text}, {7, 158, 1, C::Int}, {8, 116, 3, C::Int},
-    {9, 11, 16, C::RaceCode},  {10, 35, 2, C::Int},
+    {9, 11, 16, C::RaceCode, K::Race},  {10, 35, 2, C::Int},
 };
 
 constexpr JVField kTC[] = {
     {1, 35, 4, C::Custom}, {2, 39, 4, C::Custom},  // start times, with the race date at 11
-    {3, 11, 16, C::RaceCode},
+    {3, 11, 16, C::RaceCode, K::Race},
 };
 
 constexpr JVField kCC[] = {
-    {1, 39, 2, C::Text}, {2, 35, 4, C::Int}, {3, 45, 2, C::Text}, {4, 41, 4, C::Int}, {5, 11, 16, C::RaceCode},
+    {1, 39, 2, C::Text}, {2, 35, 4, C::Int}, {3, 45, 2, C::Text}, {4, 41, 4, C::Int}, {5, 11, 16, C::RaceCode, K::Race},
 };
 
 // The race date at 11 with hour and minute at `time`; NULL when the date is incomplete.
@@ -152,7 +153,7 @@ const size_t RowImporterCC::minLength = jvFieldsEnd(kCC);
 // ---------------------------------------------------------------------------
 
 RowImporterHC::RowImporterHC(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "HC", "HC", jvFieldsEnd(kHC))
+    : JVRowImporter(std::move(db), std::move(tr), "HC", "HC", jvFieldsEnd(kHC), kHC)
 {
 }
 
@@ -167,7 +168,7 @@ void RowImporterHC::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 RowImporterRC::RowImporterRC(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "RC", "RC", jvFieldsEnd(kRC))
+    : JVRowImporter(std::move(db), std::move(tr), "RC", "RC", jvFieldsEnd(kRC), kRC)
 {
 }
 
@@ -181,7 +182,7 @@ void RowImporterRC::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 RowImporterWH::RowImporterWH(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "WH", "WH", jvFieldsEnd(kWH))
+    : JVRowImporter(std::move(db), std::move(tr), "WH", "WH", jvFieldsEnd(kWH), kWH)
 {
 }
 
@@ -211,13 +212,13 @@ void RowImporterWH::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 JVNoticeImporter::JVNoticeImporter(IBPP::Database db, IBPP::Transaction tr, std::string_view recordType,
-                                   size_t minLength)
-    : JVRowImporter(std::move(db), std::move(tr), std::string(), recordType, minLength)
+                                   size_t minLength, std::span<const JVField> keyed)
+    : JVRowImporter(std::move(db), std::move(tr), std::string(), recordType, minLength, keyed)
 {
 }
 
 RowImporterWE::RowImporterWE(IBPP::Database db, IBPP::Transaction tr)
-    : JVNoticeImporter(std::move(db), std::move(tr), "WE", jvFieldsEnd(kWE))
+    : JVNoticeImporter(std::move(db), std::move(tr), "WE", jvFieldsEnd(kWE), kWE)
 {
 }
 
@@ -253,7 +254,7 @@ void RowImporterWE::importRecord(const char* r)
 }
 
 RowImporterAV::RowImporterAV(IBPP::Database db, IBPP::Transaction tr)
-    : JVNoticeImporter(std::move(db), std::move(tr), "AV", jvFieldsEnd(kAV))
+    : JVNoticeImporter(std::move(db), std::move(tr), "AV", jvFieldsEnd(kAV), kAV)
 {
 }
 
@@ -270,7 +271,7 @@ void RowImporterAV::importRecord(const char* r)
 }
 
 RowImporterJC::RowImporterJC(IBPP::Database db, IBPP::Transaction tr)
-    : JVNoticeImporter(std::move(db), std::move(tr), "JC", jvFieldsEnd(kJC))
+    : JVNoticeImporter(std::move(db), std::move(tr), "JC", jvFieldsEnd(kJC), kJC)
 {
 }
 
@@ -285,7 +286,7 @@ void RowImporterJC::importRecord(const char* r)
 }
 
 RowImporterTC::RowImporterTC(IBPP::Database db, IBPP::Transaction tr)
-    : JVNoticeImporter(std::move(db), std::move(tr), "TC", jvFieldsEnd(kTC))
+    : JVNoticeImporter(std::move(db), std::move(tr), "TC", jvFieldsEnd(kTC), kTC)
 {
 }
 
@@ -300,7 +301,7 @@ void RowImporterTC::importRecord(const char* r)
 }
 
 RowImporterCC::RowImporterCC(IBPP::Database db, IBPP::Transaction tr)
-    : JVNoticeImporter(std::move(db), std::move(tr), "CC", jvFieldsEnd(kCC))
+    : JVNoticeImporter(std::move(db), std::move(tr), "CC", jvFieldsEnd(kCC), kCC)
 {
 }
 

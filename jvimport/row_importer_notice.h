@@ -40,7 +40,7 @@ protected:
 class JVNoticeImporter : public JVRowImporter {
 protected:
     JVNoticeImporter(IBPP::Database database, IBPP::Transaction transaction, std::string_view recordType,
-                     size_t minLength);
+                     size_t minLength, std::span<const JVField> keyed);
     // Prepares `sql`, binds the fields, lets `bindMore` bind the rest, executes.
     template <class BindMore>
     void run(const char* sql, const char* record, std::span<const JVField> fields, BindMore bindMore)

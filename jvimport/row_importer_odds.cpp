@@ -6,12 +6,13 @@
 namespace {
 
 using C = JVConv;
+using K = JVKey;
 
 // ---------------------------------------------------------------------------
 // Odds: the head of every record, the race's row in table odds
 
 constexpr JVField kO1Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},     {3, 27, 8, C::Custom},  // announcement time
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},     {3, 27, 8, C::Custom},  // announcement time
     {4, 35, 2, C::Int},       {5, 39, 1, C::Text},    {6, 40, 1, C::Text},
     {7, 41, 1, C::Text},      {8, 42, 1, C::Int},     {9, 927, 11, C::Int64},
     {10, 938, 11, C::Int64},  {11, 949, 11, C::Int64}, {15, 3, 8, C::Date},
@@ -24,23 +25,23 @@ constexpr JVArrayField kO1Arrays[] = {
 
 // O2 to O6: one bet type each, its sale flag at 39.
 constexpr JVField kO2Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 2029, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO3Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 2641, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO4Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 4018, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO5Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 12280, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO6Fields[] = {
-    {1, 11, 16, C::RaceCode}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 83272, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVArrayField kO2Arrays[] = {{6, 39, "UMAREN", 153, 153, 44, 13, 6, 0, false}};
@@ -53,7 +54,7 @@ constexpr JVArrayField kO6Arrays[] = {{6, 39, "SANRENTAN", 4896, 4896, 46, 17, 7
 // Votes: the race's row in table hyousuu
 
 constexpr JVField kH1Fields[] = {
-    {1, 11, 16, C::RaceCode},   {2, 2, 1, C::Text},         {3, 27, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race},   {2, 2, 1, C::Text},         {3, 27, 2, C::Int},
     {4, 31, 1, C::Text},        {5, 32, 1, C::Text},        {6, 33, 1, C::Text},
     {7, 34, 1, C::Text},        {8, 35, 1, C::Text},        {9, 36, 1, C::Text},
     {10, 37, 1, C::Text},       {11, 38, 1, C::Int},        {12, 39, 28, C::Text},
@@ -75,7 +76,7 @@ constexpr JVArrayField kH1Arrays[] = {
 };
 
 constexpr JVField kH6Fields[] = {
-    {1, 11, 16, C::RaceCode},    {2, 2, 1, C::Text},          {3, 27, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race},    {2, 2, 1, C::Text},          {3, 27, 2, C::Int},
     {4, 31, 1, C::Text},         {5, 32, 18, C::Text},        {7, 102866, 11, C::Int64},
     {8, 102877, 11, C::Int64},   {9, 3, 8, C::Date},
 };
@@ -155,7 +156,8 @@ void fillJVArray(const JVArrayField& a, const char* r, int horses, std::vector<i
 }
 
 JVArrayRowImporter::JVArrayRowImporter(IBPP::Database db, IBPP::Transaction tr, const JVArrayLayout& layout)
-    : JVRowImporter(std::move(db), std::move(tr), layout.recordType, layout.recordType, jvArrayLayoutEnd(layout)),
+    : JVRowImporter(std::move(db), std::move(tr), layout.recordType, layout.recordType, jvArrayLayoutEnd(layout),
+                    layout.fields),
       layout_(layout),
       table_(layout.table),
       buffers_(layout.arrays.size()),

@@ -10,6 +10,7 @@
 namespace {
 
 using C = JVConv;
+using K = JVKey;
 
 // ---------------------------------------------------------------------------
 // HR
@@ -42,7 +43,7 @@ constexpr int payoutAreaEnd()
 constexpr int kRefundHorses = 28;
 
 constexpr JVField kHR[] = {
-    {1, 11, 16, C::RaceCode},  {2, 2, 1, C::Text},   {3, 27, 2, C::Int},   {4, 31, 9, C::Text},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},   {3, 27, 2, C::Int},   {4, 31, 9, C::Text},
     {5, 40, 9, C::Text},       {6, 49, 9, C::Text},
     {7, 58, kRefundHorses, C::Custom},  // as many flags as horses entered
     {8, 86, 8, C::Text},       {9, 94, 8, C::Text},  {10, 3, 8, C::Date},
@@ -61,10 +62,10 @@ constexpr std::array<JVField, 43> makeYSFields()
 {
     std::array<JVField, 43> f{};
     int n = 0;
-    f[n++] = {1, 11, 8, C::Date};
-    f[n++] = {2, 19, 2, C::Text};
-    f[n++] = {3, 21, 2, C::Int};
-    f[n++] = {4, 23, 2, C::Int};
+    f[n++] = {1, 11, 8, C::Date, K::Digits};
+    f[n++] = {2, 19, 2, C::Text, K::Course};
+    f[n++] = {3, 21, 2, C::Int, K::Digits};
+    f[n++] = {4, 23, 2, C::Int, K::Digits};
     f[n++] = {5, 2, 1, C::Text};
     f[n++] = {6, 25, 1, C::Text};
     for (int j = 0; j < kFeaturedRaces; ++j) {
@@ -100,7 +101,7 @@ constexpr int kTKEntry = 70;
 constexpr int kTKFirstEntry = 655;
 
 constexpr JVField kTK[] = {
-    {1, 11, 16, C::RaceCode},   {2, 2, 1, C::Text},         {3, 11, 8, C::Date},       {4, 19, 2, C::Text},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},         {3, 11, 8, C::Date},       {4, 19, 2, C::Text},
     {5, 21, 2, C::Int},         {6, 23, 2, C::Int},         {7, 25, 2, C::Int},        {8, 27, 1, C::Text},
     {9, 28, 4, C::Text},        {10, 32, 60, C::Utf8},      {11, 92, 60, C::Utf8},     {12, 152, 60, C::Utf8},
     {13, 212, 120, C::Utf8},    {14, 332, 120, C::Utf8},    {15, 452, 120, C::Utf8},   {16, 572, 20, C::Utf8},
@@ -131,7 +132,7 @@ constexpr std::array<JVField, 39> makeWFFields()
 {
     std::array<JVField, 39> f{};
     int n = 0;
-    f[n++] = {1, 11, 8, C::Date};
+    f[n++] = {1, 11, 8, C::Date, K::Digits};
     f[n++] = {2, 2, 1, C::Text};
     for (int j = 0; j < kLegs; ++j) {
         const int p = 6 * j;
@@ -183,7 +184,7 @@ const size_t RowImporterWF::minLength = maxEnd(jvFieldsEnd(kWF), jvFieldsEnd(kWF
 // ---------------------------------------------------------------------------
 
 RowImporterHR::RowImporterHR(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "HR", "HR", jvFieldsEnd(kHR))
+    : JVRowImporter(std::move(db), std::move(tr), "HR", "HR", jvFieldsEnd(kHR), kHR)
 {
     // Reported and left unprepared like the base scripts: the first record fails.
     auto prepare = [&](IBPP::Statement& st, const std::string& sql) {
@@ -243,7 +244,7 @@ void RowImporterHR::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 RowImporterYS::RowImporterYS(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "YS", "YS", jvFieldsEnd(kYS))
+    : JVRowImporter(std::move(db), std::move(tr), "YS", "YS", jvFieldsEnd(kYS), kYS)
 {
 }
 
@@ -261,7 +262,7 @@ void RowImporterYS::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 RowImporterTK::RowImporterTK(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "TK", "TK", jvFieldsEnd(kTK)),
+    : JVRowImporter(std::move(db), std::move(tr), "TK", "TK", jvFieldsEnd(kTK), kTK),
       insertHorse_(prepareStatement(jvImportInsertScript("TKU"))),
       deleteHorses_(prepareStatement(jvImportDeleteScript("TKU")))
 {
@@ -293,7 +294,7 @@ void RowImporterTK::importRecord(const char* r)
 // ---------------------------------------------------------------------------
 
 RowImporterWF::RowImporterWF(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "WF", "WF", maxEnd(jvFieldsEnd(kWF), jvFieldsEnd(kWFArea))),
+    : JVRowImporter(std::move(db), std::move(tr), "WF", "WF", maxEnd(jvFieldsEnd(kWF), jvFieldsEnd(kWFArea)), kWF),
       insertCombination_(prepareStatement(jvImportInsertScript("WFH"))),
       deleteCombinations_(prepareStatement(jvImportDeleteScript("WFH")))
 {

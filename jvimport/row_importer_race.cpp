@@ -3,9 +3,10 @@
 namespace {
 
 using C = JVConv;
+using K = JVKey;
 
 constexpr JVField kRA[] = {
-    {1, 11, 16, C::RaceCode},     {2, 2, 1, C::Text},            {3, 11, 8, C::DateOrNull},
+    {1, 11, 16, C::RaceCode, K::Race},    {2, 2, 1, C::Text},            {3, 11, 8, C::DateOrNull},
     {4, 19, 2, C::Text},          {5, 21, 2, C::Int},            {6, 23, 2, C::Int},
     {7, 25, 2, C::Int},           {8, 27, 1, C::Text},           {9, 28, 4, C::Text},
     {10, 32, 60, C::Utf8},        {11, 92, 60, C::Utf8},         {12, 152, 60, C::Utf8},
@@ -34,7 +35,7 @@ constexpr JVField kRA[] = {
 };
 
 constexpr JVField kSE[] = {
-    {1, 11, 16, C::RaceCode},     {2, 30, 10, C::Text},          {3, 2, 1, C::Text},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 30, 10, C::Text, K::Digits},          {3, 2, 1, C::Text},
     {4, 11, 8, C::DateOrNull},    {5, 19, 2, C::Text},           {6, 27, 1, C::Int},
     {7, 28, 2, C::Int},           {8, 40, 36, C::Utf8},          {9, 76, 2, C::Text},
     {10, 78, 1, C::Text},         {11, 79, 1, C::Text},          {12, 80, 2, C::Text},
@@ -73,7 +74,7 @@ const std::span<const JVField> RowImporterSE::fields(kSE);
 const size_t RowImporterSE::minLength = jvFieldsEnd(kSE);
 
 RowImporterRA::RowImporterRA(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "RA", "RA", jvFieldsEnd(kRA)),
+    : JVRowImporter(std::move(db), std::move(tr), "RA", "RA", jvFieldsEnd(kRA), kRA),
       deleteEntries_(prepareStatement("DELETE FROM raceuma WHERE racecode=? AND data_kubun='1'"))
 {
 }
@@ -103,7 +104,7 @@ void RowImporterRA::importRecord(const char* r)
 }
 
 RowImporterSE::RowImporterSE(IBPP::Database db, IBPP::Transaction tr)
-    : JVRowImporter(std::move(db), std::move(tr), "SE", "SE", jvFieldsEnd(kSE))
+    : JVRowImporter(std::move(db), std::move(tr), "SE", "SE", jvFieldsEnd(kSE), kSE)
 {
 }
 

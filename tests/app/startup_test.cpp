@@ -79,6 +79,23 @@ TEST_F(ProcessTest, ExtractDbOnAnEmptyFolderCreatesTheDatabasesAndSucceeds)
     EXPECT_EQ(run({"--extractdb"}, false, &out), 0) << out;
 }
 
+// An archive made with "zip -r" has folder entries; a broken one names its entry.
+TEST_F(ProcessTest, ExtractDbWithAnArchiveOfFolderEntries)
+{
+    const std::string archive = (fs::path(home) / "SQLRESOURCE").string();
+    writeSqlResourceWithFolderEntries(archive);
+    std::string out;
+    EXPECT_EQ(run({"--extractdb"}, false, &out), 0) << out;
+    for (const char* f : {"kvro_tarly_v2.fdb", "kvro_tarly_vux.fdb", "kvro_tarly_user.fdb"})
+        EXPECT_TRUE(fs::exists(fs::path(home) / "db" / f)) << f;
+
+    fs::remove_all(fs::path(home) / "db");
+    writeZip(archive, {{"init/", ""}, {"init/broken.sql", "CREATE TABLE"}});
+    EXPECT_EQ(run({"--extractdb"}, false, &out), 255);
+    EXPECT_NE(out.find("init/broken.sql"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(fs::path(home) / "db" / "kvro_tarly_v2.fdb"));
+}
+
 TEST_F(ProcessTest, ExtractDbFailureExitsWith255)
 {
     fs::create_directories(fs::path(home) / "db");

@@ -185,6 +185,49 @@ TEST_F(DbSetupTest, FailedCreationLeavesNoFileAndShowsTheEngineText)
     EXPECT_TRUE(filesIn(dbDir()).empty());
 }
 
+TEST_F(DbSetupTest, AnArchiveWithFolderEntriesCreatesAllThree)
+{
+    writeSqlResourceWithFolderEntries((fs::path(testHome()) / "SQLRESOURCE").string());
+    ASSERT_TRUE(openAll()) << (testMessages().notices.empty() ? "" : testMessages().notices[0].utf8_string());
+    EXPECT_EQ(filesIn(dbDir()),
+              (std::vector<std::string>{"kvro_tarly_user.fdb", "kvro_tarly_v2.fdb", "kvro_tarly_vux.fdb"}));
+    EXPECT_EQ(count(DbId::User, "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0"), 14);
+    EXPECT_EQ(getJVCodePlace("05").name1, L"東京競馬場");
+    EXPECT_GT(count(DbId::JV, "SELECT count(*) FROM jvsetup"), 0);
+}
+
+TEST_F(DbSetupTest, AFailingStatementIsNamedByEntryLineAndDatabase)
+{
+    const struct {
+        bool (*open)();
+        DbId id;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* entry;
+        const char* line;
+    } cases[] = {
+        {openOrCreateJVDb, DbId::JV,
+         {{"init/", ""}, {"init/a.sql", "CREATE TABLE a(x integer)"}, {"jvspec/", ""},
+          {"jvspec/b.sql", "CREATE TABLE b(x integer);\n\n  CREATE TABLE c(y nosuchtype);"}},
+         "jvspec/b.sql", "3行目"},
+        {openOrCreateVuxDb, DbId::Vux, {{"vxinit/", ""}, {"vxinit/v.sql", "\nCREATE TABLE v(y nosuchtype)"}},
+         "vxinit/v.sql", "2行目"},
+        {openOrCreateUserDb, DbId::User, {{"user/user.sql", "CREATE TABLE a(x integer);\nCREATE TABLE b(y nosuchtype)"}},
+         "user/user.sql", "2行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testMessages().clear();
+        writeZip((fs::path(testHome()) / "SQLRESOURCE").string(), c.entries);
+        EXPECT_FALSE(c.open());
+        ASSERT_EQ(testMessages().notices.size(), 1u);
+        const std::string text = testMessages().notices[0].utf8_string();
+        for (const std::string& part : {std::string(c.entry), std::string(c.line), dbFilePath(c.id)})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        EXPECT_NE(testMessages().notices[0].Upper().Find("NOSUCHTYPE"), wxNOT_FOUND) << text;
+        EXPECT_TRUE(filesIn(dbDir()).empty());
+    }
+}
+
 TEST_F(DbSetupTest, OversizedArchiveEntryFailsCleanly)
 {
     writeZip((fs::path(testHome()) / "SQLRESOURCE").string(), {{"vxinit/big.sql", std::string(30000001, ' ')}});

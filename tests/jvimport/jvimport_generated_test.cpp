@@ -156,7 +156,7 @@ TEST_F(GeneratedWorldTest, DamagedInputFromTheGenerator)
         {"a runner inside the race file goes to the runner table",
          [&](auto& fs) { fs[0] = jvgen::withForeignRecord(fs[0], 1, foreignRunner); }, JVImportStep::Finished, 1},
         {"bad digits are read as far as they are digits",
-         [&](auto& fs) { fs[0].records[1] = jvgen::withBadDigits(fs[0].records[1], "kai"); }, JVImportStep::Finished,
+         [&](auto& fs) { fs[0].records[1] = jvgen::withBadDigits(fs[0].records[1], "make_date"); }, JVImportStep::Finished,
          0},
         {"a short record stops the file",
          [&](auto& fs) { fs[2].records[3] = jvgen::shortRecord(fs[2].records[3], 300); }, JVImportStep::Stopped, 0},

@@ -221,6 +221,37 @@ TEST_F(StepMachineTest, AShortRecordIsAnErrorAndNothingOfTheRunStays)
     }
 }
 
+TEST_F(StepMachineTest, ARecordWithAMalformedKeyIsAnErrorAndNothingOfTheRunStays)
+{
+    RaceKey k;
+    k.raceNum = 9;
+    std::string runner = seRecord(k, 1);
+    runner.replace(11, 16, std::string(16, '-'));
+    runner.replace(30, 10, "---------1");
+    std::string race = raRecord(k);
+    race.replace(25, 2, std::string("0\x7F", 2));
+    const struct {
+        const char* name;
+        std::string bad;
+    } cases[] = {{"runner of no race and no horse", runner}, {"race number 0 ending in 0x7F", race}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = {};
+        log.reports.clear();
+        std::vector<FakeAnswer> answers = races(1, 2);
+        answers.push_back(rec(seRecord(k, 2)));
+        answers.push_back(rec(c.bad));
+        script.files = {{"RAAA.jvd", answers}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
+        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8("キーが不正")))
+            << log.last(JVImportKind::Error)->message;
+        EXPECT_EQ(jvCount("race"), 0);
+        EXPECT_EQ(jvCount("raceuma"), 0);
+        EXPECT_EQ(jvQuery("SELECT DISTINCT fromtime FROM jvupdate"), (std::vector<std::vector<std::string>>{{"20210000000000"}}));
+    }
+}
+
 TEST_F(StepMachineTest, ADatabaseErrorInAFileIsReportedOnceWithItsText)
 {
     jvExecute({"CREATE EXCEPTION no_race_5 'race 5 refused'",

@@ -3,6 +3,7 @@
 #include "firebird_env.h"
 #include "user_setting.h"
 #include "dbaccess.h"
+#include "zip_archive.h"
 
 #include <spawn.h>
 #include <zip.h>
@@ -14,6 +15,7 @@
 #include <wx/debug.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -183,6 +185,20 @@ void writeZip(const std::string& path, const std::vector<std::pair<std::string, 
         zipCloseFileInZip(zf);
     }
     zipClose(zf, nullptr);
+}
+
+void writeSqlResourceWithFolderEntries(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::set<std::string> folders;
+    ZipReader zip(binPath("SQLRESOURCE"));
+    zip.forEach([&](const ZipReader::Entry& e) {
+        for (size_t slash = e.name.find('/'); slash != std::string::npos; slash = e.name.find('/', slash + 1))
+            if (folders.insert(e.name.substr(0, slash + 1)).second) entries.emplace_back(e.name.substr(0, slash + 1), "");
+        entries.emplace_back(e.name, zip.readCurrent(1u << 30));
+        return true;
+    });
+    writeZip(path, entries);
 }
 
 std::string readFile(const std::string& path)

@@ -61,5 +61,8 @@ std::string binPath(const std::string& name);
 
 // Writes a ZIP archive with the given (name, content) entries, deflated.
 void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
+// The build's SQLRESOURCE written again as "zip -r" writes it: a folder
+// entry ("init/") before the first file of each folder.
+void writeSqlResourceWithFolderEntries(const std::string& path);
 // Reads a whole file.
 std::string readFile(const std::string& path);

@@ -184,7 +184,7 @@ int main(int argc, char** argv)
             if (kind == "short")
                 f.records[at] = shortRecord(f.records[at], f.records[at].size() / 2);
             else if (kind == "digits")
-                f.records[at] = withBadDigits(f.records[at], recordScope(type) == Scope::Race ? "kai" : "make_date");
+                f.records[at] = withBadDigits(f.records[at], "make_date");  // a key with bad digits is refused
             else {
                 const Race& race = w.races().front();
                 const std::string other = type == "RA" ? "SE" : "RA";
