@@ -1,13 +1,17 @@
 // A generated year of race and runner records (about 3,500 races and 48,000
 // runners, one RA and one SE file per meeting day) imported through the
-// file-based JV-Link and the importers, beside the ceiling measured in the
-// same run: the same rows, already converted, inserted by a bare prepared
-// INSERT in one transaction.
-//   import  the update acquisition: one transaction, as the ceiling
-//   setup   the set-up acquisition: a transaction and a resume point per file
-//   upsert  the bare rows through the statement form of the import scripts
+// file-based JV-Link and the importers, beside the ceilings measured in the
+// same run, all in records per second:
+//   bare     as many rows as records, already converted, through the runner
+//            import statement alone into a copy of the runner table that has
+//            its key and no other index: what the engine can write
+//   ceiling  the year's own rows by a prepared INSERT into the real tables
+//   upsert   the same rows through the statement form of the import scripts
+//   import   the update acquisition: one transaction, as the ceilings
+//   setup    the set-up acquisition: files committed in groups, each with
+//            its resume point
 // The year is written by the jvgen tool beside this program; the closing
-// lines give each rate as a share of the ceiling.
+// lines give each rate as a share of the bare statement.
 #include "bench_rows.h"
 #include "firebird_env.h"
 #include "jvimport_run.h"
@@ -49,7 +53,12 @@ struct Fixture {
     // The rows an import stored, for the ceiling.
     using Value = BenchValue;
     std::vector<std::vector<Value>> races, runners;
+    // As many rows as records for the bare table: the runners, then runners
+    // again under keys of their own.
+    std::vector<std::vector<Value>> bareRows;
 };
+
+const char* const kBareTable = "bare_raceuma";
 
 std::string makeTemp(const char* tag)
 {
@@ -134,6 +143,40 @@ int runUpdate()
     return log.reports.empty() ? 0 : log.reports.back().kind;
 }
 
+// The runner table's definition without its secondary indexes, under another
+// name, in the template; and its rows.
+bool addBareTable(Fixture& f)
+{
+    std::string ddl;
+    ZipReader zip(findResourceFile("SQLRESOURCE"));
+    zip.forEach([&](const ZipReader::Entry&) {
+        for (const std::string& sql : splitSqlStatements(zip.readCurrent(30000000).c_str()))
+            if (sql.find("CREATE TABLE raceuma(") != std::string::npos) ddl = sql;
+        return ddl.empty();
+    });
+    if (ddl.empty() || f.runners.empty()) return false;
+    ddl.replace(ddl.find("raceuma("), 7, kBareTable);
+    {
+        IBPP::Database db = makeDbHandle(f.templ);
+        db->Connect();
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::StatementFactory(db, tr)->Execute(ddl);
+        tr->Commit();
+        db->Disconnect();
+    }
+    for (long long i = 0; i < f.records; ++i) {
+        const size_t n = f.runners.size();
+        f.bareRows.push_back(f.runners[static_cast<size_t>(i) % n]);
+        if (static_cast<size_t>(i) >= n) {
+            char key[24];
+            std::snprintf(key, sizeof key, "B%09lld", i);
+            f.bareRows.back()[1] = std::string(key);  // umacode
+        }
+    }
+    return true;
+}
+
 const Fixture& fixture()
 {
     static Fixture f = [] {
@@ -169,12 +212,39 @@ const Fixture& fixture()
         }
         f.races = readRows("SELECT * FROM race");
         f.runners = readRows("SELECT * FROM raceuma");
+        if (!addBareTable(f)) {
+            f.error = "the bare table could not be made";
+            return f;
+        }
         return f;
     }();
     return f;
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The runner import statement on the bare table, one prepared statement for
+// every row, in one transaction.
+double bareStatement(const Fixture& f)
+{
+    std::string sql = jvImportInsertScript("SE");
+    const size_t at = sql.find("raceuma(");
+    if (at == std::string::npos) return -1;
+    sql.replace(at, 7, kBareTable);
+    freshDatabase(f);
+    const auto start = Clock::now();
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    const int params = st->Parameters();
+    for (const auto& row : f.bareRows) {
+        for (int p = 1; p <= params; ++p) bindBenchValue(st, p, row[static_cast<size_t>(p - 1)]);
+        st->Execute();
+    }
+    tr->Commit();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // `verb` is "INSERT INTO" or "UPDATE OR INSERT INTO" (on the primary key).
 void insertRows(IBPP::Database db, IBPP::Transaction tr, const std::string& verb, const std::string& table,
@@ -240,6 +310,7 @@ struct Way {
     double (*run)(const Fixture&);
 };
 const Way kWays[] = {
+    {"bare", bareStatement},
     {"ceiling", [](const Fixture& f) { return bareStatements(f, "INSERT INTO"); }},
     {"upsert", [](const Fixture& f) { return bareStatements(f, "UPDATE OR INSERT INTO"); }},
     {"import", importUpdate},
@@ -248,8 +319,8 @@ const Way kWays[] = {
 // Records per second of each way, per round.
 std::map<std::string, std::vector<double>> rates;
 
-// Every round measures every way, in turns, so that the shares of the
-// ceiling come from runs under the same load of the machine.
+// Every round measures every way, in turns, so that the shares of the bare
+// statement come from runs under the same load of the machine.
 void BM_GeneratedYear(benchmark::State& state)
 {
     const Fixture& f = fixture();
@@ -297,15 +368,19 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     const Fixture& f = fixture();
-    if (f.error.empty() && !rates["ceiling"].empty()) {
+    if (f.error.empty() && !rates["bare"].empty()) {
         std::printf("\n%lld records (%zu races, %zu runners), median of %zu rounds:\n", f.records, f.races.size(),
-                    f.runners.size(), rates["ceiling"].size());
-        for (const Way& way : kWays) {
+                    f.runners.size(), rates["bare"].size());
+        auto share = [](const char* of, const char* to) {
             std::vector<double> shares;
-            for (size_t i = 0; i < rates[way.name].size(); ++i) shares.push_back(rates[way.name][i] / rates["ceiling"][i]);
-            std::printf("  %-8s %8.0f records/s  %.2f of the ceiling\n", way.name, median(rates[way.name]),
-                        median(shares));
-        }
+            for (size_t i = 0; i < rates[of].size(); ++i) shares.push_back(rates[of][i] / rates[to][i]);
+            return median(shares);
+        };
+        for (const Way& way : kWays)
+            std::printf("  %-8s %8.0f records/s  %.2f of the bare statement\n", way.name, median(rates[way.name]),
+                        share(way.name, "bare"));
+        std::printf("  setup %.2f of import, %.2f of ceiling; import %.2f of ceiling\n", share("setup", "import"),
+                    share("setup", "ceiling"), share("import", "ceiling"));
     }
     benchmark::Shutdown();
     dbaccess::closeCachedAttachments();

@@ -5,9 +5,11 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 char* makeRaceCode(char* out, const char* src)
 {
@@ -47,22 +49,84 @@ T parseInt(const char* src, size_t width)
     return -value;
 }
 
-// The converter of this thread; opened once, reset before each field.
-iconv_t cp932Converter()
-{
-    thread_local struct Holder {
-        iconv_t cd = iconv_open("UTF-8", "CP932");
-        ~Holder()
-        {
-            if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-        }
-    } holder;
-    if (holder.cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
-    iconv(holder.cd, nullptr, nullptr, nullptr, nullptr);
-    return holder.cd;
-}
-
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// Every character of code page 932 in UTF-8, asked of iconv once: a field
+// is then converted by lookups instead of an iconv call per field.
+class Cp932Table {
+public:
+    struct Char {
+        uint8_t length = 0;  // 0: not a character
+        char bytes[4] = {};
+    };
+
+    Cp932Table()
+    {
+        iconv_t cd = iconv_open("UTF-8", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
+        for (int b = 0; b < 256; ++b) {
+            const char one[1] = {static_cast<char>(b)};
+            if (convert(cd, one, 1, single_[b]) == EINVAL) lead_[b] = true;
+            if (!lead_[b]) continue;
+            for (int t = 0; t < 256; ++t) {
+                const char two[2] = {static_cast<char>(b), static_cast<char>(t)};
+                convert(cd, two, 2, pairs_[static_cast<size_t>(b << 8 | t)]);
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // Appends the UTF-8 of `src` at `out`, U+FFFD for each byte that starts
+    // no character (a lead byte cut off at the end included); returns the end.
+    char* convert(const char* src, size_t length, char* out) const
+    {
+        size_t i = 0;
+        while (i < length) {
+            const auto b = static_cast<unsigned char>(src[i]);
+            const Char* c = &single_[b];
+            size_t used = 1;
+            if (lead_[b] && i + 1 < length) {
+                c = &pairs_[static_cast<size_t>(b << 8 | static_cast<unsigned char>(src[i + 1]))];
+                used = 2;
+            }
+            if (c->length == 0) {
+                std::memcpy(out, kReplacement, 3);
+                out += 3;
+                ++i;
+                continue;
+            }
+            std::memcpy(out, c->bytes, c->length);
+            out += c->length;
+            i += used;
+        }
+        return out;
+    }
+
+private:
+    // 0, or the errno of a text that is not one whole character.
+    static int convert(iconv_t cd, const char* text, size_t length, Char& c)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(text);
+        size_t inLeft = length;
+        char* o = c.bytes;
+        size_t outLeft = sizeof c.bytes;
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) return errno;
+        if (inLeft != 0) return EILSEQ;
+        c.length = static_cast<uint8_t>(sizeof c.bytes - outLeft);
+        return 0;
+    }
+
+    Char single_[256];
+    bool lead_[256] = {};
+    std::vector<Char> pairs_ = std::vector<Char>(65536);
+};
+
+const Cp932Table& cp932Table()
+{
+    static const Cp932Table table;
+    return table;
+}
 constexpr char kIdeographicSpace[] = "\xE3\x80\x80";  // U+3000 in UTF-8
 
 void trimUtf8(std::string& s)
@@ -124,26 +188,10 @@ std::string& sjisFieldToUtf8(std::string& out, const char* src, size_t length)
     if (ascii) {
         out.assign(src, length);
     } else {
-        // At most three UTF-8 bytes per input byte (U+FFFD included).
-        out.resize(length * 3);
-        iconv_t cd = cp932Converter();
-        char* in = const_cast<char*>(src);
-        size_t inLeft = length;
-        char* o = out.data();
-        size_t outLeft = out.size();
-        while (inLeft > 0) {
-            if (iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1)) break;
-            if (errno == E2BIG) break;  // cannot happen with the size above
-            // EILSEQ (not CP932) or EINVAL (cut double-byte character).
-            if (outLeft < 3) break;
-            std::memcpy(o, kReplacement, 3);
-            o += 3;
-            outLeft -= 3;
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-        out.resize(out.size() - outLeft);
+        // At most three UTF-8 bytes per input byte (U+FFFD included); a
+        // two-byte character gives at most four.
+        out.resize(length * 3 + 1);
+        out.resize(static_cast<size_t>(cp932Table().convert(src, length, out.data()) - out.data()));
     }
     for (char& c : out)
         if (c == '\0') c = ' ';

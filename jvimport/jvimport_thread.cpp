@@ -105,6 +105,13 @@ bool JVImportThreadBase::runStep()
         next = JVImportStep::Stopped;
     }
     step_ = next;
+    if (step_ == JVImportStep::Stopped) {
+        try {
+            keepFinishedWork();
+        } catch (const std::exception&) {
+            // What was not kept is rolled back below.
+        }
+    }
     if (ended()) endRun();
     return !ended();
 }
@@ -144,6 +151,32 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
     s.message = lenientText(e.ErrorMessage().empty() ? e.what() : e.ErrorMessage());
     postProgress(s);
 }
+
+int JVImportThreadBase::dbConnectFailed(const IBPP::Exception& e)
+{
+    JVImportProgressState s(JVImportKind::Error);
+    s.detail = u8("データベースへの接続に失敗しました");
+    s.message = lenientText(e.ErrorMessage());
+    postProgress(s);
+    return JVImportStep::Stopped;
+}
+
+int JVImportThreadBase::endFailed(const IBPP::Exception& e)
+{
+    rollbackTransaction();
+    jvLink->Close();
+    postDbError(e);
+    return JVImportStep::Stopped;
+}
+
+void JVImportThreadBase::postCompleted(const wxString& message)
+{
+    JVImportProgressState s(JVImportKind::Completed);
+    s.message = message;
+    postProgress(s);
+}
+
+wxString JVImportThreadBase::completedText() { return u8("データの取得が完了しました。"); }
 
 void JVImportThreadBase::resetCounters()
 {
@@ -266,6 +299,7 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
         if (!target) target = importerFor(rec);
         if (!target) return true;  // a type no importer serves is passed over
         target->import(rec);
+        ++recordsImported;
         return true;
     } catch (const IBPP::Exception& e) {
         postDbError(e);

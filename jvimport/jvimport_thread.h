@@ -157,6 +157,19 @@ protected:
     int stopAtFileStart();
     void postReading();
 
+    // The shared ends of a run. A database that cannot be opened or read at
+    // the start: 207 with its detail, Stopped.
+    int dbConnectFailed(const IBPP::Exception& e);
+    // A database error at the end: the uncommitted work is rolled back, the
+    // component closed, 207, Stopped.
+    int endFailed(const IBPP::Exception& e);
+    // 206 with `message` (the dialogs show it when not empty).
+    void postCompleted(const wxString& message);
+    // The completion text of a whole run.
+    static wxString completedText();
+    // Runs once when the machine stops, before its open work is rolled back.
+    virtual void keepFinishedWork() {}
+
     // The importer of a record's type on `database` and `transaction`,
     // prepared once and kept while both stay the same; nullptr for a type no
     // importer serves. Construction errors propagate.
@@ -185,6 +198,7 @@ protected:
     int fileBytesRead = 0;
     long long totalSize = 0;
     long long totalBytesRead = 0;
+    long long recordsImported = 0;  // records written in this run
     // True from the first record of a file to its end; false at an end of
     // file met before any record (an empty file).
     bool fileOpen = false;

@@ -8,8 +8,6 @@ namespace {
 
 wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
-const char* const kDbConnectFailed = "データベースへの接続に失敗しました";
-
 // The 4-character ids of a joined spec list.
 std::vector<std::string> splitSpecIds(const std::string& ids)
 {
@@ -43,13 +41,27 @@ bool updateEachSpec(IBPP::Database db, IBPP::Transaction tr, const std::string& 
 
 JVSetupThread::JVSetupThread(JVImportUserInterface* ui, int year) : JVImportThreadBase(ui), startYear(year) {}
 
+JVSetupThread::~JVSetupThread()
+{
+    // A window closed in the middle keeps the finished files too.
+    if (ended()) return;
+    try {
+        keepFinishedWork();
+    } catch (const std::exception&) {
+        // The base rolls back what was not kept.
+    }
+}
+
 int JVSetupThread::jvInit()
 {
     loadJVImportScripts();
     jvLink.Init();
     resetImporters();
     positionStatement.clear();
+    savepointStatement.clear();
     transaction.clear();
+    groupFiles = 0;
+    fileInGroup = false;
     specIds.clear();
     resumeFile.clear();
     try {
@@ -83,19 +95,13 @@ int JVSetupThread::jvInit()
         totalCount = total;
         tr->Commit();
     } catch (const IBPP::Exception& e) {
-        JVImportProgressState s(JVImportKind::Error);
-        s.detail = u8(kDbConnectFailed);
-        s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
-        postProgress(s);
-        return JVImportStep::Stopped;
+        return dbConnectFailed(e);
     }
     specIds = trimRight(specIds);
     resumeFile = trimRight(resumeFile);
     if (specIds.empty()) {
         // Every spec is done: nothing to fetch.
-        JVImportProgressState s(JVImportKind::Completed);
-        s.message = u8("データの取得が完了しました。");
-        postProgress(s);
+        postCompleted(completedText());
         return JVImportStep::Finished;
     }
 
@@ -147,17 +153,54 @@ int JVSetupThread::fileStart()
         return JVImportStep::NextFile;
     }
     startFileTransaction();
+    if (groupFiles > 0) {
+        // A failure inside this file then keeps the files before it.
+        if (!savepointStatement) savepointStatement = IBPP::StatementFactory(database, transaction, "SAVEPOINT kt_file");
+        savepointStatement->Execute();
+    }
+    fileInGroup = true;
     return importFirstRecord();
 }
 
-void JVSetupThread::fileSkipped() { rollbackTransaction(); }
+// Nothing of the file was written; the group goes on.
+void JVSetupThread::fileSkipped() { fileInGroup = false; }
 
 void JVSetupThread::startFileTransaction()
 {
-    // One transaction object per spec, started anew for each file, so that
+    // One transaction object per spec, started anew for each group, so that
     // the importers prepared for the first file serve the later ones.
     if (!transaction) transaction = IBPP::TransactionFactory(database);
-    if (!transaction->Started()) transaction->Start();
+    if (transaction->Started()) return;
+    transaction->Start();
+    groupFiles = 0;
+    groupStartRecords = recordsImported;
+    groupStart = std::chrono::steady_clock::now();
+}
+
+bool JVSetupThread::groupDue() const
+{
+    return recordsImported - groupStartRecords >= kGroupRecords
+           || std::chrono::steady_clock::now() - groupStart >= std::chrono::milliseconds(kGroupMs);
+}
+
+void JVSetupThread::commitGroup()
+{
+    if (transaction && transaction->Started()) {
+        importer = nullptr;
+        transaction->Commit();  // the next file starts the next group
+    }
+    groupFiles = 0;
+    fileInGroup = false;
+}
+
+void JVSetupThread::keepFinishedWork()
+{
+    if (!transaction || !transaction->Started() || groupFiles == 0) return;
+    if (fileInGroup) {
+        IBPP::StatementFactory(database, transaction)->Execute("ROLLBACK TO SAVEPOINT kt_file");
+        fileInGroup = false;
+    }
+    commitGroup();
 }
 
 int JVSetupThread::fileEnd()
@@ -181,8 +224,10 @@ int JVSetupThread::fileEnd()
             positionStatement->Set(3, id);
             positionStatement->Execute();
         }
-        importer = nullptr;
-        transaction->Commit();  // the handle is gone; the next file starts its own
+        // The file and its resume point belong to the group from here on.
+        fileInGroup = false;
+        ++groupFiles;
+        if (stopRequested() || groupDue()) commitGroup();
     } catch (const IBPP::Exception& e) {
         postDbError(e, lastCode);
         return JVImportStep::Stopped;
@@ -202,9 +247,7 @@ int JVSetupThread::resumeNotFound()
                        [](IBPP::Statement&) {});
         tr->Commit();
     } catch (const IBPP::Exception& e) {
-        jvLink->Close();
-        postDbError(e);
-        return JVImportStep::Stopped;
+        return endFailed(e);
     }
     jvLink->Close();
     JVImportProgressState s = fullReport(JVImportKind::Error);
@@ -221,6 +264,13 @@ int JVSetupThread::finish()
     if (!resumeFile.empty()) return resumeNotFound();
     const std::vector<std::string> ids = splitSpecIds(specIds);
     try {
+        // The last group first, so that a failure below keeps its files.
+        commitGroup();
+    } catch (const IBPP::Exception& e) {
+        return endFailed(e);
+    }
+    jvLink->Close();
+    try {
         startFileTransaction();
         const bool marked = updateEachSpec(database, transaction, "UPDATE jvsetup SET state=2 ,resumefile=NULL WHERE spec=?",
                                            ids, [](IBPP::Statement&) {});
@@ -231,18 +281,12 @@ int JVSetupThread::finish()
         transaction->Commit();
     } catch (const IBPP::Exception& e) {
         // Reported, never shown as completed; the spec stays under way.
-        rollbackTransaction();
-        jvLink->Close();
-        postDbError(e);
-        return JVImportStep::Stopped;
+        return endFailed(e);
     }
-    jvLink->Close();
     if (doneCount + 1 < totalCount) {
-        postProgress(JVImportProgressState(JVImportKind::Completed));
+        postCompleted({});
         return JVImportStep::NextJob;
     }
-    JVImportProgressState s(JVImportKind::Completed);
-    s.message = u8("データの取得が完了しました。");
-    postProgress(s);
+    postCompleted(completedText());
     return JVImportStep::Finished;
 }

@@ -4,10 +4,21 @@
 
 #include "jvimport_thread.h"
 
+#include <chrono>
+
+// Files are committed in groups, each with the resume point of its last file
+// in the same transaction: a kill loses at most the open group, and the next
+// run reads it again. A stop or an error keeps every finished file.
 class JVSetupThread : public JVImportThreadBase {
 public:
     // startYear: the first year of data (1986 unless the task was given another).
     JVSetupThread(JVImportUserInterface* userInterface, int startYear);
+    ~JVSetupThread() override;
+
+    // A group is committed at the end of the file that reaches either limit
+    // since the last commit, and always at a spec's end or a stop.
+    static constexpr int kGroupMs = 500;
+    static constexpr long long kGroupRecords = 5000;
 
 protected:
     int jvInit() override;
@@ -15,6 +26,7 @@ protected:
     int fileEnd() override;
     int finish() override;
     void fileSkipped() override;
+    void keepFinishedWork() override;
 
 private:
     int startYear;
@@ -25,7 +37,15 @@ private:
     int totalCount = 0;
     // The statement that moves the resume point, prepared at the spec's first file.
     IBPP::Statement positionStatement;
+    // Marks the start of a file inside an open group.
+    IBPP::Statement savepointStatement;
+    int groupFiles = 0;  // finished files not yet committed
+    long long groupStartRecords = 0;
+    std::chrono::steady_clock::time_point groupStart;
+    bool fileInGroup = false;  // a file is being imported after a savepoint
 
     int resumeNotFound();
     void startFileTransaction();
+    bool groupDue() const;
+    void commitGroup();
 };

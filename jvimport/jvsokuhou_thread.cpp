@@ -80,11 +80,7 @@ int JVSokuhouThread::jvInit()
         try {
             database = openJVDb();
         } catch (const IBPP::Exception& e) {
-            JVImportProgressState s(JVImportKind::Error);
-            s.detail = u8("データベースへの接続に失敗しました");
-            s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
-            postProgress(s);
-            return JVImportStep::Stopped;
+            return dbConnectFailed(e);
         }
     }
     resetCounters();
@@ -148,13 +144,9 @@ int JVSokuhouThread::finish()
         transaction->Commit();
     } catch (const IBPP::Exception& e) {
         // A failed commit is an error, never a job without data.
-        rollbackTransaction();
-        postDbError(e);
-        return JVImportStep::Stopped;
+        return endFailed(e);
     }
     ++committedJobs_;
-    JVImportProgressState s(JVImportKind::Completed);
-    s.message = sokuhouSpecName(spec) + u8("データの取得が完了しました。");
-    postProgress(s);
+    postCompleted(sokuhouSpecName(spec) + completedText());
     return nextJob();
 }

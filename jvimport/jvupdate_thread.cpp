@@ -46,11 +46,7 @@ int JVUpdateThread::jvInit()
         st->Close();
         tr->Commit();
     } catch (const IBPP::Exception& e) {
-        JVImportProgressState s(JVImportKind::Error);
-        s.detail = u8("データベースへの接続に失敗しました");
-        s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
-        postProgress(s);
-        return JVImportStep::Stopped;
+        return dbConnectFailed(e);
     }
 
     resetCounters();
@@ -98,14 +94,9 @@ int JVUpdateThread::finish()
         transaction->Commit();
     } catch (const IBPP::Exception& e) {
         // The run's records and positions go together; reported, never as completed.
-        rollbackTransaction();
-        jvLink->Close();
-        postDbError(e);
-        return JVImportStep::Stopped;
+        return endFailed(e);
     }
     jvLink->Close();
-    JVImportProgressState s(JVImportKind::Completed);
-    s.message = u8("データの取得が完了しました。");
-    postProgress(s);
+    postCompleted(completedText());
     return JVImportStep::Finished;
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +127,19 @@ bool isJVFileName(const std::string& name)
 
 // ---- fault plan
 
+namespace {
+
+// Tells the test that the pause point is reached, then waits for it to kill
+// the process or to let the call go on.
+void waitAtPausePoint(const std::string& marker)
+{
+    std::ofstream(marker) << "paused\n";
+    std::error_code ec;
+    while (fs::exists(marker, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
 JVFaultPlan& JVFaultPlan::add(const JVFault& fault)
 {
     std::lock_guard lock(mutex_);
@@ -134,22 +149,22 @@ JVFaultPlan& JVFaultPlan::add(const JVFault& fault)
 
 JVFaultPlan& JVFaultPlan::failOpen(int code, const std::string& spec, int times)
 {
-    return add({JVFault::Call::Open, spec, 0, {}, 0, code, times});
+    return add({JVFault::Call::Open, spec, 0, {}, 0, code, times, {}});
 }
 
 JVFaultPlan& JVFaultPlan::failRTOpen(int code, const std::string& spec, int times)
 {
-    return add({JVFault::Call::RTOpen, spec, 0, {}, 0, code, times});
+    return add({JVFault::Call::RTOpen, spec, 0, {}, 0, code, times, {}});
 }
 
 JVFaultPlan& JVFaultPlan::failGets(int file, int record, int code, int times, const std::string& spec)
 {
-    return add({JVFault::Call::Gets, spec, file, {}, record, code, times});
+    return add({JVFault::Call::Gets, spec, file, {}, record, code, times, {}});
 }
 
 JVFaultPlan& JVFaultPlan::failGetsInFile(const std::string& fileName, int record, int code, int times)
 {
-    return add({JVFault::Call::Gets, {}, 0, fileName, record, code, times});
+    return add({JVFault::Call::Gets, {}, 0, fileName, record, code, times, {}});
 }
 
 JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
@@ -163,6 +178,16 @@ JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
     downloadFiles_ = std::max(0, files);
     downloadWaits_ = std::max(0, waitsPerFile);
     return *this;
+}
+
+JVFaultPlan& JVFaultPlan::pauseGets(int file, int record, const std::string& marker, const std::string& spec)
+{
+    return add({JVFault::Call::Gets, spec, file, {}, record, 0, 1, marker});
+}
+
+JVFaultPlan& JVFaultPlan::pauseClose(const std::string& marker, const std::string& spec)
+{
+    return add({JVFault::Call::Close, spec, 0, {}, 0, 0, 1, marker});
 }
 
 void JVFaultPlan::clear()
@@ -207,16 +232,39 @@ bool JVFaultPlan::takeOpenFault(JVFault::Call call, const std::string& specIds, 
 bool JVFaultPlan::takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record,
                                 int& code)
 {
-    std::lock_guard lock(mutex_);
-    for (JVFault& f : faults_) {
-        if (f.call != JVFault::Call::Gets || f.times == 0 || f.record != record) continue;
-        if (!holdsSpec(specIds, f.spec)) continue;
-        if (!f.fileName.empty() ? f.fileName != fileName : (f.file != 0 && f.file != file)) continue;
-        if (f.times > 0) --f.times;
-        code = f.code;
-        return true;
+    std::string marker;
+    {
+        std::lock_guard lock(mutex_);
+        for (JVFault& f : faults_) {
+            if (f.call != JVFault::Call::Gets || f.times == 0 || f.record != record) continue;
+            if (!holdsSpec(specIds, f.spec)) continue;
+            if (!f.fileName.empty() ? f.fileName != fileName : (f.file != 0 && f.file != file)) continue;
+            if (f.times > 0) --f.times;
+            if (f.pauseMarker.empty()) {
+                code = f.code;
+                return true;
+            }
+            marker = f.pauseMarker;
+            break;
+        }
     }
+    if (!marker.empty()) waitAtPausePoint(marker);
     return false;
+}
+
+void JVFaultPlan::pauseAtClose(const std::string& specIds)
+{
+    std::string marker;
+    {
+        std::lock_guard lock(mutex_);
+        for (JVFault& f : faults_) {
+            if (f.call != JVFault::Call::Close || f.times == 0 || !holdsSpec(specIds, f.spec)) continue;
+            if (f.times > 0) --f.times;
+            marker = f.pauseMarker;
+            break;
+        }
+    }
+    if (!marker.empty()) waitAtPausePoint(marker);
 }
 
 bool JVFaultPlan::parse(const std::string& text)
@@ -231,12 +279,6 @@ bool JVFaultPlan::parse(const std::string& text)
             head = item.substr(0, eq);
             value = item.substr(eq + 1);
         }
-        int code = 0, times = 1;
-        if (!value.empty()) {
-            const auto star = value.find('*');
-            if (!parseInt(value.substr(0, star), code)) return false;
-            if (star != std::string::npos && !parseInt(value.substr(star + 1), times)) return false;
-        }
         std::vector<std::string> fields = split(head, ':');
         const std::string kind = fields.front();
         fields.erase(fields.begin());
@@ -245,19 +287,32 @@ bool JVFaultPlan::parse(const std::string& text)
             spec = fields.front();
             fields.erase(fields.begin());
         }
+        if (kind == "pause" && fields.size() == 1 && fields.front() == "close" && !value.empty()) {
+            faults.push_back({JVFault::Call::Close, spec, 0, {}, 0, 0, 1, value});
+            continue;
+        }
+        int code = 0, times = 1;
+        if (!value.empty() && kind != "pause") {
+            const auto star = value.find('*');
+            if (!parseInt(value.substr(0, star), code)) return false;
+            if (star != std::string::npos && !parseInt(value.substr(star + 1), times)) return false;
+        }
         std::vector<int> nums;
         for (const std::string& p : fields) {
             int n = 0;
             if (!parseInt(p, n) || n < 0) return false;
             nums.push_back(n);
         }
-        if ((kind == "open" || kind == "rtopen") && nums.empty() && !value.empty()) {
+        if (kind == "pause" && nums.size() == 2 && !value.empty()) {
+            // The value is the marker's path.
+            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], 0, 1, value});
+        } else if ((kind == "open" || kind == "rtopen") && nums.empty() && !value.empty()) {
             faults.push_back(
-                {kind == "open" ? JVFault::Call::Open : JVFault::Call::RTOpen, spec, 0, {}, 0, code, times});
+                {kind == "open" ? JVFault::Call::Open : JVFault::Call::RTOpen, spec, 0, {}, 0, code, times, {}});
         } else if (kind == "gets" && nums.size() == 2 && !value.empty()) {
-            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], code, times});
+            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], code, times, {}});
         } else if (kind == "damaged" && nums.size() == 1) {
-            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, 1, value.empty() ? jvresult::Damaged : code, 1});
+            faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, 1, value.empty() ? jvresult::Damaged : code, 1, {}});
         } else if (kind == "downloading" && nums.size() == 2 && value.empty() && spec.empty()) {
             dlFiles = nums[0];
             dlWaits = nums[1];
@@ -323,6 +378,7 @@ int FileJVLink::Init(const std::string& softwareId)
 
 int FileJVLink::Close()
 {
+    if (run_) plan_->pauseAtClose(run_->specIds);
     run_.reset();
     return 0;
 }

@@ -43,7 +43,7 @@ constexpr int Internal = -401;  // the folder could not be read
 
 // One scripted answer.
 struct JVFault {
-    enum class Call { Open, RTOpen, Gets };
+    enum class Call { Open, RTOpen, Gets, Close };
     Call call = Call::Gets;
     // Only in a run whose spec ids (open) or spec (real-time open) hold this
     // 4-character id; empty: any run.
@@ -58,6 +58,10 @@ struct JVFault {
     int code = 0;
     // Answers left before the fault is used up; below 0: never used up.
     int times = 1;
+    // A pause point in place of a code: the call writes this file and waits
+    // while it exists (a test kills the process or removes the file), then
+    // answers as it would have.
+    std::string pauseMarker;
 };
 
 // Faults and simulated downloads that every file-based component created
@@ -77,12 +81,17 @@ public:
     // answers -3 `waitsPerFile` times before the file counts as downloaded
     // (status counts up by one then) and its first record comes.
     JVFaultPlan& downloading(int files, int waitsPerFile);
+    // Pause points: gets before record `record` of file `file` (one past the
+    // last record: the file's end), or close of a run of `spec`.
+    JVFaultPlan& pauseGets(int file, int record, const std::string& marker, const std::string& spec = {});
+    JVFaultPlan& pauseClose(const std::string& marker, const std::string& spec = {});
     JVFaultPlan& add(const JVFault& fault);
 
     // Reads faults from text, one per ';': "open=-2", "open:RACE=-1",
     // "rtopen=-1", "gets:4:1=-201" (file 4, record 1), "gets:RACE:4:1=-201",
-    // "damaged:2", "downloading:3:2". Returns false (and adds nothing) on a
-    // text it does not know.
+    // "damaged:2", "downloading:3:2", and pause points "pause:RACE:4:2=<marker
+    // path>", "pause:RACE:close=<marker path>". Returns false (and adds
+    // nothing) on a text it does not know.
     bool parse(const std::string& text);
 
     void clear();
@@ -92,6 +101,8 @@ public:
     // Used by the component.
     bool takeOpenFault(JVFault::Call call, const std::string& specIds, int& code);
     bool takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record, int& code);
+    // Waits at a pause point of close, if one is due.
+    void pauseAtClose(const std::string& specIds);
     void downloadPlan(int& files, int& waitsPerFile) const;
     void noteDeleted(const std::string& fileName);
 

@@ -1,5 +1,6 @@
 // Set-up and update end to end: the file-based JV-Link over a JV data folder,
 // the step machines, the importers and the JV database.
+#include "dbaccess.h"
 #include "jv_test_support.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
@@ -8,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -230,6 +236,89 @@ TEST_F(AcquisitionTest, AnInterruptedSetupResumesAfterItsLastCommittedFile)
     EXPECT_EQ(dump("race", "racecode"), races);
     EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
     EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+}
+
+// Runs the set-up as a task process until it reaches the pause point
+// `fault` (a fault plan item without its marker), then kills it.
+::testing::AssertionResult killSetupAt(const std::string& folder, const std::string& fault)
+{
+    const std::string marker = makeTempDir("pause") + "/paused";
+    dbaccess::closeCachedAttachments();
+    const int pid = startProcess({binPath("kt_jvimport_cli"), "2021"},
+                                 {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder,
+                                  "KVRO_TARLY_JVFAULTS=" + fault + "=" + marker});
+    if (pid <= 0) return ::testing::AssertionFailure() << "not started";
+    // Waits for the marker, or for the process to end without reaching it.
+    for (;;) {
+        if (fs::exists(marker)) break;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return ::testing::AssertionFailure() << fault << " not reached";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    waitProcess(pid);
+    return ::testing::AssertionSuccess();
+}
+
+// A file big enough to close a commit group by its records alone.
+WorldFile groupFile()
+{
+    WorldFile f{"20210201120000", "SE2021G.jvd", {}};
+    RaceKey k;
+    k.year = 2021;
+    k.monthDay = 201;
+    for (int place = 1; f.records.size() < static_cast<size_t>(JVSetupThread::kGroupRecords); ++place) {
+        k.place = (place < 10 ? "0" : "") + std::to_string(place);
+        for (k.raceNum = 1; k.raceNum <= 12; ++k.raceNum)
+            for (int h = 1; h <= 18; ++h) f.records.push_back(seRecord(k, h));
+    }
+    return f;
+}
+
+TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
+{
+    othersDone("20220401120001");
+    addFile(groupFile());  // RACE files: 1 SE2021G, 2 RA2021A, 3 SE2021A, 4 RA2021B, ..., 9 SE2022A
+    JVImportProgressLog whole;
+    ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
+    const Rows races = dump("race", "racecode");
+    const Rows runners = dump("raceuma", "racecode,umacode");
+    const Rows times = fromTimes();
+
+    struct Case {
+        const char* name;
+        std::string fault;   // a pause point of the task process; empty: `readError` in this process
+        int readErrorFile;   // file whose second record fails to read
+        std::string resume;  // the resume point left behind
+    };
+    const Case cases[] = {
+        {"read error inside a file", "", 4, "SE2021A.jvd"},
+        // The first file closes a group; the next one is in a group of its own.
+        {"killed inside a group", "pause:RACE:4:2", 0, "SE2021G.jvd"},
+        {"killed right after a commit", "pause:RACE:2:1", 0, "SE2021G.jvd"},
+        {"killed during the finish", "pause:RACE:close", 0, "SE2022A.jvd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        plan.clear();
+        if (c.fault.empty()) {
+            plan.failGets(c.readErrorFile, 2, -201, 1, "RACE");
+            JVImportProgressLog first;
+            ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+        } else {
+            ASSERT_TRUE(killSetupAt(folder.path(), c.fault));
+        }
+        EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", c.resume}}));
+
+        JVImportProgressLog rerun;
+        ASSERT_EQ(runSetup(2021, rerun), JVImportStep::Finished);
+        EXPECT_EQ(dump("race", "racecode"), races);
+        EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
+        EXPECT_EQ(fromTimes(), times);
+        EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+    }
 }
 
 TEST_F(AcquisitionTest, UpdateAddsNewerFilesOnlyOnceAndMovesEveryPosition)

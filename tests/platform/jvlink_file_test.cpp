@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -367,11 +369,32 @@ TEST(JVFaultPlanText, ParsesTheFaultsOfATaskProcess)
     EXPECT_EQ(files, 3);
     EXPECT_EQ(waits, 1);
 
-    for (const char* bad : {"gets:4=-1", "open", "open=x", "explode:1=-1", "gets:4:1:2=-1", "damaged:-1"}) {
+    for (const char* bad : {"gets:4=-1", "open", "open=x", "explode:1=-1", "gets:4:1:2=-1", "damaged:-1", "pause:4:1",
+                            "pause:close"}) {
         SCOPED_TRACE(bad);
         JVFaultPlan p;
         EXPECT_FALSE(p.parse(bad));
         EXPECT_FALSE(p.takeOpenFault(JVFault::Call::Open, "RACE", code));
+    }
+}
+
+TEST(JVFaultPlanText, APausePointWaitsWhileItsMarkerExists)
+{
+    const fs::path marker = fs::path(makeTempDir("pause")) / "paused";
+    for (const std::string item : {"pause:RACE:2:1=", "pause:RACE:close="}) {
+        SCOPED_TRACE(item);
+        JVFaultPlan plan;
+        ASSERT_TRUE(plan.parse(item + marker.string()));
+        int code = 0;
+        EXPECT_FALSE(plan.takeGetsFault("DIFN", 2, "x.jvd", 1, code));  // another spec passes
+        plan.pauseAtClose("DIFN");
+        std::thread call([&] {
+            if (item.find("close") != std::string::npos) plan.pauseAtClose("RACE");
+            else EXPECT_FALSE(plan.takeGetsFault("RACE", 2, "x.jvd", 1, code));  // then answers as it would
+        });
+        while (!fs::exists(marker)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        fs::remove(marker);
+        call.join();
     }
 }
 
