@@ -82,6 +82,31 @@ constexpr size_t jvFieldsEnd(std::span<const JVField> fields)
     return end;
 }
 
+// The parameters a statement's field table binds: the highest one it names.
+constexpr int jvFieldsParams(std::span<const JVField> fields)
+{
+    int n = 0;
+    for (const JVField& f : fields)
+        if (f.param > n) n = f.param;
+    return n;
+}
+
+// True when the table names each parameter 1..jvFieldsParams() exactly once
+// (a Custom one is bound by the importer's own code) and param 0 only on
+// Custom fields, which are only read. Every field table is checked with it at
+// compile time, so that no parameter of a script is left unbound.
+constexpr bool jvFieldsComplete(std::span<const JVField> fields)
+{
+    for (const JVField& f : fields)
+        if (f.param < 0 || (f.param == 0 && f.conv != JVConv::Custom)) return false;
+    for (int p = 1; p <= jvFieldsParams(fields); ++p) {
+        int seen = 0;
+        for (const JVField& f : fields) seen += f.param == p;
+        if (seen != 1) return false;
+    }
+    return true;
+}
+
 // Binds every field of the table except Custom ones.
 void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);
 

@@ -1,12 +1,11 @@
 #include "jvsetup_thread.h"
 
 #include "dbaccess.h"
+#include "text_convert.h"
 
 #include <functional>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 const char* const kDbConnectFailed = "データベースへの接続に失敗しました";
 
