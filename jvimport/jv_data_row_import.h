@@ -2,10 +2,11 @@
 // importer base with its prepared statements, the field tables that bind a
 // record's fields, and the factory that picks the importer of a record type.
 //
-// A new record type needs an importer class (a field table for its
-// statements and an importRecord that applies the stage rule), a line in the
-// factory table of jv_data_row_import.cpp, and its scripts
-// sql/jvimport/<KEY>_insert.sql and <KEY>_delete.sql.
+// A new record type needs an importer class (a field table for each of its
+// statements, checked with jvFieldsComplete in a static_assert, and an
+// importRecord that applies the stage rule), a line in the factory table of
+// jv_data_row_import.cpp, and its scripts sql/jvimport/<KEY>_insert.sql and
+// <KEY>_delete.sql.
 #pragma once
 
 #include "ibpp.h"
