@@ -14,6 +14,7 @@
 #include "setup_year_dialog.h"
 #include "startup.h"
 #include "task_process.h"
+#include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
 #include "folders.h"
@@ -175,74 +176,74 @@ MyFrame::~MyFrame()
 void MyFrame::Start()
 {
     RestorePlacement();
-    if (!startIPCServer()) showMessage(L"インタープロセス通信の起動に失敗しました。");
+    if (!startIPCServer()) showMessage(u8("インタープロセス通信の起動に失敗しました。"));
 }
 
 void MyFrame::CreateMenus()
 {
     auto* command = new wxMenu;
-    command->Append(ID_OpenKaisaiSelect, L"開催日選択画面...\tCtrl-K");
-    command->Append(ID_OpenTokubetsuSelect, L"特別登録馬画面...\tCtrl-T");
-    command->Append(ID_OpenJockeyCatalog, L"騎手一覧画面...\tCtrl-J");
-    command->Append(ID_OpenTrainerCatalog, L"調教師一覧画面...\tCtrl-S");
+    command->Append(ID_OpenKaisaiSelect, u8("開催日選択画面...\tCtrl-K"));
+    command->Append(ID_OpenTokubetsuSelect, u8("特別登録馬画面...\tCtrl-T"));
+    command->Append(ID_OpenJockeyCatalog, u8("騎手一覧画面...\tCtrl-J"));
+    command->Append(ID_OpenTrainerCatalog, u8("調教師一覧画面...\tCtrl-S"));
     command->AppendSeparator();
-    command->Append(ID_Print, L"印刷(&P)...\tCtrl-P");
-    command->Append(ID_PrintPreview, L"印刷プレビュー(&V)");
-    command->Append(ID_CSV, L"CSV出力(&C)");
+    command->Append(ID_Print, u8("印刷(&P)...\tCtrl-P"));
+    command->Append(ID_PrintPreview, u8("印刷プレビュー(&V)"));
+    command->Append(ID_CSV, u8("CSV出力(&C)"));
     command->AppendSeparator();
-    command->Append(ID_OpenCheckUmaList, L"チェック馬リスト(&W)");
+    command->Append(ID_OpenCheckUmaList, u8("チェック馬リスト(&W)"));
     command->AppendSeparator();
-    command->Append(ID_VuxImport, L"VUXコメント取得(&K)");
+    command->Append(ID_VuxImport, u8("VUXコメント取得(&K)"));
 
     auto* speed = new wxMenu;
-    speed->Append(ID_KijunTime, L"基準タイム(&T)");
-    speed->Append(ID_BabaIdx, L"馬場指数(&O)");
-    speed->Append(ID_ClassIdx, L"クラス指数(&C)");
-    speed->Append(ID_KyoriIdx, L"距離指数(&D)");
-    speed->Append(ID_StdPaceIdx, L"標準ペース指数(&P)");
-    speed->Append(ID_LevelIdx, L"レベル指数(&L)");
-    speed->Append(ID_SlowPaceCheck, L"スローペースチェック(&S)");
+    speed->Append(ID_KijunTime, u8("基準タイム(&T)"));
+    speed->Append(ID_BabaIdx, u8("馬場指数(&O)"));
+    speed->Append(ID_ClassIdx, u8("クラス指数(&C)"));
+    speed->Append(ID_KyoriIdx, u8("距離指数(&D)"));
+    speed->Append(ID_StdPaceIdx, u8("標準ペース指数(&P)"));
+    speed->Append(ID_LevelIdx, u8("レベル指数(&L)"));
+    speed->Append(ID_SlowPaceCheck, u8("スローペースチェック(&S)"));
     speed->AppendSeparator();
-    speed->Append(ID_ReadKijunTimeFiles, L"基準タイム読み込み(&R)");
-    speed->Append(ID_ReadBabaIdxFiles, L"馬場指数読み込み(&Y)");
+    speed->Append(ID_ReadKijunTimeFiles, u8("基準タイム読み込み(&R)"));
+    speed->Append(ID_ReadBabaIdxFiles, u8("馬場指数読み込み(&Y)"));
 
     auto* database = new wxMenu;
-    database->Append(ID_JVImport, L"データ取得(&D)...\tCtrl-D");
+    database->Append(ID_JVImport, u8("データ取得(&D)...\tCtrl-D"));
     database->AppendSeparator();
-    database->Append(ID_DataSetup, L"データセットアップ(&S)");
+    database->Append(ID_DataSetup, u8("データセットアップ(&S)"));
     database->AppendSeparator();
     auto* init = new wxMenu;
-    init->Append(ID_InitJVDb, L"JRA-VANデータ(&J)");
-    init->Append(ID_InitVuxDb, L"ヴュクスコメント(&K)");
-    init->Append(ID_InitUserDb, L"ユーザーデータ(メモ・印・設定など)(&U)");
-    database->AppendSubMenu(init, L"データベース初期化(&I)");
+    init->Append(ID_InitJVDb, u8("JRA-VANデータ(&J)"));
+    init->Append(ID_InitVuxDb, u8("ヴュクスコメント(&K)"));
+    init->Append(ID_InitUserDb, u8("ユーザーデータ(メモ・印・設定など)(&U)"));
+    database->AppendSubMenu(init, u8("データベース初期化(&I)"));
 
     auto* tools = new wxMenu;
-    tools->Append(ID_Options, L"オプション設定(&O)...\tCtrl-O");
+    tools->Append(ID_Options, u8("オプション設定(&O)...\tCtrl-O"));
     tools->AppendSeparator();
-    tools->Append(ID_OpenProgramFolder, L"KVRO Tarlyのフォルダーを開く(&F)");
-    tools->Append(ID_OpenDatFolder, L"DATフォルダーを開く(&D)");
+    tools->Append(ID_OpenProgramFolder, u8("KVRO Tarlyのフォルダーを開く(&F)"));
+    tools->Append(ID_OpenDatFolder, u8("DATフォルダーを開く(&D)"));
     tools->AppendSeparator();
-    tools->Append(ID_JVLinkSettings, L"JV-&Link設定");
+    tools->Append(ID_JVLinkSettings, u8("JV-&Link設定"));
     tools->AppendSeparator();
     auto* migrate = new wxMenu;
-    migrate->Append(ID_MigrateSpeedIdx, L"スピード指数関連データ(&S)");
-    migrate->Append(ID_MigrateUserData, L"ユーザーメモ関連データ(&U)");
-    migrate->Append(ID_MigrateVux, L"ヴュクスコメント(&K)");
-    tools->AppendSubMenu(migrate, L"ケルヴォ2005からデータを移行する(&T)");
+    migrate->Append(ID_MigrateSpeedIdx, u8("スピード指数関連データ(&S)"));
+    migrate->Append(ID_MigrateUserData, u8("ユーザーメモ関連データ(&U)"));
+    migrate->Append(ID_MigrateVux, u8("ヴュクスコメント(&K)"));
+    tools->AppendSubMenu(migrate, u8("ケルヴォ2005からデータを移行する(&T)"));
 
     auto* help = new wxMenu;
-    help->Append(ID_OnlineHelp, L"オンラインヘルプ(&H)...\tCtrl-H");
-    help->Append(ID_HomePage, L"ノーヴェインのホームページを開く(&I)...\tCtrl-I");
+    help->Append(ID_OnlineHelp, u8("オンラインヘルプ(&H)...\tCtrl-H"));
+    help->Append(ID_HomePage, u8("ノーヴェインのホームページを開く(&I)...\tCtrl-I"));
     help->AppendSeparator();
-    help->Append(ID_VersionUp, L"バージョンアップ(&A)");
+    help->Append(ID_VersionUp, u8("バージョンアップ(&A)"));
 
     auto* bar = new wxMenuBar;
-    bar->Append(command, L"コマンド(&C)");
-    bar->Append(speed, L"スピード指数(&S)");
-    bar->Append(database, L"データベース(&D)");
-    bar->Append(tools, L"ツール(&T)");
-    bar->Append(help, L"ヘルプ(&H)");
+    bar->Append(command, u8("コマンド(&C)"));
+    bar->Append(speed, u8("スピード指数(&S)"));
+    bar->Append(database, u8("データベース(&D)"));
+    bar->Append(tools, u8("ツール(&T)"));
+    bar->Append(help, u8("ヘルプ(&H)"));
     InstallMenuBar(bar);
 }
 
@@ -264,22 +265,22 @@ void MyFrame::CreateApplicationToolBar()
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
     toolbar_->SetMargins(0, 0);
     toolbar_->SetToolBitmapSize(wxSize(24, 18));
-    const auto tool = [this](int id, int image, const wchar_t* tip) {
-        toolbar_->AddTool(id, wxString(), toolBitmap(image, toolbar_->GetToolBitmapSize()), wxString(tip));
+    const auto tool = [this](int id, int image, const wxString& tip) {
+        toolbar_->AddTool(id, wxString(), toolBitmap(image, toolbar_->GetToolBitmapSize()), tip);
     };
-    tool(ID_JVImport, 130, L"JRA-VANデータを取得します。");
-    tool(ID_Print, 129, L"今開いている画面を印刷します。");
+    tool(ID_JVImport, 130, u8("JRA-VANデータを取得します。"));
+    tool(ID_Print, 129, u8("今開いている画面を印刷します。"));
     toolbar_->AddSeparator();
-    tool(ID_OpenKaisaiSelect, 145, L"開催日選択画面を開きます。");
-    tool(ID_OpenTokubetsuSelect, 142, L"特別登録馬レース選択画面を開きます。");
-    tool(ID_OpenJockeyCatalog, 139, L"");
-    tool(ID_OpenTrainerCatalog, 138, L"");
+    tool(ID_OpenKaisaiSelect, 145, u8("開催日選択画面を開きます。"));
+    tool(ID_OpenTokubetsuSelect, 142, u8("特別登録馬レース選択画面を開きます。"));
+    tool(ID_OpenJockeyCatalog, 139, wxString());
+    tool(ID_OpenTrainerCatalog, 138, wxString());
     toolbar_->AddSeparator();
-    tool(ID_ReadBabaIdxFiles, 135, L"DATフォルダにある馬場指数ファイルを読み込みます。");
-    tool(ID_OpenBabaIdxSelect, 134, L"馬場指数計算する開催日を選択する画面を開きます。");
+    tool(ID_ReadBabaIdxFiles, 135, u8("DATフォルダにある馬場指数ファイルを読み込みます。"));
+    tool(ID_OpenBabaIdxSelect, 134, u8("馬場指数計算する開催日を選択する画面を開きます。"));
     toolbar_->AddSeparator();
-    tool(ID_HomePage, 132, L"ノーヴェインのホームページを開きます。");
-    tool(ID_OnlineHelp, 133, L"オンラインヘルプを開きます。");
+    tool(ID_HomePage, 132, u8("ノーヴェインのホームページを開きます。"));
+    tool(ID_OnlineHelp, 133, u8("オンラインヘルプを開きます。"));
     toolbar_->AddSeparator();
 
     // The search box: the four kinds, the field and its button on one line,
@@ -287,10 +288,10 @@ void MyFrame::CreateApplicationToolBar()
     // line (FitToolBarToWidth). Without a group style the four form one
     // group, the first one selected.
     searchBlock_ = new wxControl(toolbar_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    searchUma_ = new wxRadioButton(searchBlock_, ID_SearchUma, L"競走馬");
-    searchJockey_ = new wxRadioButton(searchBlock_, ID_SearchJockey, L"騎手");
-    searchTrainer_ = new wxRadioButton(searchBlock_, ID_SearchTrainer, L"調教師");
-    searchRace_ = new wxRadioButton(searchBlock_, ID_SearchRace, L"レース");
+    searchUma_ = new wxRadioButton(searchBlock_, ID_SearchUma, u8("競走馬"));
+    searchJockey_ = new wxRadioButton(searchBlock_, ID_SearchJockey, u8("騎手"));
+    searchTrainer_ = new wxRadioButton(searchBlock_, ID_SearchTrainer, u8("調教師"));
+    searchRace_ = new wxRadioButton(searchBlock_, ID_SearchRace, u8("レース"));
     searchUma_->SetValue(true);
     auto* kinds = new wxBoxSizer(wxHORIZONTAL);
     for (wxRadioButton* radio : {searchUma_, searchJockey_, searchTrainer_, searchRace_})
@@ -299,7 +300,7 @@ void MyFrame::CreateApplicationToolBar()
                                  wxTE_PROCESS_ENTER);
     auto* field = new wxBoxSizer(wxHORIZONTAL);
     field->Add(searchText_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    field->Add(new wxButton(searchBlock_, ID_ToolbarSearch, L"検索", wxDefaultPosition, wxSize(60, -1)), 0,
+    field->Add(new wxButton(searchBlock_, ID_ToolbarSearch, u8("検索"), wxDefaultPosition, wxSize(60, -1)), 0,
                wxALIGN_CENTER_VERTICAL);
     searchSizer_ = new wxBoxSizer(wxHORIZONTAL);
     searchSizer_->Add(kinds, 0, wxALIGN_CENTER_VERTICAL);
@@ -307,7 +308,7 @@ void MyFrame::CreateApplicationToolBar()
     searchBlock_->SetSizerAndFit(searchSizer_);
     toolbar_->AddControl(searchBlock_);
     toolbar_->AddStretchableSpace();
-    closeTabButton_ = new wxButton(toolbar_, ID_CloseTab, L"×", wxDefaultPosition, wxSize(24, 24));
+    closeTabButton_ = new wxButton(toolbar_, ID_CloseTab, u8("×"), wxDefaultPosition, wxSize(24, 24));
     closeTabButton_->Disable();
     toolbar_->AddControl(closeTabButton_);
     toolbar_->Realize();
@@ -496,7 +497,7 @@ void MyFrame::OnClose(wxCloseEvent& event)
 void MyFrame::OnToolbarSearch(wxCommandEvent&)
 {
     if (searchText_->GetValue().empty()) {
-        showMessage(L"検索する値を入力してください。");
+        showMessage(u8("検索する値を入力してください。"));
         return;
     }
     // The horse, jockey, trainer and race search dialogs open from here with
@@ -522,7 +523,7 @@ void MyFrame::OnPrint(wxCommandEvent&)
     wxPrinter printer;
     MyPrintout printout;
     if (!page->CanPrint() || !page->CreateDrawer(&printout)) {
-        showMessage(L"印刷データの取得に失敗しました");
+        showMessage(u8("印刷データの取得に失敗しました"));
         return;
     }
     printer.Print(this, &printout, true);
@@ -533,12 +534,12 @@ void MyFrame::OnPrintPreview(wxCommandEvent&)
     if (!dynamic_cast<PrintablePage*>(GetCurrentPage())) return;
     std::unique_ptr<wxPrintPreview> preview = CreatePreviewOfCurrentPage();
     if (!preview) {
-        showMessage(L"印刷データの取得に失敗しました");
+        showMessage(u8("印刷データの取得に失敗しました"));
         return;
     }
     const int height = wxDisplay(0u).GetGeometry().height - 70;
     const int width = static_cast<int>(height / 1.5);
-    auto* frame = new wxPreviewFrame(preview.release(), this, L"印刷プレビュー", wxDefaultPosition,
+    auto* frame = new wxPreviewFrame(preview.release(), this, u8("印刷プレビュー"), wxDefaultPosition,
                                      wxSize(width, height), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
     frame->Centre(wxBOTH);
     frame->Initialize();
@@ -550,9 +551,9 @@ void MyFrame::OnCSV(wxCommandEvent&)
     auto* page = dynamic_cast<CSVSupportPage*>(GetCurrentPage());
     if (!page) return;
     if (page->WriteCSV())
-        showMessage(L"CSVファイルを出力しました");
+        showMessage(u8("CSVファイルを出力しました"));
     else
-        showMessage(L"CSVファイルの出力に失敗しました");
+        showMessage(u8("CSVファイルの出力に失敗しました"));
 }
 
 void MyFrame::OnOpenProgramFolder(wxCommandEvent&)
@@ -576,7 +577,7 @@ void MyFrame::OnJVLinkSettings(wxCommandEvent&)
 
 std::string chooseJVDataFolderInDialog(const std::string& current)
 {
-    wxDirDialog dialog(wxTheApp->GetTopWindow(), L"JV-Link設定", wxString::FromUTF8(current),
+    wxDirDialog dialog(wxTheApp->GetTopWindow(), u8("JV-Link設定"), wxString::FromUTF8(current),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return {};
     return dialog.GetPath().utf8_string();
@@ -593,7 +594,7 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
     startCursor_.reset();
     const long pid = startTaskProcess(args);
     if (pid == 0) {
-        showMessage(L"データ取得を開始できませんでした");
+        showMessage(u8("データ取得を開始できませんでした"));
         return;
     }
     // Starting the task takes a while on a busy machine: busy until its
@@ -612,12 +613,12 @@ void MyFrame::OnJVImport(wxCommandEvent&)
 void MyFrame::OnDataSetup(wxCommandEvent&)
 {
     if (isAcquisitionRunning()) {
-        showMessage(L"データ取得を実行中のため、新たにセットアップを開始することができません");
+        showMessage(u8("データ取得を実行中のため、新たにセットアップを開始することができません"));
         return;
     }
     try {
         if (isSetupFinished()) {
-            showMessage(L"既にセットアップが完了しています。再度セットアップを行いたい場合は、データベースを初期化してください");
+            showMessage(u8("既にセットアップが完了しています。再度セットアップを行いたい場合は、データベースを初期化してください"));
             return;
         }
     } catch (const IBPP::Exception& e) {
@@ -633,34 +634,34 @@ void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }
 void MyFrame::OnInitJVDb(wxCommandEvent&)
 {
     InitialiseDatabase(DbId::JV,
-                       L"JRA-VANデータをすべて削除し、データベースを空の状態にします。よろしいですか？\n"
-                       L"※JRA-VANデータの取得開始年を変更してデータベースを作り直したい場合、"
-                       L"データベースが壊れた場合などを除き、実行しないでください。");
+                       u8("JRA-VANデータをすべて削除し、データベースを空の状態にします。よろしいですか？\n"
+                       "※JRA-VANデータの取得開始年を変更してデータベースを作り直したい場合、"
+                       "データベースが壊れた場合などを除き、実行しないでください。"));
 }
 
 void MyFrame::OnInitVuxDb(wxCommandEvent&)
 {
-    InitialiseDatabase(DbId::Vux, L"ヴュクスデータをすべて削除し、データベースを空の状態にします。よろしいですか？\n"
-                                  L"※データベースが壊れた場合などを除き、実行しないでください。");
+    InitialiseDatabase(DbId::Vux, u8("ヴュクスデータをすべて削除し、データベースを空の状態にします。よろしいですか？\n"
+                                  "※データベースが壊れた場合などを除き、実行しないでください。"));
 }
 
 void MyFrame::OnInitUserDb(wxCommandEvent&)
 {
     InitialiseDatabase(DbId::User,
-                       L"メモ・印・色の設定など、ユーザーデータをすべて削除し、データベースを空の状態にします。"
-                       L"よろしいですか？\n"
-                       L"※データベースが壊れた場合などを除き、実行しないでください。");
+                       u8("メモ・印・色の設定など、ユーザーデータをすべて削除し、データベースを空の状態にします。"
+                       "よろしいですか？\n"
+                       "※データベースが壊れた場合などを除き、実行しないでください。"));
 }
 
 void MyFrame::InitialiseDatabase(DbId id, const wxString& question)
 {
     if (!askYesNo(question)) return;
     if (reinitialiseDatabase(id) != ReinitResult::Deleted) {
-        showMessage(L"データベースの初期化に失敗しました。何度試してもうまくいかない場合は、"
-                    L"パソコンの再起動を行ってください。");
+        showMessage(u8("データベースの初期化に失敗しました。何度試してもうまくいかない場合は、"
+                    "パソコンの再起動を行ってください。"));
         return;
     }
-    showMessage(L"初期化が正常に完了しました。新しいデータベースを読み込むため、ソフトを終了します。");
+    showMessage(u8("初期化が正常に完了しました。新しいデータベースを読み込むため、ソフトを終了します。"));
     // Every instance ends, this one last.
     ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCloseAll, nullptr, 0);
     // Still here only when this instance receives no items (its service did

@@ -9,6 +9,7 @@
 #include "jvimport_dialog.h"
 #include "jvsokuhou_dialog.h"
 #include "message_service.h"
+#include "text_convert.h"
 #include "dbaccess.h"
 #include "version.h"
 #include "folders.h"
@@ -21,7 +22,7 @@
 
 const char* const kVersionText = KT_VERSION_TEXT;
 
-wxString mainFrameTitle() { return wxString::FromUTF8("ケルヴォ タリー - ") + kVersionText; }
+wxString mainFrameTitle() { return u8("ケルヴォ タリー - ") + kVersionText; }
 
 CommandLine parseCommandLine(const std::vector<wxString>& args)
 {

@@ -1,11 +1,9 @@
 // What one sqlExecute costs: every window pays it for each of its reads.
-#include "firebird_env.h"
+#include "bench_home.h"
 #include "dbaccess.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -15,10 +13,7 @@ void prepareDatabase()
     static bool done = false;
     if (done) return;
     done = true;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kt_bench_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    setenv("KVRO_TARLY_HOME", tmpl.c_str(), 1);
-    setupFirebirdEnvironment();
+    benchHome();
     IBPP::Database db = makeDbHandle(dbFilePath(DbId::User));
     db->Create(3);
     IBPP::Transaction tr = IBPP::TransactionFactory(db);
@@ -64,4 +59,4 @@ BENCHMARK(BM_1000Rows_ReusedAttachment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchMain(argc, argv); }

@@ -12,13 +12,11 @@
 //            its resume point
 // The year is written by the jvgen tool beside this program; the closing
 // lines give each rate as a share of the bare statement.
+#include "bench_jv.h"
 #include "bench_rows.h"
-#include "firebird_env.h"
-#include "jvimport_run.h"
+#include "folders.h"
 #include "jvsetup_thread.h"
-#include "jvupdate_thread.h"
 #include "sql_split.h"
-#include "dbaccess.h"
 #include "zip_archive.h"
 #include "folders.h"
 
@@ -47,8 +45,7 @@ namespace {
 
 struct Fixture {
     std::string error;
-    std::string templ;  // a JV database with the schema and the acquisition rows
-    std::string home, data;  // removed at the end
+    std::string templ;  // a JV database as the program creates it
     long long records = 0;
     // The rows an import stored, for the ceiling.
     using Value = BenchValue;
@@ -59,13 +56,6 @@ struct Fixture {
 };
 
 const char* const kBareTable = "bare_raceuma";
-
-std::string makeTemp(const char* tag)
-{
-    std::string t = (fs::temp_directory_path() / (std::string("kt_bench_") + tag + "_XXXXXX")).string();
-    if (!mkdtemp(t.data())) std::abort();
-    return t;
-}
 
 int spawnAndWait(const std::vector<std::string>& args)
 {
@@ -84,40 +74,6 @@ int spawnAndWait(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The schema and the acquisition rows from SQLRESOURCE, as the start-up makes them.
-void createJVDatabase(const std::string& path)
-{
-    IBPP::Database db = makeDbHandle(path);
-    db->Create(3);
-    IBPP::Transaction tr = IBPP::TransactionFactory(db);
-    std::vector<std::string> later;
-    tr->Start();
-    ZipReader zip(findResourceFile("SQLRESOURCE"));
-    zip.forEach([&](const ZipReader::Entry& e) {
-        const bool schema = e.name.rfind("jvspec/", 0) == 0;
-        if (!schema && e.name != "insert/acquisition.sql") return true;
-        for (const std::string& sql : splitSqlStatements(zip.readCurrent(30000000).c_str())) {
-            if (schema) IBPP::StatementFactory(db, tr)->Execute(sql);
-            else later.push_back(sql);
-        }
-        return true;
-    });
-    tr->Commit();
-    tr->Start();
-    for (const std::string& sql : later) IBPP::StatementFactory(db, tr)->Execute(sql);
-    // Every spec is set up; the update reads RACE from before the year.
-    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvsetup SET state=2,startyear=2023");
-    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvupdate SET fromtime='20220000000000'");
-    tr->Commit();
-    db->Disconnect();
-}
-
-void freshDatabase(const Fixture& f)
-{
-    dbaccess::closeCachedAttachments();
-    fs::copy_file(f.templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
-}
-
 std::vector<std::vector<Fixture::Value>> readRows(const std::string& sql)
 {
     IBPP::Database db = openJVDb();
@@ -132,15 +88,6 @@ std::vector<std::vector<Fixture::Value>> readRows(const std::string& sql)
     }
     tr->Commit();
     return rows;
-}
-
-int runUpdate()
-{
-    JVImportProgressLog log;
-    log.importThread = std::make_unique<JVUpdateThread>(&log);
-    runJVImportToEnd(*log.importThread);
-    log.importThread.reset();
-    return log.reports.empty() ? 0 : log.reports.back().kind;
 }
 
 // The runner table's definition without its secondary indexes, under another
@@ -181,16 +128,13 @@ const Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture f;
-        f.home = makeTemp("home");
-        setenv("KVRO_TARLY_HOME", f.home.c_str(), 1);
-        setupFirebirdEnvironment();
+        benchHome();
         const std::string jvgen = (fs::path(getExecutableFolder()) / "jvgen").string();
         if (!fs::exists(jvgen)) {
             f.error = "jvgen was not built beside the benchmark";
             return f;
         }
-        f.data = makeTemp("jvdata");
-        const std::string& data = f.data;
+        const std::string data = benchHome().path() + "/jvdata";
         if (spawnAndWait({jvgen, "--out", data, "--full-year", "2023", "--group", "day"}) != 0) {
             f.error = "jvgen failed";
             return f;
@@ -202,11 +146,14 @@ const Fixture& fixture()
             for (std::string line; std::getline(in, line);) ++f.records;
         }
         f.templ = (fs::path(getProgramFolder()) / "template.fdb").string();
-        createJVDatabase(f.templ);
+        // Every spec is set up; the update reads RACE from before the year.
+        f.error = makeJVTemplate(f.templ, {"UPDATE jvsetup SET state=2,startyear=2023",
+                                           "UPDATE jvupdate SET fromtime='20220000000000'"});
+        if (!f.error.empty()) return f;
         loadJVImportScripts();
         // One import gives the rows of the ceiling.
-        freshDatabase(f);
-        if (runUpdate() != JVImportKind::Completed) {
+        restoreJVTemplate(f.templ);
+        if (runJVUpdate() != JVImportKind::Completed) {
             f.error = "the import failed";
             return f;
         }
@@ -231,7 +178,7 @@ double bareStatement(const Fixture& f)
     const size_t at = sql.find("raceuma(");
     if (at == std::string::npos) return -1;
     sql.replace(at, 7, kBareTable);
-    freshDatabase(f);
+    restoreJVTemplate(f.templ);
     const auto start = Clock::now();
     IBPP::Database db = openJVDb();
     IBPP::Transaction tr = IBPP::TransactionFactory(db);
@@ -266,7 +213,7 @@ void insertRows(IBPP::Database db, IBPP::Transaction tr, const std::string& verb
 // when it failed.
 double bareStatements(const Fixture& f, const std::string& verb)
 {
-    freshDatabase(f);
+    restoreJVTemplate(f.templ);
     const auto start = Clock::now();
     IBPP::Database db = openJVDb();
     IBPP::Transaction tr = IBPP::TransactionFactory(db);
@@ -279,16 +226,16 @@ double bareStatements(const Fixture& f, const std::string& verb)
 
 double importUpdate(const Fixture& f)
 {
-    freshDatabase(f);
+    restoreJVTemplate(f.templ);
     const auto start = Clock::now();
-    const int kind = runUpdate();
+    const int kind = runJVUpdate();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return kind == JVImportKind::Completed ? seconds : -1;
 }
 
 double importSetup(const Fixture& f)
 {
-    freshDatabase(f);
+    restoreJVTemplate(f.templ);
     {
         IBPP::Database db = openJVDb();
         IBPP::Transaction tr = IBPP::TransactionFactory(db);
@@ -360,13 +307,9 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The closing lines.
+void report()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
     const Fixture& f = fixture();
     if (f.error.empty() && !rates["bare"].empty()) {
         std::printf("\n%lld records (%zu races, %zu runners), median of %zu rounds:\n", f.records, f.races.size(),
@@ -382,10 +325,8 @@ int main(int argc, char** argv)
         std::printf("  setup %.2f of import, %.2f of ceiling; import %.2f of ceiling\n", share("setup", "import"),
                     share("setup", "ceiling"), share("import", "ceiling"));
     }
-    benchmark::Shutdown();
-    dbaccess::closeCachedAttachments();
-    std::error_code ec;
-    if (!f.home.empty()) fs::remove_all(f.home, ec);
-    if (!f.data.empty()) fs::remove_all(f.data, ec);
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchMain(argc, argv, report); }

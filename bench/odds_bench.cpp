@@ -5,17 +5,12 @@
 // the same run: the rows that import left in odds and hyousuu, inserted again
 // by a bare prepared INSERT in one transaction. When the importer factory
 // serves these types, the same year also goes through the update step machine.
+#include "bench_jv.h"
 #include "bench_rows.h"
-#include "firebird_env.h"
-#include "jv_data_row_import.h"
-#include "jvimport_run.h"
-#include "jvlink_file.h"
-#include "jvupdate_thread.h"
-#include "row_importer_odds.h"
-#include "sql_split.h"
-#include "dbaccess.h"
-#include "zip_archive.h"
 #include "folders.h"
+#include "jv_data_row_import.h"
+#include "jvlink_file.h"
+#include "row_importer_odds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -264,41 +259,6 @@ Year writeYear(const std::string& folder)
 // ---------------------------------------------------------------------------
 // Databases
 
-std::string makeTemp(const char* tag)
-{
-    std::string t = (fs::temp_directory_path() / (std::string("kt_odds_bench_") + tag + "_XXXXXX")).string();
-    if (!mkdtemp(t.data())) std::abort();
-    return t;
-}
-
-// The schema and the acquisition rows from SQLRESOURCE, as the start-up makes them.
-void createJVDatabase(const std::string& path)
-{
-    IBPP::Database db = makeDbHandle(path);
-    db->Create(3);
-    IBPP::Transaction tr = IBPP::TransactionFactory(db);
-    std::vector<std::string> later;
-    tr->Start();
-    ZipReader zip(findResourceFile("SQLRESOURCE"));
-    zip.forEach([&](const ZipReader::Entry& e) {
-        const bool schema = e.name.rfind("jvspec/", 0) == 0;
-        if (!schema && e.name != "insert/acquisition.sql") return true;
-        for (const std::string& sql : splitSqlStatements(zip.readCurrent(30000000).c_str())) {
-            if (schema) IBPP::StatementFactory(db, tr)->Execute(sql);
-            else later.push_back(sql);
-        }
-        return true;
-    });
-    tr->Commit();
-    tr->Start();
-    for (const std::string& sql : later) IBPP::StatementFactory(db, tr)->Execute(sql);
-    // Every data spec is set up; the update reads the year.
-    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvsetup SET state=2,startyear=2023");
-    IBPP::StatementFactory(db, tr)->Execute("UPDATE jvupdate SET fromtime='20221231000000'");
-    tr->Commit();
-    db->Disconnect();
-}
-
 using Value = BenchValue;
 
 struct Table {
@@ -348,16 +308,10 @@ void insertRows(IBPP::Database db, IBPP::Transaction tr, const Table& t)
 
 struct Fixture {
     std::string error;
-    std::string home, templ;
+    std::string templ;
     Year year;
     Table odds, votes;  // what one import stored
 };
-
-void freshDatabase(const Fixture& f)
-{
-    dbaccess::closeCachedAttachments();
-    fs::copy_file(f.templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
-}
 
 std::unique_ptr<JVRowImporter> makeImporter(std::string_view type, IBPP::Database db, IBPP::Transaction tr)
 {
@@ -414,29 +368,19 @@ std::string importThroughStandIn(const Fixture& f, bool transactionPerFile)
     return {};
 }
 
-int runUpdate()
-{
-    JVImportProgressLog log;
-    log.importThread = std::make_unique<JVUpdateThread>(&log);
-    runJVImportToEnd(*log.importThread);
-    log.importThread.reset();
-    return log.reports.empty() ? 0 : log.reports.back().kind;
-}
-
 Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture f;
-        f.home = makeTemp("home");
-        setenv("KVRO_TARLY_HOME", f.home.c_str(), 1);
-        setupFirebirdEnvironment();
-        f.year = writeYear(f.home + "/jvdata");
+        f.year = writeYear(benchHome().path() + "/jvdata");
         setenv("KVRO_TARLY_JVDATA", f.year.folder.c_str(), 1);
         f.templ = (fs::path(getProgramFolder()) / "template.fdb").string();
-        fs::create_directories(fs::path(dbFilePath(DbId::JV)).parent_path());
-        createJVDatabase(f.templ);
+        // Every data spec is set up; the update reads the year.
+        f.error = makeJVTemplate(f.templ, {"UPDATE jvsetup SET state=2,startyear=2023",
+                                           "UPDATE jvupdate SET fromtime='20221231000000'"});
+        if (!f.error.empty()) return f;
         loadJVImportScripts();
-        freshDatabase(f);
+        restoreJVTemplate(f.templ);
         f.error = importThroughStandIn(f, false);
         if (!f.error.empty()) return f;
         f.odds = readTable("ODDS");
@@ -475,7 +419,7 @@ void BM_OddsYear_StandIn(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        freshDatabase(f);
+        restoreJVTemplate(f.templ);
         const auto start = Clock::now();
         const std::string error = importThroughStandIn(f, perFile);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -501,9 +445,9 @@ void BM_OddsYear_Update(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        freshDatabase(f);
+        restoreJVTemplate(f.templ);
         const auto start = Clock::now();
-        const int kind = runUpdate();
+        const int kind = runJVUpdate();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (kind != JVImportKind::Completed) {
             state.SkipWithError("the update did not complete");
@@ -522,7 +466,7 @@ void BM_BareInsertCeiling(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        freshDatabase(f);
+        restoreJVTemplate(f.templ);
         const auto start = Clock::now();
         IBPP::Database db = openJVDb();
         IBPP::Transaction tr = IBPP::TransactionFactory(db);
@@ -542,13 +486,9 @@ BENCHMARK(BM_BareInsertCeiling)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_OddsYear_StandIn)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OddsYear_Update)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The closing lines.
+void report()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
     Fixture& f = fixture();
     if (f.error.empty()) {
         const double mb = static_cast<double>(f.year.bytes) / 1e6;
@@ -566,10 +506,8 @@ int main(int argc, char** argv)
     } else {
         std::printf("\n%s\n", f.error.c_str());
     }
-    benchmark::Shutdown();
-    // The year takes most of a gigabyte; do not leave it behind.
-    dbaccess::closeCachedAttachments();
-    std::error_code ec;
-    if (!f.home.empty()) fs::remove_all(f.home, ec);
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchMain(argc, argv, report); }

@@ -5,6 +5,7 @@
 #include "jvcode.h"
 #include "message_service.h"
 #include "sql_split.h"
+#include "text_convert.h"
 #include "dbaccess.h"
 #include "text_convert.h"
 #include "zip_archive.h"
@@ -528,15 +529,15 @@ bool extractJVDbArchive()
     } catch (const ZipError& e) {
         fs::remove(tmp, ec);
         if (e.stage() == ZipError::EntryOpen)
-            extractMessage(wxString::Format("%s - zlib open(%d)", wxString::FromUTF8(kExtractFailed), e.code()));
+            extractMessage(wxString::Format("%s - zlib open(%d)", u8(kExtractFailed), e.code()));
         else if (e.stage() == ZipError::EntryRead)
-            extractMessage(wxString::Format("%s - zlib read(%d)", wxString::FromUTF8(kExtractFailed), e.code()));
+            extractMessage(wxString::Format("%s - zlib read(%d)", u8(kExtractFailed), e.code()));
         else
-            extractMessage(wxString::FromUTF8(kExtractFailed) + " - " + wxString::FromUTF8(e.what()));
+            extractMessage(u8(kExtractFailed) + " - " + wxString::FromUTF8(e.what()));
         return false;
     } catch (const IBPP::Exception& e) {
         fs::remove(tmp, ec);
-        extractMessage(wxString::FromUTF8(kExtractFailed) + "\n" + wxString::FromUTF8(e.ErrorMessage().c_str()));
+        extractMessage(u8(kExtractFailed) + "\n" + wxString::FromUTF8(e.ErrorMessage().c_str()));
         return false;
     } catch (const std::exception& e) {
         fs::remove(tmp, ec);

@@ -2,6 +2,7 @@
 
 #include "message_service.h"
 #include "setting_colours.h"
+#include "text_convert.h"
 #include "dbaccess.h"
 
 #include <wx/bitmap.h>
@@ -40,8 +41,7 @@ namespace WindowUtil {
 void CheckUmaRightMenuHandler::Run() const
 {
     if (umacode_.empty() || umacode_ == "0000000000") {
-        showMessage(wxString::FromUTF8(
-            "この馬は血統登録番号が設定されていないため、チェック馬を設定することができません"));
+        showMessage(u8("この馬は血統登録番号が設定されていないため、チェック馬を設定することができません"));
         return;
     }
     if (id_ <= 0)
@@ -85,7 +85,7 @@ CheckUmaMenu BuildCheckUmaMenu(const std::string& umacode, const CheckUmaCallbac
     }
     result.menu->AppendSeparator();
     const int clearId = nextId++;
-    result.menu->Append(clearId, wxString::FromUTF8("チェック馬消去"));
+    result.menu->Append(clearId, u8("チェック馬消去"));
     result.handlers.emplace(clearId, CheckUmaRightMenuHandler(umacode, -1, wxColour(), callback));
     return result;
 }

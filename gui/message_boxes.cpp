@@ -1,6 +1,7 @@
 #include "message_boxes.h"
 
 #include "message_service.h"
+#include "text_convert.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -41,7 +42,7 @@ void reportEscapedException()
         text = wxString::FromUTF8(e.what());
         if (text.empty()) text = wxString::FromUTF8(typeid(e).name());
     } catch (...) {
-        text = wxString::FromUTF8("不明なエラーが発生しました。");
+        text = u8("不明なエラーが発生しました。");
     }
     showMessage(text);
 }

@@ -3,6 +3,7 @@
 #include "idx_files.h"
 #include "idx_text.h"
 #include "message_service.h"
+#include "text_convert.h"
 #include "zip_archive.h"
 
 #include <algorithm>
@@ -26,9 +27,6 @@ namespace {
 constexpr uint64_t kMaxInputBytes = 30000000;
 constexpr size_t kKmLineLimit = 1023;
 constexpr size_t kBabLineLimit = 99;
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
-wxString u8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 bool isWordChar(char c) { return idxtext::isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 

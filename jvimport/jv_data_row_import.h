@@ -2,10 +2,11 @@
 // importer base with its prepared statements, the field tables that bind a
 // record's fields, and the factory that picks the importer of a record type.
 //
-// A new record type needs an importer class (a field table for its
-// statements and an importRecord that applies the stage rule), a line in the
-// factory table of jv_data_row_import.cpp, and its scripts
-// sql/jvimport/<KEY>_insert.sql and <KEY>_delete.sql.
+// A new record type needs an importer class (a field table for each of its
+// statements, checked with jvFieldsComplete in a static_assert, and an
+// importRecord that applies the stage rule), a line in the factory table of
+// jv_data_row_import.cpp, and its scripts sql/jvimport/<KEY>_insert.sql and
+// <KEY>_delete.sql.
 #pragma once
 
 #include "ibpp.h"
@@ -96,6 +97,31 @@ constexpr size_t jvFieldsEnd(std::span<const JVField> fields)
 // Empty when every key field of the table holds what its kind asks for;
 // otherwise a short reason naming the record type and the field.
 std::string jvKeyFault(std::string_view recordType, const char* record, std::span<const JVField> fields);
+
+// The parameters a statement's field table binds: the highest one it names.
+constexpr int jvFieldsParams(std::span<const JVField> fields)
+{
+    int n = 0;
+    for (const JVField& f : fields)
+        if (f.param > n) n = f.param;
+    return n;
+}
+
+// True when the table names each parameter 1..jvFieldsParams() exactly once
+// (a Custom one is bound by the importer's own code) and param 0 only on
+// Custom fields, which are only read. Every field table is checked with it at
+// compile time, so that no parameter of a script is left unbound.
+constexpr bool jvFieldsComplete(std::span<const JVField> fields)
+{
+    for (const JVField& f : fields)
+        if (f.param < 0 || (f.param == 0 && f.conv != JVConv::Custom)) return false;
+    for (int p = 1; p <= jvFieldsParams(fields); ++p) {
+        int seen = 0;
+        for (const JVField& f : fields) seen += f.param == p;
+        if (seen != 1) return false;
+    }
+    return true;
+}
 
 // Binds every field of the table except Custom ones.
 void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);

@@ -1,14 +1,13 @@
 #include "jvimport_thread.h"
 
 #include "jvlink_file.h"
+#include "text_convert.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 // Text from the outside (database messages, file names) that may not be
 // valid UTF-8 still reaches the user.

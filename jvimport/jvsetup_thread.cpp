@@ -1,12 +1,11 @@
 #include "jvsetup_thread.h"
 
 #include "dbaccess.h"
+#include "text_convert.h"
 
 #include <functional>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 // The 4-character ids of a joined spec list.
 std::vector<std::string> splitSpecIds(const std::string& ids)

@@ -1,13 +1,12 @@
 #include "jvsokuhou_thread.h"
 
 #include "dbaccess.h"
+#include "text_convert.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 
 bool allDigits(const std::string& s)
 {

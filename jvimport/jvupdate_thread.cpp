@@ -1,12 +1,7 @@
 #include "jvupdate_thread.h"
 
 #include "dbaccess.h"
-
-namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
-
-}  // namespace
+#include "text_convert.h"
 
 void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP::Transaction tr)
 {

@@ -17,13 +17,7 @@ struct Fields {
     constexpr void add(int param, int offset, int width, C conv) { f[n++] = JVField{param, offset, width, conv}; }
     constexpr bool complete() const
     {
-        if (n != N) return false;
-        for (int p = 1; p <= static_cast<int>(N); ++p) {
-            int seen = 0;
-            for (const JVField& x : f) seen += x.param == p;
-            if (seen != 1) return false;
-        }
-        return true;
+        return n == N && jvFieldsComplete(f) && jvFieldsParams(f) == static_cast<int>(N);
     }
 };
 
@@ -258,12 +252,16 @@ constexpr JVField kHY[] = {
     {1, 11, 10, C::Text}, {2, 2, 1, C::Text}, {3, 21, 36, C::Utf8}, {4, 57, 64, C::Utf8}, {5, 3, 8, C::Date},
 };
 
+static_assert(jvFieldsComplete(kHN) && jvFieldsComplete(kHS) && jvFieldsComplete(kHY));
+
 // Delete keys; their key marks are what every record of the type is checked for.
 constexpr JVField kKeyUM[] = {{1, 11, 10, C::Text, K::Digits}};
 constexpr JVField kKeyKS[] = {{1, 11, 5, C::Text, K::Digits}};
 constexpr JVField kKeyBR[] = {{1, 11, 8, C::Text, K::Digits}};
 constexpr JVField kKeyBN[] = {{1, 11, 6, C::Text, K::Digits}};
 constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date}};
+static_assert(jvFieldsComplete(kKeyUM) && jvFieldsComplete(kKeyKS) && jvFieldsComplete(kKeyBR)
+              && jvFieldsComplete(kKeyBN) && jvFieldsComplete(kKeyHS));
 
 template <size_t N>
 constexpr std::span<const JVField> span(const Fields<N>& t)

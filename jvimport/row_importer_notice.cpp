@@ -20,8 +20,9 @@ constexpr JVField kHC[] = {
 };
 
 constexpr JVField kHCDelete[] = {
-    {2, 11, 1, C::Text}, {3, 24, 10, C::Text},
+    {1, 12, 12, C::Custom}, {2, 11, 1, C::Text}, {3, 24, 10, C::Text},
 };
+static_assert(jvFieldsComplete(kHC) && jvFieldsComplete(kHCDelete));
 
 // Bound untested: a zero date part gives day zero, a bad hour an error of the library.
 void bindTrainingTime(IBPP::Statement& st, const char* r)
@@ -82,6 +83,7 @@ constexpr JVField kRCDelete[] = {
     {1, 12, 16, C::RaceCode}, {2, 11, 1, C::Text}, {3, 99, 2, C::Text},
     {4, 95, 4, C::Int},       {5, 93, 2, C::Text}, {6, 28, 4, C::Text},
 };
+static_assert(jvFieldsComplete(kRC) && jvFieldsComplete(kRCDelete));
 
 // ---------------------------------------------------------------------------
 // WH
@@ -89,10 +91,22 @@ constexpr JVField kRCDelete[] = {
 constexpr int kWHFirst = 35;
 constexpr int kWHEntry = 45;
 
+// What the record needs: the race key and the entries.
 constexpr JVField kWH[] = {
-    {4, 11, 16, C::RaceCode, K::Race},
+    {0, 11, 16, C::Custom, K::Race},
     {0, kWHFirst, RowImporterWH::entries * kWHEntry, C::Custom},
 };
+
+// The insert script's parameters, offsets relative to an entry; each is bound
+// by hand, the race code from the record's key.
+constexpr JVField kWHEntryFields[] = {
+    {1, 38, 3, C::Custom},  // "1" when not weighed
+    {2, 38, 3, C::Custom},  // weight
+    {3, 41, 4, C::Custom},  // change
+    {4, 0, 0, C::Custom},   // race code
+    {5, 0, 2, C::Custom},   // horse number
+};
+static_assert(jvFieldsComplete(kWHEntryFields) && jvFieldsEnd(kWHEntryFields) <= kWHEntry);
 
 // ---------------------------------------------------------------------------
 // Notices
@@ -105,12 +119,15 @@ constexpr JVField kWE[] = {
 constexpr JVField kWEInitial[] = {
     {1, 34, 1, C::Text}, {2, 35, 1, C::Text}, {3, 36, 1, C::Text}, {4, 11, 8, C::Date}, {5, 19, 2, C::Text},
 };
+// The announcement time is bound by hand.
 constexpr JVField kWEWeather[] = {
-    {1, 34, 1, C::Text}, {2, 11, 8, C::Date}, {3, 19, 2, C::Text},
+    {1, 34, 1, C::Text}, {2, 11, 8, C::Date}, {3, 19, 2, C::Text}, {4, 25, 8, C::Custom},
 };
 constexpr JVField kWEGoing[] = {
-    {1, 35, 1, C::Text}, {2, 36, 1, C::Text}, {3, 11, 8, C::Date}, {4, 19, 2, C::Text},
+    {1, 35, 1, C::Text}, {2, 36, 1, C::Text}, {3, 11, 8, C::Date}, {4, 19, 2, C::Text}, {5, 25, 8, C::Custom},
 };
+static_assert(jvFieldsComplete(kWE) && jvFieldsComplete(kWEInitial) && jvFieldsComplete(kWEWeather)
+              && jvFieldsComplete(kWEGoing));
 
 constexpr JVField kAV[] = {
     {1, 2, 1, C::Custom}, {2, 11, 16, C::RaceCode, K::Race}, {3, 35, 2, C::Int},
@@ -130,6 +147,7 @@ constexpr JVField kTC[] = {
 constexpr JVField kCC[] = {
     {1, 39, 2, C::Text}, {2, 35, 4, C::Int}, {3, 45, 2, C::Text}, {4, 41, 4, C::Int}, {5, 11, 16, C::RaceCode, K::Race},
 };
+static_assert(jvFieldsComplete(kAV) && jvFieldsComplete(kJC) && jvFieldsComplete(kTC) && jvFieldsComplete(kCC));
 
 // The race date at 11 with hour and minute at `time`; NULL when the date is incomplete.
 void bindStartTimeOrNull(IBPP::Statement& st, int param, const char* r, const char* time)
@@ -141,8 +159,13 @@ void bindStartTimeOrNull(IBPP::Statement& st, int param, const char* r, const ch
 
 }  // namespace
 
+const std::span<const JVField> RowImporterHC::fields(kHC);
+const std::span<const JVField> RowImporterHC::keyFields(kHCDelete);
 const size_t RowImporterHC::minLength = jvFieldsEnd(kHC);
+const std::span<const JVField> RowImporterRC::fields(kRC);
+const std::span<const JVField> RowImporterRC::keyFields(kRCDelete);
 const size_t RowImporterRC::minLength = jvFieldsEnd(kRC);
+const std::span<const JVField> RowImporterWH::entryFields(kWHEntryFields);
 const size_t RowImporterWH::minLength = jvFieldsEnd(kWH);
 const size_t RowImporterWE::minLength = jvFieldsEnd(kWE);
 const size_t RowImporterAV::minLength = jvFieldsEnd(kAV);

@@ -11,6 +11,8 @@
 class RowImporterHC : public JVRowImporter {
 public:
     RowImporterHC(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields of the insert and of the delete script.
+    static const std::span<const JVField> fields, keyFields;
     static const size_t minLength;
 
 protected:
@@ -20,6 +22,7 @@ protected:
 class RowImporterRC : public JVRowImporter {
 public:
     RowImporterRC(IBPP::Database database, IBPP::Transaction transaction);
+    static const std::span<const JVField> fields, keyFields;
     static const size_t minLength;
 
 protected:
@@ -29,6 +32,8 @@ protected:
 class RowImporterWH : public JVRowImporter {
 public:
     RowImporterWH(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields of the insert script, relative to an entry.
+    static const std::span<const JVField> entryFields;
     static const size_t minLength;
     static constexpr int entries = 18;
 

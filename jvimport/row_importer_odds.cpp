@@ -91,15 +91,9 @@ constexpr JVArrayLayout kO6{"O6", "ODDS", kO6Fields, kO6Arrays, 35, 3};
 constexpr JVArrayLayout kH1{"H1", "HYOUSUU", kH1Fields, kH1Arrays, 27, 0};
 constexpr JVArrayLayout kH6{"H6", "HYOUSUU", kH6Fields, kH6Arrays, 27, 0};
 
-// Each column's element count is what its entries fill.
-constexpr bool consistent(const JVArrayLayout& l)
-{
-    for (const JVArrayField& a : l.arrays)
-        if (a.elements != a.entries * (a.secondOffset ? 2 : 1)) return false;
-    return true;
-}
-static_assert(consistent(kO1) && consistent(kO2) && consistent(kO3) && consistent(kO4) && consistent(kO5)
-              && consistent(kO6) && consistent(kH1) && consistent(kH6));
+static_assert(jvArrayLayoutComplete(kO1) && jvArrayLayoutComplete(kO2) && jvArrayLayoutComplete(kO3)
+              && jvArrayLayoutComplete(kO4) && jvArrayLayoutComplete(kO5) && jvArrayLayoutComplete(kO6)
+              && jvArrayLayoutComplete(kH1) && jvArrayLayoutComplete(kH6));
 
 }  // namespace
 

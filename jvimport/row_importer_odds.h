@@ -46,6 +46,32 @@ constexpr size_t jvArrayLayoutEnd(const JVArrayLayout& layout)
     return end;
 }
 
+// The parameters of the layout's statement: those of its fields and arrays.
+constexpr int jvArrayLayoutParams(const JVArrayLayout& layout)
+{
+    int n = jvFieldsParams(layout.fields);
+    for (const JVArrayField& a : layout.arrays)
+        if (a.param > n) n = a.param;
+    return n;
+}
+
+// True when fields and arrays together name each parameter exactly once, and
+// each array column's element count is what its entries fill.
+constexpr bool jvArrayLayoutComplete(const JVArrayLayout& layout)
+{
+    for (const JVField& f : layout.fields)
+        if (f.param < 0 || (f.param == 0 && f.conv != JVConv::Custom)) return false;
+    for (const JVArrayField& a : layout.arrays)
+        if (a.param <= 0 || a.elements != a.entries * (a.secondOffset ? 2 : 1)) return false;
+    for (int p = 1; p <= jvArrayLayoutParams(layout); ++p) {
+        int seen = 0;
+        for (const JVField& f : layout.fields) seen += f.param == p;
+        for (const JVArrayField& a : layout.arrays) seen += a.param == p;
+        if (seen != 1) return false;
+    }
+    return true;
+}
+
 // The element of an odds or vote field: -1 when the first byte is a space
 // (no odds, no sale), 1 for "-", 2 for "*", else the field as an integer
 // (clamped to the 32-bit range).

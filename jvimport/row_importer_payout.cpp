@@ -49,6 +49,7 @@ constexpr JVField kHR[] = {
     {8, 86, 8, C::Text},       {9, 94, 8, C::Text},  {10, 3, 8, C::Date},
     {0, 102, payoutAreaEnd() - 102, C::Custom},
 };
+static_assert(jvFieldsComplete(kHR));
 
 // An entry whose combination starts with two spaces or "00" is unused.
 bool payoutEntryUsed(const char* combo) { return !jvBlankField(combo, 2) && !jvZeroField(combo, 2); }
@@ -93,6 +94,7 @@ constexpr auto kYS = makeYSFields();
 constexpr JVField kYSDelete[] = {
     {1, 11, 8, C::Date}, {2, 19, 2, C::Text}, {3, 21, 2, C::Int}, {4, 23, 2, C::Int},
 };
+static_assert(jvFieldsComplete(kYS) && jvFieldsComplete(kYSDelete));
 
 // ---------------------------------------------------------------------------
 // TK
@@ -113,12 +115,13 @@ constexpr JVField kTK[] = {
     {0, kTKFirstEntry, RowImporterTK::maxEntries * kTKEntry, C::Custom},
 };
 
-// Offsets relative to the entry; P1, the race code, is bound apart.
+// Offsets relative to the entry; P1, the race code, comes from the record's key.
 constexpr JVField kTKUEntry[] = {
-    {2, 3, 10, C::Text},  {3, 0, 3, C::Int},   {4, 13, 36, C::Utf8}, {5, 49, 2, C::Text},
+    {1, 0, 0, C::Custom}, {2, 3, 10, C::Text},  {3, 0, 3, C::Int},   {4, 13, 36, C::Utf8}, {5, 49, 2, C::Text},
     {6, 51, 1, C::Text},  {7, 52, 1, C::Text}, {8, 53, 5, C::Text},  {9, 58, 8, C::Utf8},
     {10, 66, 3, C::Int},  {11, 69, 1, C::Text},
 };
+static_assert(jvFieldsComplete(kTK) && jvFieldsComplete(kTKUEntry));
 static_assert(jvFieldsEnd(kTKUEntry) == kTKEntry);
 
 // ---------------------------------------------------------------------------
@@ -160,9 +163,11 @@ constexpr JVField kWFArea[] = {
     {0, kWFFirstCombination, RowImporterWF::maxCombinations * kWFCombination, C::Custom},
 };
 
+// Offsets relative to the combination; P1, the day, comes from the record's key.
 constexpr JVField kWFHEntry[] = {
-    {2, 0, 10, C::Text}, {3, 10, 9, C::Int}, {4, 19, 10, C::Int64},
+    {1, 0, 0, C::Custom}, {2, 0, 10, C::Text}, {3, 10, 9, C::Int}, {4, 19, 10, C::Int64},
 };
+static_assert(jvFieldsComplete(kWF) && jvFieldsComplete(kWFArea) && jvFieldsComplete(kWFHEntry));
 static_assert(jvFieldsEnd(kWFHEntry) == kWFCombination);
 
 bool whiteSpaceOnly(const char* src, size_t width)
@@ -176,9 +181,16 @@ constexpr size_t maxEnd(size_t a, size_t b) { return a > b ? a : b; }
 
 }  // namespace
 
+const std::span<const JVField> RowImporterHR::fields(kHR);
 const size_t RowImporterHR::minLength = jvFieldsEnd(kHR);
+const std::span<const JVField> RowImporterYS::fields(kYS);
+const std::span<const JVField> RowImporterYS::keyFields(kYSDelete);
 const size_t RowImporterYS::minLength = jvFieldsEnd(kYS);
+const std::span<const JVField> RowImporterTK::fields(kTK);
+const std::span<const JVField> RowImporterTK::entryFields(kTKUEntry);
 const size_t RowImporterTK::minLength = jvFieldsEnd(kTK);
+const std::span<const JVField> RowImporterWF::fields(kWF);
+const std::span<const JVField> RowImporterWF::entryFields(kWFHEntry);
 const size_t RowImporterWF::minLength = maxEnd(jvFieldsEnd(kWF), jvFieldsEnd(kWFArea));
 
 // ---------------------------------------------------------------------------

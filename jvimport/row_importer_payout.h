@@ -9,6 +9,8 @@
 class RowImporterHR : public JVRowImporter {
 public:
     RowImporterHR(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields the insert script binds, and the record length they need.
+    static const std::span<const JVField> fields;
     static const size_t minLength;
 
 protected:
@@ -23,6 +25,8 @@ private:
 class RowImporterYS : public JVRowImporter {
 public:
     RowImporterYS(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields of the insert and of the delete script.
+    static const std::span<const JVField> fields, keyFields;
     static const size_t minLength;
 
 protected:
@@ -32,6 +36,8 @@ protected:
 class RowImporterTK : public JVRowImporter {
 public:
     RowImporterTK(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields of the insert script, and of the TKU insert relative to an entry.
+    static const std::span<const JVField> fields, entryFields;
     static const size_t minLength;
     // Entries the record has room for.
     static constexpr int maxEntries = 300;
@@ -48,6 +54,8 @@ private:
 class RowImporterWF : public JVRowImporter {
 public:
     RowImporterWF(IBPP::Database database, IBPP::Transaction transaction);
+    // The fields of the insert script, and of the WFH insert relative to a combination.
+    static const std::span<const JVField> fields, entryFields;
     static const size_t minLength;
     static constexpr int maxCombinations = 243;
 

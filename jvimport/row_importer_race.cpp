@@ -58,6 +58,8 @@ constexpr JVField kSE[] = {
     {54, 531, 4, C::Int},         {55, 535, 1, C::Text},         {56, 3, 8, C::Date},
 };
 
+static_assert(jvFieldsComplete(kRA) && jvFieldsComplete(kSE));
+
 // Race date at 11 (year 4, month 2, day 2) with hour and minute at `time`.
 void bindStartTime(IBPP::Statement& st, int param, const char* r, const char* time)
 {

@@ -1,5 +1,6 @@
 #include "idx_input.h"
 #include "index_test_util.h"
+#include "text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using idxtest::writeText;
 
 namespace {
 
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
 std::string dat(const std::string& name) { return (fs::path(getDatFolder()) / name).string(); }
 std::string backup(const std::string& name) { return (fs::path(getDatBackupFolder()) / name).string(); }
 

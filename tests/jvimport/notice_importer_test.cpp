@@ -205,7 +205,9 @@ TEST_F(NoticeImporterTest, ShippedScriptsTakeTheParametersOfTheirRecordTypes)
     struct Case {
         const char* key;
         int inserts, deletes;
-    } cases[] = {{"HC", 12, 3}, {"RC", 47, 6}, {"WH", 5, 2}};
+    } cases[] = {{"HC", jvFieldsParams(RowImporterHC::fields), jvFieldsParams(RowImporterHC::keyFields)},
+                 {"RC", jvFieldsParams(RowImporterRC::fields), jvFieldsParams(RowImporterRC::keyFields)},
+                 {"WH", jvFieldsParams(RowImporterWH::entryFields), 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportInsertScript(c.key))->Parameters(), c.inserts) << c.key;
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportDeleteScript(c.key))->Parameters(), c.deletes) << c.key;

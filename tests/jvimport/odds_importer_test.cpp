@@ -188,10 +188,14 @@ TEST(OddsImporterLayout, ScriptsAndRecordLengthsFitTheRecordTypes)
     IBPP::Database db = openJVDb();
     IBPP::Transaction tr = IBPP::TransactionFactory(db);
     tr->Start();
-    const std::map<std::string, int> inserts = {{"O1", 15}, {"O2", 8}, {"O3", 8}, {"O4", 8},
-                                                {"O5", 8},  {"O6", 8}, {"H1", 36}, {"H6", 9}};
+    const std::map<std::string, const JVArrayLayout*> layouts = {
+        {"O1", &RowImporterOdds1::layout}, {"O2", &RowImporterOdds2::layout}, {"O3", &RowImporterOdds3::layout},
+        {"O4", &RowImporterOdds4::layout}, {"O5", &RowImporterOdds5::layout}, {"O6", &RowImporterOdds6::layout},
+        {"H1", &RowImporterH1::layout},    {"H6", &RowImporterH6::layout}};
     for (const char* type : kTypes) {
-        EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportInsertScript(type))->Parameters(), inserts.at(type)) << type;
+        EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportInsertScript(type))->Parameters(),
+                  jvArrayLayoutParams(*layouts.at(type)))
+            << type;
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportDeleteScript(type))->Parameters(), 1) << type;
         // The furthest field read is the last ticket total, just before CR LF.
         EXPECT_EQ(makeImporter(type, db, tr)->minRecordLength(), kLength.at(type) - 2) << type;

@@ -174,8 +174,13 @@ TEST_F(PayoutImporterTest, ShippedScriptsTakeTheParametersOfTheirRecordTypes)
     struct Case {
         const char* key;
         int inserts, deletes;
-    } cases[] = {{"HR", 10, 1}, {"HRO", 7, 1}, {"YS", 43, 4}, {"TK", 32, 1},
-                 {"TKU", 11, 1}, {"WF", 39, 1}, {"WFH", 4, 1}};
+    } cases[] = {{"HR", jvFieldsParams(RowImporterHR::fields), 1},
+                 {"HRO", 7, 1},
+                 {"YS", jvFieldsParams(RowImporterYS::fields), jvFieldsParams(RowImporterYS::keyFields)},
+                 {"TK", jvFieldsParams(RowImporterTK::fields), 1},
+                 {"TKU", jvFieldsParams(RowImporterTK::entryFields), 1},
+                 {"WF", jvFieldsParams(RowImporterWF::fields), 1},
+                 {"WFH", jvFieldsParams(RowImporterWF::entryFields), 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportInsertScript(c.key))->Parameters(), c.inserts) << c.key;
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportDeleteScript(c.key))->Parameters(), c.deletes) << c.key;

@@ -56,7 +56,7 @@ TEST(JVImportScripts, ShippedScriptsTakeTheParametersOfTheirRecordTypes)
     struct Case {
         const char* key;
         int inserts, deletes;
-    } cases[] = {{"RA", 66, 1}, {"SE", 56, 3}};
+    } cases[] = {{"RA", jvFieldsParams(RowImporterRA::fields), 1}, {"SE", jvFieldsParams(RowImporterSE::fields), 3}};
     for (const Case& c : cases) {
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportInsertScript(c.key))->Parameters(), c.inserts) << c.key;
         EXPECT_EQ(IBPP::StatementFactory(db, tr, jvImportDeleteScript(c.key))->Parameters(), c.deletes) << c.key;
