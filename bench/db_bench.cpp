@@ -10,13 +10,14 @@
 
 namespace {
 
+std::string home;  // removed at the end
+
 void prepareDatabase()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!home.empty()) return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "kt_bench_XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
+    home = tmpl;
     setenv("KVRO_TARLY_HOME", tmpl.c_str(), 1);
     setupFirebirdEnvironment();
     IBPP::Database db = makeDbHandle(dbFilePath(DbId::User));
@@ -64,4 +65,14 @@ BENCHMARK(BM_1000Rows_ReusedAttachment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    dbaccess::closeCachedAttachments();
+    std::error_code ec;
+    if (!home.empty()) std::filesystem::remove_all(home, ec);
+    return 0;
+}

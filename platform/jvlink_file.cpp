@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -157,6 +159,23 @@ JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
     return failGets(file, 1, code, 1, spec);
 }
 
+JVFaultPlan& JVFaultPlan::pauseAt(int file, int record, const std::string& spec)
+{
+    return add({JVFault::Call::Pause, spec, file, {}, record, 0, 1});
+}
+
+bool JVFaultPlan::takePause(const std::string& specIds, int file, int record)
+{
+    std::lock_guard lock(mutex_);
+    for (JVFault& f : faults_) {
+        if (f.call != JVFault::Call::Pause || f.times == 0 || f.record != record || f.file != file) continue;
+        if (!holdsSpec(specIds, f.spec)) continue;
+        if (f.times > 0) --f.times;
+        return true;
+    }
+    return false;
+}
+
 JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
 {
     std::lock_guard lock(mutex_);
@@ -258,6 +277,8 @@ bool JVFaultPlan::parse(const std::string& text)
             faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], code, times});
         } else if (kind == "damaged" && nums.size() == 1) {
             faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, 1, value.empty() ? jvresult::Damaged : code, 1});
+        } else if (kind == "pause" && nums.size() == 2 && nums[0] > 0 && value.empty()) {
+            faults.push_back({JVFault::Call::Pause, spec, nums[0], {}, nums[1], 0, 1});
         } else if (kind == "downloading" && nums.size() == 2 && value.empty() && spec.empty()) {
             dlFiles = nums[0];
             dlWaits = nums[1];
@@ -544,6 +565,7 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
     }
     const Run::File& f = r.files[r.current];
     fileName = f.name;
+    if (plan_->takePause(r.specIds, static_cast<int>(r.current) + 1, r.record + 1)) waitWhilePaused(f.name);
     if (int code = 0; plan_->takeGetsFault(r.specIds, static_cast<int>(r.current) + 1, f.name, r.record + 1, code))
         return code;
     if (r.pos >= r.data.size()) {
@@ -558,6 +580,14 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
     r.pos = end;
     ++r.record;
     return static_cast<int>(record.size());
+}
+
+void FileJVLink::waitWhilePaused(const std::string& fileName)
+{
+    const fs::path marker = fs::path(folder_) / "paused";
+    std::ofstream(marker) << fileName << '\n';
+    std::error_code ec;
+    while (fs::exists(marker, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 int FileJVLink::videoCheck(const char* list, const std::string& key)

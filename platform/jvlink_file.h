@@ -43,7 +43,10 @@ constexpr int Internal = -401;  // the folder could not be read
 
 // One scripted answer.
 struct JVFault {
-    enum class Call { Open, RTOpen, Gets };
+    // Pause: gets stops before the record until the file "paused" that it
+    // writes into the folder (holding the data file's name) is removed; a
+    // test steps in meanwhile.
+    enum class Call { Open, RTOpen, Gets, Pause };
     Call call = Call::Gets;
     // Only in a run whose spec ids (open) or spec (real-time open) hold this
     // 4-character id; empty: any run.
@@ -77,11 +80,13 @@ public:
     // answers -3 `waitsPerFile` times before the file counts as downloaded
     // (status counts up by one then) and its first record comes.
     JVFaultPlan& downloading(int files, int waitsPerFile);
+    // Gets pauses once before record `record` of file `file` (see JVFault::Call::Pause).
+    JVFaultPlan& pauseAt(int file, int record, const std::string& spec = {});
     JVFaultPlan& add(const JVFault& fault);
 
     // Reads faults from text, one per ';': "open=-2", "open:RACE=-1",
     // "rtopen=-1", "gets:4:1=-201" (file 4, record 1), "gets:RACE:4:1=-201",
-    // "damaged:2", "downloading:3:2". Returns false (and adds nothing) on a
+    // "damaged:2", "downloading:3:2", "pause:2:5". Returns false (and adds nothing) on a
     // text it does not know.
     bool parse(const std::string& text);
 
@@ -92,6 +97,7 @@ public:
     // Used by the component.
     bool takeOpenFault(JVFault::Call call, const std::string& specIds, int& code);
     bool takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record, int& code);
+    bool takePause(const std::string& specIds, int file, int record);
     void downloadPlan(int& files, int& waitsPerFile) const;
     void noteDeleted(const std::string& fileName);
 
@@ -156,6 +162,7 @@ private:
     int openFiles(std::unique_ptr<Run> run);
     bool loadFile(size_t index);
     int videoCheck(const char* list, const std::string& key);
+    void waitWhilePaused(const std::string& fileName);
 
     JVDataFolderAccess access_;
     std::string folder_;

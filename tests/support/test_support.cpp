@@ -106,9 +106,18 @@ namespace {
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd);
 }
 
-int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* output)
 {
-    return spawn(argv, env, nullptr);
+    return spawn(argv, env, output);
+}
+
+bool readUntil(int fd, const std::string& text, std::string* seen)
+{
+    std::string got;
+    char c;
+    while (got.find(text) == std::string::npos && read(fd, &c, 1) == 1) got += c;
+    if (seen) *seen += got;
+    return got.find(text) != std::string::npos;
 }
 
 int waitProcess(int pid)
