@@ -8,8 +8,6 @@
 
 #include <csignal>
 #include <chrono>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
@@ -66,28 +64,10 @@ protected:
     {
         std::vector<std::string> argv{binPath("kvro_tarly")};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-        std::vector<std::string> added{"KVRO_TARLY_HOME=" + taskHome, "KVRO_TARLY_UNATTENDED=1"};
-        added.insert(added.end(), env.begin(), env.end());
-        for (const std::string& kv : added) {
-            const std::string key = kv.substr(0, kv.find('=') + 1);
-            std::erase_if(envStore, [&](const std::string& x) { return x.rfind(key, 0) == 0; });
-            envStore.push_back(kv);
-        }
-        std::vector<char*> a, e;
-        for (auto& x : argv) a.push_back(x.data());
-        a.push_back(nullptr);
-        for (auto& x : envStore) e.push_back(x.data());
-        e.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (fs::path(taskHome) / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, (fs::path(taskHome) / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
-        posix_spawn_file_actions_destroy(&fa);
-        return rc == 0 ? pid : -1;
+        std::vector<std::string> vars{"KVRO_TARLY_HOME=" + taskHome, "KVRO_TARLY_UNATTENDED=1"};
+        vars.insert(vars.end(), env.begin(), env.end());
+        return startProcessToFiles(argv, vars, (fs::path(taskHome) / "out.txt").string(),
+                                   (fs::path(taskHome) / "err.txt").string());
     }
     // The exit status, or -2 when the task still runs after `seconds` (it is killed then).
     static int waitTask(int pid, int seconds)
