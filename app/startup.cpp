@@ -103,7 +103,8 @@ void reportTaskResult(TaskResult result, const wxString& errorText)
 namespace {
 
 struct TaskOutcome {
-    TaskResult result = TaskResult::Failed;
+    TaskOutcome(TaskResult r, const wxString& e = {}) : result(r), error(e) {}
+    TaskResult result;
     wxString error;  // empty: the last message shown
 };
 
