@@ -181,6 +181,18 @@ void JVAcquisitionDialog::runEnded()
     if (!finished_ && importThread) onRunEnded();
 }
 
+void JVAcquisitionDialog::requestStop()
+{
+    closeWhenFinished_ = true;
+    if (finished_) {
+        if (IsModal() || IsShown()) endDialog(endCode());
+        return;
+    }
+    if (!importThread) return;
+    stoppedFromOutside_ = true;
+    stopRequest = true;
+}
+
 void JVAcquisitionDialog::enterFinished()
 {
     finished_ = true;

@@ -57,6 +57,13 @@ public:
     // The code the dialog ends with when it is closed now.
     virtual int endCode() const = 0;
 
+    // A stop from outside (a signal), as the stop button without its
+    // question: the file being read completes and commits, the run stops,
+    // and the dialog then closes itself. A finished dialog closes at once.
+    void requestStop();
+    // Whether the run was stopped from outside before it finished.
+    bool stoppedFromOutside() const { return stoppedFromOutside_; }
+
 protected:
     // largeFont: the 12-point interface font instead of the 9-point one.
     JVAcquisitionDialog(const wxString& title, bool largeFont);
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<StepTimer> timer_;
     std::function<void()> finishedHandler_;
     bool closeWhenFinished_ = false;
+    bool stoppedFromOutside_ = false;
     double scale_ = 1.0;
     bool drawn_ = false;
     wxLongLong armedAt_;
@@ -93,6 +101,9 @@ public:
     JVImportDialog(bool setupFinished, int startYear, bool largeFont = false);
 
     int endCode() const override { return endCode_; }
+    // What the run came to: JVImportKind Completed, UpToDate, Cancelled or
+    // Error (also when it did not finish).
+    int outcomeKind() const { return finished_ ? outcome_.kind : JVImportKind::Cancelled; }
 
     // The controls, for the tests.
     wxStaticText* statusLabel() const { return status_; }

@@ -87,6 +87,12 @@ void JVSokuhouDialog::showProgress(const JVImportProgressState& s)
 
 void JVSokuhouDialog::onRunEnded()
 {
+    if (stoppedFromOutside()) {
+        // What was committed stays; nothing to tell the person.
+        finished_ = true;
+        endDialog(endCode());
+        return;
+    }
     if (importThread->step() == JVImportStep::Finished) {
         // Every job ran: completed when any committed, else none had data.
         finished_ = true;

@@ -20,13 +20,12 @@
 #include "folders.h"
 #include "message_boxes.h"
 #include "check_uma_send.h"
+#include "stop_signal.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
-#include <wx/evtloopsrc.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/control.h>
@@ -39,11 +38,8 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -674,47 +670,16 @@ void MyFrame::InitialiseDatabase(DbId id, const wxString& question)
 namespace {
 
 // A stop request (logout, kill) closes the main window as the user would, so
-// that the placement is saved and the instance leaves the list. The signal
-// only writes to a pipe; the event loop does the rest.
-int stopPipe[2] = {-1, -1};
-
-extern "C" void onStopSignal(int)
+// that the placement is saved and the instance leaves the list.
+void closeMainWindow()
 {
-    const char byte = 1;
-    const ssize_t written = ::write(stopPipe[1], &byte, 1);
-    (void)written;
-}
-
-class StopRequestHandler : public wxEventLoopSourceHandler {
-public:
-    void OnReadWaiting() override
-    {
-        char buf[16];
-        while (::read(stopPipe[0], buf, sizeof buf) > 0) {
-        }
-        if (wxWindow* top = wxTheApp->GetTopWindow())
-            top->Close();
-        else
-            wxTheApp->ExitMainLoop();
-        // The closed window goes at the next idle time, which nothing else
-        // may bring about.
-        wxWakeUpIdle();
-    }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-};
-
-void closeOnStopSignals()
-{
-    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    static StopRequestHandler handler;
-    if (!wxEventLoopBase::AddSourceForFD(stopPipe[0], &handler, wxEVENT_SOURCE_INPUT)) return;
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    if (wxWindow* top = wxTheApp->GetTopWindow())
+        top->Close();
+    else
+        wxTheApp->ExitMainLoop();
+    // The closed window goes at the next idle time, which nothing else may
+    // bring about.
+    wxWakeUpIdle();
 }
 
 }  // namespace
@@ -725,17 +690,25 @@ bool MyApp::OnInit()
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     const CommandLine cl = parseCommandLine(args);
 
-    installMessageBoxes();
+    const bool task = cl.mode != TaskMode::Interactive;
+    // Unattended, no box waits for a person: the console service stays.
+    if (!(task && unattended())) installMessageBoxes();
     installCheckUmaSender();
-    if (!openDatabases()) return false;
+    stopsignal::watch();
+    if (!openDatabases()) {
+        if (task) reportTaskResult(TaskResult::Failed);
+        return false;
+    }
+    stopsignal::install();  // back from the engine, which took them at its first attachment
 
     if (cl.mode == TaskMode::ExtractDb) std::exit(runTaskMode(cl));  // ends the process directly
-    if (cl.mode != TaskMode::Interactive) {
+    if (task) {
         runTaskMode(cl);
         return false;
     }
 
     loadSpeedIdxFiles();  // a table that fails to load is told, the start goes on
+    if (stopsignal::requested()) return false;  // stopped while a box was open
     wxImage::AddHandler(new wxPNGHandler);
     wxPropertyGrid::RegisterAdditionalEditors();
     wxToolTip::SetDelay(100);
@@ -745,9 +718,10 @@ bool MyApp::OnInit()
     setJVDataFolderChooser(chooseJVDataFolderInDialog);
     auto* frame = new MyFrame();
     SetTopWindow(frame);
-    closeOnStopSignals();  // before others can learn of this instance
+    static stopsignal::Reaction closeOnStop(closeMainWindow);  // before others can learn of this instance
     frame->Start();
     frame->Show(true);
+    stopsignal::dispatch();  // a signal that came while the window was made
     return true;
 }
 

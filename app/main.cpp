@@ -3,6 +3,7 @@
 #include "kvro_tarly.h"
 #include "startup.h"
 #include "dbaccess.h"
+#include "stop_signal.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -32,6 +33,7 @@ bool isConsoleCapable(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    beginStartup(argc, argv);  // before anything can wait for a person
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     setupFirebirdEnvironment();  // before the first Firebird call
@@ -42,7 +44,11 @@ int main(int argc, char** argv)
         if (!init.IsOk()) return -1;
         std::vector<wxString> args;
         for (int i = 0; i < argc; ++i) args.push_back(wxString::FromUTF8(argv[i]));
-        if (!openDatabases()) return -1;
+        if (!openDatabases()) {
+            reportTaskResult(TaskResult::Failed);
+            return -1;
+        }
+        stopsignal::install();  // back from the engine, which took them at its first attachment
         const int code = runTaskMode(parseCommandLine(args));
         dbaccess::closeCachedAttachments();
         return code;

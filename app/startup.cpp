@@ -14,6 +14,7 @@
 #include "version.h"
 #include "folders.h"
 #include "text_convert.h"
+#include "stop_signal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,31 +62,55 @@ bool programFolderWritable()
 
 bool openDatabases()
 {
-    return programFolderWritable() && openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
+    if (!programFolderWritable()) return false;
+    removeCreationLeftovers();
+    return openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
 }
 
-namespace {
-
-// For runs without a person (scheduled updates, tests): no box waits for an
-// answer, and the acquisition window closes itself when it is done.
 bool unattended()
 {
     const char* v = std::getenv("KVRO_TARLY_UNATTENDED");
     return v && *v && std::string(v) != "0";
 }
 
-class ConsoleMessages : public MessageService {
-public:
-    void Notice(const wxString& text, const wxString&) override
-    {
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+void beginStartup(int argc, char** argv)
+{
+    stopsignal::install();
+    const bool task = argc > 1 && parseCommandLine({wxString(), wxString::FromUTF8(argv[1])}).mode != TaskMode::Interactive;
+    // Unattended, nobody can answer: every box goes to standard error.
+    if (task && unattended()) setMessageService(&consoleMessageService());
+}
+
+void reportTaskResult(TaskResult result, const wxString& errorText)
+{
+    if (!unattended()) return;
+    wxString line;
+    switch (result) {
+    case TaskResult::Completed: line = "completed"; break;
+    case TaskResult::NoData: line = "no data"; break;
+    case TaskResult::Stopped: line = "stopped"; break;
+    case TaskResult::Failed:
+        line = !errorText.empty() ? errorText : !lastConsoleMessage().empty() ? lastConsoleMessage() : wxString("failed");
+        // One line, whatever the message held.
+        line.Replace("\r", "");
+        line.Replace("\n", " ");
+        line.Trim();
+        break;
     }
-    bool AskYesNo(const wxString& text, const wxString& caption) override
-    {
-        Notice(text, caption);
-        return false;
-    }
+    std::printf("%s\n", static_cast<const char*>(line.utf8_str()));
+    std::fflush(stdout);
+}
+
+namespace {
+
+struct TaskOutcome {
+    TaskOutcome(TaskResult r, const wxString& e = {}) : result(r), error(e) {}
+    TaskResult result;
+    wxString error;  // empty: the last message shown
 };
+
+const char* const kLockBusyText = "他のデータ取得を実行中です";
+const char* const kNoPairText = "データ種別とキーが指定されていません";
 
 void pokeAll(const wxString& item, const std::string& data)
 {
@@ -93,35 +118,55 @@ void pokeAll(const wxString& item, const std::string& data)
     ipc.PokeAll(ipcitem::kTopic, item, data.empty() ? nullptr : data.data(), data.size());
 }
 
-int runJVImport(const CommandLine& cl)
+// Runs the dialog modally; a stop signal stops its run as the stop button
+// would and closes it. Returns the end code, or wxID_ABORT when a signal came
+// before the dialog could start.
+int runAcquisitionDialog(JVAcquisitionDialog& dialog)
+{
+    dialog.setCloseWhenFinished(unattended());
+    const stopsignal::Reaction stop([&dialog] { dialog.requestStop(); });
+    if (stopsignal::requested()) return wxID_ABORT;
+    return dialog.ShowModal();
+}
+
+TaskOutcome runJVImport(const CommandLine& cl)
 {
     AcquisitionLock lock;
-    if (!lock.TryLock(100)) return -1;  // another acquisition runs
+    if (!lock.TryLock(100)) return {TaskResult::Failed, wxString::FromUTF8(kLockBusyText)};  // another acquisition runs
     bool setupFinished = false;
     try {
         setupFinished = isSetupFinished();
     } catch (const IBPP::Exception& e) {
         showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()));
-        return -1;
+        return {TaskResult::Failed};
     }
     int end;
+    int kind;
+    bool stopped;
     {
         JVImportDialog dialog(setupFinished, cl.setupStartYear);
-        dialog.setCloseWhenFinished(unattended());
-        end = dialog.ShowModal();
+        end = runAcquisitionDialog(dialog);
+        kind = dialog.outcomeKind();
+        stopped = end == wxID_ABORT || dialog.stoppedFromOutside();
         lock.Unlock();
     }
-    if (end == AcquisitionEnd::Completed) pokeAll(ipcitem::kJVImport, {});
-    return -1;
+    if (stopped) return {TaskResult::Stopped};
+    if (end == AcquisitionEnd::Completed) {
+        pokeAll(ipcitem::kJVImport, {});
+        return {TaskResult::Completed};
+    }
+    if (kind == JVImportKind::UpToDate) return {TaskResult::NoData};
+    if (kind == JVImportKind::Cancelled || end == wxID_CANCEL) return {TaskResult::Stopped};
+    return {TaskResult::Failed};
 }
 
-int runJVSokuhou(const CommandLine& cl)
+TaskOutcome runJVSokuhou(const CommandLine& cl)
 {
     const bool withNotification = cl.mode == TaskMode::JVSokuhouWithNotification;
     const auto& args = cl.args;
-    if (args.size() < 4) return -1;  // not even one spec and key
+    if (args.size() < 4) return {TaskResult::Failed, wxString::FromUTF8(kNoPairText)};  // not even one spec and key
     AcquisitionLock lock;
-    if (!lock.TryLock(100)) return -1;
+    if (!lock.TryLock(100)) return {TaskResult::Failed, wxString::FromUTF8(kLockBusyText)};
 
     JVSokuhouJobs jobs;
     std::string pairText;
@@ -136,35 +181,52 @@ int runJVSokuhou(const CommandLine& cl)
     if (withNotification) pairText += ' ' + args.back().utf8_string();
 
     int end;
+    bool stopped;
     {
         JVSokuhouDialog dialog(jobs);
-        dialog.setCloseWhenFinished(unattended());
-        end = dialog.ShowModal();
+        end = runAcquisitionDialog(dialog);
+        stopped = end == wxID_ABORT || dialog.stoppedFromOutside();
     }
-    if (end == AcquisitionEnd::Completed)
+    TaskResult result = TaskResult::Failed;
+    if (stopped) {
+        result = TaskResult::Stopped;
+    } else if (end == AcquisitionEnd::Completed) {
         pokeAll(withNotification ? ipcitem::kSokuhouWithNotification : ipcitem::kSokuhou, pairText);
-    else if (end == AcquisitionEnd::NotCompleted && withNotification)
-        pokeAll(ipcitem::kSokuhouWithNotification, pairText);
+        result = TaskResult::Completed;
+    } else if (end == AcquisitionEnd::NotCompleted) {
+        if (withNotification) pokeAll(ipcitem::kSokuhouWithNotification, pairText);
+        result = TaskResult::NoData;
+    }
     lock.Unlock();
-    return -1;
+    return {result};
 }
 
 }  // namespace
 
 int runTaskMode(const CommandLine& cl)
 {
-    static ConsoleMessages console;
-    if (unattended()) setMessageService(&console);
-    switch (cl.mode) {
-    case TaskMode::ExtractDb: return extractJVDbArchive() ? 0 : -1;
-    case TaskMode::TestDb: return runTestDb();
-    case TaskMode::JVImport: return runJVImport(cl);
-    case TaskMode::JVSokuhou:
-    case TaskMode::JVSokuhouWithNotification: return runJVSokuhou(cl);
-    default:
-        // The comment import comes with its window; a task process ends with -1.
+    if (cl.mode == TaskMode::Interactive) return -1;
+    if (stopsignal::requested()) {
+        reportTaskResult(TaskResult::Stopped);
         return -1;
     }
+    TaskOutcome outcome{TaskResult::NoData};
+    int code = -1;
+    switch (cl.mode) {
+    case TaskMode::ExtractDb:
+        code = extractJVDbArchive() ? 0 : -1;
+        outcome.result = code == 0 ? TaskResult::Completed : TaskResult::Failed;
+        break;
+    case TaskMode::TestDb: outcome.result = runTestDb(); break;
+    case TaskMode::JVImport: outcome = runJVImport(cl); break;
+    case TaskMode::JVSokuhou:
+    case TaskMode::JVSokuhouWithNotification: outcome = runJVSokuhou(cl); break;
+    default:
+        // The comment import comes with its window; there is nothing to import yet.
+        break;
+    }
+    reportTaskResult(outcome.result, outcome.error);
+    return code;
 }
 
 namespace {
@@ -175,7 +237,7 @@ std::string envOr(const char* name, const std::string& fallback)
 }
 }  // namespace
 
-int runTestDb()
+TaskResult runTestDb()
 {
     // Path and account are settings: KVRO_TARLY_TESTDB, KVRO_TARLY_TESTDB_USER
     // and the usual ISC_PASSWORD.
@@ -199,7 +261,7 @@ int runTestDb()
         tr->Start();
         IBPP::Statement st = IBPP::StatementFactory(db, tr, "INSERT INTO test1(id,col1,col2) VALUES(?,?,?)");
         const std::string text(4096, 'a');
-        for (int32_t n = 0;; ++n) {
+        for (int32_t n = 0; !stopsignal::requested(); ++n) {
             st->Set(1, n);
             st->Set(2, text);
             st->Set(3, text);
@@ -211,8 +273,10 @@ int runTestDb()
                 std::fflush(stdout);
             }
         }
+        tr->Commit();
+        return TaskResult::Stopped;
     } catch (const IBPP::Exception& e) {
         showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()), "Message");
     }
-    return -1;
+    return TaskResult::Failed;
 }

@@ -25,13 +25,26 @@ CommandLine parseCommandLine(const std::vector<wxString>& args);
 // told by name, with KVRO_TARLY_HOME as the way to choose another; false then.
 bool programFolderWritable();
 
-// Opens or creates the three databases in order, after the check above; false when one failed (it
-// has shown its message).
+// Whether the run is without a person: KVRO_TARLY_UNATTENDED set and not "0".
+bool unattended();
+
+// The first lines of every start: the stop signals taken, and for an
+// unattended task every box sent to standard error (nothing waits for a person).
+void beginStartup(int argc, char** argv);
+
+// How a task ended. Unattended, it prints one line on standard output:
+// "completed", "no data", "stopped", or the error's text (`errorText`, else
+// the last message shown).
+enum class TaskResult { Completed, NoData, Stopped, Failed };
+void reportTaskResult(TaskResult result, const wxString& errorText = {});
+
+// Removes what killed creations left behind, then opens or creates the three
+// databases in order; false when one failed (it has shown its message).
 bool openDatabases();
 
-// Runs a task mode after the databases are open; returns the exit code.
-// "--testdb" does not return unless it fails.
+// Runs a task mode after the databases are open and tells how it ended;
+// returns the exit code. A stop signal stops it as its stop button would.
 int runTaskMode(const CommandLine& cl);
 
-// The "--testdb" load test.
-int runTestDb();
+// The "--testdb" load test: runs until it fails or a stop signal comes.
+TaskResult runTestDb();

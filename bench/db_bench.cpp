@@ -8,6 +8,8 @@
 
 namespace {
 
+std::string home;  // removed at the end
+
 void prepareDatabase()
 {
     static bool done = false;

@@ -547,3 +547,22 @@ bool extractJVDbArchive()
     fs::remove(archive, ec);
     return true;
 }
+
+int removeCreationLeftovers()
+{
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(getDbFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t at = name.rfind(".creating.");
+        if (at == std::string::npos) continue;
+        const std::string digits = name.substr(at + 10);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // A process that lives (even one of another user) may still be creating.
+        if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
+}

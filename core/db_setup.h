@@ -35,3 +35,7 @@ bool extractJVDbArchive();
 
 // The SQL resource archive in use, or an empty text when there is none.
 std::string sqlResourcePath();
+
+// Removes what a creation killed part-way left in the database folder
+// (<file>.creating.<pid> of a process that is gone); returns how many.
+int removeCreationLeftovers();

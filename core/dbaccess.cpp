@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -47,7 +48,8 @@ public:
         std::string path;
     };
 
-    ~AttachmentPool()
+    // Stops the reaper and closes every idle attachment.
+    void shutdown()
     {
         {
             std::lock_guard lock(mutex_);
@@ -82,6 +84,7 @@ public:
         disconnectQuietly(stale);
 
         IBPP::Database db = openDbFile(path);
+        closeAtExit();
         FileId id;
         std::lock_guard lock(mutex_);
         pooled = reuse_ && fileId(path, id) && !slots_.count(key);
@@ -123,6 +126,11 @@ public:
 
 private:
     using Key = std::pair<std::thread::id, std::string>;
+
+    // The engine's client library shuts down at exit through handlers it
+    // registers at its first attachment; ours, registered after that one,
+    // runs before them, while the attachments can still be closed.
+    static void closeAtExit();
 
     static void disconnectQuietly(IBPP::Database& db)
     {
@@ -185,8 +193,15 @@ void AttachmentPool::closeWhere(const std::function<bool(const Slot&)>& pred)
 
 AttachmentPool& pool()
 {
-    static AttachmentPool instance;
-    return instance;
+    // Never destroyed: a static destructor would run after the engine is gone.
+    static AttachmentPool* instance = new AttachmentPool;
+    return *instance;
+}
+
+void AttachmentPool::closeAtExit()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit([] { pool().shutdown(); }); });
 }
 
 // Holds an attachment for one call and hands it back at the end.

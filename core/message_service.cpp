@@ -16,12 +16,14 @@ public:
     void Notice(const wxString& text, const wxString&) override
     {
         std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+        last = text;
     }
-    bool AskYesNo(const wxString& text, const wxString&) override
+    bool AskYesNo(const wxString& text, const wxString& caption) override
     {
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+        Notice(text, caption);
         return false;
     }
+    wxString last;
 };
 
 ConsoleMessageService consoleService;
@@ -37,6 +39,10 @@ MessageService& messageService()
 }
 
 void setMessageService(MessageService* service) { current.store(service); }
+
+MessageService& consoleMessageService() { return consoleService; }
+
+wxString lastConsoleMessage() { return consoleService.last; }
 
 void setDefaultMessageService(MessageService* service) { fallback.store(service ? service : &consoleService); }
 

@@ -21,6 +21,10 @@ void setMessageService(MessageService* service);
 // install their boxes (installMessageBoxes in gui/); nullptr restores that.
 void setDefaultMessageService(MessageService* service);
 
+// Standard error, every question answered No; it keeps the last text it wrote.
+MessageService& consoleMessageService();
+wxString lastConsoleMessage();
+
 inline void showMessage(const wxString& text, const wxString& caption = wxS("Message"))
 {
     messageService().Notice(text, caption);

@@ -1,25 +1,42 @@
 #include "message_boxes.h"
 
 #include "message_service.h"
+#include "stop_signal.h"
 #include "text_convert.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+
 
 #include <exception>
 #include <typeinfo>
 
 namespace {
 
+// A stop signal closes the open box (a question answered No) and keeps the
+// later ones from waiting: they go to standard error. The box is the generic
+// one, which can be ended from outside.
 class MessageBoxes : public MessageService {
 public:
-    void Notice(const wxString& text, const wxString& caption) override
-    {
-        wxMessageBox(text, caption, wxOK | wxCENTRE);
-    }
+    void Notice(const wxString& text, const wxString& caption) override { show(text, caption, wxOK); }
     bool AskYesNo(const wxString& text, const wxString& caption) override
     {
-        return wxMessageBox(text, caption, wxYES_NO | wxCENTRE) == wxYES;
+        return show(text, caption, wxYES_NO) == wxID_YES;
+    }
+
+private:
+    static int show(const wxString& text, const wxString& caption, long buttons)
+    {
+        if (stopsignal::requested()) {
+            consoleMessageService().Notice(text, caption);
+            return wxID_CANCEL;
+        }
+        wxGenericMessageDialog box(nullptr, text, caption, buttons | wxCENTRE);
+        const stopsignal::Reaction close([&box] {
+            if (box.IsModal()) box.EndModal(wxID_CANCEL);
+        });
+        return box.ShowModal();
     }
 };
 

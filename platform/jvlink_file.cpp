@@ -131,9 +131,9 @@ namespace {
 
 // Tells the test that the pause point is reached, then waits for it to kill
 // the process or to let the call go on.
-void waitAtPausePoint(const std::string& marker)
+void waitAtPausePoint(const std::string& marker, const std::string& what)
 {
-    std::ofstream(marker) << "paused\n";
+    std::ofstream(marker) << what << '\n';
     std::error_code ec;
     while (fs::exists(marker, ec)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
@@ -170,14 +170,6 @@ JVFaultPlan& JVFaultPlan::failGetsInFile(const std::string& fileName, int record
 JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
 {
     return failGets(file, 1, code, 1, spec);
-}
-
-JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
-{
-    std::lock_guard lock(mutex_);
-    downloadFiles_ = std::max(0, files);
-    downloadWaits_ = std::max(0, waitsPerFile);
-    return *this;
 }
 
 JVFaultPlan& JVFaultPlan::pauseGets(int file, int record, const std::string& marker, const std::string& spec)
@@ -248,7 +240,7 @@ bool JVFaultPlan::takeGetsFault(const std::string& specIds, int file, const std:
             break;
         }
     }
-    if (!marker.empty()) waitAtPausePoint(marker);
+    if (!marker.empty()) waitAtPausePoint(marker, fileName);
     return false;
 }
 
@@ -264,7 +256,7 @@ void JVFaultPlan::pauseAtClose(const std::string& specIds)
             break;
         }
     }
-    if (!marker.empty()) waitAtPausePoint(marker);
+    if (!marker.empty()) waitAtPausePoint(marker, "close");
 }
 
 bool JVFaultPlan::parse(const std::string& text)

@@ -71,8 +71,9 @@ double fitPageScale(const wxSize& page, const wxSize& area)
 
 std::unique_ptr<wxGraphicsContext> makePageGraphicsContext(wxDC& dc)
 {
-    if (auto* memory = wxDynamicCast(&dc, wxMemoryDC)) return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(*memory));
-    if (auto* printer = wxDynamicCast(&dc, wxPrinterDC))
+    // wxDynamicCast would cast down before it checks the class.
+    if (auto* memory = dynamic_cast<wxMemoryDC*>(&dc)) return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(*memory));
+    if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc))
         return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(*printer));
     throw std::runtime_error("印刷でもプレビューでもありません");
 }

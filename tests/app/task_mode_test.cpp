@@ -8,9 +8,12 @@
 
 #include <csignal>
 #include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,50 @@ protected:
         return runProcess(argv, {"KVRO_TARLY_HOME=" + home, "KVRO_TARLY_UNATTENDED=1"});
     }
     std::string peerLog() const { return readFile(log); }
+
+    // An unattended task whose standard output and error go to files.
+    int startTask(const std::string& taskHome, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env = {})
+    {
+        std::vector<std::string> argv{binPath("kvro_tarly")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> vars{"KVRO_TARLY_HOME=" + taskHome, "KVRO_TARLY_UNATTENDED=1"};
+        vars.insert(vars.end(), env.begin(), env.end());
+        return startProcessToFiles(argv, vars, (fs::path(taskHome) / "out.txt").string(),
+                                   (fs::path(taskHome) / "err.txt").string());
+    }
+    // The exit status, or -2 when the task still runs after `seconds` (it is killed then).
+    static int waitTask(int pid, int seconds)
+    {
+        int status = 0;
+        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string out(const std::string& taskHome) { return readFile((fs::path(taskHome) / "out.txt").string()); }
+    static std::string err(const std::string& taskHome) { return readFile((fs::path(taskHome) / "err.txt").string()); }
+    void makeData(const std::string& taskHome)
+    {
+        ASSERT_EQ(runProcess({binPath("jvgen"), "--out", (fs::path(taskHome) / "JVDATA").string(), "--seed", "3",
+                              "--years", "2021-2021", "--types", "RA,SE,UM"}),
+                  0);
+    }
+    // Rows of the tables the set-up fills, and the set-up's bookkeeping.
+    static std::string storedRows(const std::string& taskHome)
+    {
+        setenv("KVRO_TARLY_HOME", taskHome.c_str(), 1);
+        dbaccess::closeCachedAttachments();
+        std::string text;
+        for (const char* from : {"race", "raceuma", "uma", "jvsetup WHERE state=2"}) {
+            const auto rows = sqlExecute<DbId::JV>(std::string("SELECT count(*) FROM ") + from);
+            text += std::string(from) + ": " + std::to_string(ibppGet<int>(rows.front(), 1)) + "; ";
+        }
+        dbaccess::closeCachedAttachments();
+        return text;
+    }
 
     std::string home, log;
     int peer = -1;
@@ -143,6 +190,73 @@ TEST(AcquisitionWithoutJVData, EndsAsAnErrorNamingTheFolderAndWritesNoAcquisitio
     EXPECT_EQ(ibppGet<int>(sqlExecute<DbId::JV>("SELECT count(*) FROM jvupdate WHERE fromtime IS NOT NULL").front(), 1),
               0);
     dbaccess::closeCachedAttachments();
+}
+
+// Unattended, nothing waits for a person: a start that cannot open its
+// databases ends by itself, the message on standard error and its text as
+// the closing line on standard output.
+TEST_F(TaskModeTest, UnattendedStartThatCannotOpenEndsWithTheMessage)
+{
+    REQUIRE_GUI();
+    struct Case {
+        const char* name;
+        const char* file;  // under the program folder
+        std::string content;
+    };
+    const Case cases[] = {
+        {"damaged database", "db/kvro_tarly_v2.fdb", std::string(70000, '\x5a')},
+        {"damaged SQL archive", "SQLRESOURCE", "PK\x03\x04 not an archive"},
+    };
+    for (const Case& c : cases) {
+        const std::string taskHome = makeTempDir("unattended");
+        fs::create_directories(fs::path(taskHome) / "db");
+        std::ofstream(fs::path(taskHome) / c.file, std::ios::binary) << c.content;
+        const int pid = startTask(taskHome, {"--jvimport"});
+        EXPECT_EQ(waitTask(pid, 60), 255) << c.name;
+        std::string line = out(taskHome);
+        ASSERT_FALSE(line.empty()) << c.name;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << c.name << ": " << line;
+        line.pop_back();
+        std::string said = err(taskHome);
+        std::replace(said.begin(), said.end(), '\n', ' ');
+        EXPECT_NE(said.find(line), std::string::npos) << c.name << ": " << line << " / " << said;
+        for (const char* fixed : {"completed", "no data", "stopped"}) EXPECT_NE(line, fixed) << c.name;
+    }
+}
+
+// SIGTERM stops an unattended set-up as its stop button would: the file being
+// read completes and is committed, the resume point stays, nobody is told;
+// the next run goes on from there to the same rows as a run never stopped.
+TEST_F(TaskModeTest, UnattendedSetupStoppedBySignalResumesToTheSameRows)
+{
+    REQUIRE_GUI();
+    makeData(home);
+    startPeer();
+    const fs::path paused = fs::path(home) / "paused";
+    const int pid = startTask(home, {"--jvimport", "2021"}, {"KVRO_TARLY_JVFAULTS=pause:2:2=" + paused.string()});
+    ASSERT_TRUE(waitFor([&] { return fs::exists(paused) && fs::file_size(paused) > 0; }, 300)) << err(home);
+    std::string pausedFile = readFile(paused.string());
+    pausedFile.pop_back();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    fs::remove(paused);
+    EXPECT_EQ(waitTask(pid, 300), 255);
+    EXPECT_EQ(out(home), "stopped\n") << err(home);
+    EXPECT_EQ(peerLog(), "");
+    setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+    dbaccess::closeCachedAttachments();
+    const auto resume = sqlExecute<DbId::JV>("SELECT resumefile FROM jvsetup WHERE state=1");
+    ASSERT_EQ(resume.size(), 1u);
+    EXPECT_EQ(ibppGet<std::string>(resume.front(), 1), pausedFile);
+    dbaccess::closeCachedAttachments();
+
+    EXPECT_EQ(waitTask(startTask(home, {"--jvimport", "2021"}), 600), 255);
+    EXPECT_EQ(out(home), "completed\n") << err(home);
+
+    const std::string whole = makeTempDir("whole");
+    makeData(whole);
+    EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
+    EXPECT_EQ(out(whole), "completed\n") << err(whole);
+    EXPECT_EQ(storedRows(home), storedRows(whole));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,21 @@ TEST_F(DbSetupTest, AFailingStatementIsNamedByEntryLineAndDatabase)
         EXPECT_NE(testMessages().notices[0].Upper().Find("NOSUCHTYPE"), wxNOT_FOUND) << text;
         EXPECT_TRUE(filesIn(dbDir()).empty());
     }
+}
+
+// What a kill during creation left is removed at the next start; the file of
+// a process that still lives (it may be creating now) stays.
+TEST_F(DbSetupTest, CreationLeftoversOfGoneProcessesAreRemoved)
+{
+    const int gone = startProcess({"/bin/true"});
+    ASSERT_EQ(waitProcess(gone), 0);
+    fs::create_directories(dbDir());
+    const std::string dead = "kvro_tarly_v2.fdb.creating." + std::to_string(gone);
+    const std::string alive = "kvro_tarly_user.fdb.creating." + std::to_string(getppid());
+    for (const std::string& name : {dead, alive, std::string("notes.creating.x")})
+        std::ofstream(fs::path(dbDir()) / name) << "half";
+    EXPECT_EQ(removeCreationLeftovers(), 1);
+    EXPECT_EQ(filesIn(dbDir()), (std::vector<std::string>{alive, "notes.creating.x"}));
 }
 
 TEST_F(DbSetupTest, OversizedArchiveEntryFailsCleanly)

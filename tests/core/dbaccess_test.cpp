@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,11 +163,15 @@ TEST_F(DbAccessTest, ConcurrentProcessesLoseNoWrite)
 {
     sqlSubmit("INSERT INTO counters(id, n) VALUES('k', 0)");
     const std::string writer = binPath("db_writer");
-    const int holder = startProcess({writer, "hold", "k", "1500"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    int said = -1;
+    const int holder = startProcess({writer, "hold", "k", "1500"}, {}, &said);
+    // The others start once the helper holds its uncommitted change.
+    std::string seen;
+    EXPECT_TRUE(readUntil(said, "holding\n", &seen)) << seen;
     const int submitter = startProcess({writer, "submit", "k", "40"});
     for (int i = 0; i < 20; ++i) sqlSubmit("UPDATE counters SET n=n+1 WHERE id=?", std::string("k"));
     EXPECT_EQ(waitProcess(holder), 0);
+    close(said);
     EXPECT_EQ(waitProcess(submitter), 0);
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1 + 40 + 20);

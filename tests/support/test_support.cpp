@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "zip_archive.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <zip.h>
 #include <sys/wait.h>
@@ -105,12 +106,28 @@ RecordingMessages& testMessages()
 std::string binPath(const std::string& name) { return (fs::path(KT_BIN_DIR) / name).string(); }
 
 namespace {
-int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd);
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd,
+          const std::string& outFile = {}, const std::string& errFile = {});
 }
 
-int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* output)
 {
-    return spawn(argv, env, nullptr);
+    return spawn(argv, env, output);
+}
+
+int startProcessToFiles(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                        const std::string& outFile, const std::string& errFile)
+{
+    return spawn(argv, env, nullptr, outFile, errFile);
+}
+
+bool readUntil(int fd, const std::string& text, std::string* seen)
+{
+    std::string got;
+    char c;
+    while (got.find(text) == std::string::npos && read(fd, &c, 1) == 1) got += c;
+    if (seen) *seen += got;
+    return got.find(text) != std::string::npos;
 }
 
 int waitProcess(int pid)
@@ -135,7 +152,8 @@ int runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
 }
 
 namespace {
-int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd)
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd,
+          const std::string& outFile, const std::string& errFile)
 {
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
@@ -160,6 +178,10 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
         posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
         posix_spawn_file_actions_addclose(&fa, pipefd[0]);
     }
+    if (!outFile.empty())
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errFile.empty())
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid;
     const int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);

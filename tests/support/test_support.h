@@ -49,7 +49,15 @@ int runProcess(const std::vector<std::string>& argv, const std::vector<std::stri
                std::string* output = nullptr);
 
 // Starts a program without waiting; waitProcess returns its exit status.
-int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+// With `output`, it receives the reading end of the program's standard output
+// and error (the caller closes it).
+int startProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                 int* output = nullptr);
+// Starts a program whose standard output and error go to the given files.
+int startProcessToFiles(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                        const std::string& outFile, const std::string& errFile);
+// Reads from a program's output until `text` has come (true) or the output ends.
+bool readUntil(int fd, const std::string& text, std::string* seen = nullptr);
 int waitProcess(int pid);
 
 // Copies the test index files into <home>/DAT, so that an interactive start

@@ -1,0 +1,43 @@
+// SIGTERM and SIGINT as a stop request: what a person's stop or close would
+// do, for a logout, a scheduler or a kill.
+#pragma once
+
+#include <functional>
+
+namespace stopsignal {
+
+// Takes both signals for the program. Call it first thing; call it again
+// after the first database attachment, whose engine puts its own handler in
+// (that one would shut the engine down under a running file).
+void install();
+
+// A signal has arrived since start.
+bool requested();
+
+// Forgets the arrivals so far (for tests).
+void forget();
+
+// Hands arrivals to the event loop from now on: every reaction in force runs
+// on the GUI thread, the innermost first. Needs the application object.
+void watch();
+
+// A reaction in force while the object lives (a box that closes, a run that
+// stops, a window that closes). A signal that came before it is not replayed:
+// look at requested() after making it.
+class Reaction {
+public:
+    explicit Reaction(std::function<void()> action);
+    ~Reaction();
+    Reaction(const Reaction&) = delete;
+    Reaction& operator=(const Reaction&) = delete;
+
+private:
+    friend void dispatch();
+    std::function<void()> action_;
+    Reaction* outer_;
+};
+
+// Runs the reactions in force (the event loop calls it; tests may too).
+void dispatch();
+
+}  // namespace stopsignal
