@@ -172,6 +172,14 @@ JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
     return failGets(file, 1, code, 1, spec);
 }
 
+JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
+{
+    std::lock_guard lock(mutex_);
+    downloadFiles_ = std::max(0, files);
+    downloadWaits_ = std::max(0, waitsPerFile);
+    return *this;
+}
+
 JVFaultPlan& JVFaultPlan::pauseGets(int file, int record, const std::string& marker, const std::string& spec)
 {
     return add({JVFault::Call::Gets, spec, file, {}, record, 0, 1, marker});
