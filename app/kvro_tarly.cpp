@@ -16,6 +16,7 @@
 #include "task_process.h"
 #include "text_convert.h"
 #include "ui_style.h"
+#include "window_openers.h"
 #include "user_setting.h"
 #include "folders.h"
 #include "message_boxes.h"
@@ -716,6 +717,7 @@ bool MyApp::OnInit()
     wxToolTip::SetReshow(100);
 
     setJVDataFolderChooser(chooseJVDataFolderInDialog);
+    registerWindowOpeners();
     auto* frame = new MyFrame();
     SetTopWindow(frame);
     static stopsignal::Reaction closeOnStop(closeMainWindow);  // before others can learn of this instance

@@ -1,0 +1,73 @@
+#include "openers.h"
+
+namespace opener {
+namespace {
+
+struct Registry {
+    RaceCardOpener shutsubahyou;
+    DayOpener raceSelect;
+    ParentOpener kaisaiSelect, tokubetsuSelect;
+    CodeOpener uma, jockey, trainer, owner, breeder;
+    BabaIdxCalcOpener babaIdxCalc;
+    SlowPaceCheckOpener slowPaceCheck;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+template <class F, class... Args>
+void call(const F& f, Args&&... args)
+{
+    if (f) f(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu)
+{
+    call(registry().shutsubahyou, parent, racecode, initialPage, tokubetsu);
+}
+void openRaceSelectFrame(MDIParentEx* parent, const IBPP::Date& kaisaibi) { call(registry().raceSelect, parent, kaisaibi); }
+void openKaisaiSelectFrame(MDIParentEx* parent) { call(registry().kaisaiSelect, parent); }
+void openTokubetsuSelectFrame(MDIParentEx* parent) { call(registry().tokubetsuSelect, parent); }
+void openUmaProfile(MDIParentEx* parent, const std::string& umacode) { call(registry().uma, parent, umacode); }
+void openJockeyProfile(MDIParentEx* parent, const std::string& code) { call(registry().jockey, parent, code); }
+void openTrainerProfile(MDIParentEx* parent, const std::string& code) { call(registry().trainer, parent, code); }
+void openOwnerProfile(MDIParentEx* parent, const std::string& code) { call(registry().owner, parent, code); }
+void openBreederProfile(MDIParentEx* parent, const std::string& code) { call(registry().breeder, parent, code); }
+void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course)
+{
+    call(registry().babaIdxCalc, parent, kaisaibi, course);
+}
+void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racecode, const std::string& jouken,
+                                      const std::string& grade)
+{
+    call(registry().slowPaceCheck, parent, racecode, jouken, grade);
+}
+
+bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
+bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
+bool hasKaisaiSelectFrame() { return static_cast<bool>(registry().kaisaiSelect); }
+bool hasTokubetsuSelectFrame() { return static_cast<bool>(registry().tokubetsuSelect); }
+bool hasUmaProfile() { return static_cast<bool>(registry().uma); }
+bool hasJockeyProfile() { return static_cast<bool>(registry().jockey); }
+bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
+bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
+bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
+
+void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
+void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
+void registerKaisaiSelectFrame(ParentOpener open) { registry().kaisaiSelect = std::move(open); }
+void registerTokubetsuSelectFrame(ParentOpener open) { registry().tokubetsuSelect = std::move(open); }
+void registerUmaProfile(CodeOpener open) { registry().uma = std::move(open); }
+void registerJockeyProfile(CodeOpener open) { registry().jockey = std::move(open); }
+void registerTrainerProfile(CodeOpener open) { registry().trainer = std::move(open); }
+void registerOwnerProfile(CodeOpener open) { registry().owner = std::move(open); }
+void registerBreederProfile(CodeOpener open) { registry().breeder = std::move(open); }
+void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc = std::move(open); }
+void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
+
+}  // namespace opener

@@ -1,0 +1,64 @@
+// Windows of one library opened from another. Window libraries never link
+// each other: each registers its openers at start (the program does it in
+// one place) and the others call them here. Until a window exists its opener
+// does nothing.
+#pragma once
+
+#include "ibpp.h"
+
+#include <functional>
+#include <string>
+
+class MDIParentEx;
+class wxWindow;
+
+namespace opener {
+
+using RaceCardOpener = std::function<void(MDIParentEx*, const std::string& racecode, int initialPage, bool tokubetsu)>;
+using DayOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi)>;
+using ParentOpener = std::function<void(MDIParentEx*)>;
+using CodeOpener = std::function<void(MDIParentEx*, const std::string& code)>;
+using BabaIdxCalcOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi, const std::string& course)>;
+using SlowPaceCheckOpener =
+    std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
+
+// Race card (page 0 to 13; 13 the results page), special-entry card when tokubetsu.
+void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
+void openRaceSelectFrame(MDIParentEx* parent, const IBPP::Date& kaisaibi);
+void openKaisaiSelectFrame(MDIParentEx* parent);
+void openTokubetsuSelectFrame(MDIParentEx* parent);
+void openUmaProfile(MDIParentEx* parent, const std::string& umacode);
+void openJockeyProfile(MDIParentEx* parent, const std::string& jockeyCode);
+void openTrainerProfile(MDIParentEx* parent, const std::string& trainerCode);
+void openOwnerProfile(MDIParentEx* parent, const std::string& ownerCode);
+void openBreederProfile(MDIParentEx* parent, const std::string& breederCode);
+// The track-index calculation of a day and course (modeless).
+void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course);
+// The race's slow-pace override (modal).
+void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racecode, const std::string& jouken,
+                                      const std::string& grade);
+
+// Whether a window's opener is registered (its commands are enabled).
+bool hasShutsubahyouFrame();
+bool hasRaceSelectFrame();
+bool hasKaisaiSelectFrame();
+bool hasTokubetsuSelectFrame();
+bool hasUmaProfile();
+bool hasJockeyProfile();
+bool hasTrainerProfile();
+bool hasBabaIdxCalcDialog();
+bool hasRaceSlowPaceCheckInputDialog();
+
+void registerShutsubahyouFrame(RaceCardOpener open);
+void registerRaceSelectFrame(DayOpener open);
+void registerKaisaiSelectFrame(ParentOpener open);
+void registerTokubetsuSelectFrame(ParentOpener open);
+void registerUmaProfile(CodeOpener open);
+void registerJockeyProfile(CodeOpener open);
+void registerTrainerProfile(CodeOpener open);
+void registerOwnerProfile(CodeOpener open);
+void registerBreederProfile(CodeOpener open);
+void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
+void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
+
+}  // namespace opener
