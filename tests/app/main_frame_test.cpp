@@ -32,25 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
-bool waitFor(const std::function<bool()>& done, int seconds = 30)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 int waitExit(int pid, int seconds = 60)
 {
@@ -102,7 +84,7 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
     for (int id : {ID_OpenKaisaiSelect, ID_Options, ID_VersionUp, ID_MigrateVux})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
@@ -129,7 +111,7 @@ TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
         for (wxWindow* c : controls) EXPECT_TRUE(onTheBar(c)) << c->GetLabel();
     }
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 TEST(MainWindow, SearchingNeedsAText)
@@ -143,7 +125,7 @@ TEST(MainWindow, SearchingNeedsAText)
     EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
     EXPECT_EQ(testMessages().captions[0], "Message");
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 // ------------------------------------------------------------------ placement
@@ -233,21 +215,21 @@ TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
     auto* frame = new MyFrame();
     frame->RestorePlacement();
     frame->Show();
-    pump();
+    pumpEvents();
     EXPECT_TRUE(frame->IsMaximized() || frame->GetRect() == wxRect(100, 100, 800, 600));
     frame->Destroy();
-    pump();
+    pumpEvents();
 
     store(120, 130, 700, 500, 0);
     frame = new MyFrame();
     frame->RestorePlacement();
     frame->Show();
-    pump();
+    pumpEvents();
     EXPECT_EQ(frame->GetRect(), wxRect(120, 130, 700, 500));
     frame->SetSize(150, 160, 900, 640);
-    pump();
+    pumpEvents();
     frame->Close();
-    pump();
+    pumpEvents();
     EXPECT_EQ((std::vector<long>{stored("DisplayX"), stored("DisplayY"), stored("DisplayWidth"),
                                  stored("DisplayHeight"), stored("DisplayMaximize")}),
               (std::vector<long>{150, 160, 900, 640, 0}));
@@ -255,10 +237,10 @@ TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
     frame = new MyFrame();
     frame->RestorePlacement();
     frame->Show();
-    pump();
+    pumpEvents();
     EXPECT_EQ(frame->GetRect(), wxRect(150, 160, 900, 640));
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 using SettingsCommandTest = PlacementTest;
@@ -278,7 +260,7 @@ TEST_F(SettingsCommandTest, JVLinkSettingsChooseTheJVDataFolder)
     clearUserSettingCache();
     EXPECT_EQ(jvDataFolder(), "/srv/jvdata");
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 // ------------------------------------------------------------------ front tab
@@ -331,12 +313,12 @@ protected:
         frame->Show();
         printable = new PrintableChild(frame, "PrintableChild");
         plain = new MDIChildEx(frame, "Plain", "PlainChild");
-        pump();
+        pumpEvents();
     }
     void TearDown() override
     {
         if (frame) frame->Destroy();
-        pump();
+        pumpEvents();
     }
     void openMenu(int index)
     {
@@ -361,7 +343,7 @@ TEST_F(FrontTabTest, MenusAndPrintToolFollowTheFrontTab)
 
     // Becoming the front tab applies the items kept while hidden.
     printable->Activate();
-    pump();
+    pumpEvents();
     EXPECT_EQ(printable->applied, 1);
     EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(ID_Print));
     openMenu(0);
@@ -381,12 +363,12 @@ TEST_F(FrontTabTest, MenusAndPrintToolFollowTheFrontTab)
 TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
 {
     printable->Activate();
-    pump();
+    pumpEvents();
     EXPECT_NE(frame->CreatePreviewOfCurrentPage(), nullptr);
 
     wxCommandEvent ev(wxEVT_MENU, ID_PrintPreview);
     frame->OnPrintPreview(ev);
-    pump();
+    pumpEvents();
     wxPreviewFrame* previewFrame = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) previewFrame = p;
@@ -397,14 +379,14 @@ TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
     EXPECT_EQ(preview->GetMinPage(), 1);
     EXPECT_EQ(preview->GetMaxPage(), 4);  // drawers of 1 and 3 pages
     previewFrame->Destroy();
-    pump();
+    pumpEvents();
     EXPECT_TRUE(testMessages().notices.empty());
 
     printable->drawers = false;
     frame->OnPrintPreview(ev);
     EXPECT_EQ(testMessages().notices, std::vector<wxString>{kPrintFailed});
     plain->Activate();
-    pump();
+    pumpEvents();
     testMessages().clear();
     frame->OnPrintPreview(ev);  // a page that does not print: nothing
     EXPECT_TRUE(testMessages().notices.empty());
@@ -413,7 +395,7 @@ TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
 TEST_F(FrontTabTest, CsvReportsItsResult)
 {
     printable->Activate();
-    pump();
+    pumpEvents();
     wxCommandEvent ev(wxEVT_MENU, ID_CSV);
     frame->OnCSV(ev);
     printable->csvWrites = false;
@@ -421,7 +403,7 @@ TEST_F(FrontTabTest, CsvReportsItsResult)
     EXPECT_EQ(testMessages().notices, (std::vector<wxString>{wxString::FromUTF8("CSVファイルを出力しました"),
                                                             wxString::FromUTF8("CSVファイルの出力に失敗しました")}));
     plain->Activate();
-    pump();
+    pumpEvents();
     frame->OnCSV(ev);
     EXPECT_EQ(testMessages().notices.size(), 2u);
 }
@@ -460,7 +442,7 @@ TEST_F(ReinitTest, RefusedWhileAnAcquisitionHoldsTheLock)
     EXPECT_EQ(testMessages().notices[1], kInitFailed);
     EXPECT_TRUE(exists(DbId::User));
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 TEST_F(ReinitTest, RefusedWhileAnotherConnectionIsAttached)
@@ -490,7 +472,7 @@ TEST_F(ReinitTest, NoChangesNothing)
                   "実行しないでください。")});
     EXPECT_TRUE(exists(DbId::JV));
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
@@ -515,7 +497,7 @@ TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
     EXPECT_FALSE(exists(DbId::JV));
     EXPECT_EQ(waitExit(program), 0);
     // This process is no listed instance: it closes its window itself.
-    pump();
+    pumpEvents();
     EXPECT_TRUE(frameGone);
 
     EXPECT_TRUE(openOrCreateJVDb());
@@ -539,16 +521,16 @@ TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
     // Delivered as a menu click is.
     wxCommandEvent boom(wxEVT_MENU, throwId);
     frame->HandleWindowEvent(boom);
-    pump();
+    pumpEvents();
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_TRUE(testMessages().notices[0].Contains("the engine said no"));
 
     wxQueueEvent(frame, new wxCommandEvent(wxEVT_MENU, countId));
-    pump();
+    pumpEvents();
     EXPECT_EQ(handled, 1);
     EXPECT_TRUE(frame->IsShown());
     frame->Destroy();
-    pump();
+    pumpEvents();
 }
 
 }  // namespace

@@ -15,14 +15,6 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 class TestChild : public MDIChildEx {
 public:
@@ -53,19 +45,19 @@ protected:
         REQUIRE_GUI();
         frame = new MyFrame();
         frame->Show();
-        pump();
+        pumpEvents();
     }
     void TearDown() override
     {
         if (frame) frame->Destroy();
-        pump();
+        pumpEvents();
     }
     size_t pages() const { return frame->GetTabs()->GetPageCount(); }
     void closeTab()
     {
         wxCommandEvent ev(wxEVT_MENU, ID_CloseTab);  // what Ctrl+W sends
         frame->ProcessWindowEvent(ev);
-        pump();
+        pumpEvents();
     }
     MyFrame* frame = nullptr;
 };
@@ -126,7 +118,7 @@ TEST_F(MdiTest, CtrlWSendsTheCloseTabCommand)
 TEST_F(MdiTest, AChildToolBarSitsAboveTheClientArea)
 {
     auto* plain = new TestChild(frame, "Plain");
-    pump();
+    pumpEvents();
     EXPECT_EQ(plain->GetClientAreaOrigin(), wxPoint(0, 0));
     EXPECT_EQ(plain->GetClientSize().y, plain->GetSize().y);
 
@@ -135,7 +127,7 @@ TEST_F(MdiTest, AChildToolBarSitsAboveTheClientArea)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(content, 1, wxEXPAND);
     child->SetSizer(sizer);
-    pump();
+    pumpEvents();
     wxToolBar* tb = child->GetToolBar();
     ASSERT_NE(tb, nullptr);
     const int tbHeight = tb->GetSize().y;
@@ -144,7 +136,7 @@ TEST_F(MdiTest, AChildToolBarSitsAboveTheClientArea)
 
     for (const wxSize& size : {wxSize(500, 300), wxSize(640, 420)}) {
         child->SetSize(size);
-        pump();
+        pumpEvents();
         EXPECT_EQ(tb->GetSize(), wxSize(child->GetClientSize().x, tbHeight));
         EXPECT_EQ(tb->GetPosition(), wxPoint(0, 0));
         EXPECT_EQ(child->GetClientSize().y, child->GetSize().y - tbHeight);

@@ -11,14 +11,6 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 struct Row {
     wxString name;
@@ -118,12 +110,12 @@ protected:
         sorter.AddGridHelper(&helper);
         sorter.AddComparer(std::make_unique<ByNameComparer>());
         frame->Show();
-        pump();
+        pumpEvents();
     }
     void TearDown() override
     {
         if (frame) frame->Destroy();
-        pump();
+        pumpEvents();
     }
     // A click on a column header as the grid reports it; true when accepted.
     bool clickHeader(int col)
@@ -274,12 +266,12 @@ TEST_F(GridTest, ScrollingToTheBottomIsReportedOncePerScroll)
 {
     helper.rows.assign(200, Row{"n", "1"});
     helper.LoadRows();
-    pump();
+    pumpEvents();
     const auto scroll = [&](wxEventType type) {
         wxScrollWinEvent ev(type, 0, wxVERTICAL);
         ev.SetEventObject(grid);
         grid->ProcessWindowEvent(ev);
-        pump();
+        pumpEvents();
     };
     scroll(wxEVT_SCROLLWIN_BOTTOM);
     EXPECT_EQ(helper.bottoms, 1);
@@ -352,11 +344,11 @@ TEST_F(GridTest, TheRealFocusDecidesTheFirstClick)
     other.LoadRows();
     plain.AddGridHelper(&other);
     grid->SetFocus();
-    pump();
+    pumpEvents();
     wxGridEvent first(second->GetId(), wxEVT_GRID_COL_SORT, second, -1, 1);
     second->ProcessWindowEvent(first);
     EXPECT_FALSE(first.IsAllowed());
-    pump();
+    pumpEvents();
     wxGridEvent again(second->GetId(), wxEVT_GRID_COL_SORT, second, -1, 1);
     second->ProcessWindowEvent(again);
     EXPECT_TRUE(again.IsAllowed());

@@ -27,23 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump()
-{
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-}
 
-// Waits (handling events) until `done` holds; false after `seconds`.
-bool waitFor(const std::function<bool()>& done, int seconds = 30)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The exit code of a started process; one that has not ended within
 // `seconds` is killed and counts as -2.

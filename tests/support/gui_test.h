@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 bool guiAvailable();
 bool runningUnderCI();
 
@@ -12,3 +14,8 @@ bool runningUnderCI();
             GTEST_SKIP() << "no display";                                         \
         }                                                                         \
     } while (0)
+
+// Handles the events that are waiting (a few rounds: handlers post more).
+void pumpEvents(int rounds = 3);
+// Handles events until `done` holds; false after `seconds`.
+bool waitFor(const std::function<bool()>& done, int seconds = 30);

@@ -9,7 +9,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 bool gui = false;
@@ -21,6 +23,27 @@ bool runningUnderCI()
 {
     const char* ci = std::getenv("CI");
     return ci && *ci && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+void pumpEvents(int rounds)
+{
+    if (!wxTheApp) return;
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pumpEvents(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 int main(int argc, char** argv)
