@@ -4,8 +4,6 @@
 #include "jv_data_row_import.h"
 #include "reference.h"
 #include "jv_test_support.h"
-#include "jvimport_run.h"
-#include "jvsetup_thread.h"
 #include "test_support.h"
 #include "dbaccess.h"
 #include "writer.h"
@@ -42,22 +40,7 @@ TEST(FullMeetingDay, SetupLeavesTheExpectedRowsAndArrays)
     const jvgen::DayFiles files = jvgen::meetingDayFiles(world, day, dayOptions);
     jvgen::writeDayFiles(folder.path(), files);
 
-    JVFaultPlan plan;
-    QuickClock clock;
-    JVImportProgressLog log;
-    {
-        UseFileJVLink use(folder.path(), plan);
-        log.importThread = std::make_unique<JVSetupThread>(&log, 2023);
-        log.importThread->setClock(&clock);
-        // one run per data spec until the set-up is complete
-        for (int run = 0; run < 12 && jvCount("jvsetup", "state<>2") > 0; ++run) {
-            log.importThread = std::make_unique<JVSetupThread>(&log, 2023);
-            log.importThread->setClock(&clock);
-            const int end = runJVImportToEnd(*log.importThread);
-            ASSERT_NE(end, JVImportStep::Stopped) << log.reports.back().message;
-        }
-        log.importThread.reset();
-    }
+    ASSERT_EQ(runSetupOverFolder(folder.path(), 2023), "");
     ASSERT_EQ(jvCount("jvsetup", "state<>2"), 0);
 
     const jvgen::Expectations expected = jvgen::expectMeetingDay(world, day, jvgen::DayPhase::Results);

@@ -2,6 +2,8 @@
 
 #include "db_setup.h"
 #include "jv_data_row_import.h"
+#include "jvimport_run.h"
+#include "jvsetup_thread.h"
 #include "record.h"
 #include "test_support.h"
 #include "dbaccess.h"
@@ -437,4 +439,22 @@ void ImporterTest::fresh()
     tr.clear();
     db.clear();
     SetUp();
+}
+
+std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs)
+{
+    JVFaultPlan plan;
+    QuickClock clock;
+    JVImportProgressLog log;
+    UseFileJVLink use(folder, plan);
+    for (int run = 0; run < runs && jvCount("jvsetup", "state<>2") > 0; ++run) {
+        log.importThread = std::make_unique<JVSetupThread>(&log, fromYear);
+        log.importThread->setClock(&clock);
+        const int end = runJVImportToEnd(*log.importThread);
+        log.importThread.reset();
+        if (end == JVImportStep::Stopped)
+            return log.reports.empty() ? "the set-up stopped" : log.reports.back().message.ToStdString();
+    }
+    if (jvCount("jvsetup", "state<>2") > 0) return "a set-up did not complete";
+    return {};
 }

@@ -125,6 +125,11 @@ public:
     long long reads = 0;
 };
 
+// Runs the set-up from `fromYear` over the JV data folder through the
+// stand-in, again while a data spec's set-up is not complete (at most `runs`
+// times). Empty when every set-up completed, else the last report's text.
+std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs = 12);
+
 // ---------------------------------------------------------------------------
 // Importer tests
 

@@ -192,8 +192,82 @@ TEST(JVGenWorld, OptionsOutOfRangeAreRefused)
         bad([](WorldOptions& o) { o.daysPerYear = 0; }),     bad([](WorldOptions& o) { o.coursesPerDay = 4; }),
         bad([](WorldOptions& o) { o.racesPerCourse = 13; }), bad([](WorldOptions& o) { o.maxRunners = 19; }),
         bad([](WorldOptions& o) { o.minRunners = 15; }),
+        bad([](WorldOptions& o) { o.fixtureRunners = 19; o.fixturePastRuns = 20; }),
+        bad([](WorldOptions& o) { o.fixtureRunners = 18; o.fixturePastRuns = 4; }),
+        bad([](WorldOptions& o) { o.fixtureRunners = 18; o.fixturePastRuns = 60; }),  // too few meeting days
+        bad([](WorldOptions& o) { o.smallFieldRunners = 1; }),
+        bad([](WorldOptions& o) { o.specialNominees = 301; }),
     };
     for (const WorldOptions& o : cases) EXPECT_THROW(World{o}, std::invalid_argument);
+}
+
+// The race card's fixture: a full field whose horses each ran often, at
+// home and abroad, on both surfaces, once in a dead heat and after a long rest.
+TEST(JVGenWorld, FixtureRaceAndTheLastDaysCases)
+{
+    WorldOptions o;
+    o.seed = 3;
+    o.firstYear = 2022;
+    o.lastYear = 2023;
+    o.daysPerYear = 26;
+    o.coursesPerDay = 3;
+    o.racesPerCourse = 12;
+    o.fixtureRunners = 18;
+    o.fixturePastRuns = 20;
+    o.smallFieldRunners = 4;
+    o.specialNominees = 30;
+    const World w(o);
+    ASSERT_GE(w.fixtureRace(), 0);
+    const Race& fixture = w.races()[static_cast<size_t>(w.fixtureRace())];
+    EXPECT_EQ(fixture.date, w.meetingDays().back());
+    ASSERT_EQ(fixture.runners.size(), 18u);
+    std::set<char> kinds;
+    int deadHeats = 0, otherSurface = 0, longRests = 0;
+    for (const Runner& u : fixture.runners) {
+        const Horse& h = w.horses()[static_cast<size_t>(u.horse)];
+        SCOPED_TRACE(h.code);
+        EXPECT_TRUE(u.starts());
+        ASSERT_EQ(h.runs.size(), 21u);
+        EXPECT_EQ(h.runs.back().race, w.fixtureRace());
+        int later = fixture.dayNumber;
+        for (size_t k = h.runs.size() - 1; k-- > 0;) {
+            const Race& r = w.races()[static_cast<size_t>(h.runs[k].race)];
+            const Runner& run = r.runners[static_cast<size_t>(h.runs[k].runner)];
+            EXPECT_GT(run.kakutei, 0) << r.code();
+            if (r.foreign) kinds.insert(r.foreign);
+            deadHeats += run.dochaku;
+            otherSurface += r.turf() != fixture.turf();
+            longRests += later - r.dayNumber >= 60;
+            later = r.dayNumber;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<char>{'A', 'B'}));
+    EXPECT_GE(deadHeats, 1);
+    EXPECT_GT(otherSurface, 0);
+    EXPECT_GE(longRests, 18);
+    // Races abroad: results at their own stage, nothing sold, no schedule.
+    for (const Race& r : w.races()) {
+        if (!r.foreign) continue;
+        EXPECT_EQ(raceRecords(w, r, "RA", '7').front().substr(0, 3), std::string("RA") + r.foreign);
+        EXPECT_EQ(raceRecords(w, r, "SE", '2').front().substr(0, 3), std::string("SE") + r.foreign);
+        EXPECT_TRUE(raceRecords(w, r, "O1", '7').empty());
+        EXPECT_TRUE(raceRecords(w, r, "HR", '7').empty());
+        EXPECT_TRUE(dayRecords(w, r.date, "YS", '7').empty());
+    }
+    // The last day's first race: a small field; its first special race 30 nominations.
+    const std::vector<int> last = w.racesOf(w.meetingDays().back());
+    EXPECT_EQ(w.races()[static_cast<size_t>(last.front())].runners.size(), 4u);
+    int specials = 0;
+    for (int i : last) {
+        const Race& r = w.races()[static_cast<size_t>(i)];
+        if (r.unweighedNominee < 0) continue;
+        ++specials;
+        EXPECT_FALSE(r.unregisteredNominee.empty());
+        EXPECT_EQ(r.runners.size() + r.extraNominees.size() + 1, 30u);
+        const std::string tk = dayRecords(w, r.date, "TK", '2').front();
+        EXPECT_EQ(tk.substr(0, 3), "TK2");
+    }
+    EXPECT_EQ(specials, 1);
 }
 
 TEST(JVGenFiles, OneTypePerFileInTimeStampOrder)

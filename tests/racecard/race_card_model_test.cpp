@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -78,6 +79,76 @@ TEST_F(RaceCardModelTest, LoadsHeaderRunnersAndPastRunsOfEachHorse)
     EXPECT_EQ(total, expected);
 }
 
+// The world holds every case the card's tests lean on, as the import left it.
+TEST_F(RaceCardModelTest, TheWorldHoldsEveryCase)
+{
+    RaceCardModel fixture(world->fixtureRace, false);
+    ASSERT_TRUE(fixture.Load());
+    ASSERT_EQ(fixture.Runners().size(), 18u);
+    ASSERT_EQ(fixture.PastRuns().size(), 18u);
+    for (const auto& [code, runs] : fixture.PastRuns()) EXPECT_EQ(static_cast<int>(runs.size()), world->fixturePastRuns) << code;
+    // Among them runs abroad and at home, on the other surface, in a dead heat and after a long rest.
+    const std::string fixtureHorses = "ru.umacode IN (SELECT umacode FROM raceuma WHERE racecode=?) AND ru.racecode<?";
+    for (const char* kubun : {"A", "B"})
+        EXPECT_GT(jvCount("raceuma ru", fixtureHorses + " AND ru.data_kubun='" + kubun + "'",
+                          {world->fixtureRace, world->fixtureRace}), 0) << kubun;
+    EXPECT_GT(jvCount("raceuma ru", fixtureHorses + " AND ru.kakutei>0 AND EXISTS (SELECT 1 FROM raceuma o WHERE "
+                      "o.racecode=ru.racecode AND o.umacode<>ru.umacode AND o.kakutei=ru.kakutei)",
+                      {world->fixtureRace, world->fixtureRace}), 0);
+    const bool turf = ibppGet<std::string>(fixture.Header(), header_col::kTrack) < "23";
+    int otherSurface = 0, longRests = 0;
+    for (const auto& [code, runs] : fixture.PastRuns())
+        for (size_t i = 0; i < runs.size(); ++i) {
+            otherSurface += (ibppGet<std::string>(runs[i], 7) < "23") != turf;
+            if (i + 1 < runs.size())
+                longRests += ibppGet<IBPP::Date>(runs[i], 2).GetDate() - ibppGet<IBPP::Date>(runs[i + 1], 2).GetDate() >= 60;
+        }
+    EXPECT_GT(otherSurface, 0);
+    EXPECT_GT(longRests, 0);
+
+    // Stages of the races as set up, and the odds of each.
+    const std::map<char, std::string> oddsStage = {{'2', "1"}, {'5', "3"}, {'7', "4"}};
+    for (const char stage : {'1', '2', '5', '7', '9'}) {
+        SCOPED_TRACE(stage);
+        ASSERT_TRUE(world->stageRaces.count(stage));
+        const std::string race = world->stageRaces.at(stage);
+        EXPECT_EQ(jvQuery("SELECT data_kubun FROM race WHERE racecode=?", {race}),
+                  (std::vector<std::vector<std::string>>{{std::string(1, stage)}}));
+        const auto odds = jvQuery("SELECT data_kubun FROM odds WHERE racecode=?", {race});
+        if (oddsStage.count(stage)) {
+            ASSERT_EQ(odds.size(), 1u);
+            EXPECT_EQ(odds[0][0], oddsStage.at(stage));
+        } else {
+            EXPECT_TRUE(odds.empty());
+        }
+    }
+    EXPECT_EQ(jvCount("raceuma", "racecode=? AND umaban<>0", {world->stageRaces.at('1')}), 0);
+    // Unsold bet types leave their arrays empty.
+    EXPECT_EQ(jvQuery("SELECT hatsubai_fukushou, hatsubai_wakuren, CASE WHEN fukushou IS NULL THEN 1 ELSE 0 END, CASE WHEN "
+                      "wakuren IS NULL THEN 1 ELSE 0 END, CASE WHEN tanshou IS NULL THEN 1 ELSE 0 END FROM odds WHERE "
+                      "racecode=?",
+                      {world->smallFieldRace}),
+              (std::vector<std::vector<std::string>>{{"0", "0", "1", "1", "0"}}));
+
+    // Scratched, excluded, jockey and weight, start time.
+    EXPECT_EQ(jvCount("raceuma", "racecode=? AND umaban=? AND ijou='1'",
+                      {world->scratchedRace, std::to_string(world->scratchedUmaban)}), 1);
+    EXPECT_EQ(jvCount("raceuma", "racecode=? AND umaban=? AND ijou='3'",
+                      {world->excludedRace, std::to_string(world->excludedUmaban)}), 1);
+    EXPECT_EQ(jvCount("raceuma", "racecode=? AND umaban=? AND bc_jockey_code IS NOT NULL AND bc_jockey_code<>jockey_code "
+                      "AND bc_futan<>futan",
+                      {world->jockeyChangeRace, std::to_string(world->jockeyChangeUmaban)}), 1);
+    EXPECT_EQ(jvCount("race", "racecode=? AND bc_hassou_zikoku IS NOT NULL AND bc_hassou_zikoku<>hassou_zikoku",
+                      {world->postTimeChangeRace}), 1);
+
+    // The special race: 30 nominations, one unregistered, one without its weight.
+    EXPECT_EQ(jvCount("tokubetsuuma", "racecode=?", {world->tokubetsuRace}), 30);
+    EXPECT_EQ(jvCount("tokubetsuuma", "racecode=? AND umacode='0000000000'", {world->tokubetsuRace}), 1);
+    EXPECT_EQ(jvQuery("SELECT futan FROM tokubetsuuma WHERE racecode=? AND futan=0", {world->tokubetsuRace}).size(), 1u);
+    EXPECT_EQ(jvCount("tokubetsuuma", "racecode=? AND umacode=? AND futan=0",
+                      {world->tokubetsuRace, world->unweighedUmacode}), 1);
+}
+
 TEST_F(RaceCardModelTest, EdgeCasesOfTheRowSets)
 {
     struct Case {
@@ -129,21 +200,29 @@ TEST_F(RaceCardModelTest, EdgeCasesOfTheRowSets)
 
 TEST_F(RaceCardModelTest, LocalAndOverseasRunsAreLeftOutWhenTheUserAsks)
 {
-    RaceCardModel all(world->fixtureRace, false);
-    ASSERT_TRUE(all.Load());
-    const auto& [code, runs] = *std::max_element(all.PastRuns().begin(), all.PastRuns().end(),
-                                                 [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
-    ASSERT_GE(runs.size(), 2u);
-    const std::string local = ibppGet<std::string>(runs.back(), 1);
-    jvExecute("UPDATE raceuma SET data_kubun='A' WHERE racecode=? AND umacode=?", {local, code});
+    // The fixture's horses ran at home and abroad: their runs outside the JRA by horse.
+    const jvgen::World& w = world->world;
+    std::map<std::string, size_t> foreign;
+    size_t foreignRuns = 0;
+    for (const jvgen::Runner& u : w.races()[static_cast<size_t>(w.fixtureRace())].runners) {
+        const jvgen::Horse& h = w.horses()[static_cast<size_t>(u.horse)];
+        for (const jvgen::RunRef& ref : h.runs) foreign[h.code] += w.races()[static_cast<size_t>(ref.race)].foreign != 0;
+        foreignRuns += foreign[h.code];
+    }
+    ASSERT_GT(foreignRuns, 0u);
     RaceCardModel with(world->fixtureRace, false);
     ASSERT_TRUE(with.Load());
-    EXPECT_EQ(with.PastRuns().at(code).size(), runs.size());
     setUserSettingLong("RemoveChihouKaigaiSenreki", 1);
     RaceCardModel without(world->fixtureRace, false);
     ASSERT_TRUE(without.Load());
-    EXPECT_EQ(without.PastRuns().at(code).size(), runs.size() - 1);
-    jvExecute("UPDATE raceuma SET data_kubun='7' WHERE racecode=? AND umacode=?", {local, code});
+    ASSERT_EQ(with.PastRuns().size(), without.PastRuns().size());
+    for (const auto& [code, runs] : with.PastRuns()) {
+        EXPECT_EQ(without.PastRuns().at(code).size(), runs.size() - foreign.at(code)) << code;
+        for (const IBPP::Row& r : without.PastRuns().at(code)) {
+            const std::string place = ibppGet<std::string>(r, 1).substr(8, 2);
+            EXPECT_TRUE(place >= "01" && place <= "10") << place;
+        }
+    }
 }
 
 TEST_F(RaceCardModelTest, EvaluationIsThatOfTheRunnersTakenIntoAccount)

@@ -5,14 +5,15 @@
 #include "idx_files.h"
 #include "jv_test_support.h"
 #include "jvcode.h"
-#include "jvimport_run.h"
-#include "jvsetup_thread.h"
+#include "render.h"
+#include "sample_index_files.h"
 #include "test_support.h"
 #include "user_setting.h"
 #include "writer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -23,32 +24,104 @@ jvgen::WorldOptions worldOptions()
     o.seed = 14;
     o.firstYear = 2022;
     o.lastYear = 2023;
-    o.daysPerYear = 8;
+    o.daysPerYear = 26;
     o.coursesPerDay = 3;
     o.racesPerCourse = 12;
     o.minRunners = 12;
     o.maxRunners = 18;
+    o.fixtureRunners = 18;
+    o.fixturePastRuns = 20;
+    o.smallFieldRunners = 4;
+    o.specialNominees = 30;
     return o;
 }
 
-std::string pickFixtureRace(const jvgen::World& w, int& runners)
+// The stage each race of the last day is set up at: the third course as a
+// race day in progress, every other race final.
+char stageOnTheLastDay(const jvgen::Race& race, const std::string& thirdCourse)
 {
-    const std::string lastDay = w.meetingDays().back();
-    int best = -1;
-    size_t bestRuns = 0;
-    for (int i : w.racesOf(lastDay)) {
-        const jvgen::Race& r = w.races()[static_cast<size_t>(i)];
-        size_t runs = 0;
-        for (const jvgen::Runner& u : r.runners) runs += w.horses()[static_cast<size_t>(u.horse)].runs.size();
-        const size_t size = r.runners.size();
-        if (best < 0 || size > w.races()[static_cast<size_t>(best)].runners.size()
-            || (size == w.races()[static_cast<size_t>(best)].runners.size() && runs > bestRuns)) {
-            best = i;
-            bestRuns = runs;
+    if (race.place != thirdCourse) return '7';
+    switch (race.racenum) {
+        case 1:
+            return '9';
+        case 2:
+            return '5';
+        case 3:
+            return '1';
+        default:
+            return race.racenum <= 9 ? '2' : '7';
+    }
+}
+
+// Stored files of the last day: one per record type and stage, made two
+// days after it, after the files of the years before.
+std::vector<jvgen::StoreFile> lastDayFiles(const jvgen::World& w, const std::map<const jvgen::Race*, char>& stages)
+{
+    const std::string day = w.meetingDays().back();
+    const std::string made = jvgen::dateText(jvgen::dayNumber(day) + 2);
+    std::vector<jvgen::StoreFile> files;
+    for (const char* type : {"RA", "SE", "O1", "O2", "O3", "O4", "O5", "O6"}) {
+        const bool odds = type[0] == 'O';
+        for (const char stage : {'7', '5', '2', '1', '9'}) {
+            if (odds && (stage == '1' || stage == '9')) continue;  // nothing sold before the draw or when cancelled
+            jvgen::StoreFile f;
+            f.spec = "RACE";
+            for (const auto& [race, at] : stages)
+                if (at == stage)
+                    for (std::string& r : jvgen::raceRecords(w, *race, type, stage)) f.records.push_back(std::move(r));
+            if (f.records.empty()) continue;
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "19%02zu%02zu", files.size() / 60, files.size() % 60);
+            f.stamp = made + stamp;
+            f.name = "RACE_" + std::string(type) + jvgen::recordStage(type, stage) + "_" + day + "_" + day + ".jvd";
+            files.push_back(std::move(f));
         }
     }
-    runners = static_cast<int>(w.races()[static_cast<size_t>(best)].runners.size());
-    return w.races()[static_cast<size_t>(best)].code();
+    return files;
+}
+
+void writeFiles(const std::string& folder, const std::vector<jvgen::StoreFile>& files)
+{
+    for (const auto& f : files) jvgen::writeStoreFile(folder, f);
+}
+
+// The notable races of the world, the latest first among those set up final.
+void findNotableRaces(RaceCardWorld& out, const std::map<const jvgen::Race*, char>& lastDay)
+{
+    const jvgen::World& w = out.world;
+    auto isFinal = [&](const jvgen::Race& r) {
+        const auto it = lastDay.find(&r);
+        return !r.foreign && (it == lastDay.end() || it->second == '7');
+    };
+    for (auto it = w.races().rbegin(); it != w.races().rend(); ++it) {
+        const jvgen::Race& r = *it;
+        if (!isFinal(r)) continue;
+        if (out.postTimeChangeRace.empty() && !r.bcHassou.empty()) out.postTimeChangeRace = r.code();
+        for (const jvgen::Runner& u : r.runners) {
+            if (out.scratchedRace.empty() && u.ijou == 1 && u.scratchedAfterSale) {
+                out.scratchedRace = r.code();
+                out.scratchedUmaban = u.umaban;
+            }
+            if (out.excludedRace.empty() && u.ijou == 3) {
+                out.excludedRace = r.code();
+                out.excludedUmaban = u.umaban;
+            }
+            if (out.jockeyChangeRace.empty() && u.bcJockey >= 0 && u.bcFutan != u.futan) {
+                out.jockeyChangeRace = r.code();
+                out.jockeyChangeUmaban = u.umaban;
+            }
+        }
+    }
+    for (const auto& [race, stage] : lastDay)
+        if (!out.stageRaces.count(stage) && race->code() != out.fixtureRace) out.stageRaces[stage] = race->code();
+    const std::string day = w.meetingDays().back();
+    out.smallFieldRace = w.races()[static_cast<size_t>(w.racesOf(day).front())].code();
+    for (int i : w.racesOf(day)) {
+        const jvgen::Race& r = w.races()[static_cast<size_t>(i)];
+        if (r.unweighedNominee < 0) continue;
+        out.tokubetsuRace = r.code();
+        out.unweighedUmacode = w.horses()[static_cast<size_t>(r.unweighedNominee)].code;
+    }
 }
 
 void setUp(RaceCardWorld& out)
@@ -57,39 +130,32 @@ void setUp(RaceCardWorld& out)
     freshJVDatabase();
     jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE' AND spec<>'TOKU'",
                "UPDATE jvupdate SET fromtime='20231231000000' WHERE spec<>'RACE' AND spec<>'TOKU'"});
+    const std::string lastDay = w.meetingDays().back();
+    const std::vector<int> lastDayRaces = w.racesOf(lastDay);
+    const std::string thirdCourse = w.races()[static_cast<size_t>(lastDayRaces.back())].place;
+    std::map<const jvgen::Race*, char> stages;
+    for (int i : lastDayRaces) {
+        const jvgen::Race& r = w.races()[static_cast<size_t>(i)];
+        stages[&r] = stageOnTheLastDay(r, thirdCourse);
+    }
+
     JVDataFolder folder;
     jvgen::StoreOptions races;
     races.grouping = jvgen::Grouping::Year;
     races.types = {"RA", "SE"};
-    for (const auto& f : jvgen::storeFiles(w, races)) jvgen::writeStoreFile(folder.path(), f);
-    // Odds and special entries of the last meeting day only.
-    const std::string lastDay = w.meetingDays().back();
-    jvgen::StoreOptions odds;
-    odds.grouping = jvgen::Grouping::Day;
-    odds.types = {"O1", "O2", "O3", "O4", "O5", "O6"};
-    odds.firstDate = odds.lastDate = lastDay;
-    for (const auto& f : jvgen::storeFiles(w, odds)) jvgen::writeStoreFile(folder.path(), f);
+    races.lastDate = jvgen::dateText(jvgen::dayNumber(lastDay) - 1);
+    writeFiles(folder.path(), jvgen::storeFiles(w, races));
+    writeFiles(folder.path(), lastDayFiles(w, stages));
     jvgen::StoreOptions toku;
     toku.spec = "TOKU";
     toku.grouping = jvgen::Grouping::Year;
     toku.types = {"TK"};
-    toku.stage = '1';
+    toku.stage = '2';
     toku.firstYear = toku.lastYear = w.options().lastYear;
-    for (const auto& f : jvgen::storeFiles(w, toku)) jvgen::writeStoreFile(folder.path(), f);
+    writeFiles(folder.path(), jvgen::storeFiles(w, toku));
+    const std::string failed = runSetupOverFolder(folder.path(), w.options().firstYear);
+    if (!failed.empty()) throw std::runtime_error("the set-up of the race card world stopped: " + failed);
 
-    JVFaultPlan plan;
-    QuickClock clock;
-    JVImportProgressLog log;
-    {
-        UseFileJVLink use(folder.path(), plan);
-        for (int run = 0; run < 4 && jvCount("jvsetup", "state<>2") > 0; ++run) {
-            log.importThread = std::make_unique<JVSetupThread>(&log, w.options().firstYear);
-            log.importThread->setClock(&clock);
-            if (runJVImportToEnd(*log.importThread) == JVImportStep::Stopped)
-                throw std::runtime_error("the set-up of the race card world stopped: " + log.reports.back().message.ToStdString());
-        }
-        log.importThread.reset();
-    }
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
     {
         IBPP::Database db = openJVDb();
@@ -98,15 +164,15 @@ void setUp(RaceCardWorld& out)
         loadJVCodeTable(db, tr);
         tr->Commit();
     }
-    // Until the generator writes index files of its own world, the test
-    // tables stand in (their courses and days are not the world's).
-    installIndexFiles(testHome());
-    loadSpeedIdxFiles();
+    const std::string dat = (std::filesystem::path(testHome()) / "DAT").string();
+    const jvgen::IndexFilesOutcome index = jvgen::writeSampleIndexFiles(w, dat);
+    if (!index.ok()) throw std::runtime_error("the index files of the world: " + index.error);
+    if (!loadSpeedIdxFiles()) throw std::runtime_error("the index files of the world do not load");
 
-    out.fixtureRace = pickFixtureRace(w, out.fixtureRunners);
-    const auto toku2 = jvQuery("SELECT t.racecode FROM tokubetsu t WHERE (SELECT count(*) FROM tokubetsuuma u WHERE "
-                               "u.racecode=t.racecode)>0 ORDER BY t.racecode ROWS 1");
-    if (!toku2.empty()) out.tokubetsuRace = toku2.front().front();
+    out.fixtureRace = w.races()[static_cast<size_t>(w.fixtureRace())].code();
+    out.fixtureRunners = static_cast<int>(w.races()[static_cast<size_t>(w.fixtureRace())].runners.size());
+    out.fixturePastRuns = w.options().fixturePastRuns;
+    findNotableRaces(out, stages);
 }
 
 }  // namespace
@@ -114,7 +180,7 @@ void setUp(RaceCardWorld& out)
 const RaceCardWorld& raceCardWorld()
 {
     static RaceCardWorld* made = [] {
-        auto* w = new RaceCardWorld{jvgen::World(worldOptions()), {}, {}, 0};
+        auto* w = new RaceCardWorld(jvgen::World(worldOptions()));
         setUp(*w);
         return w;
     }();

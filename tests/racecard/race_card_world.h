@@ -1,17 +1,37 @@
 // The generator's world as the race card tests see it: set up through the
-// JV-Link stand-in into this test process's program folder, with the code
-// tables and index tables loaded and a user database beside it.
+// JV-Link stand-in into this test process's program folder, with the world's
+// own index files, the code tables and a user database beside it.
+//
+// Two years of three courses of twelve races. The last meeting day is the
+// day of the fixture race; its third course stands at every stage of a race
+// day (cancelled, results coming in, entries, cards, final results), with
+// the odds of each; every other race has its final results.
 #pragma once
 
 #include "world.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 struct RaceCardWorld {
+    explicit RaceCardWorld(jvgen::World w) : world(std::move(w)) {}
     jvgen::World world;
-    std::string fixtureRace;       // the race with the largest field, its horses with the most past runs
-    std::string tokubetsuRace;     // a special-entry race with nominations
+    std::string fixtureRace;    // 18 runners, each with 20 past runs (local, overseas, other surface, dead heat, long rest)
+    std::string tokubetsuRace;  // a special race of 30 nominations: one "0000000000", one of weight 0
     int fixtureRunners = 0;
+
+    int fixturePastRuns = 0;                // past runs of each fixture horse
+    std::map<char, std::string> stageRaces;  // a race at each stage '1', '2', '5', '7', '9'
+    std::string smallFieldRace;             // final odds, the place and bracket bets not sold
+    std::string scratchedRace;              // a runner scratched after the sale opened
+    int scratchedUmaban = 0;
+    std::string excludedRace;               // a runner excluded by the stewards
+    int excludedUmaban = 0;
+    std::string jockeyChangeRace;           // a jockey change that changes the weight carried
+    int jockeyChangeUmaban = 0;
+    std::string postTimeChangeRace;         // start time changed
+    std::string unweighedUmacode;           // the special race's nomination of weight 0
 };
 
 // Built once per process; later calls only give it back.

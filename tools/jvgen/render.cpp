@@ -352,7 +352,8 @@ std::vector<std::string> ysRecords(const World& w, const std::string& date, char
     std::vector<std::string> places;
     const auto races = racesOfDay(w, date);
     for (const Race* r : races)
-        if (std::find(places.begin(), places.end(), r->place) == places.end()) places.push_back(r->place);
+        if (!r->foreign && std::find(places.begin(), places.end(), r->place) == places.end())
+            places.push_back(r->place);
     for (const std::string& place : places) {
         const Race* first = nullptr;
         std::vector<const Race*> graded;
@@ -452,7 +453,7 @@ std::vector<Nominee> nominees(const World& w, const Race& race, bool weightsKnow
     }
     for (int h : race.extraNominees) {
         const Horse& horse = w.horses().at(static_cast<size_t>(h));
-        add(horse, standard(horse));
+        add(horse, h == race.unweighedNominee ? 0 : standard(horse));
     }
     if (!race.unregisteredNominee.empty()) {
         Nominee n{"0000000000", race.unregisteredNominee, 1, 0, "", "", 0};
@@ -558,6 +559,7 @@ std::vector<std::string> hcRecords(const World& w, const std::string& date, char
     std::vector<std::string> out;
     int k = 0;
     for (const Race* race : racesOfDay(w, date)) {
+        if (race->foreign) continue;
         // The Wednesday before.
         const int day = race->dayNumber - (race->youbi == 1 ? 3 : 4);
         const std::string trained = dateText(day);
@@ -777,8 +779,12 @@ Record seRecord(const World& w, const Race& race, const Runner& r, char stage)
 
 std::vector<std::string> raceRecords(const World& w, const Race& race, std::string_view type, char stage)
 {
-    for (const Renderer& r : kRenderers)
-        if (type == r.type) return r.records(w, race, stage);
+    for (const Renderer& r : kRenderers) {
+        if (type != r.type) continue;
+        // A race outside the JRA: its results, nothing sold.
+        if (race.foreign && type != "RA" && type != "SE") return {};
+        return r.records(w, race, race.foreign && stage != '0' ? race.foreign : stage);
+    }
     throw std::invalid_argument("no race records of type " + std::string(type));
 }
 

@@ -26,7 +26,7 @@ KijunTimeTable standardTimes(const World& world)
     // (course, surface, distance) -> the finishers' times
     std::map<std::tuple<std::string, int, int>, Sum> sums;
     for (const Race& race : world.races()) {
-        if (race.jump()) continue;  // no speed figures for jump races
+        if (race.jump() || race.foreign) continue;  // no speed figures for jump races and races abroad
         Sum& s = sums[{race.place, race.turf() ? 0 : 1, race.kyori}];
         for (const Runner& r : race.runners) {
             if (!r.starts() || r.ijou != 0 || r.time <= 0 || r.last3f <= 0) continue;
@@ -60,6 +60,7 @@ BabaIdxTable trackIndices(const World& world)
     BabaIdxTable table;
     std::set<std::string> seen;
     for (const Race& race : world.races()) {
+        if (race.foreign) continue;
         const std::string key = race.date + race.place;
         if (!seen.insert(key).second) continue;  // the day's first race sets the day's values
         const int32_t spread = (race.dayNumber * 7 + std::stoi(race.place)) % 7 - 3;

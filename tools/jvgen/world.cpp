@@ -78,6 +78,12 @@ void WorldOptions::check() const
     need(coursesPerDay >= 1 && coursesPerDay <= 3, "courses per day must lie in 1 to 3");
     need(racesPerCourse >= 1 && racesPerCourse <= 12, "races per course must lie in 1 to 12");
     need(minRunners >= 2 && maxRunners <= 18 && minRunners <= maxRunners, "runners must lie in 2 to 18, min <= max");
+    need((fixtureRunners == 0 && fixturePastRuns == 0) ||
+             (fixtureRunners >= 2 && fixtureRunners <= 18 && fixturePastRuns >= 5 && fixturePastRuns <= 60),
+         "the fixture race has 2 to 18 runners with 5 to 60 past runs each");
+    need(smallFieldRunners == 0 || (smallFieldRunners >= 2 && smallFieldRunners <= 18),
+         "the small field has 2 to 18 runners");
+    need(specialNominees >= 0 && specialNominees <= 300, "special nominations must lie in 0 to 300");
 }
 
 std::string Race::code() const
@@ -98,7 +104,7 @@ std::vector<std::string> World::meetingDays() const
 {
     std::vector<std::string> days;
     for (const Race& r : races_)
-        if (days.empty() || days.back() != r.date) days.push_back(r.date);
+        if (!r.foreign && (days.empty() || days.back() != r.date)) days.push_back(r.date);
     return days;
 }
 
@@ -199,6 +205,8 @@ const std::vector<std::string> kBreederWordReadings = {"ボクジョウ", "フ�
 const std::vector<std::string> kBreederWordLatin = {"Bokujo", "Farm", "Stud"};
 const std::vector<std::string> kLocations = {"日高町",   "新ひだか町", "浦河町",   "新冠町", "様似町",
                                              "えりも町", "平取町",     "むかわ町", "安平町", "千歳市"};
+const std::vector<int> kTurfDistances = {1200, 1400, 1600, 1800, 2000, 2200, 2400};
+const std::vector<int> kDirtDistances = {1000, 1200, 1400, 1700, 1800, 1900, 2100};
 const std::vector<std::string> kAbroad = {"アメリカ", "アイルランド", "イギリス", "フランス", "オーストラリア"};
 const std::vector<std::string> kMeanings = {"星", "風", "光", "夢", "希望", "勝利", "翼", "海", "空", "花",
                                             "虹", "雷", "月", "炎", "森",   "川",   "雪", "桜", "鷹", "道"};
@@ -334,9 +342,14 @@ public:
     {
         makePeople();
         const WorldOptions& o = w_.options_;
+        lastDay_ = meetingDays(o.lastYear).back().first;
+        if (o.fixtureRunners) planFixture();
+        auto foreign = foreign_.begin();
         for (int year = o.firstYear; year <= o.lastYear; ++year) {
             std::map<std::string, int> courseDays;
             for (const auto& [day, week] : meetingDays(year)) {
+                for (; foreign != foreign_.end() && foreign->first.first < day; ++foreign)
+                    addForeignRace(foreign->first.first, foreign->first.second, foreign->second);
                 const auto& courses = seasonCourses(week);
                 const DayPlan plan = planDay();
                 const size_t first = w_.races_.size();
@@ -609,9 +622,7 @@ private:
             race.kyori = 2800 + 100 * rng_.range(0, 5);
         } else {
             const bool turf = card.slot % 3 != 1 || rng_.chance(30);
-            static const std::vector<int> turfDist = {1200, 1400, 1600, 1800, 2000, 2200, 2400};
-            static const std::vector<int> dirtDist = {1000, 1200, 1400, 1700, 1800, 1900, 2100};
-            race.kyori = rng_.pick(turf ? turfDist : dirtDist);
+            race.kyori = rng_.pick(turf ? kTurfDistances : kDirtDistances);
             race.track = turf ? (leftHanded(place) ? "11" : "17") : (leftHanded(place) ? "23" : "24");
             race.courseKubun = turf ? std::string(1, "ABC"[rng_.range(0, 2)]) + " " : "";
         }
@@ -634,8 +645,21 @@ private:
         race.siba = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
         race.dirt = race.tenkou == 3 ? rng_.range(2, 4) : rng_.range(1, 2);
 
-        pickRunners(race, card, year, day, plan, indexInDay);
-        runRace(race, plan.deadHeatWin == indexInDay, plan.deadHeatThird == indexInDay);
+        const auto forced = forced_.find({day, indexInDay});
+        pickRunners(race, card, year, day, plan, indexInDay, forced == forced_.end() ? nullptr : &forced->second);
+        const auto deadHeat = deadHeat_.find({day, indexInDay});
+        int deadHeatRunner = -1;
+        for (size_t i = 0; deadHeat != deadHeat_.end() && i < race.runners.size(); ++i)
+            if (race.runners[i].horse == deadHeat->second) deadHeatRunner = static_cast<int>(i);
+        runRace(race, plan.deadHeatWin == indexInDay, plan.deadHeatThird == indexInDay, deadHeatRunner);
+        if (w_.options_.fixtureRunners && day == lastDay_ && indexInDay == fixtureIndexInDay())
+            w_.fixtureRace_ = static_cast<int>(w_.races_.size());
+        addRun(std::move(race), day);
+    }
+
+    // The race's runs go to its horses; the race joins the world.
+    void addRun(Race race, int day)
+    {
         const int raceIndex = static_cast<int>(w_.races_.size());
         for (int i = 0; i < static_cast<int>(race.runners.size()); ++i) {
             const Runner& r = race.runners[i];
@@ -672,14 +696,22 @@ private:
         }
     }
 
-    void pickRunners(Race& race, const Card& card, int year, int day, const DayPlan& plan, int indexInDay)
+    // `forced`: horses that run in the race whatever it asks (the fixture's).
+    void pickRunners(Race& race, const Card& card, int year, int day, const DayPlan& plan, int indexInDay,
+                     const std::vector<int>* forced = nullptr)
     {
         const WorldOptions& o = w_.options_;
-        const int n = rng_.range(o.minRunners, o.maxRunners);
+        int n = rng_.range(o.minRunners, o.maxRunners);
+        if (o.smallFieldRunners && day == lastDay_ && indexInDay == 0) n = o.smallFieldRunners;
         std::vector<int> chosen;
+        if (forced) {
+            chosen = *forced;
+            const bool whole = race.foreign || (day == lastDay_ && indexInDay == fixtureIndexInDay());
+            n = whole ? static_cast<int>(chosen.size()) : std::max(n, static_cast<int>(chosen.size()));
+        }
         std::vector<int> eligible;
         for (int i = 0; i < static_cast<int>(w_.horses_.size()); ++i)
-            if (fits(w_.horses_[i], card, year, day)) eligible.push_back(i);
+            if (!fixtureHorses_.count(i) && fits(w_.horses_[i], card, year, day)) eligible.push_back(i);
         while (static_cast<int>(chosen.size()) < n && !eligible.empty()) {
             const size_t k = rng_.next() % eligible.size();
             chosen.push_back(eligible[k]);
@@ -721,12 +753,14 @@ private:
                                                       : 560;
             r.futan = baseFutan - (h.sex == 2 && race.juuryou != 1 ? 20 : 0);
             r.blinker = rng_.chance(12) ? 1 : 0;
-            r.ijou = rng_.chance(1) ? 1 : 0;
+            // The fixture's horses always finish.
+            const bool fixture = fixtureHorses_.count(r.horse) > 0;
+            r.ijou = rng_.chance(1) && !fixture ? 1 : 0;
             if (r.ijou == 0) {
                 r.weightKnown = !h.runs.empty();
                 r.weight = std::clamp(h.weight + 2 * rng_.range(-5, 5), 360, 600);
                 r.zougen = r.weight - h.weight;
-                if (rng_.chance(1)) r.ijou = 4;
+                if (rng_.chance(1) && !fixture) r.ijou = 4;
             }
             race.runners.push_back(r);
         }
@@ -735,7 +769,7 @@ private:
         auto pick = [&]() -> Runner* {
             std::vector<Runner*> fit;
             for (Runner& r : race.runners)
-                if (r.ijou == 0 && r.weight != 999) fit.push_back(&r);
+                if (r.ijou == 0 && r.weight != 999 && !fixtureHorses_.count(r.horse)) fit.push_back(&r);
             if (fit.size() < 3) return nullptr;
             return fit[extra_.next() % fit.size()];
         };
@@ -759,7 +793,9 @@ private:
             }
     }
 
-    void runRace(Race& race, bool deadHeatWin, bool deadHeatThird)
+    // `deadHeatRunner`: a runner that finishes in the dead heat for third
+    // (for first in a field of less than four), -1 none.
+    void runRace(Race& race, bool deadHeatWin, bool deadHeatThird, int deadHeatRunner = -1)
     {
         // Sections of 200 m; an odd hundred starts with 100 m.
         const int base = race.jump() ? 136 : race.track >= "23" ? 124 : 118;
@@ -796,6 +832,14 @@ private:
             order.push_back({i, w_.horses_[r.horse].ability + rng_.range(0, 30) - (r.ijou == 4 ? 1000 : 0)});
         }
         std::stable_sort(order.begin(), order.end(), [](const Score& a, const Score& b) { return a.score > b.score; });
+        const auto tied = std::find_if(order.begin(), order.end(), [&](const Score& s) { return s.runner == deadHeatRunner; });
+        if (tied != order.end() && order.size() >= 2) {
+            const Score s = *tied;
+            order.erase(tied);
+            const size_t at = order.size() >= 3 ? 3 : 1;
+            order.insert(order.begin() + static_cast<long>(at), s);
+            (at == 3 ? deadHeatThird : deadHeatWin) = true;
+        }
         int time = winnerTime;
         int placed = 0;
         Runner* before = nullptr;
@@ -989,6 +1033,7 @@ private:
             if (!unregistered) {
                 x.unregisteredNominee = horseName(extra_);
                 unregistered = true;
+                if (o.specialNominees && head.dayNumber == lastDay_) fillNominees(x, running);
             }
         }
         // A special race at a course without racing that day drew no nominations.
@@ -1051,6 +1096,18 @@ private:
             w5.carryEnd = alive > 0 ? 0 : w5.carryStart + w5.tickets * 100 * 7 / 10;
             w_.win5_.push_back(w5);
         }
+    }
+
+    // Nominations up to the number asked, the last one without its weight.
+    void fillNominees(Race& x, const std::set<int>& running)
+    {
+        const size_t target = static_cast<size_t>(w_.options_.specialNominees);
+        for (int h = 0; h < static_cast<int>(w_.horses_.size()); ++h) {
+            if (x.runners.size() + x.extraNominees.size() + 1 >= target) break;
+            if (running.count(h) || std::count(x.extraNominees.begin(), x.extraNominees.end(), h)) continue;
+            x.extraNominees.push_back(h);
+        }
+        if (!x.extraNominees.empty()) x.unweighedNominee = x.extraNominees.back();
     }
 
     void makeBreeders()
@@ -1167,9 +1224,100 @@ private:
         }
     }
 
+    // The race of the fixture among the last day's races: the first course's
+    // second race from the end.
+    int fixtureIndexInDay() const { return std::max(0, w_.options_.racesPerCourse - 2); }
+
+    // The fixture's horses and where each runs before the fixture race:
+    // walking back from the weekend before, one run a weekend, the local and
+    // overseas runs on the Wednesday before a weekend it skips, and one gap
+    // of 60 days or more.
+    void planFixture()
+    {
+        const WorldOptions& o = w_.options_;
+        std::vector<std::vector<int>> weekends;  // days of each weekend before the fixture's, oldest first
+        for (int year = o.firstYear; year <= o.lastYear; ++year)
+            for (const auto& [day, week] : meetingDays(year)) {
+                if (lastDay_ - day < 2) continue;
+                if (!weekends.empty() && day - weekends.back().front() < 2) weekends.back().push_back(day);
+                else weekends.push_back({day});
+            }
+        const int runs = o.fixturePastRuns;
+        for (int f = 0; f < o.fixtureRunners; ++f) {
+            const int horse = newHorse(o.lastYear, 5, 2);
+            fixtureHorses_.insert(horse);
+            forced_[{lastDay_, fixtureIndexInDay()}].push_back(horse);
+            const int localAt = 1 + f % 3, overseasAt = runs / 2 + f % 3, restAt = 4 + f % 3;
+            int w = static_cast<int>(weekends.size()) - 1;
+            int later = lastDay_;
+            for (int k = 0; k < runs; ++k) {
+                const char kind = k == localAt ? 'A' : k == overseasAt ? 'B' : 0;
+                const int gap = k == restAt ? 60 : 5;
+                int day = 0;
+                for (; w >= 0; --w) {
+                    const std::vector<int>& days = weekends[static_cast<size_t>(w)];
+                    day = kind ? days.front() - 3 : days[static_cast<size_t>(f + k) % days.size()];
+                    if (later - day >= gap) break;
+                }
+                if (w < 0) throw std::invalid_argument("too few meeting days for the fixture race's past runs");
+                --w;
+                later = day;
+                if (kind) {
+                    foreign_[{day, kind}].push_back(horse);
+                    continue;
+                }
+                const int course = (f + k) % o.coursesPerDay;
+                const int racenum = o.racesPerCourse - (f * 7 + k) % std::min(o.racesPerCourse, 6);
+                const std::pair<int, int> at{day, course * o.racesPerCourse + racenum - 1};
+                forced_[at].push_back(horse);
+                if (f == 0 && k == 3) deadHeat_[at] = horse;
+            }
+        }
+    }
+
+    // A local ('A') or overseas ('B') race of some of the fixture's horses.
+    void addForeignRace(int day, char kind, const std::vector<int>& horses)
+    {
+        Race race;
+        race.dayNumber = day;
+        race.date = dateText(day);
+        race.youbi = 0;
+        race.foreign = kind;
+        const bool local = kind == 'A';
+        race.place = local ? "44" : "A8";
+        race.racenum = 11;
+        const Card card{11, "13", 3, 8, "999", false, false};
+        race.shubetsu = card.shubetsu;
+        race.kigou = "000";
+        race.juuryou = 2;
+        for (int i = 0; i < 5; ++i) race.jouken[i] = i == 0 ? "000" : card.cls;
+        race.kyori = rng_.pick(local ? kDirtDistances : kTurfDistances);
+        race.track = local ? "24" : "17";
+        const size_t p = rng_.next() % std::size(kNamePrefixes);
+        race.hondai = std::string(kNamePrefixes[p].kanji) + (local ? "賞" : "ステークス");
+        race.hondaiEng = std::string(kNamePrefixes[p].latin) + (local ? " Sho" : " Stakes");
+        race.ryakusho10 = firstChars(race.hondai, 10);
+        race.ryakusho6 = firstChars(race.hondai, 6);
+        race.ryakusho3 = firstChars(race.hondai, 3);
+        static const int share[] = {100, 40, 25, 15, 10, 0, 0};
+        for (int i = 0; i < 7; ++i) race.honshoukin[i] = 300000LL * share[i] / 100;
+        race.hassou = local ? "2010" : "2340";
+        race.tenkou = rng_.range(1, 3);
+        race.siba = rng_.range(1, 2);
+        race.dirt = rng_.range(1, 2);
+        pickRunners(race, card, race.year(), day, DayPlan{}, -1, &horses);
+        runRace(race, false, false);
+        addRun(std::move(race), day);
+    }
+
     World& w_;
     Rng rng_;
     Rng extra_;
+    int lastDay_ = 0;
+    std::set<int> fixtureHorses_;
+    std::map<std::pair<int, int>, std::vector<int>> forced_;  // (day, race of the day) -> the fixture's horses
+    std::map<std::pair<int, int>, int> deadHeat_;             // (day, race of the day) -> horse in a dead heat
+    std::map<std::pair<int, char>, std::vector<int>> foreign_;  // (day, kind) -> the fixture's horses
     std::set<std::string> names_;
     std::map<int, int> serial_;
 };

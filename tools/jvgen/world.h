@@ -28,6 +28,21 @@ struct WorldOptions {
     int racesPerCourse = 6;  // 1 to 12
     int minRunners = 8;      // 2 to 18
     int maxRunners = 14;
+    // The fixture race (0: none): a race of `fixtureRunners` horses on the
+    // last meeting day (the first course's second race from the end), each
+    // of which ran `fixturePastRuns` times before it: on the JRA weekends
+    // before, once in a local and once in an overseas race (the Wednesday
+    // before a weekend it skips), with a rest of 60 days or more, and one of
+    // them in a dead heat.
+    int fixtureRunners = 0;  // 2 to 18
+    int fixturePastRuns = 0;  // 5 to 60
+    // The last meeting day's first race has this many runners, so that some
+    // bet types are not sold (0: as drawn; 2 to 18).
+    int smallFieldRunners = 0;
+    // The last meeting day's first special race has this many nominations
+    // (its runners, horses that did not run, the one not yet registered and
+    // one whose weight is not set yet); 0: as drawn.
+    int specialNominees = 0;
 
     // About one year of the data service: 3,456 races and some 48,000 runners.
     static WorldOptions fullYear(int year, std::uint64_t seed = 1);
@@ -189,6 +204,10 @@ struct Race {
     std::string tsuukajun[4];
     std::vector<Runner> runners;  // by horse number
     int recordKubun = 0;          // 2: a course record was set
+    // 'A' a local race, 'B' an overseas one: run outside the JRA, its race
+    // and runner records carry that stage and it has no other records; 0 a
+    // JRA race.
+    char foreign = 0;
     // Changes announced on race day; the card shows the earlier values.
     std::string bcHassou;  // earlier start time, empty none
     std::string bcTrack;   // earlier track, empty none
@@ -198,6 +217,7 @@ struct Race {
     // registered (empty name: none).
     std::vector<int> extraNominees;
     std::string unregisteredNominee;
+    int unweighedNominee = -1;  // a nominated horse (of extraNominees) whose weight is not set yet
 
     std::string code() const;  // year, month-day, course, race number: 12 characters
     int year() const;
@@ -249,6 +269,8 @@ public:
     // mother, their parents, then the great-grandparents; -1 unknown.
     std::vector<int> pedigree(int horse) const;
     const Win5* win5Of(const std::string& date) const;
+    // Index of the fixture race in races(), -1 without one.
+    int fixtureRace() const { return fixtureRace_; }
 
 private:
     WorldOptions options_;
@@ -261,6 +283,7 @@ private:
     std::vector<WeatherNotice> weather_;
     std::vector<Win5> win5_;
     std::vector<Race> unheld_;
+    int fixtureRace_ = -1;
     friend class WorldBuilder;
 };
 
