@@ -269,8 +269,10 @@ int main(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     bool gui = false;
     if (display && *display) {
+        // The command line is the benchmark library's.
+        int wxArgc = 1;
         wxApp::SetInstance(new GuardedApp());
-        gui = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        gui = wxEntryStart(wxArgc, argv) && wxTheApp->CallOnInit();
     }
     if (!gui) {
         std::fprintf(stderr, "racecard_bench needs a display: run it under xvfb-run -a\n");
