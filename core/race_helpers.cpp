@@ -118,3 +118,8 @@ std::vector<int32_t> parseThreeDigitList(const std::string& text)
     }
     return values;
 }
+
+bool isRegisteredUmacode(const std::string& umacode)
+{
+    return !umacode.empty() && umacode != kNoRegistrationUmacode;
+}

@@ -14,6 +14,12 @@ bool hasChakujun(const std::string& ijou);
 // Scratched or excluded: "1", "2", "3".
 bool isTorikesiJogai(const std::string& ijou);
 
+// The horse code of a runner without a registration number.
+inline constexpr const char* kNoRegistrationUmacode = "0000000000";
+// Horses that can have marks and past runs: a registration number (unregistered
+// horses share one code, so a history read by it would not be theirs).
+bool isRegisteredUmacode(const std::string& umacode);
+
 // Grade mark ("Ｇ１", "JG2", "Ｌ" ...); empty for "E" and unknown codes.
 std::wstring getGradeText(const std::string& grade);
 

@@ -70,11 +70,6 @@ const char* const kKesiUma = "SELECT umacode FROM yosou_sirusi WHERE racecode=? 
 
 }  // namespace racecard_sql
 
-bool isRegisteredUmacode(const std::string& umacode)
-{
-    return !umacode.empty() && umacode != kNoRegistrationUmacode;
-}
-
 RaceCardModel::RaceCardModel(std::string racecode, bool tokubetsu)
     : racecode_(std::move(racecode)), tokubetsu_(tokubetsu)
 {

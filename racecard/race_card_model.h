@@ -6,6 +6,7 @@
 
 #include "ibpp.h"
 #include "odds_row.h"
+#include "race_helpers.h"
 #include "speed_idx.h"
 
 #include <map>
@@ -47,10 +48,6 @@ extern const char* const kKesiUma;
 }  // namespace racecard_sql
 
 using PastRunRows = std::map<std::string, std::vector<IBPP::Row>>;
-
-inline constexpr const char* kNoRegistrationUmacode = "0000000000";
-// Horses that can have marks and past runs: a registration number.
-bool isRegisteredUmacode(const std::string& umacode);
 
 // The eleven header texts and their colour cues.
 struct RaceHeaderTexts {
