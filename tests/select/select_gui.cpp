@@ -1,0 +1,102 @@
+#include "select_gui.h"
+
+#include "ipc.h"
+#include "ipc_items.h"
+#include "openers.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <sys/wait.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+void pumpEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+SelectTestParent::SelectTestParent()
+    : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 900), wxDEFAULT_FRAME_STYLE,
+                  "main")
+{
+}
+
+RecordedOpens::RecordedOpens()
+{
+    opener::registerRaceSelectFrame([this](MDIParentEx*, const IBPP::Date& day) { days.push_back(day); });
+    opener::registerShutsubahyouFrame([this](MDIParentEx*, const std::string& racecode, int page, bool tokubetsu) {
+        cards.push_back({racecode, page, tokubetsu});
+    });
+}
+
+RecordedOpens::~RecordedOpens()
+{
+    opener::registerRaceSelectFrame(nullptr);
+    opener::registerShutsubahyouFrame(nullptr);
+}
+
+std::string saveSelectScreenshot(wxWindow* window, const std::string& name)
+{
+    const wxRect r = window->GetScreenRect();
+    wxBitmap shot(r.width, r.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    const char* dir = std::getenv("KT_SHOT_DIR");
+    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name;
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    return path;
+}
+
+namespace {
+
+// With KT_SELECT_POKE set, this binary is the other instance: it sends the
+// item and ends before any test runs (environments are set up only when
+// a test is chosen).
+class PokeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* item = std::getenv("KT_SELECT_POKE");
+        if (!item || !*item) return;
+        ClientSideIPC().PokeAll(ipcitem::kTopic, item, nullptr, 0);
+        std::exit(0);
+    }
+};
+const auto* const pokeEnvironment = ::testing::AddGlobalTestEnvironment(new PokeEnvironment);
+
+}  // namespace
+
+bool pokeFromAnotherProcess(const std::string& item)
+{
+    const int pid = startProcess({binPath("select_tests"), "--gtest_filter=KaisaiYears.*"},
+                                 {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1", "KT_SELECT_POKE=" + item});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
