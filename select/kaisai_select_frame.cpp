@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dc.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -68,11 +69,14 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     addBox(ID_KaisaiSchedule, "schedule", "今後の予定も表示");
     toolbar_->Realize();
     SetToolBar(toolbar_);
+    toolbar_->SetSize(toolbar_->GetBestSize());
 
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
     table_ = new wxGridStringTable(1, 5);
     grid_->SetTable(table_, true, wxGrid::wxGridSelectCells);
+    // The area beyond the cells.
     grid_->SetBackgroundColour(*wxLIGHT_GREY);
+    grid_->GetGridWindow()->SetBackgroundColour(*wxLIGHT_GREY);
     grid_->SetColLabelSize(scaled(scale, 20));
     grid_->SetColLabelValue(0, u8("開催日"));
     grid_->SetColLabelValue(1, u8("場所"));
@@ -91,7 +95,13 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     const int widths[] = {120, 42, 42, 42, 500};
     for (int c = 0; c < 5; ++c) grid_->SetColSize(c, scaled(scale, widths[c]));
 
+    // The grid fills the client area below the toolbar.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid_, 1, wxEXPAND);
+    SetSizer(sizer);
+
     LoadKaisaiList();
+    LayoutToolBar();
     wxSizeEvent size(GetSize(), GetId());
     size.SetEventObject(this);
     wxPostEvent(this, size);
@@ -156,9 +166,7 @@ void KaisaiSelectFrame::LoadKaisaiList()
 void KaisaiSelectFrame::LayoutToolBar()
 {
     MDIChildEx::LayoutToolBar();
-    if (!grid_) return;
-    grid_->SetSize(wxRect(GetClientAreaOrigin(), GetClientSize()));
-    grid_->ForceRefresh();
+    if (grid_) grid_->ForceRefresh();
 }
 
 void KaisaiSelectFrame::OnFilterChanged(wxCommandEvent&) { LoadKaisaiList(); }

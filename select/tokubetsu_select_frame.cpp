@@ -10,6 +10,7 @@
 #include "user_setting.h"
 
 #include <wx/dc.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -46,6 +47,7 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
     toolbar_->EnableTool(ID_TokubetsuIkkatsu, false);
     toolbar_->Realize();
     SetToolBar(toolbar_);
+    toolbar_->SetSize(toolbar_->GetBestSize());
 
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
     grid_->SetRowLabelSize(0);
@@ -65,16 +67,13 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
             grid_->SetCellRenderer(r, c, new RaceSelectGridCellRenderer(list[i], s));
         }
     }
-    grid_->SetSize(wxRect(GetClientAreaOrigin(),
-                          wxSize(px(cols * 241 * s), px(rows * 37 * s) + grid_->GetColLabelSize())));
+    // The grid keeps the size of its cards, below the toolbar.
+    grid_->SetMinSize(wxSize(px(cols * 241 * s), px(rows * 37 * s) + grid_->GetColLabelSize()));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid_, 0, wxALIGN_LEFT);
+    SetSizer(sizer);
     grid_->Refresh();
-}
-
-void TokubetsuSelectFrame::LayoutToolBar()
-{
-    MDIChildEx::LayoutToolBar();
-    // The grid keeps its size; it stands below the toolbar.
-    if (grid_) grid_->Move(GetClientAreaOrigin());
+    LayoutToolBar();
 }
 
 void TokubetsuSelectFrame::OnGridLeftDblClick(wxGridEvent& event) { OpenCell(event.GetRow(), event.GetCol()); }

@@ -16,7 +16,6 @@ class TokubetsuSelectFrame : public MDIChildEx {
 public:
     TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces races);
 
-    void LayoutToolBar() override;
     // What a double click on the cell does.
     void OpenCell(int row, int col);
 

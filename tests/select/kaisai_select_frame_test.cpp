@@ -273,15 +273,8 @@ TEST_F(KaisaiFrameTest, Screenshot)
 {
     KaisaiSelectFrame* list = open();
     toggle(list, "schedule", true);
-    parent->Raise();
-    pumpEvents();
-    wxMilliSleep(300);
-    pumpEvents();
     saveSelectScreenshot(parent, "kaisai_select_2023.png");
     chooseYear(list, 1999);
-    pumpEvents();
-    wxMilliSleep(200);
-    pumpEvents();
     saveSelectScreenshot(parent, "kaisai_select_1999.png");
 }
 

@@ -49,12 +49,31 @@ RecordedOpens::~RecordedOpens()
 
 std::string saveSelectScreenshot(wxWindow* window, const std::string& name)
 {
+    // Lets the X server show what the windows painted.
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < end) {
+        pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const wxRect r = window->GetScreenRect();
     wxBitmap shot(r.width, r.height, 24);
     {
         wxScreenDC screen;
         wxMemoryDC dc(shot);
         dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    // The X server's own picture of the screen where it can be had: the
+    // screen device context of GTK can hand back what it read first.
+    const std::string root = testHome() + "/screen.png";
+    if (std::system(("import -window root " + root + " 2>/dev/null").c_str()) == 0) {
+        wxImage whole;
+        if (whole.LoadFile(wxString::FromUTF8(root), wxBITMAP_TYPE_PNG)
+            && wxRect(0, 0, whole.GetWidth(), whole.GetHeight()).Contains(r))
+            shot = wxBitmap(whole.GetSubImage(r));
+        std::filesystem::remove(root);
     }
     const char* dir = std::getenv("KT_SHOT_DIR");
     const std::string folder = dir && *dir ? dir : testHome() + "/shots";

@@ -160,10 +160,6 @@ TEST_F(TokubetsuFrameTest, Screenshot)
 {
     TokubetsuSelectFrame* list = openTokubetsuSelectFrame(parent);
     ASSERT_TRUE(list);
-    parent->Raise();
-    pumpEvents();
-    wxMilliSleep(300);
-    pumpEvents();
     saveSelectScreenshot(parent, "tokubetsu_select.png");
 }
 
