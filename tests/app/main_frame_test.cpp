@@ -553,7 +553,7 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
     auto command = [&](int id) {
         wxCommandEvent e(wxEVT_MENU, id);
         frame->HandleWindowEvent(e);
-        pump();
+        pumpEvents();
     };
     command(ID_OpenKaisaiSelect);
     wxWindow* kaisai = wxWindow::FindWindowByName("KaisaibiSentaku", frame);
@@ -568,7 +568,7 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
     EXPECT_EQ(frame->GetCurrentPage(), tokubetsu);
     EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
     frame->Destroy();
-    pump();
+    pumpEvents();
     opener::registerKaisaiSelectFrame(nullptr);
     opener::registerTokubetsuSelectFrame(nullptr);
     opener::registerShutsubahyouFrame(nullptr);

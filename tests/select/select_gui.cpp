@@ -10,22 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-
-void pumpEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 SelectTestParent::SelectTestParent()
     : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 900), wxDEFAULT_FRAME_STYLE,
@@ -54,10 +45,7 @@ std::string saveSelectScreenshot(wxWindow* window, const std::string& name)
     window->Refresh();
     window->Update();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    while (std::chrono::steady_clock::now() < end) {
-        pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitFor([&] { return std::chrono::steady_clock::now() >= end; });
     const wxRect r = window->GetScreenRect();
     wxBitmap shot(r.width, r.height, 24);
     {
@@ -106,16 +94,11 @@ bool pokeFromAnotherProcess(const std::string& item)
 {
     const int pid = startProcess({binPath("select_tests"), "--gtest_filter=KaisaiYears.*"},
                                  {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1", "KT_SELECT_POKE=" + item});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

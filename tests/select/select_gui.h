@@ -1,15 +1,13 @@
-// What the window tests of the selection lists share: a main window, the
-// event pump, openers that record their calls, screenshots and a second
+// What the window tests of the selection lists share: a main window, openers that record their calls, screenshots and a second
 // process that sends an item to this one.
 #pragma once
 
+#include "gui_test.h"
 #include "ibpp.h"
 #include "mdi_child.h"
 
 #include <string>
 #include <vector>
-
-void pumpEvents();
 
 class SelectTestParent : public MDIParentEx {
 public:
