@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/log.h>
 
 SelectTestParent::SelectTestParent()
     : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 900), wxDEFAULT_FRAME_STYLE,
@@ -57,6 +58,7 @@ std::string saveSelectScreenshot(wxWindow* window, const std::string& name)
     // screen device context of GTK can hand back what it read first.
     const std::string root = testHome() + "/screen.png";
     if (std::system(("import -window root " + root + " 2>/dev/null").c_str()) == 0) {
+        wxLogNull quiet;  // a partial picture is no error box, only the fallback
         wxImage whole;
         if (whole.LoadFile(wxString::FromUTF8(root), wxBITMAP_TYPE_PNG)
             && wxRect(0, 0, whole.GetWidth(), whole.GetHeight()).Contains(r))
