@@ -10,6 +10,7 @@
 #include "ipc_items.h"
 #include "jvlink_holder.h"
 #include "message_service.h"
+#include "openers.h"
 #include "printing.h"
 #include "setup_year_dialog.h"
 #include "startup.h"
@@ -129,6 +130,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
     EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
+    EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
+    EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -331,9 +334,7 @@ void MyFrame::DisablePendingCommands()
 {
     // Commands whose windows, dialogs or jobs are built with later parts of
     // the program; each is enabled where its handler is added.
-    static const int pending[] = {
-        ID_OpenKaisaiSelect,    // the meeting-date list
-        ID_OpenTokubetsuSelect, // the special-entry race list
+    std::vector<int> pending = {
         ID_OpenJockeyCatalog,   // the jockey list
         ID_OpenTrainerCatalog,  // the trainer list
         ID_OpenBabaIdxSelect,   // the track-index day window
@@ -345,6 +346,9 @@ void MyFrame::DisablePendingCommands()
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
+    // The selection lists open through their library's openers.
+    if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
+    if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -598,6 +602,10 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
     // window is there.
     startCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
+
+void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
+
+void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {

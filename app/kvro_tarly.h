@@ -136,6 +136,8 @@ public:
     void OnInitUserDb(wxCommandEvent& event);
     void OnReadKijunTimeFiles(wxCommandEvent& event);
     void OnJVImport(wxCommandEvent& event);
+    void OnOpenKaisaiSelect(wxCommandEvent& event);
+    void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);

@@ -1,11 +1,15 @@
 #include "window_openers.h"
 
+#include "kaisai_select_frame.h"
 #include "openers.h"
 #include "race_card_frame.h"
+#include "tokubetsu_select_frame.h"
 
 void registerWindowOpeners()
 {
     opener::registerShutsubahyouFrame([](MDIParentEx* parent, const std::string& racecode, int page, bool tokubetsu) {
         openShutsubahyouFrame(parent, racecode, page, tokubetsu);
     });
+    opener::registerKaisaiSelectFrame([](MDIParentEx* parent) { openKaisaiSelectFrame(parent); });
+    opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
 }

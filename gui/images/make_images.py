@@ -269,6 +269,33 @@ def app_icon():
     c.save("101_app.png")
 
 
+def small(name, draw):
+    c = Canvas(20, 20)
+    draw(c)
+    c.save(name)
+
+
+def order(c, descending):  # bars growing or shrinking, with an arrow
+    for i in range(4):
+        w = 3 + 2 * (3 - i if descending else i)
+        c.rect(2, 3 + i * 4, 2 + w, 5 + i * 4, DARK)
+    c.rect(14, 3, 16, 13, BLUE)
+    if descending:
+        c.polygon([(11, 12), (19, 12), (15, 18)], BLUE)
+    else:
+        c.rect(14, 8, 16, 17, BLUE)
+        c.polygon([(11, 8), (19, 8), (15, 2)], BLUE)
+
+
+def step(c, forward):  # a triangle and a bar: to the next or the previous meeting
+    if forward:
+        c.polygon([(4, 3), (14, 10), (4, 17)], GREEN)
+        c.rect(14, 3, 17, 17, GREEN)
+    else:
+        c.polygon([(16, 3), (6, 10), (16, 17)], GREEN)
+        c.rect(3, 3, 6, 17, GREEN)
+
+
 def main():
     toolbar("129_print.png", printer)
     toolbar("130_jvimport.png", acquire)
@@ -280,6 +307,10 @@ def main():
     toolbar("139_jockey.png", jockey)
     toolbar("142_tokubetsu.png", lambda c: calendar(c, lambda c: star(c, 25, 18, 6, (240, 180, 0))))
     toolbar("145_kaisai.png", calendar)
+    small("168_descending.png", lambda c: order(c, True))
+    small("169_ascending.png", lambda c: order(c, False))
+    small("170_next.png", lambda c: step(c, True))
+    small("171_previous.png", lambda c: step(c, False))
     sun()
     cloud()
     rain()

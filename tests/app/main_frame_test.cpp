@@ -7,9 +7,11 @@
 #include "ipc.h"
 #include "jvlink_holder.h"
 #include "kvro_tarly.h"
+#include "openers.h"
 #include "printing.h"
 #include "test_support.h"
 #include "user_setting.h"
+#include "window_openers.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +533,45 @@ TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
     EXPECT_TRUE(frame->IsShown());
     frame->Destroy();
     pumpEvents();
+}
+
+// Commands 2 and 25 open the meeting-date list and the special-entry list
+// through the registered openers, or bring the open one to the front.
+TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
+{
+    REQUIRE_GUI();
+    resetTestDatabases();
+    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    registerWindowOpeners();
+    auto* frame = new MyFrame();
+    frame->Show();
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (int id : {ID_OpenKaisaiSelect, ID_OpenTokubetsuSelect}) {
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+        EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(id)) << id;
+    }
+    auto command = [&](int id) {
+        wxCommandEvent e(wxEVT_MENU, id);
+        frame->HandleWindowEvent(e);
+        pumpEvents();
+    };
+    command(ID_OpenKaisaiSelect);
+    wxWindow* kaisai = wxWindow::FindWindowByName("KaisaibiSentaku", frame);
+    ASSERT_TRUE(kaisai);
+    command(ID_OpenTokubetsuSelect);
+    wxWindow* tokubetsu = wxWindow::FindWindowByName("TokubetsuSelectFrame", frame);
+    ASSERT_TRUE(tokubetsu);
+    EXPECT_EQ(frame->GetCurrentPage(), tokubetsu);
+    command(ID_OpenKaisaiSelect);
+    EXPECT_EQ(frame->GetCurrentPage(), kaisai);
+    command(ID_OpenTokubetsuSelect);
+    EXPECT_EQ(frame->GetCurrentPage(), tokubetsu);
+    EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
+    frame->Destroy();
+    pumpEvents();
+    opener::registerKaisaiSelectFrame(nullptr);
+    opener::registerTokubetsuSelectFrame(nullptr);
+    opener::registerShutsubahyouFrame(nullptr);
 }
 
 }  // namespace
