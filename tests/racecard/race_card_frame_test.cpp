@@ -8,6 +8,7 @@
 #include "ipc_items.h"
 #include "jv_test_support.h"
 #include "race_card_frame.h"
+#include "race_card_frame_fixture.h"
 #include "race_card_world.h"
 #include "test_support.h"
 #include "ui_style.h"
@@ -24,66 +25,6 @@
 #include <wx/toolbar.h>
 
 namespace {
-
-void pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-class TestParent : public MDIParentEx {
-public:
-    TestParent()
-        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
-                      "main")
-    {
-    }
-    void OnChildrenChanged() override {}
-};
-
-// Records the items this instance receives.
-class ItemLog : public IPCEventHandler {
-public:
-    ItemLog() { registerIPCEventHandler(this); }
-    ~ItemLog() { unregisterIPCEventHandler(this); }
-    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
-    {
-        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
-    }
-    std::vector<std::pair<wxString, std::string>> items;
-};
-
-class RaceCardFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_GUI();
-        world = &raceCardWorld();
-        clearUserMarks();
-        testMessages().clear();
-        static bool server = startIPCServer();
-        ASSERT_TRUE(server);
-        parent = new TestParent();
-        parent->Show();
-        pump();
-    }
-    void TearDown() override
-    {
-        if (parent) parent->Destroy();
-        pump();
-    }
-    ShutsubahyouFrame* open(const std::string& racecode, int page = 0, bool tokubetsu = false)
-    {
-        ShutsubahyouFrame* card = openShutsubahyouFrame(parent, racecode, page, tokubetsu);
-        pump();
-        return card;
-    }
-    const RaceCardWorld* world = nullptr;
-    TestParent* parent = nullptr;
-};
 
 TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
 {
