@@ -19,7 +19,7 @@
 #include <filesystem>
 
 #include <wx/app.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -232,12 +232,13 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
 
 void saveScreenshot(wxWindow* window, const std::string& name)
 {
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
+    // The window's client area as the server shows it.
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size, 24);
     {
-        wxScreenDC screen;
         wxMemoryDC dc(shot);
-        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        wxClientDC client(window);
+        dc.Blit(wxPoint(), size, &client, wxPoint());
     }
     const char* dir = std::getenv("KT_SHOT_DIR");
     const std::string folder = dir && *dir ? dir : testHome() + "/shots";
@@ -245,21 +246,28 @@ void saveScreenshot(wxWindow* window, const std::string& name)
     EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
+// Lets the X server show what the windows drew.
+void settle(wxWindow* window)
+{
+    window->Raise();
+    window->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        window->Update();
+        wxMilliSleep(50);
+    }
+}
+
 TEST_F(RaceCardFrameTest, Screenshots)
 {
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
     ASSERT_TRUE(toku && toku->IsBuilt());
-    parent->Raise();
-    pump();
-    wxMilliSleep(300);
-    pump();
+    settle(parent);
     saveScreenshot(parent, "racecard_tokubetsu.png");
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
-    parent->Raise();
-    pump();
-    wxMilliSleep(300);
-    pump();
+    ASSERT_EQ(parent->GetCurrentPage(), card);
+    settle(parent);
     saveScreenshot(parent, "racecard_18.png");
 }
 
