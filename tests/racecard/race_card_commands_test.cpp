@@ -40,16 +40,6 @@ public:
 };
 const auto* const cardPeer = ::testing::AddGlobalTestEnvironment(new CardPeer);
 
-bool pumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500; ++i) {
-        pump();
-        if (done()) return true;
-        wxMilliSleep(10);
-    }
-    return false;
-}
-
 void poke(const char* item, const std::string& data)
 {
     ClientSideIPC().PokeAll(ipcitem::kTopic, item, data.data(), data.size());
@@ -347,7 +337,7 @@ TEST_F(RaceCardCommandsTest, AMarkSetInAnotherProcessReachesTheOpenCards)
         // The peer's items arrive while it waits for the answers: serve them.
         std::atomic<int> status = -2;
         std::thread waiter([&] { status = waitProcess(pid); });
-        pumpUntil([&] { return status != -2; });
+        waitFor([&] { return status != -2; });
         waiter.join();
         EXPECT_EQ(status, 0);
         pump();
@@ -359,14 +349,14 @@ TEST_F(RaceCardCommandsTest, AMarkSetInAnotherProcessReachesTheOpenCards)
 
     // The open card in front shows the other process's mark at once and reloads for its day.
     runPeer(1);
-    EXPECT_TRUE(pumpUntil([&] { return markOf() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return markOf() == 1; }));
     EXPECT_EQ(card->RaceDataReloads(), 1);
 
     // Behind another card it keeps the two names and replays them once when selected.
     ShutsubahyouFrame* front = open(card->Model().OtherCourseRaces().at(0));
     ASSERT_TRUE(front && front->IsBuilt());
     runPeer(2);
-    EXPECT_TRUE(pumpUntil([&] { return card->PendingItems().size() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return card->PendingItems().size() == 2; }));
     EXPECT_EQ(card->PendingItems(), (std::vector<wxString>{"sokuhou", "yosousirusi"}));
     EXPECT_EQ(markOf(), 1);
     EXPECT_EQ(card->RaceDataReloads(), 1);

@@ -17,14 +17,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
 
-inline void pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
+inline void pump() { pumpEvents(5); }
 
 // Like the program's main window, it hands a tab its kept items before the tab shows.
 class TestParent : public MDIParentEx {
