@@ -2,18 +2,24 @@
 
 #include "check_uma.h"
 #include "dbaccess.h"
+#include "app_clock.h"
 #include "db_error_report.h"
 #include "format.h"
 #include "idx_tables.h"
 #include "ipc_items.h"
+#include "jv_video.h"
 #include "jvcode.h"
 #include "message_service.h"
 #include "odds_text.h"
+#include "openers.h"
 #include "race_helpers.h"
 #include "setting_colours.h"
+#include "task_process.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
+
+#include <algorithm>
 
 #include <wx/dcmemory.h>
 #include <wx/notebook.h>
@@ -60,6 +66,18 @@ GridDenmaHelperBase::GridDenmaHelperBase(std::set<std::string>& filterKeys, Odds
 }
 
 GridDenmaHelperBase::~GridDenmaHelperBase() = default;
+
+int GridDenmaHelperBase::ColumnOf(DenmaColumn kind, int param) const
+{
+    for (size_t j = 0; j < columns_.size(); ++j)
+        if (columns_[j]->Kind() == kind && columns_[j]->Param() == param) return static_cast<int>(j);
+    return -1;
+}
+
+int GridDenmaHelperBase::FieldSize() const
+{
+    return header_ ? ibppGet<int>(header_, header_col::kTourokuTousuu) : RunnerCount();
+}
 
 double GridDenmaHelperBase::Scale() const { return getUiScale(largeFont); }
 
@@ -260,161 +278,12 @@ GridDenmaHelperBase::DenmaColRendererBase::DenmaColRendererBase(GridDenmaHelperB
 {
 }
 
-void GridDenmaHelperBase::DenmaColRendererBase::OnRightClick(int row)
-{
-    if (kind_ == DenmaColumn::YosouSirusi && helper_.onSirusiMenu)
-        helper_.onSirusiMenu(text(helper_.Runner(row), runner_col::kUmacode));
-}
-
-void GridDenmaHelperBase::DenmaColRendererBase::OnDoubleClick(int) {}
-
 void GridDenmaHelperBase::DenmaColRendererBase::DrawWakuSeparator(wxDC& dc, int row, const wxRect& rect)
 {
     if (row <= 0 || row >= helper_.RunnerCount()) return;
     if (num(helper_.Runner(row - 1), runner_col::kWakuban) == num(helper_.Runner(row), runner_col::kWakuban)) return;
     dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
     dc.DrawLine(rect.x, rect.y, rect.x + rect.width, rect.y);
-}
-
-namespace {
-
-void drawCentred(wxDC& dc, const wxString& s, const wxRect& r)
-{
-    const wxSize e = dc.GetTextExtent(s);
-    dc.DrawText(s, r.x + (r.width - e.x) / 2, r.y + (r.height - e.y) / 2);
-}
-
-void drawTwoLines(wxDC& dc, const wxString& upper, const wxString& lower, const wxRect& r)
-{
-    const wxRect top(r.x, r.y, r.width, r.height / 2), bottom(r.x, r.y + r.height / 2, r.width, r.height / 2);
-    drawCentred(dc, upper, top);
-    drawCentred(dc, lower, bottom);
-}
-
-}  // namespace
-
-void GridDenmaHelperBase::DenmaColRendererBase::Draw(wxGrid&, wxGridCellAttr&, wxDC& dc, const wxRect& rect,
-                                                     int row, int, bool)
-{
-    if (row < 0 || row >= helper_.RunnerCount()) return;
-    const IBPP::Row& r = helper_.Runner(row);
-    const std::string umacode = text(r, runner_col::kUmacode);
-    const std::string racecode = helper_.Header() ? text(helper_.Header(), header_col::kRacecode) : std::string();
-    dc.SetFont(helper_.CellFont());
-    wxColour preferred, second, textColour;
-    wxString upper, lower, single;
-    int k = -1;
-    switch (kind_) {
-    case DenmaColumn::Umaban: {
-        const int umaban = helper_.DisplayUmaban(r);
-        int waku = num(r, runner_col::kWakuban);
-        if (waku == 0) waku = calcWakuban(helper_.RunnerCount(), umaban);
-        preferred = getWakuColour(static_cast<uint32_t>(waku));
-        textColour = getWakuTextColour(static_cast<uint32_t>(waku));
-        single = wxString::Format("%d", umaban);
-        dc.SetFont(helper_.BoldFont());
-        break;
-    }
-    case DenmaColumn::YosouSirusi:
-        if (const IBPP::Row s = helper_.SirusiOf(umacode); s && num(s, 1) != -9999) single = ibppGetWxString(s, 2);
-        dc.SetFont(helper_.BoldFont());
-        break;
-    case DenmaColumn::UmaName: {
-        if (const IBPP::Row c = helper_.CheckUmaOf(umacode)) {
-            CheckUmaInfo info;
-            readCheckUmaInfo(c, info);
-            preferred = info.colour;
-        }
-        second = kLightYellow;
-        single = ibppGetWxString(r, runner_col::kUmaname).Left(9);
-        dc.SetFont(helper_.BoldFont());
-        break;
-    }
-    case DenmaColumn::Seirei: {
-        preferred = kLightPink;
-        const int age = runnerAge(r, racecode);
-        const wxString sex = w(getJVCodeHorseSex(text(r, runner_col::kSex)).name2);
-        upper = age >= 10 ? wxString::Format("%s%d", sex, age)
-                          : age >= 1 ? sex + wxString(toZenkakuNumber(age)) : sex;
-        lower = w(getJVCodeUmaKigou(text(r, runner_col::kUmaKigou)).name1);
-        break;
-    }
-    case DenmaColumn::Odds: {
-        second = kLightYellow;
-        if (const OddsRowPtr& odds = helper_.Odds()) {
-            const int umaban = num(r, runner_col::kUmaban);
-            const int32_t win = odds->GetTanshouOdds(umaban);
-            upper = oddsText(win, "----");
-            lower = oddsRangeText(odds->GetFukushouOdds(umaban, false), odds->GetFukushouOdds(umaban, true), "----");
-            textColour = oddsColour(win);
-        }
-        break;
-    }
-    case DenmaColumn::Jockey:
-        upper = ibppGetWxString(r, runner_col::kJockeyName).Left(4);
-        lower = wxString::Format("%.1f", num(r, runner_col::kFutan) / 10.0);
-        if (!r->IsNull(runner_col::kBcJockeyCode)) textColour = *wxRED;
-        break;
-    case DenmaColumn::Trainer:
-        upper = ibppGetWxString(r, runner_col::kTrainerName).Left(4);
-        lower = w(getJVCodeTouzai(text(r, runner_col::kTouzai)).name1);
-        break;
-    case DenmaColumn::TenkaiSihyou: {
-        const float t = helper_.SummaryOf(umacode).tenkaiSihyou;
-        single = t == -9999.0f ? wxString("---") : wxString::Format("%.1f", t);
-        break;
-    }
-    case DenmaColumn::Zensou: {
-        k = param_;
-        const auto& runs = helper_.PastRunsOf(umacode);
-        const auto& indices = helper_.IndicesOf(umacode);
-        if (k < static_cast<int>(runs.size())) {
-            const IBPP::Row& p = runs[static_cast<size_t>(k)];
-            const JVCodeTrackRecord track = getJVCodeTrack(text(p, 7));
-            const std::string code = text(p, 1);
-            textColour = track.track_category == 2 ? wxColour(128, 64, 0) : wxColour(0, 96, 0);
-            upper = wxString::Format("%s.%s.%s %s", code.substr(2, 2), code.substr(4, 2), code.substr(6, 2),
-                                     w(getJVCodePlace(code.substr(8, 2)).name4));
-            lower = wxString::Format("%s%d ", w(track.name4), num(p, 8));
-            const int kakutei = num(p, 14);
-            wxString idx = "---";
-            if (k < static_cast<int>(indices.size())) idx = formatIdxValue(selectSpeedIdx(indices[static_cast<size_t>(k)].result));
-            lower += wxString::Format("%s %s", kakutei > 0 ? wxString::Format(u8("%d着"), kakutei) : wxString("--"), idx);
-        }
-        break;
-    }
-    case DenmaColumn::ABCDRank: {
-        const UmaIdxSummary s = helper_.SummaryOf(umacode);
-        upper = abcdRankLetter(s) + xyzRankLetter(s, IdxSettings::fromUserSettings());
-        lower = formatIdxValue(s.lastAdjSpeedIdx);
-        break;
-    }
-    case DenmaColumn::AveRank: {
-        const UmaIdxSummary s = helper_.SummaryOf(umacode);
-        upper = averageRankLetter(s, IdxSettings::fromUserSettings());
-        lower = formatIdxValue(selectAverageIdx(s));
-        break;
-    }
-    case DenmaColumn::Bataiju:
-        if (!r->IsNull(runner_col::kBataiju)) {
-            upper = wxString::Format("%d", num(r, runner_col::kBataiju));
-            lower = r->IsNull(runner_col::kZougen) ? wxString() : wxString::Format("%+d", num(r, runner_col::kZougen));
-        }
-        break;
-    case DenmaColumn::Chakujun:
-        if (const int kakutei = num(r, runner_col::kKakutei); kakutei > 0) single = wxString::Format("%d", kakutei);
-        dc.SetFont(helper_.BoldFont());
-        break;
-    }
-    const wxColour back = helper_.GetCellBackColour(row, preferred, second, k);
-    dc.SetBrush(wxBrush(back));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRectangle(rect);
-    dc.SetTextForeground(helper_.GetCellTextColour(row, textColour, k));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    if (!single.empty()) drawCentred(dc, single, rect);
-    else drawTwoLines(dc, upper, lower, rect);
-    DrawWakuSeparator(dc, row, rect);
 }
 
 // ---------------------------------------------------------------- standard card
@@ -530,6 +399,25 @@ RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& uma
     return out;
 }
 
+void RacingViewerMenuHandler::Run() const
+{
+    if (kind_ == 0) playRaceVideo(racecode_);
+    else if (kind_ == 1) playPaddockVideo(racecode_);
+}
+
+RaceCardMenu BuildRaceVideoMenu(const std::string& racecode)
+{
+    RaceCardMenu out;
+    out.menu = std::make_unique<wxMenu>();
+    const char* const labels[2] = {"レース映像を開く", "パドック映像を開く"};
+    for (int kind = 0; kind < 2; ++kind) {
+        const int itemId = wxWindow::NewControlId();
+        out.menu->Append(itemId, u8(labels[kind]));
+        out.handlers.emplace(itemId, [h = RacingViewerMenuHandler(racecode, kind)] { h.Run(); });
+    }
+    return out;
+}
+
 RaceCardMenu BuildCheckRaceMenu(const std::string& racecode)
 {
     RaceCardMenu out;
@@ -597,6 +485,15 @@ enum ToolId {
     kToolFetchSeiseki = 106,
     kToolRaceVideo = 107,
     kToolPaddockVideo = 108,
+    kSlowPaceText = 109,
+    kOddsPanelId = 141,
+    kToolOddsFirst = 142,
+    kToolOddsLast = 154,
+    kToolTrio = 146,
+    kToolTrifecta = 147,
+    kToolHorseFirst = 155,
+    kToolHorseLast = 183,
+    kMaxHorseTools = 28,  // 155 to 182; 185 on belongs to the navigraph
     kNotebookId = 80,
 };
 
@@ -632,6 +529,16 @@ ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& rac
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &ShutsubahyouFrame::OnGridCellDClick, this);
     Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &ShutsubahyouFrame::OnGridCellRightClick, this);
     Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnCheckRaceMenu, this, kToolCheckRace);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnPrevRace, this, kToolPrev);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnNextRace, this, kToolNext);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnOtherCourseRace, this, kToolOther1, kToolOther2);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnFetchOdds, this, kToolFetchOdds);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnFetchBataijuSeiseki, this, kToolFetchSeiseki);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnPlayRaceVideo, this, kToolRaceVideo);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnPlayPaddockVideo, this, kToolPaddockVideo);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnOddsPage, this, kToolOddsFirst, kToolOddsLast);
+    Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnOddsAxis, this, kToolHorseFirst, kToolHorseLast);
+    startTask = [](const std::vector<wxString>& args) { return startTaskProcess(args); };
     try {
         Build(initialPage);
     } catch (const IBPP::Exception& e) {
@@ -741,6 +648,85 @@ void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)
     });
 }
 
+void ShutsubahyouFrame::StepRace(const char* sql)
+{
+    runReportingDbError([&] {
+        const std::string& rc = model_.Racecode();
+        const wxString query = wxString::Format(sql, model_.IsTokubetsu() ? "tokubetsu" : "race");
+        const auto rows = sqlExecute<DbId::JV>(query.ToStdString(), rc, rc.substr(0, 8), rc.substr(8, 2));
+        if (rows.empty() || rows.front()->IsNull(1)) {
+            showMessage(u8("該当するレースが見つかりません"));
+            return;
+        }
+        openShutsubahyouFrame(GetMDIParent(), text(rows.front(), 1), currentPage_, model_.IsTokubetsu());
+    });
+}
+
+void ShutsubahyouFrame::OnPrevRace(wxCommandEvent&)
+{
+    StepRace("SELECT max(racecode) FROM %s WHERE racecode<? AND SUBSTRING( racecode from 1 for 8 )=? AND place=?");
+}
+
+void ShutsubahyouFrame::OnNextRace(wxCommandEvent&)
+{
+    StepRace("SELECT min(racecode) FROM %s WHERE racecode>? AND SUBSTRING( racecode from 1 for 8 )=? AND place=?");
+}
+
+void ShutsubahyouFrame::OnOtherCourseRace(wxCommandEvent& event)
+{
+    const size_t i = static_cast<size_t>(event.GetId() - kToolOther1);
+    const auto& others = model_.OtherCourseRaces();
+    if (i >= others.size()) return;
+    runReportingDbError(
+        [&] { openShutsubahyouFrame(GetMDIParent(), others[i], currentPage_, model_.IsTokubetsu()); });
+}
+
+namespace {
+const char* const kNoUmabanData =
+    "馬番データがありません。まず、通常のデータ取得を行ってデータベースを最新の状態にしてください。";
+}
+
+void ShutsubahyouFrame::StartSokuhouTask(const std::vector<SokuhouPair>& pairs)
+{
+    if (!startTask || startTask(sokuhouTaskArgs(pairs)) == 0) showMessage(u8("データ取得を開始できませんでした"));
+}
+
+void ShutsubahyouFrame::OnFetchOdds(wxCommandEvent&)
+{
+    if (!model_.Header()) return;
+    if (text(model_.Header(), header_col::kDataKubun) == "1") {
+        showMessage(u8(kNoUmabanData));
+        return;
+    }
+    StartSokuhouTask({{"0B30", model_.Racecode()}});
+}
+
+void ShutsubahyouFrame::OnFetchBataijuSeiseki(wxCommandEvent&)
+{
+    if (!model_.Header()) return;
+    if (text(model_.Header(), header_col::kDataKubun) == "1") {
+        showMessage(u8(kNoUmabanData));
+        return;
+    }
+    const std::vector<SokuhouPair> pairs = bataijuSeisekiFetchPairs(model_.Header(), appclock::now());
+    if (pairs.empty()) {
+        showMessage(u8("取得対象となるデータがありません"));
+        return;
+    }
+    StartSokuhouTask(pairs);
+}
+
+void ShutsubahyouFrame::OnPlayRaceVideo(wxCommandEvent&) { playRaceVideo(model_.Racecode()); }
+
+void ShutsubahyouFrame::OnPlayPaddockVideo(wxCommandEvent&) { playPaddockVideo(model_.Racecode()); }
+
+void ShutsubahyouFrame::OnSlowPaceDClick(wxMouseEvent&)
+{
+    if (!model_.Header()) return;
+    opener::openRaceSlowPaceCheckInputDialog(this, model_.Racecode(), text(model_.Header(), header_col::kJouken),
+                                             text(model_.Header(), header_col::kGrade));
+}
+
 void ShutsubahyouFrame::BuildHeaderPanel()
 {
     const double s = getUiScale(settingOn("FontDenma", 0));
@@ -778,12 +764,13 @@ void ShutsubahyouFrame::BuildHeaderPanel()
             x = left->GetPosition().x + left->GetSize().x - 1 + sp.gap;
         }
         const int y = i == 9 ? 1 : sp.row * h;
-        auto* t = new wxStaticText(headerPanel_, i == 7 ? 109 : wxID_ANY, wxString(), wxPoint(x, y),
+        auto* t = new wxStaticText(headerPanel_, i == 7 ? static_cast<int>(kSlowPaceText) : static_cast<int>(wxID_ANY), wxString(), wxPoint(x, y),
                                    wxSize(static_cast<int>(sp.width * s), h), sp.align | wxST_NO_AUTORESIZE);
         t->SetFont(sp.bold ? fontA : fontB);
         t->SetBackgroundColour(*wxWHITE);
         headerTexts_.push_back(t);
     }
+    headerTexts_[7]->Bind(wxEVT_LEFT_DCLICK, &ShutsubahyouFrame::OnSlowPaceDClick, this);
     headerTexts_[1]->SetBackgroundColour(*wxBLACK);
     headerTexts_[1]->SetForegroundColour(*wxWHITE);
     if (!model_.Header()->IsNull(header_col::kBcHassou)) headerTexts_[2]->SetForegroundColour(*wxRED);
@@ -838,6 +825,95 @@ void ShutsubahyouFrame::BuildPages()
     }
     notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ShutsubahyouFrame::OnNotebookPageChanged, this);
     notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [](wxBookCtrlEvent&) {});
+    // Pages built with the card; the others when first shown.
+    if (wxWindow* odds = pages_[kPageOdds]) BuildOddsPage(odds);
+}
+
+void ShutsubahyouFrame::BuildOddsPage(wxWindow* placeholder)
+{
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    const int strip = static_cast<int>(26 * s);
+    const wxSize size = placeholder->GetClientSize();
+    oddsPanel_ = new wxPanel(placeholder, kOddsPanelId, wxPoint(0, 0), size, wxTAB_TRAVERSAL, "panel");
+    const long style = wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER | wxTB_HORZ_LAYOUT | wxTB_HORIZONTAL;
+    oddsBetTypes_ = new wxToolBar(oddsPanel_, wxID_ANY, wxPoint(0, 0), wxSize(size.x, strip), style, "toolbar");
+    oddsBetTypes_->SetToolBitmapSize(wxSize(0, 0));
+    const std::pair<int, const char*> betTypes[] = {
+        {148, "枠連(人気)"}, {143, "馬連"},         {149, "馬連(人気)"}, {144, "ワイド"},
+        {150, "ワイド(人気)"}, {145, "馬単"},       {151, "馬単(人気)"}, {146, "３連複"},
+        {152, "３連複(人気)"}, {147, "３連単"},     {153, "３連単(人気)"}};
+    for (const auto& [id, label] : betTypes) oddsBetTypes_->AddRadioTool(id, u8(label), wxNullBitmap);
+    oddsBetTypes_->Realize();
+    oddsGrid_ = new wxGrid(oddsPanel_, wxID_ANY, wxPoint(0, strip), wxSize(size.x, std::max(1, size.y - strip)),
+                           wxWANTS_CHARS, "grid");
+    oddsGrid_->CreateGrid(0, 0);
+    oddsGrid_->SetDefaultCellBackgroundColour(GetBackgroundColour());
+    oddsHorses_ = new wxToolBar(oddsPanel_, wxID_ANY, wxPoint(0, strip), wxSize(size.x, strip), style, "toolbar");
+    oddsHorses_->SetToolBitmapSize(wxSize(0, 0));
+    // One tool per runner, never more than the 28 ids the odds page owns.
+    const auto& runners = model_.Runners();
+    for (size_t i = 0; i < runners.size() && i < kMaxHorseTools; ++i) {
+        const IBPP::Row& r = runners[i];
+        oddsHorses_->AddRadioTool(kToolHorseFirst + static_cast<int>(i),
+                                  wxString::Format("%d.%s", num(r, runner_col::kUmaban),
+                                                   ibppGetWxString(r, runner_col::kUmaname).Left(2)),
+                                  wxNullBitmap);
+    }
+    oddsHorses_->Realize();
+    oddsHorses_->Hide();
+    oddsPanel_->Bind(wxEVT_SIZE, &ShutsubahyouFrame::OnPageSize, this);
+    auto* holderSizer = new wxBoxSizer(wxVERTICAL);
+    holderSizer->Add(oddsPanel_, 1, wxEXPAND);
+    placeholder->SetSizer(holderSizer);
+    if (toolbar_ && model_.Odds() && toolbar_->FindById(kToolFetchOdds)) {
+        const std::string stage = model_.Odds()->GetDataKubun();
+        toolbar_->EnableTool(kToolFetchOdds, stage != "4" && stage != "5");
+    }
+}
+
+void ShutsubahyouFrame::OnPageSize(wxSizeEvent& event)
+{
+    event.Skip();
+    LayoutOddsPage();
+}
+
+void ShutsubahyouFrame::LayoutOddsPage()
+{
+    if (!oddsPanel_ || !notebook_ || LogicalPage(notebook_->GetSelection()) != kPageOdds) return;
+    const double s = getUiScale(settingOn("FontDenma", 0));
+    const int strip = static_cast<int>(26 * s);
+    const wxSize size = oddsPanel_->GetClientSize();
+    oddsBetTypes_->SetSize(0, 0, size.x, strip);
+    const bool matrix = oddsBetTypes_->GetToolState(kToolTrio) || oddsBetTypes_->GetToolState(kToolTrifecta);
+    int start = strip;
+    if (matrix) {
+        oddsHorses_->SetSize(0, strip, size.x, std::max(1, size.y - strip));
+        oddsHorses_->Show();
+        start = 2 * strip;
+    } else {
+        oddsHorses_->Hide();
+    }
+    oddsGrid_->SetSize(0, start, size.x, std::max(1, size.y - start));
+}
+
+int ShutsubahyouFrame::GetOddsAxisSelection() const
+{
+    if (oddsHorses_)
+        for (int id = kToolHorseFirst; id < kToolHorseFirst + kMaxHorseTools; ++id)
+            if (oddsHorses_->FindById(id) && oddsHorses_->GetToolState(id)) return id - kToolHorseFirst + 1;
+    return 1;
+}
+
+void ShutsubahyouFrame::OnOddsPage(wxCommandEvent&) { runReportingDbError([&] { UpdateOddsCaption(); }); }
+
+void ShutsubahyouFrame::OnOddsAxis(wxCommandEvent&)
+{
+    if (!oddsBetTypes_) return;
+    int view = 0;
+    if (oddsBetTypes_->GetToolState(kToolTrio)) view = 6;
+    else if (oddsBetTypes_->GetToolState(kToolTrifecta)) view = 7;
+    if (view == 0) return;
+    oddsView_ = {view, GetOddsAxisSelection()};
 }
 
 void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
@@ -868,6 +944,15 @@ void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
     placeholder->Layout();
 }
 
+void ShutsubahyouFrame::ShowStandardPage(wxWindow* holder)
+{
+    if (holder->GetChildren().empty()) BuildStandardPage(holder);
+    standardHelper_->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(),
+                             model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
+    standardHelper_->SortRows(sorter_->GetCurrentComparer());
+    standardHelper_->LoadRows();
+}
+
 void ShutsubahyouFrame::ShowCurrentPage()
 {
     if (!notebook_) return;
@@ -875,12 +960,10 @@ void ShutsubahyouFrame::ShowCurrentPage()
     if (page < 0 || page >= kPageCount) return;
     wxWindow* holder = pages_[static_cast<size_t>(page)];
     if (!holder) return;
-    if (page == kPageStandard) {
-        if (holder->GetChildren().empty()) BuildStandardPage(holder);
-        standardHelper_->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(),
-                                 model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
-        standardHelper_->SortRows(sorter_->GetCurrentComparer());
-        standardHelper_->LoadRows();
+    switch (page) {
+    case kPageStandard: ShowStandardPage(holder); break;
+    case kPageOdds: LayoutOddsPage(); break;
+    default: break;  // pages still to come keep their stand-in
     }
 }
 
@@ -901,12 +984,25 @@ void ShutsubahyouFrame::UpdateOddsCaption()
     if (!notebook_ || index < 0) return;
     notebook_->SetPageText(static_cast<size_t>(index),
                            model_.Odds() ? u8("オッズ(") + model_.Odds()->GetOddsStatusText() + ")" : u8("オッズ(未取得)"));
+    if (!model_.Odds() || !oddsBetTypes_) return;
+    for (int id = kToolOddsFirst + 1; id < kToolOddsLast; ++id) {
+        if (!oddsBetTypes_->FindById(id) || !oddsBetTypes_->GetToolState(id)) continue;
+        const int view = id - 140;
+        const bool matrix = view == 6 || view == 7;
+        if (oddsHorses_->IsShown() != matrix) {
+            oddsHorses_->Show(matrix);
+            LayoutOddsPage();
+        }
+        oddsView_ = {view, matrix ? GetOddsAxisSelection() : 1};
+        return;
+    }
 }
 
 void ShutsubahyouFrame::ReloadRaceData()
 {
     if (!built_) return;
     if (!model_.Reload()) return;  // no header row: the card keeps what it shows
+    ++reloads_;
     LoadOdds();
     UpdateRaceHeader();
     ShowCurrentPage();
@@ -956,18 +1052,38 @@ bool ShutsubahyouFrame::IsFrontTab() const
     return parent && parent->GetCurrentPage() == this;
 }
 
+namespace {
+
+wxString lowerName(const char* item) { return wxString(item).Lower(); }
+
+// The runners' horse codes hold the first `bytes` of the data.
+bool namesRunner(const std::vector<IBPP::Row>& runners, const std::string& data, size_t offset)
+{
+    if (data.size() < offset + 10) return false;
+    const std::string code = data.substr(offset, 10);
+    return std::any_of(runners.begin(), runners.end(),
+                       [&](const IBPP::Row& r) { return text(r, runner_col::kUmacode) == code; });
+}
+
+}  // namespace
+
 void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
 {
-    if (lowerItem == "yosousirusi" || lowerItem == "usersetting" || lowerItem == "slowpacecheck") {
+    if (lowerItem == lowerName(ipcitem::kSokuhou)) {
+        ReloadRaceData();
+    } else if (lowerItem == lowerName(ipcitem::kYosouSirusi) || lowerItem == lowerName(ipcitem::kUserSetting)) {
+        ApplyKesiUma();
+        ShowCurrentPage();
+        UpdateRaceHeader();
+    } else if (lowerItem == lowerName(ipcitem::kSlowPaceCheck)) {
         ApplyKesiUma();
         UpdateRaceHeader();
         ShowCurrentPage();
-    } else if (lowerItem == "checkrace") {
+    } else if (lowerItem == lowerName(ipcitem::kCheckRace)) {
         LoadCheckRace();
-    } else if (lowerItem == "checkuma") {
+    } else {
+        // Memos and check lists: the shown page reads them again.
         ShowCurrentPage();
-    } else if (lowerItem == "sokuhou") {
-        ReloadRaceData();
     }
 }
 
@@ -975,14 +1091,25 @@ void ShutsubahyouFrame::OnIPCEvent(const wxString& item, const void* data, size_
 {
     if (!built_) return;
     const wxString lower = item.Lower();
-    const std::string payload(static_cast<const char*>(data), size);
+    const std::string payload(data ? static_cast<const char*>(data) : "", data ? size : 0);
     const std::string& rc = model_.Racecode();
+    const auto racePrefix = [&] { return payload.size() >= 12 && payload.compare(0, 12, rc) == 0; };
+    const auto& runners = model_.Runners();
     bool concerns = false;
-    if (lower == "yosousirusi" || lower == "checkrace" || lower == "slowpacecheck") concerns = payload.rfind(rc, 0) == 0;
-    else if (lower == "checkuma" || lower == "usersetting") concerns = true;
+    if (lower == lowerName(ipcitem::kSokuhou)) concerns = sokuhouConcernsRace(payload, rc);
+    else if (lower == lowerName(ipcitem::kYosouSirusi) || lower == lowerName(ipcitem::kSlowPaceCheck)
+             || lower == lowerName(ipcitem::kYosouMemo) || lower == lowerName(ipcitem::kCheckRace))
+        concerns = racePrefix();
+    else if (lower == lowerName(ipcitem::kUmaMemo) || lower == lowerName(ipcitem::kCheckUma))
+        concerns = namesRunner(runners, payload, 0);
+    else if (lower == lowerName(ipcitem::kSeisekiMemo)) concerns = racePrefix() || namesRunner(runners, payload, 12);
+    else if (lower == lowerName(ipcitem::kUserSetting)) concerns = true;
     if (!concerns) return;
     if (!IsFrontTab()) {
-        if (std::find(pending_.begin(), pending_.end(), lower) == pending_.end()) pending_.push_back(lower);
+        // Kept once each, in byte order.
+        const auto at = std::lower_bound(pending_.begin(), pending_.end(), lower,
+                                         [](const wxString& a, const wxString& b) { return a.utf8_string() < b.utf8_string(); });
+        if (at == pending_.end() || *at != lower) pending_.insert(at, lower);
         return;
     }
     runReportingDbError([&] { ApplyItem(lower); });
@@ -992,7 +1119,16 @@ void ShutsubahyouFrame::ApplyPendingIPCEvents()
 {
     std::vector<wxString> items;
     items.swap(pending_);
-    for (const wxString& item : items) runReportingDbError([&] { ApplyItem(item); });
+    for (const wxString& item : items)
+        runReportingDbError([&] {
+            if (item == lowerName(ipcitem::kSokuhou)) {
+                ReloadRaceData();
+            } else {
+                ApplyKesiUma();
+                ShowCurrentPage();
+                UpdateRaceHeader();
+            }
+        });
 }
 
 ShutsubahyouFrame* openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage,

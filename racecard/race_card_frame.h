@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/grid.h>
@@ -25,6 +26,8 @@ class wxToolBar;
 
 // Logical pages of the card.
 enum RaceCardPage { kPageStandard = 0, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
+
+enum class DenmaColumn;
 
 // The main card grid: one row per runner, every cell drawn by its column's renderer.
 class GridDenmaHelperBase : public GridHelper {
@@ -61,10 +64,18 @@ public:
     bool IsKesiUma(const std::string& umacode) const;
     int DisplayUmaban(const IBPP::Row& runner) const;
     const OddsRowPtr& Odds() const { return odds_; }
+    const UmaIdxSummaryMap& Summaries() const { return summaries_; }
+    // Any runner with past runs (the jockey column compares with them then).
+    bool HasPastRuns() const { return !pastRuns_.empty(); }
+    // The header's registered field size.
+    int FieldSize() const;
     bool IsTokubetsu() const { return tokubetsu_; }
     const wxFont& CellFont() const { return cellFont_; }
     const wxFont& BoldFont() const { return boldFont_; }
+    const wxFont& LargeBoldFont() const { return largeBoldFont_; }
     double Scale() const;
+    // The grid column of a kind (and past-run index), -1 when not shown.
+    int ColumnOf(DenmaColumn kind, int param = -1) const;
 
     // Right click on the mark column: the card pops the mark menu up.
     std::function<void(const std::string& umacode)> onSirusiMenu;
@@ -110,8 +121,25 @@ public:
     const wxString& HeaderText() const { return header_; }
     int Width() const { return width_; }
     int Param() const { return param_; }
+    int RestThreshold() const { return restThreshold_; }
 
 private:
+    struct Cell;
+    void DrawUmaban(Cell& c);
+    void DrawYosouSirusi(Cell& c);
+    void DrawUmaName(Cell& c);
+    void DrawSeirei(Cell& c);
+    void DrawOdds(Cell& c);
+    void DrawJockey(Cell& c);
+    void DrawTrainer(Cell& c);
+    void DrawTenkaiSihyou(Cell& c);
+    void DrawZensou(Cell& c);
+    void DrawRestBar(Cell& c);
+    void DrawABCDRank(Cell& c);
+    void DrawAveRank(Cell& c);
+    void DrawBataiju(Cell& c);
+    void DrawChakujun(Cell& c);
+
     GridDenmaHelperBase& helper_;
     DenmaColumn kind_;
     wxString header_;
@@ -189,6 +217,18 @@ private:
 };
 void setCheckRace(const std::string& racecode, int id);
 
+// The race and paddock videos of a past race.
+class RacingViewerMenuHandler {
+public:
+    RacingViewerMenuHandler(std::string racecode, int kind) : racecode_(std::move(racecode)), kind_(kind) {}
+    void Run() const;
+
+private:
+    std::string racecode_;
+    int kind_;  // 0 race, 1 paddock
+};
+RaceCardMenu BuildRaceVideoMenu(const std::string& racecode);
+
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
 RaceCardMenu BuildCheckRaceMenu(const std::string& racecode);
 
@@ -212,6 +252,26 @@ public:
     void LoadCheckRace();
     // Handlers of the toolbar; tests call them without a popup.
     void OnCheckRaceMenu(wxCommandEvent& event);
+    void OnPrevRace(wxCommandEvent& event);
+    void OnNextRace(wxCommandEvent& event);
+    void OnOtherCourseRace(wxCommandEvent& event);
+    void OnFetchOdds(wxCommandEvent& event);
+    void OnFetchBataijuSeiseki(wxCommandEvent& event);
+    void OnPlayRaceVideo(wxCommandEvent& event);
+    void OnPlayPaddockVideo(wxCommandEvent& event);
+    void OnOddsPage(wxCommandEvent& event);
+    void OnOddsAxis(wxCommandEvent& event);
+    void LayoutOddsPage();
+    // The 1-based position of the toggled horse tool (155 to 182), 1 when none.
+    int GetOddsAxisSelection() const;
+    // The odds view and its second value last applied (0 and 0 before any).
+    std::pair<int, int> OddsView() const { return oddsView_; }
+    wxToolBar* OddsBetTypeToolBar() const { return oddsBetTypes_; }
+    wxToolBar* OddsHorseToolBar() const { return oddsHorses_; }
+
+    // Starts the real-time task process (the running executable); the
+    // process id, 0 when it could not start. Tests replace it.
+    std::function<long(const std::vector<wxString>& args)> startTask;
 
     // False when the construction stopped (no header row or a database error).
     bool IsBuilt() const { return built_; }
@@ -226,13 +286,22 @@ public:
     wxStaticText* HeaderText(int index) const { return headerTexts_[static_cast<size_t>(index)]; }
     // The items kept while the card was not the front tab.
     const std::vector<wxString>& PendingItems() const { return pending_; }
+    // How often the race data was read again since the card was built.
+    int RaceDataReloads() const { return reloads_; }
 
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
     void BuildHeaderPanel();
     void BuildPages();
+    // One builder per page, each into the page's placeholder.
     void BuildStandardPage(wxWindow* placeholder);
+    void BuildOddsPage(wxWindow* placeholder);
+    void ShowStandardPage(wxWindow* placeholder);
+    void StepRace(const char* sql);
+    void StartSokuhouTask(const std::vector<SokuhouPair>& pairs);
+    void OnPageSize(wxSizeEvent& event);
+    void OnSlowPaceDClick(wxMouseEvent& event);
     int LogicalPage(int notebookIndex) const;
     int NotebookIndex(int logicalPage) const;
     void OnClose(wxCloseEvent& event);
@@ -248,12 +317,18 @@ private:
     bool failed_ = false;
     bool registered_ = false;
     std::vector<wxString> pending_;
+    int reloads_ = 0;
     wxToolBar* toolbar_ = nullptr;
     wxPanel* headerPanel_ = nullptr;
     std::vector<wxStaticText*> headerTexts_;
     wxNotebook* notebook_ = nullptr;
     std::vector<wxWindow*> pages_;  // by logical page; nullptr when not in the notebook
     GridStandardDenmaHelper* standardHelper_ = nullptr;
+    wxPanel* oddsPanel_ = nullptr;
+    wxToolBar* oddsBetTypes_ = nullptr;
+    wxToolBar* oddsHorses_ = nullptr;
+    wxGrid* oddsGrid_ = nullptr;  // a plain grid until the odds grid helper exists
+    std::pair<int, int> oddsView_{0, 0};
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
 };

@@ -9,6 +9,7 @@
 #include "text_convert.h"
 #include "user_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
@@ -188,6 +189,100 @@ int runnerAge(const IBPP::Row& runner, const std::string& racecode)
     const int birthYear = code.size() >= 4 ? std::atoi(code.substr(0, 4).c_str()) : 0;
     if (birthYear <= 0 || racecode.size() < 4) return 0;
     return std::atoi(racecode.substr(0, 4).c_str()) - birthYear;
+}
+
+int runnerPopularity(int ninki, const OddsRow* odds, int umaban, int fieldSize)
+{
+    if (ninki != 0 || !odds) return ninki;
+    const int32_t own = odds->GetTanshouOdds(umaban);
+    if (own < 10) return 0;
+    // Never past the win array's end, whatever the header says.
+    const int last = std::min(fieldSize, 28);
+    int lower = 0;
+    for (int i = 1; i <= last; ++i) {
+        const int32_t v = odds->GetTanshouOdds(i);
+        if (v >= 10 && v < own) ++lower;
+    }
+    return 1 + lower;
+}
+
+bool amongThreeLowestTenkai(float value, const UmaIdxSummaryMap& summaries)
+{
+    if (value == -9999.0f) return false;
+    int lower = 0;
+    for (const auto& [code, s] : summaries)
+        if (s.tenkaiSihyou != -9999.0f && s.tenkaiSihyou < value) ++lower;
+    return lower <= 2;
+}
+
+std::pair<wxString, wxString> bataijuTexts(const IBPP::Row& r)
+{
+    if (r->IsNull(runner_col::kBataiju)) return {};
+    if (ibppGet<std::string>(r, runner_col::kKeiryouFunou) == "1") return {u8("計不"), wxString()};
+    const int weight = ibppGet<int>(r, runner_col::kBataiju);
+    if (weight < 0 || weight > 998) return {};
+    wxString change;
+    if (!r->IsNull(runner_col::kZougen)) {
+        const int z = ibppGet<int>(r, runner_col::kZougen);
+        change = z == 999 ? u8("計不") : z > 0 ? wxString::Format("+%d", z) : z == 0 ? u8("±0") : wxString::Format("%d", z);
+    }
+    return {wxString::Format("%d", weight), change};
+}
+
+bool isLongRest(const IBPP::Date& newer, const IBPP::Date& older, int thresholdDays)
+{
+    return newer.GetDate() - older.GetDate() >= thresholdDays;
+}
+
+// ---------------------------------------------------------------- real-time
+
+std::vector<SokuhouPair> bataijuSeisekiFetchPairs(const IBPP::Row& header, const wxDateTime& now)
+{
+    std::vector<SokuhouPair> out;
+    const std::string stage = ibppGet<std::string>(header, header_col::kDataKubun);
+    if (stage < "2" || stage > "5" || stage.size() != 1) return out;
+    const std::string racecode = ibppGet<std::string>(header, header_col::kRacecode);
+    out.emplace_back("0B14", racecode.substr(0, 8));
+    if (header->IsNull(header_col::kHassou)) return out;
+    const IBPP::Timestamp post = ibppGet<IBPP::Timestamp>(header, header_col::kHassou);
+    int py = 0, pm = 0, pd = 0, ph = 0, pmin = 0, ps = 0;
+    post.GetDate(py, pm, pd);
+    post.GetTime(ph, pmin, ps);
+    const long postDay = IBPP::Date(py, pm, pd).GetDate();
+    const long today = IBPP::Date(now.GetYear(), now.GetMonth() + 1, now.GetDay()).GetDate();
+    const int postMinute = ph * 60 + pmin, nowMinute = now.GetHour() * 60 + now.GetMinute();
+    const int ahead = postMinute - nowMinute;
+    if (today == postDay && ahead >= -29 && ahead <= 99) out.emplace_back("0B11", racecode);
+    if (today > postDay || (today == postDay && nowMinute > postMinute)) out.emplace_back("0B12", racecode);
+    return out;
+}
+
+std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs)
+{
+    std::vector<wxString> args{"--jvsokuhou"};
+    for (const auto& [spec, key] : pairs) {
+        args.push_back(wxString::FromUTF8(spec));
+        args.push_back(wxString::FromUTF8(key));
+    }
+    return args;
+}
+
+bool sokuhouConcernsRace(const std::string& data, const std::string& racecode)
+{
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    for (;;) {
+        const size_t space = data.find(' ', start);
+        tokens.push_back(data.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) break;
+        start = space + 1;
+    }
+    static const std::set<std::string> specs = {"0B14", "0B12", "0B11", "0B30"};
+    for (size_t k = 0; k + 1 < tokens.size(); ++k) {
+        const std::string& key = tokens[k + 1];
+        if (specs.count(tokens[k]) && key.size() <= 12 && racecode.compare(0, key.size(), key) == 0) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- header

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 // Row kinds of the card; the rows themselves are IBPP rows read by column.
@@ -27,7 +29,7 @@ namespace runner_col {
 inline constexpr int kUmacode = 1, kUmaban = 2, kWakuban = 3, kUmaname = 4, kUmaKigou = 5, kSex = 6, kBarei = 8,
                      kTouzai = 9, kTrainerCode = 10, kTrainerName = 11, kFutan = 15, kBcFutan = 16, kBlinker = 17,
                      kJockeyCode = 18, kJockeyName = 19, kBcJockeyCode = 20, kMinarai = 22, kNinki = 24,
-                     kBataiju = 26, kZougen = 27, kBirthday = 29, kKakutei = 40, kIjou = 41, kSouhaTime = 42,
+                     kKeiryouFunou = 25, kBataiju = 26, kZougen = 27, kBirthday = 29, kKakutei = 40, kIjou = 41, kSouhaTime = 42,
                      kTsuukajun = 44, kLast3f = 45;
 }
 namespace header_col {
@@ -134,6 +136,32 @@ wxString formatFieldAverage(float average, float expected);
 // The age shown for a runner: barei, or when that is 0 the race year minus
 // the birth year of the horse code (0 when the code has none).
 int runnerAge(const IBPP::Row& runner, const std::string& racecode);
+
+// The popularity shown beside the win odds: the stored one, or when that is
+// 0 and the own odds are valid, 1 + the runners 1 to the field size (at
+// most 28, the array's end) with valid, lower win odds.
+int runnerPopularity(int ninki, const OddsRow* odds, int umaban, int fieldSize);
+// Among the three lowest tenkai sihyou of the card, equal values sharing a place.
+bool amongThreeLowestTenkai(float value, const UmaIdxSummaryMap& summaries);
+// Body weight lines: "計不" alone, the weight and its change, or nothing.
+std::pair<wxString, wxString> bataijuTexts(const IBPP::Row& runner);
+// Whether the rest between two starts reaches the threshold (days).
+bool isLongRest(const IBPP::Date& newer, const IBPP::Date& older, int thresholdDays);
+
+// ---------------------------------------------------------------- real-time
+
+// A data-spec code and its key for the real-time task process.
+using SokuhouPair = std::pair<std::string, std::string>;
+// The weight and result fetch of a race card at `now`: "0B14" with the date
+// for a card or an unfinished result (stage "2" to "5"); "0B11" on race day
+// from 99 minutes before to 29 minutes after the post time; "0B12" once the
+// post time has passed. None for other stages.
+std::vector<SokuhouPair> bataijuSeisekiFetchPairs(const IBPP::Row& header, const wxDateTime& now);
+// The task process's arguments: "--jvsokuhou" and the pairs.
+std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs);
+// Whether a "sokuhou" item's data (pairs split at single spaces, empty
+// tokens kept) holds a real-time spec followed by a start of the race code.
+bool sokuhouConcernsRace(const std::string& data, const std::string& racecode);
 
 // ---------------------------------------------------------------- orders
 

@@ -21,5 +21,6 @@ inline constexpr const char* kUmaMemo = "UmaMemo";
 inline constexpr const char* kJockeyMemo = "JockeyMemo";
 inline constexpr const char* kTrainerMemo = "TrainerMemo";
 inline constexpr const char* kSeisekiMemo = "SeisekiMemo";
+inline constexpr const char* kYosouMemo = "YosouMemo";       // a race's prediction memo changed: race code
 
 }  // namespace ipcitem

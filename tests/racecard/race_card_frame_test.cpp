@@ -8,6 +8,7 @@
 #include "ipc_items.h"
 #include "jv_test_support.h"
 #include "race_card_frame.h"
+#include "race_card_frame_fixture.h"
 #include "race_card_world.h"
 #include "test_support.h"
 #include "ui_style.h"
@@ -18,72 +19,12 @@
 #include <filesystem>
 
 #include <wx/app.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 namespace {
-
-void pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-class TestParent : public MDIParentEx {
-public:
-    TestParent()
-        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
-                      "main")
-    {
-    }
-    void OnChildrenChanged() override {}
-};
-
-// Records the items this instance receives.
-class ItemLog : public IPCEventHandler {
-public:
-    ItemLog() { registerIPCEventHandler(this); }
-    ~ItemLog() { unregisterIPCEventHandler(this); }
-    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
-    {
-        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
-    }
-    std::vector<std::pair<wxString, std::string>> items;
-};
-
-class RaceCardFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_GUI();
-        world = &raceCardWorld();
-        clearUserMarks();
-        testMessages().clear();
-        static bool server = startIPCServer();
-        ASSERT_TRUE(server);
-        parent = new TestParent();
-        parent->Show();
-        pump();
-    }
-    void TearDown() override
-    {
-        if (parent) parent->Destroy();
-        pump();
-    }
-    ShutsubahyouFrame* open(const std::string& racecode, int page = 0, bool tokubetsu = false)
-    {
-        ShutsubahyouFrame* card = openShutsubahyouFrame(parent, racecode, page, tokubetsu);
-        pump();
-        return card;
-    }
-    const RaceCardWorld* world = nullptr;
-    TestParent* parent = nullptr;
-};
 
 TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
 {
@@ -291,12 +232,13 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
 
 void saveScreenshot(wxWindow* window, const std::string& name)
 {
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
+    // The window's client area as the server shows it.
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size, 24);
     {
-        wxScreenDC screen;
         wxMemoryDC dc(shot);
-        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        wxClientDC client(window);
+        dc.Blit(wxPoint(), size, &client, wxPoint());
     }
     const char* dir = std::getenv("KT_SHOT_DIR");
     const std::string folder = dir && *dir ? dir : testHome() + "/shots";
@@ -304,21 +246,28 @@ void saveScreenshot(wxWindow* window, const std::string& name)
     EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
+// Lets the X server show what the windows drew.
+void settle(wxWindow* window)
+{
+    window->Raise();
+    window->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        window->Update();
+        wxMilliSleep(50);
+    }
+}
+
 TEST_F(RaceCardFrameTest, Screenshots)
 {
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
     ASSERT_TRUE(toku && toku->IsBuilt());
-    parent->Raise();
-    pump();
-    wxMilliSleep(300);
-    pump();
+    settle(parent);
     saveScreenshot(parent, "racecard_tokubetsu.png");
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
-    parent->Raise();
-    pump();
-    wxMilliSleep(300);
-    pump();
+    ASSERT_EQ(parent->GetCurrentPage(), card);
+    settle(parent);
     saveScreenshot(parent, "racecard_18.png");
 }
 

@@ -412,3 +412,150 @@ TEST_F(RaceCardModelTest, MarksOfUnregisteredHorsesAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A race header row with the stage and post time (columns 1, 2 and 21).
+IBPP::Row headerRow(const std::string& racecode, const std::string& stage, const std::string& post)
+{
+    std::string sql = "SELECT CAST(? AS CHAR(12)), CAST(? AS CHAR(1))";
+    for (int c = 3; c <= 20; ++c) sql += ", NULL";
+    sql += ", CAST(? AS TIMESTAMP) FROM RDB$DATABASE";
+    return sqlExecute<DbId::User>(sql, racecode, stage, post).front();
+}
+
+wxDateTime at(const char* text)
+{
+    wxDateTime t;
+    t.ParseISOCombined(text, ' ');
+    return t;
+}
+
+}  // namespace
+
+TEST_F(RaceCardModelTest, WeightAndResultFetchAsksForWhatTheMomentAllows)
+{
+    const std::string race = "202312280611";
+    struct Case {
+        const char* name;
+        const char* stage;
+        const char* now;
+        std::vector<SokuhouPair> pairs;
+    };
+    const SokuhouPair day{"0B14", "20231228"}, weight{"0B11", race}, result{"0B12", race};
+    const Case cases[] = {
+        {"the day before", "2", "2023-12-27 15:00:00", {day}},
+        {"100 minutes before", "4", "2023-12-28 13:20:00", {day}},
+        {"99 minutes before", "4", "2023-12-28 13:21:00", {day, weight}},
+        {"60 minutes before", "4", "2023-12-28 14:00:00", {day, weight}},
+        {"10 minutes after", "5", "2023-12-28 15:10:00", {day, weight, result}},
+        {"29 minutes after", "3", "2023-12-28 15:29:00", {day, weight, result}},
+        {"40 minutes after", "4", "2023-12-28 15:40:00", {day, result}},
+        {"the day after", "4", "2023-12-29 09:00:00", {day, result}},
+        {"final", "7", "2023-12-28 15:10:00", {}},
+        {"cancelled", "9", "2023-12-28 15:10:00", {}},
+        {"entries", "1", "2023-12-28 15:10:00", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bataijuSeisekiFetchPairs(headerRow(race, c.stage, "2023-12-28 15:00:00"), at(c.now)), c.pairs)
+            << c.name;
+    EXPECT_EQ(sokuhouTaskArgs({day, result}),
+              (std::vector<wxString>{"--jvsokuhou", "0B14", "20231228", "0B12", race}));
+}
+
+TEST(RaceCardRealTime, SokuhouConcernsTheRacesOfItsKeys)
+{
+    const std::string race = "202312280611";
+    struct Case {
+        const char* data;
+        bool concerns;
+    };
+    const Case cases[] = {
+        {"0B14 20231228", true},                     // a date: every card of the day
+        {"0B30 202312280611", true},
+        {"0B30 202312280612", false},                // another race
+        {"0B11 20231228 0B14 20231228", true},
+        {"0B12 2023122806110", false},               // longer than a race code
+        {"0B15 202312280611", false},                // not a real-time spec
+        {"0B14", false},                             // no key
+        {"", false},
+        {"0B14  0B30", true},                        // two spaces: an empty key starts every code
+        {"X 0B30 202312280611", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sokuhouConcernsRace(c.data, race), c.concerns) << c.data;
+}
+
+TEST(RaceCardCells, PopularityCountStopsAtTheArraysEnd)
+{
+    OddsRow odds{IBPP::Row()};
+    std::vector<int32_t> win(kMaxOddsUmaban, 0);
+    win[0] = 35;   // horse 1: 3.5
+    win[1] = 12;   // horse 2: 1.2
+    win[2] = 0;    // horse 3: no votes
+    win[3] = 12;   // horse 4: equal to horse 2
+    win[27] = 11;  // horse 28: the array's last entry
+    odds.SetArray(BetType::Tanshou, win);
+    struct Case {
+        int ninki, umaban, field;
+        int popularity;
+    };
+    const Case cases[] = {
+        {5, 1, 18, 5},   // the stored popularity stands
+        {0, 1, 18, 3},   // horses 2 and 4 lower
+        {0, 2, 18, 1},   // equal odds share a place
+        {0, 3, 18, 0},   // no votes: none
+        {0, 1, 28, 4},   // horse 28 counts: the array's last entry
+        {0, 1, 40, 4},   // a field size past it reads no further
+        {0, 29, 18, 0},  // a horse outside the array has no odds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runnerPopularity(c.ninki, &odds, c.umaban, c.field), c.popularity) << c.umaban << " " << c.field;
+    EXPECT_EQ(runnerPopularity(0, nullptr, 1, 18), 0);
+}
+
+TEST(RaceCardCells, TenkaiSihyouTiesShareAPlace)
+{
+    const auto summaries = [](std::vector<float> values) {
+        UmaIdxSummaryMap m;
+        for (size_t i = 0; i < values.size(); ++i) m[std::to_string(i)].tenkaiSihyou = values[i];
+        return m;
+    };
+    const UmaIdxSummaryMap field = summaries({1.0f, 1.0f, 1.5f, 2.0f, -9999.0f, 0.5f});
+    struct Case {
+        float value;
+        bool low;
+    };
+    const Case cases[] = {{0.5f, true}, {1.0f, true}, {1.5f, false}, {-9999.0f, false}};
+    for (const Case& c : cases) EXPECT_EQ(amongThreeLowestTenkai(c.value, field), c.low) << c.value;
+    // Two equal lowest and one just above: all three; a fourth above them not.
+    const UmaIdxSummaryMap tie = summaries({1.0f, 1.0f, 1.2f, 1.4f});
+    EXPECT_TRUE(amongThreeLowestTenkai(1.2f, tie));
+    EXPECT_FALSE(amongThreeLowestTenkai(1.4f, tie));
+}
+
+TEST_F(RaceCardModelTest, WeightTexts)
+{
+    struct Case {
+        const char* funou;
+        const char* weight;  // NULL when empty
+        const char* change;
+        const char* upper;
+        const char* lower;
+    };
+    const Case cases[] = {
+        {"", "480", "0", "480", "±0"}, {"", "480", "-6", "480", "-6"}, {"", "480", "12", "480", "+12"},
+        {"", "480", "999", "480", "計不"}, {"1", "480", "2", "計不", ""}, {"", "999", "2", "", ""},
+        {"", "-1", "2", "", ""}, {"", "", "2", "", ""}, {"", "480", "", "480", ""},
+    };
+    for (const Case& c : cases) {
+        std::string sql = "SELECT NULL";
+        for (int col = 2; col <= 24; ++col) sql += ", NULL";
+        sql += ", CAST(? AS VARCHAR(1)), CAST(NULLIF(CAST(? AS VARCHAR(9)), '') AS INTEGER), "
+               "CAST(NULLIF(CAST(? AS VARCHAR(9)), '') AS INTEGER) FROM RDB$DATABASE";
+        const IBPP::Row r =
+            sqlExecute<DbId::User>(sql, std::string(c.funou), std::string(c.weight), std::string(c.change)).front();
+        const auto [upper, lower] = bataijuTexts(r);
+        EXPECT_EQ(upper, wxString::FromUTF8(c.upper)) << c.weight << " " << c.change;
+        EXPECT_EQ(lower, wxString::FromUTF8(c.lower)) << c.weight << " " << c.change;
+    }
+}

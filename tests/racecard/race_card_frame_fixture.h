@@ -1,0 +1,89 @@
+// A main window and the world for the race card window tests.
+#pragma once
+
+#include "gui_test.h"
+#include "ipc.h"
+#include "mdi_child.h"
+#include "race_card_frame.h"
+#include "race_card_world.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
+inline void pump() { pumpEvents(5); }
+
+// Like the program's main window, it hands a tab its kept items before the tab shows.
+class TestParent : public MDIParentEx {
+public:
+    TestParent()
+        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
+                      "main")
+    {
+        GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [this](wxAuiNotebookEvent& event) {
+            event.Skip();
+            const int sel = event.GetSelection();
+            if (sel < 0 || static_cast<size_t>(sel) >= GetTabs()->GetPageCount()) return;
+            if (auto* handler = dynamic_cast<IPCEventHandler*>(GetTabs()->GetPage(static_cast<size_t>(sel))))
+                handler->ApplyPendingIPCEvents();
+        });
+    }
+    void OnChildrenChanged() override {}
+};
+
+// Records the items this instance receives.
+class ItemLog : public IPCEventHandler {
+public:
+    ItemLog() { registerIPCEventHandler(this); }
+    ~ItemLog() { unregisterIPCEventHandler(this); }
+    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
+    {
+        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
+    }
+    std::vector<std::pair<wxString, std::string>> items;
+};
+
+class RaceCardFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        world = &raceCardWorld();
+        clearUserMarks();
+        testMessages().clear();
+        static bool server = startIPCServer();
+        ASSERT_TRUE(server);
+        parent = new TestParent();
+        parent->Show();
+        pump();
+    }
+    void TearDown() override
+    {
+        if (parent) parent->Destroy();
+        pump();
+    }
+    ShutsubahyouFrame* open(const std::string& racecode, int page = 0, bool tokubetsu = false)
+    {
+        ShutsubahyouFrame* card = openShutsubahyouFrame(parent, racecode, page, tokubetsu);
+        pump();
+        return card;
+    }
+    // A new card of the race: the open one closes first.
+    ShutsubahyouFrame* reopen(const std::string& racecode)
+    {
+        if (auto* old = dynamic_cast<ShutsubahyouFrame*>(
+                wxWindow::FindWindowByName(shutsubahyouWindowName(racecode, false), parent))) {
+            old->Close(true);
+            pump();
+        }
+        return open(racecode);
+    }
+    const RaceCardWorld* world = nullptr;
+    TestParent* parent = nullptr;
+};
