@@ -881,6 +881,8 @@ void ShutsubahyouFrame::ShowCurrentPage()
                                  model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
         standardHelper_->SortRows(sorter_->GetCurrentComparer());
         standardHelper_->LoadRows();
+    } else {
+        ShowKaniPage(page, holder);
     }
 }
 
@@ -942,12 +944,14 @@ void ShutsubahyouFrame::OnGridCellDClick(wxGridEvent& event)
 {
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellAction(event.GetRow(), event.GetCol()); });
+    ForwardKaniCellEvent(event, true);
 }
 
 void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
 {
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellRightClick(event.GetRow(), event.GetCol()); });
+    ForwardKaniCellEvent(event, false);
 }
 
 bool ShutsubahyouFrame::IsFrontTab() const
@@ -968,6 +972,8 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
         ShowCurrentPage();
     } else if (lowerItem == "sokuhou") {
         ReloadRaceData();
+    } else if (lowerItem == "umamemo" || lowerItem == "yosoumemo" || lowerItem == "seisekimemo") {
+        RefreshKaniMarks();
     }
 }
 
@@ -980,6 +986,7 @@ void ShutsubahyouFrame::OnIPCEvent(const wxString& item, const void* data, size_
     bool concerns = false;
     if (lower == "yosousirusi" || lower == "checkrace" || lower == "slowpacecheck") concerns = payload.rfind(rc, 0) == 0;
     else if (lower == "checkuma" || lower == "usersetting") concerns = true;
+    else concerns = ConcernsKaniMemo(lower, payload);
     if (!concerns) return;
     if (!IsFrontTab()) {
         if (std::find(pending_.begin(), pending_.end(), lower) == pending_.end()) pending_.push_back(lower);

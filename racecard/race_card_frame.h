@@ -18,6 +18,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 
+class GridKaniPageBase;
 class wxNotebook;
 class wxStaticText;
 class wxPanel;
@@ -226,6 +227,10 @@ public:
     wxStaticText* HeaderText(int index) const { return headerTexts_[static_cast<size_t>(index)]; }
     // The items kept while the card was not the front tab.
     const std::vector<wxString>& PendingItems() const { return pending_; }
+    // The compact page's helper (簡易出馬表, 情報 to 適性), nullptr until it is shown.
+    GridKaniPageBase* KaniHelper(int page) const;
+    // What a tool of the simple card's toolbar does (ids 127 to 140).
+    void OnKaniItem(wxCommandEvent& event);
 
 private:
     void Build(int initialPage);
@@ -241,6 +246,14 @@ private:
     void OnGridCellRightClick(wxGridEvent& event);
     void ApplyItem(const wxString& lowerItem);
     bool IsFrontTab() const;
+    // The compact pages: built on their first show, then filled.
+    void BuildKaniPage(wxWindow* placeholder);
+    void BuildKaniHelperPage(wxWindow* placeholder, int page);
+    bool ShowKaniPage(int page, wxWindow* holder);
+    bool ForwardKaniCellEvent(wxGridEvent& event, bool doubleClick);
+    // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
+    bool ConcernsKaniMemo(const wxString& lowerItem, const std::string& payload) const;
+    void RefreshKaniMarks();
 
     RaceCardModel model_;
     int currentPage_;
@@ -256,6 +269,7 @@ private:
     GridStandardDenmaHelper* standardHelper_ = nullptr;
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
+    std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
 };
 
 // The only opener of race cards: activates the card of the race and mode
