@@ -3,6 +3,7 @@
 // check-list query, the toolbar items, the sort through the card's sorter,
 // and screenshots of every page.
 #include "dbaccess.h"
+#include "grid_render.h"
 #include "gui_test.h"
 #include "ipc.h"
 #include "ipc_items.h"
@@ -17,8 +18,6 @@
 #include <filesystem>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/notebook.h>
 
 using namespace kanitest;
@@ -277,19 +276,13 @@ TEST_F(KaniCardTest, DoubleClicksOpenProfilesAndPastRaces)
     opener::registerBreederProfile({});
 }
 
-void saveScreenshot(wxWindow* window, const std::string& name)
+// The page's cells drawn into a PNG of the shot folder.
+void saveGridImage(wxGrid& grid, const std::string& name)
 {
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
     const char* dir = std::getenv("KT_SHOT_DIR");
     const std::string folder = dir && *dir ? dir : testHome() + "/shots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(renderGridCells(grid).SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(KaniCardTest, Screenshots)
@@ -297,19 +290,23 @@ TEST_F(KaniCardTest, Screenshots)
     const std::string race = world->race;
     sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,1)", race, world->horses[0]);
     sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,1)", world->horses[1]);
-    const char* names[] = {"kani", "", "", "", "info", "kettou", "jockey", "taisen", "tekisei"};
+    const std::map<int, std::string> names = {{1, "kani"},   {4, "info"},   {5, "kettou"},
+                                              {6, "jockey"}, {7, "taisen"}, {8, "tekisei"}};
     for (const auto& [racecode, toku, tag] :
          {std::tuple{race, false, std::string("18")}, std::tuple{world->tokubetsu, true, std::string("toku38")}}) {
         ShutsubahyouFrame* card = open(racecode, 1, toku);
         ASSERT_TRUE(card && card->IsBuilt());
-        for (int page : {1, 4, 5, 6, 7, 8}) {
+        for (const auto& [page, name] : names) {
             show(card, page);
-            parent->Raise();
-            pump();
-            wxMilliSleep(200);
-            pump();
-            saveScreenshot(parent, "kani_" + tag + "_" + names[page] + ".png");
+            GridKaniPageBase* h = card->KaniHelper(page);
+            ASSERT_TRUE(h) << page;
+            EXPECT_GT(h->GetGrid()->GetNumberRows(), 0) << page;
+            saveGridImage(*h->GetGrid(), "kani_" + tag + "_" + name + ".png");
         }
+        // The simple card with positions as its item.
+        auto* kani = dynamic_cast<GridKaniDenmaHelper*>(card->KaniHelper(1));
+        kani->SetKaniItem(5);
+        saveGridImage(*kani->GetGrid(), "kani_" + tag + "_kani_chakujun.png");
     }
 }
 
