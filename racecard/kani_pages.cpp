@@ -10,6 +10,7 @@
 #include "mdi_child.h"
 #include "openers.h"
 #include "race_helpers.h"
+#include "sql_list.h"
 #include "setting_colours.h"
 #include "text_convert.h"
 #include "ui_style.h"
@@ -569,21 +570,38 @@ wxString GridJockeyTrainerHelper::GetSortKey(int col) const
     }
 }
 
-void GridJockeyTrainerHelper::FillPerson(int row, int col, const char* sql, int codeCol)
+namespace {
+
+// This year's counts text by person code, read once per fill for all runners.
+std::map<std::string, std::string> readChakuKaisuu(const char* sql, const std::vector<IBPP::Row>& runners,
+                                                   int codeCol)
+{
+    std::vector<std::string> codes;
+    for (const IBPP::Row& r : runners)
+        if (!r->IsNull(codeCol)) codes.push_back(text(r, codeCol));
+    std::map<std::string, std::string> out;
+    for (const IBPP::Row& row : sqlExecuteList<DbId::JV>(sql, codes)) out[text(row, 1)] = text(row, 2);
+    return out;
+}
+
+}  // namespace
+
+void GridJockeyTrainerHelper::FillPerson(int row, int col, const std::map<std::string, std::string>& counts,
+                                         int codeCol)
 {
     const IBPP::Row& r = Runner(row);
     // The counts drawer of another runner must not stay after a sort.
     ResetRenderer(row, col);
     if (r->IsNull(codeCol)) return;
-    const auto rows = sqlExecute<DbId::JV>(sql, text(r, codeCol));
-    if (rows.empty()) return;
-    const std::string s = text(rows.front(), 1);
-    const ChakuKaisuu counts = parseChakuKaisuu(s);
+    const auto it = counts.find(text(r, codeCol));
+    if (it == counts.end()) return;
+    const std::string& s = it->second;
+    const ChakuKaisuu parsed = parseChakuKaisuu(s);
     grid->SetCellValue(row, col, u8(sub(s, 0, 18)));
-    grid->SetCellRenderer(row, col, new ChakuKaisuuRenderer(link, counts));
+    grid->SetCellRenderer(row, col, new ChakuKaisuuRenderer(link, parsed));
     setRight(grid, row, col);
     double rates[3] = {0, 0, 0};
-    const bool runs = chakuKaisuuRates(counts, rates[0], rates[1], rates[2]);
+    const bool runs = chakuKaisuuRates(parsed, rates[0], rates[1], rates[2]);
     for (int j = 0; j < 3; ++j) {
         grid->SetCellValue(row, col + 1 + j, chakuRateText(runs, rates[j]));
         setRight(grid, row, col + 1 + j);
@@ -595,6 +613,18 @@ void GridJockeyTrainerHelper::FillPerson(int row, int col, const char* sql, int 
 void GridJockeyTrainerHelper::Fill()
 {
     LoadMarksAndChecks();
+    std::map<std::string, std::string> jockeys, trainers;
+    try {
+        jockeys = readChakuKaisuu("SELECT jockey_code, honnen_chakukaisuu FROM jockey WHERE jockey_code IN(?...)",
+                                  runnerRows, runner_col::kJockeyCode);
+        trainers = readChakuKaisuu(
+            "SELECT trainer_code, honnen_chakukaisuu FROM trainer WHERE trainer_code IN(?...)", runnerRows,
+            runner_col::kTrainerCode);
+    } catch (...) {
+        // The rows shown may belong to another order by now: none stays.
+        if (grid->GetNumberRows() > 0) grid->DeleteRows(0, grid->GetNumberRows());
+        throw;
+    }
     PrepareRows();
     if (tokubetsu) {
         HideColumn(19);
@@ -605,17 +635,9 @@ void GridJockeyTrainerHelper::Fill()
         {4, Common::Seirei}, {5, Common::Odds},     {6, Common::Tenkai},  {7, Common::Minarai},
         {8, Common::Futan},  {9, Common::Jockey},   {14, Common::Trainer}, {19, Common::Chakujun}};
     for (int i = 0; i < RunnerCount(); ++i) {
-        try {
-            for (const auto& [col, kind] : common) FillCommon(i, col, kind);
-            FillPerson(i, 10, "SELECT honnen_chakukaisuu FROM jockey WHERE jockey_code=?", runner_col::kJockeyCode);
-            FillPerson(i, 15, "SELECT honnen_chakukaisuu FROM trainer WHERE trainer_code=?",
-                       runner_col::kTrainerCode);
-        } catch (...) {
-            // No half-filled runner stays: the rows from this one on go.
-            grid->DeleteRows(i, grid->GetNumberRows() - i);
-            grid->ForceRefresh();
-            throw;
-        }
+        for (const auto& [col, kind] : common) FillCommon(i, col, kind);
+        FillPerson(i, 10, jockeys, runner_col::kJockeyCode);
+        FillPerson(i, 15, trainers, runner_col::kTrainerCode);
     }
     grid->ForceRefresh();
 }

@@ -97,7 +97,7 @@ public:
     class ChakuKaisuuRenderer;
 
 private:
-    void FillPerson(int row, int col, const char* sql, int codeCol);
+    void FillPerson(int row, int col, const std::map<std::string, std::string>& counts, int codeCol);
 };
 
 // 対戦: the earlier races two or more runners met in, newest on the left.

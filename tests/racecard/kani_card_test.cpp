@@ -24,14 +24,7 @@ using namespace kanitest;
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
+void pump() { pumpEvents(5); }
 
 class TestParent : public MDIParentEx {
 public:
@@ -189,6 +182,25 @@ TEST_F(KaniCardTest, TheMarkMenuWritesAnnouncesAndReloads)
     pump();
     EXPECT_GT(h->GetGrid()->GetRowSize(1), 0);
     setUserSettingLong("DenmaKesiUmaInvisible", 0);
+}
+
+TEST_F(KaniCardTest, AMemoOfOneOfItsHorsesRefreshesTheMarks)
+{
+    const std::string race = world->race;
+    ShutsubahyouFrame* card = open(race, 8);
+    ASSERT_TRUE(card && card->KaniHelper(8));
+    GridKaniPageBase* h = card->KaniHelper(8);
+    const std::string umacode = ibppGet<std::string>(h->Runner(0), 1);
+    // Written without its item: the page does not know yet.
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,1)", race, umacode);
+    EXPECT_TRUE(h->GetGrid()->GetCellValue(0, 1).empty());
+    const std::string other = "2000100099";
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUmaMemo, other.data(), other.size());
+    pump();
+    EXPECT_TRUE(h->GetGrid()->GetCellValue(0, 1).empty()) << "a horse of another race";
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUmaMemo, umacode.data(), umacode.size());
+    pump();
+    EXPECT_FALSE(h->GetGrid()->GetCellValue(0, 1).empty());
 }
 
 TEST_F(KaniCardTest, CheckListsReachHorseCodesWithAQuote)

@@ -566,19 +566,21 @@ TEST_F(KaniPagesTest, DatabaseErrorsShowTheirTextAndKeepCompleteRows)
     jvExecute("UPDATE OR INSERT INTO jockey(jockey_code,honnen_chakukaisuu) VALUES('90001','000001') "
               "MATCHING(jockey_code)",
               {});
-    // The third runner's jockey code is longer than its column: the engine refuses its read.
     std::vector<IBPP::Row> runners = {runnerRow("2019100001", 1, {{18, std::string("90001")}}),
-                                      runnerRow("2019100002", 2, {{18, std::string("90001")}}),
-                                      runnerRow("2019100003", 3, {{18, std::string("900011")}}),
-                                      runnerRow("2019100004", 4, {{18, std::string("90001")}})};
+                                      runnerRow("2019100002", 2, {{18, std::string("90001")}})};
     PageOn<GridJockeyTrainerHelper> p;
-    p.page->SetData(headerRow(rc, "11", 1600, 4), runners, {}, {}, {}, false, {});
+    p.page->SetData(headerRow(rc, "11", 1600, 2), runners, {}, {}, {}, false, {});
+    p.page->LoadRows();
+    ASSERT_EQ(p.grid->GetNumberRows(), 2);
+    EXPECT_EQ(p.Cell(1, 11), "100.0%");
+    // A jockey code longer than its column: the engine refuses the read.
+    runners.push_back(runnerRow("2019100003", 3, {{18, std::string("900011")}}));
+    p.page->SetData(headerRow(rc, "11", 1600, 3), runners, {}, {}, {}, false, {});
     EXPECT_NO_THROW(p.page->LoadRows());
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_FALSE(testMessages().notices[0].empty());
     EXPECT_EQ(testMessages().captions[0], "Message");
-    ASSERT_EQ(p.grid->GetNumberRows(), 2);
-    EXPECT_EQ(p.Cell(1, 11), "100.0%");
+    EXPECT_EQ(p.grid->GetNumberRows(), 0) << "no row of another order stays";
     // A sort refills: the same report, no exception.
     GridSorter sorter;
     sorter.AddGridHelper(p.page);
