@@ -64,6 +64,8 @@ std::wstring getGradeText(const std::string& grade)
     return {};
 }
 
+bool isGradedRace(const std::string& grade) { return !getGradeText(grade).empty(); }
+
 JVCodeRecord getBabaJoutai(const JVCodeTrackRecord& course, const std::string& turfCode,
                            const std::string& dirtCode)
 {

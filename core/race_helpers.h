@@ -22,6 +22,8 @@ bool isRegisteredUmacode(const std::string& umacode);
 
 // Grade mark ("Ｇ１", "JG2", "Ｌ" ...); empty for "E" and unknown codes.
 std::wstring getGradeText(const std::string& grade);
+// A graded or listed race: the codes that have a grade mark.
+bool isGradedRace(const std::string& grade);
 
 // Going record (cd_condition) for the course's surface: the dirt code on a
 // dirt course, the turf code otherwise (jump and unknown courses included).

@@ -963,7 +963,7 @@ void ShutsubahyouFrame::ShowCurrentPage()
     switch (page) {
     case kPageStandard: ShowStandardPage(holder); break;
     case kPageOdds: LayoutOddsPage(); break;
-    default: break;  // pages still to come keep their stand-in
+    default: ShowKaniPage(page, holder); break;
     }
 }
 
@@ -1038,12 +1038,14 @@ void ShutsubahyouFrame::OnGridCellDClick(wxGridEvent& event)
 {
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellAction(event.GetRow(), event.GetCol()); });
+    ForwardKaniCellEvent(event, true);
 }
 
 void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
 {
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellRightClick(event.GetRow(), event.GetCol()); });
+    ForwardKaniCellEvent(event, false);
 }
 
 bool ShutsubahyouFrame::IsFrontTab() const
@@ -1081,8 +1083,13 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
         ShowCurrentPage();
     } else if (lowerItem == lowerName(ipcitem::kCheckRace)) {
         LoadCheckRace();
+    } else if ((lowerItem == lowerName(ipcitem::kUmaMemo) || lowerItem == lowerName(ipcitem::kYosouMemo)
+                || lowerItem == lowerName(ipcitem::kSeisekiMemo))
+               && KaniHelper(currentPage_)) {
+        // A compact page reads its marks and memos again.
+        RefreshKaniMarks();
     } else {
-        // Memos and check lists: the shown page reads them again.
+        // Check lists, and memos on the other pages: the shown page reads them again.
         ShowCurrentPage();
     }
 }

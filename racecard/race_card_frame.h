@@ -19,6 +19,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 
+class GridKaniPageBase;
 class wxNotebook;
 class wxStaticText;
 class wxPanel;
@@ -288,6 +289,10 @@ public:
     const std::vector<wxString>& PendingItems() const { return pending_; }
     // How often the race data was read again since the card was built.
     int RaceDataReloads() const { return reloads_; }
+    // The compact page's helper (簡易出馬表, 情報 to 適性), nullptr until it is shown.
+    GridKaniPageBase* KaniHelper(int page) const;
+    // What a tool of the simple card's toolbar does (ids 127 to 140).
+    void OnKaniItem(wxCommandEvent& event);
 
 private:
     void Build(int initialPage);
@@ -310,6 +315,13 @@ private:
     void OnGridCellRightClick(wxGridEvent& event);
     void ApplyItem(const wxString& lowerItem);
     bool IsFrontTab() const;
+    // The compact pages: built on their first show, then filled.
+    void BuildKaniPage(wxWindow* placeholder);
+    void BuildKaniHelperPage(wxWindow* placeholder, int page);
+    bool ShowKaniPage(int page, wxWindow* holder);
+    bool ForwardKaniCellEvent(wxGridEvent& event, bool doubleClick);
+    // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
+    void RefreshKaniMarks();
 
     RaceCardModel model_;
     int currentPage_;
@@ -331,6 +343,7 @@ private:
     std::pair<int, int> oddsView_{0, 0};
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
+    std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
 };
 
 // The only opener of race cards: activates the card of the race and mode
