@@ -5,10 +5,12 @@
 #include "grid_render.h"
 #include "gui_test.h"
 #include "ipc.h"
+#include "ipc_item_log.h"
 #include "ipc_items.h"
 #include "jv_test_support.h"
 #include "race_card_frame.h"
 #include "race_card_world.h"
+#include "screenshot.h"
 #include "test_support.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -42,18 +44,6 @@ public:
     {
     }
     void OnChildrenChanged() override {}
-};
-
-// Records the items this instance receives.
-class ItemLog : public IPCEventHandler {
-public:
-    ItemLog() { registerIPCEventHandler(this); }
-    ~ItemLog() { unregisterIPCEventHandler(this); }
-    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
-    {
-        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
-    }
-    std::vector<std::pair<wxString, std::string>> items;
 };
 
 class RaceCardFrameTest : public ::testing::Test {
@@ -289,21 +279,6 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
 }
 
-void saveScreenshot(wxWindow* window, const std::string& name)
-{
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    const char* dir = std::getenv("KT_SHOT_DIR");
-    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
-}
-
 TEST_F(RaceCardFrameTest, Screenshots)
 {
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
@@ -312,14 +287,14 @@ TEST_F(RaceCardFrameTest, Screenshots)
     pump();
     wxMilliSleep(300);
     pump();
-    saveScreenshot(parent, "racecard_tokubetsu.png");
+    EXPECT_TRUE(saveScreenshot(parent, "racecard_tokubetsu.png"));
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
     parent->Raise();
     pump();
     wxMilliSleep(300);
     pump();
-    saveScreenshot(parent, "racecard_18.png");
+    EXPECT_TRUE(saveScreenshot(parent, "racecard_18.png"));
 }
 
 }  // namespace
