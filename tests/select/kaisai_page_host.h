@@ -2,6 +2,7 @@
 // selection window tested on their own.
 #pragma once
 
+#include "gui_test.h"
 #include "mdi_child.h"
 
 #include "screenshot.h"
@@ -13,15 +14,6 @@
 #include <wx/sizer.h>
 
 namespace kaisaiday {
-
-inline void pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 class HostParent : public MDIParentEx {
 public:
@@ -45,12 +37,12 @@ struct PageHost {
         child->SetSizer(sizer);
         parent->Show();
         child->Layout();
-        pump();
+        pumpEvents(5);
     }
     ~PageHost()
     {
         parent->Destroy();
-        pump();
+        pumpEvents(5);
     }
     PageHost(const PageHost&) = delete;
     PageHost& operator=(const PageHost&) = delete;
@@ -63,7 +55,7 @@ struct PageHost {
         for (int i = 0; i < 10; ++i) {
             parent->Refresh();
             parent->Update();
-            pump();
+            pumpEvents(5);
             wxMilliSleep(60);
         }
         return saveScreenshot(parent, name);
