@@ -23,6 +23,11 @@ public:
         Notice(text, caption);
         return false;
     }
+    bool AskText(const wxString& prompt, const wxString& caption, wxString&) override
+    {
+        Notice(prompt, caption);
+        return false;
+    }
     wxString last;
 };
 
@@ -31,6 +36,8 @@ std::atomic<MessageService*> fallback{&consoleService};
 std::atomic<MessageService*> current{nullptr};
 
 }  // namespace
+
+bool MessageService::AskText(const wxString&, const wxString&, wxString&) { return false; }
 
 MessageService& messageService()
 {

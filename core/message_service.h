@@ -11,6 +11,10 @@ public:
     virtual void Notice(const wxString& text, const wxString& caption) = 0;
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(const wxString& text, const wxString& caption) = 0;
+    // A one-line text entry (OK and Cancel) showing `value` at first; true
+    // for OK, with `value` the entered text. A service that cannot ask
+    // answers Cancel and leaves `value` alone.
+    virtual bool AskText(const wxString& prompt, const wxString& caption, wxString& value);
 };
 
 // The service in use: the default unless one was set; setting nullptr
@@ -21,7 +25,8 @@ void setMessageService(MessageService* service);
 // install their boxes (installMessageBoxes in gui/); nullptr restores that.
 void setDefaultMessageService(MessageService* service);
 
-// Standard error, every question answered No; it keeps the last text it wrote.
+// Standard error, every question answered No and every text entry
+// cancelled; it keeps the last text it wrote.
 MessageService& consoleMessageService();
 wxString lastConsoleMessage();
 
@@ -32,4 +37,8 @@ inline void showMessage(const wxString& text, const wxString& caption = wxS("Mes
 inline bool askYesNo(const wxString& text, const wxString& caption = wxS("Message"))
 {
     return messageService().AskYesNo(text, caption);
+}
+inline bool askText(const wxString& prompt, const wxString& caption, wxString& value)
+{
+    return messageService().AskText(prompt, caption, value);
 }

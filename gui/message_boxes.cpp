@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/generic/msgdlgg.h>
 
 
@@ -23,6 +24,20 @@ public:
     bool AskYesNo(const wxString& text, const wxString& caption) override
     {
         return show(text, caption, wxYES_NO) == wxID_YES;
+    }
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override
+    {
+        if (stopsignal::requested()) {
+            consoleMessageService().Notice(prompt, caption);
+            return false;
+        }
+        wxTextEntryDialog box(nullptr, prompt, caption, value, wxOK | wxCANCEL | wxCENTRE);
+        const stopsignal::Reaction close([&box] {
+            if (box.IsModal()) box.EndModal(wxID_CANCEL);
+        });
+        if (box.ShowModal() != wxID_OK) return false;
+        value = box.GetValue();
+        return true;
     }
 
 private:

@@ -40,20 +40,6 @@ int kaniWakuban(const IBPP::Row& runner, const std::map<wxString, int>& entryNum
     return tourokuTousuu > 8 ? calcWakuban(tourokuTousuu, u) : u;
 }
 
-ChakuKaisuu parseChakuKaisuu(const std::string& s)
-{
-    ChakuKaisuu out{};
-    for (size_t k = 0; k < 6; ++k) {
-        const std::string field = sub(s, 6 * k, 6);
-        size_t i = 0;
-        while (i < field.size() && field[i] == ' ') ++i;
-        int v = 0;
-        for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i) v = v * 10 + (field[i] - '0');
-        out[k] = v;
-    }
-    return out;
-}
-
 bool chakuKaisuuRates(const ChakuKaisuu& c, double& win, double& top2, double& top3)
 {
     int n = 0;

@@ -3,6 +3,8 @@
 // races two runners met in, and the aptitude figures of a horse.
 #pragma once
 
+#include "chaku_kaisuu.h"
+
 #include "ibpp.h"
 #include "race_card_model.h"
 #include "speed_idx.h"
@@ -21,11 +23,6 @@ int kaniUmaban(const IBPP::Row& runner, const std::map<wxString, int>& entryNumb
 // a field of `tourokuTousuu` (the number itself for eight or fewer).
 int kaniWakuban(const IBPP::Row& runner, const std::map<wxString, int>& entryNumbers, int tourokuTousuu);
 
-// The six placing counts of `honnen_chakukaisuu`: six fields of six
-// characters, each read as a decimal after leading blanks; a field that is
-// missing or holds no digits counts 0.
-using ChakuKaisuu = std::array<int, 6>;
-ChakuKaisuu parseChakuKaisuu(const std::string& text);
 // Win, top-two and top-three rates in percent; false when there are no runs.
 bool chakuKaisuuRates(const ChakuKaisuu& counts, double& win, double& top2, double& top3);
 // The rate cell: "%0.1f%%", or "---" without runs.

@@ -523,8 +523,8 @@ public:
 protected:
     void DrawCell(GridKaniDenmaHelperBase& h, wxDC& dc, const wxRect& rect, int row, int) override
     {
-        drawChakuKaisuu(dc, rect, counts_, h.GetCellBackgroundColour(row, *wxWHITE),
-                        h.GetCellTextColour(row, *wxBLACK));
+        dc.SetTextForeground(h.GetCellTextColour(row, *wxBLACK));
+        drawChakuKaisuu(dc, rect, counts_, 3, h.GetCellBackgroundColour(row, *wxWHITE));
     }
 
 private:

@@ -90,11 +90,24 @@ bool RecordingMessages::AskYesNo(const wxString& text, const wxString& caption)
     return a;
 }
 
+bool RecordingMessages::AskText(const wxString& prompt, const wxString& caption, wxString& value)
+{
+    textsAsked.push_back({prompt, caption, value});
+    if (texts.empty()) return false;
+    const std::optional<wxString> a = texts.front();
+    texts.pop_front();
+    if (!a) return false;
+    value = *a;
+    return true;
+}
+
 void RecordingMessages::clear()
 {
     notices.clear();
     captions.clear();
     answers.clear();
+    texts.clear();
+    textsAsked.clear();
 }
 
 RecordingMessages& testMessages()

@@ -6,6 +6,7 @@
 #include "dbaccess.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,22 @@ void initTestProcess();
 // Closes the attachments and removes the test home (unless KT_KEEP_HOME is set).
 void finishTestProcess();
 
-// Records every message; questions take queued answers (No when none).
+// Records every message; questions take queued answers (No when none), text
+// entries queued texts (Cancel when none; a nullopt is a Cancel).
 class RecordingMessages : public MessageService {
 public:
     void Notice(const wxString& text, const wxString& caption) override;
     bool AskYesNo(const wxString& text, const wxString& caption) override;
+    bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
     std::vector<wxString> notices;
     std::vector<wxString> captions;
     std::deque<bool> answers;
+    std::deque<std::optional<wxString>> texts;
+    // The prompt, caption and first value of every text entry asked.
+    struct TextAsked {
+        wxString prompt, caption, value;
+    };
+    std::vector<TextAsked> textsAsked;
     void clear();
 };
 RecordingMessages& testMessages();

@@ -1,0 +1,86 @@
+#include "memo_edit.h"
+
+#include "dbaccess.h"
+#include "ipc.h"
+#include "ipc_items.h"
+#include "message_service.h"
+#include "text_convert.h"
+
+namespace {
+
+std::string whereKeys(const MemoTarget& t)
+{
+    std::string where;
+    for (const auto& [column, value] : t.keys) where += (where.empty() ? "" : " AND ") + column + "=?";
+    return where;
+}
+
+// Binds the key values from parameter `param` + 1 on.
+void bindKeys(IBPP::Statement& st, int& param, const MemoTarget& t)
+{
+    for (const auto& key : t.keys) bindValue(st, ++param, key.second);
+}
+
+}  // namespace
+
+MemoTarget umaMemoTarget(const std::string& umacode)
+{
+    MemoTarget t;
+    t.table = "uma_memo";
+    t.keys = {{"umacode", umacode}};
+    t.prompt = u8("馬メモを入力してください。");
+    t.caption = u8("馬メモ入力");
+    t.item = ipcitem::kUmaMemo;
+    return t;
+}
+
+wxString readMemo(const MemoTarget& t)
+{
+    const auto rows = dbaccess::execute(DbId::User, "SELECT " + t.column + " FROM " + t.table + " WHERE " + whereKeys(t),
+                                        [&](IBPP::Statement& st) {
+                                            int param = 0;
+                                            bindKeys(st, param, t);
+                                        });
+    return rows.empty() ? wxString() : ibppGetWxString(rows.front(), 1);
+}
+
+MemoEdit editMemo(const MemoTarget& t, const wxString& oldText)
+{
+    MemoEdit edit;
+    wxString text = oldText;
+    if (!askText(t.prompt, t.caption, text)) return edit;
+    if (text.length() > kMemoMaxLength) {
+        showMessage(wxString::Format(u8("メモの最大文字数(%d)を超えています。最大文字数を超えている分は保存されませんでした。"),
+                                     static_cast<int>(kMemoMaxLength)));
+        text.Truncate(kMemoMaxLength);
+    }
+    edit.text = text;
+    if (text == oldText) {
+        edit.result = MemoEditResult::Unchanged;
+        return edit;
+    }
+    if (text.empty()) {
+        dbaccess::submit("DELETE FROM " + t.table + " WHERE " + whereKeys(t), [&](IBPP::Statement& st) {
+            int param = 0;
+            bindKeys(st, param, t);
+        });
+        edit.result = MemoEditResult::Deleted;
+    } else {
+        std::string columns, marks;
+        for (const auto& key : t.keys) {
+            columns += key.first + ",";
+            marks += "? , ";
+        }
+        dbaccess::submit("UPDATE OR INSERT INTO " + t.table + "( " + columns + t.column + " ) VALUES( " + marks + "? )",
+                         [&](IBPP::Statement& st) {
+                             int param = 0;
+                             bindKeys(st, param, t);
+                             bindValue(st, ++param, text);
+                         });
+        edit.result = MemoEditResult::Stored;
+    }
+    std::string data;
+    for (const auto& key : t.keys) data += key.second;
+    ClientSideIPC().PokeAll(ipcitem::kTopic, wxString::FromUTF8(t.item), data.data(), data.size());
+    return edit;
+}

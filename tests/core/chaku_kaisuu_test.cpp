@@ -1,0 +1,39 @@
+// Finish counts read from their fixed-width text and the rates made of them.
+#include "chaku_kaisuu.h"
+
+#include <gtest/gtest.h>
+
+TEST(ChakuKaisuu, SixFieldsOfTheGivenWidth)
+{
+    EXPECT_EQ(parseChakuKaisuu("000012000010000008000009000007000120"), (ChakuKaisuu{12, 10, 8, 9, 7, 120}));
+    EXPECT_EQ(parseChakuKaisuu("001002003004005006", 3), (ChakuKaisuu{1, 2, 3, 4, 5, 6}));
+    // Short, empty or damaged texts count the missing or bad fields as 0.
+    EXPECT_EQ(parseChakuKaisuu("000012000010"), (ChakuKaisuu{12, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(parseChakuKaisuu(""), ChakuKaisuu{});
+    EXPECT_EQ(parseChakuKaisuu("0000x2000010"), (ChakuKaisuu{0, 10, 0, 0, 0, 0}));
+}
+
+TEST(ChakuKaisuu, RatesAndTheirTexts)
+{
+    struct Case {
+        ChakuKaisuu counts;
+        int n;
+        double percent;
+        const char* text;
+    } cases[] = {
+        {{3, 0, 0, 0, 0, 7}, 1, 30.0, "30.0%"},  // exactly 30, not 30.000000000000004
+        {{301, 0, 0, 0, 0, 699}, 1, 30.1, "30.1%"},
+        {{1, 0, 0, 0, 0, 4}, 1, 20.0, "20.0%"},
+        {{1, 1, 1, 0, 0, 0}, 2, 200.0 / 3, "66.7%"},
+        {{1, 1, 1, 0, 0, 0}, 3, 100.0, "100.0%"},
+        {{0, 0, 0, 0, 0, 0}, 1, -1.0, "---"},
+        {{0, 0, 0, 0, 0, 0}, 3, -1.0, "---"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(chakuPercent(c.counts, c.n), c.percent) << c.text;
+        EXPECT_EQ(chakuRateText(c.counts, c.n), c.text);
+    }
+    EXPECT_EQ(chakuPercent({3, 0, 0, 0, 0, 7}, 1), 30.0);
+    EXPECT_DOUBLE_EQ(chakuRate({1, 1, 0, 0, 0, 2}, 2), 0.5);
+    EXPECT_EQ(chakuRate({}, 1), -1.0);
+}
