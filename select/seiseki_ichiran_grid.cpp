@@ -71,9 +71,9 @@ public:
         }));
     }
 
-    void waitAll()
+    void waitAll(bool stop)
     {
-        stopping_ = true;
+        if (stop) stopping_ = true;
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [this] { return running_ == 0; });
         reapLocked();
@@ -124,7 +124,8 @@ wxColour noColour() { return wxColour(); }
 
 }  // namespace
 
-void waitForSeisekiIchiranWorkers() { WorkerRegistry::instance().waitAll(); }
+void waitForSeisekiIchiranWorkers(bool stop) { WorkerRegistry::instance().waitAll(stop); }
+bool seisekiIchiranWorkersStopping() { return WorkerRegistry::instance().stopping(); }
 int runningSeisekiIchiranWorkers() { return WorkerRegistry::instance().running(); }
 
 void sortByChakujun(std::vector<IBPP::Row>::iterator first, std::vector<IBPP::Row>::iterator last)

@@ -73,9 +73,11 @@ private:
     std::weak_ptr<GridSeisekiIchiranSenrekiHelper*> target_;
 };
 
-// Waits for every running worker (the program's end); workers that have not
-// yet queried stop without a result. Later workers start normally again.
-void waitForSeisekiIchiranWorkers();
+// Waits for every running worker. At the program's end (`stop`) they stop
+// as soon as they can, without a result. Later workers start normally again.
+void waitForSeisekiIchiranWorkers(bool stop = true);
+// Whether the program's end is waiting for them.
+bool seisekiIchiranWorkersStopping();
 // Workers running now (tests).
 int runningSeisekiIchiranWorkers();
 

@@ -10,6 +10,12 @@
 
 namespace {
 
+void savePng(const wxImage& image, const wxString& path)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
 // A view on a frame of its own, fed plain entries.
 struct ViewFixture {
     explicit ViewFixture(int columns)
@@ -223,5 +229,5 @@ TEST(HaraimodosiView, RendersBlockColours)
     EXPECT_EQ(pixel(40 + 1), wxColour(0, 128, 0));    // 枠連
     EXPECT_EQ(pixel(80 + 1), wxColour(255, 255, 0));  // ワイド
     EXPECT_EQ(pixel(size.y - 1), wxColour(128, 0, 128));  // ３連単
-    if (const char* dir = std::getenv("KT_SCREENSHOT_DIR")) image.SaveFile(wxString(dir) + "/haraimodosi_view.png", wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("KT_SCREENSHOT_DIR")) savePng(image, wxString(dir) + "/haraimodosi_view.png");
 }

@@ -13,6 +13,12 @@
 
 namespace {
 
+void savePng(const wxImage& image, const wxString& path)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    image.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
 // A grid of two cells: the index cell and the passing-order cell of one run.
 class RunGrid : public GridSenrekiHelper {
 public:
@@ -130,7 +136,7 @@ TEST(SenrekiGrid, CellsDrawTheirValuesInTheirColours)
             EXPECT_EQ(f.count(image, 1, colour), 0) << colour.GetAsString();
         }
         if (const char* dir = std::getenv("KT_SCREENSHOT_DIR"); dir && !c.selected)
-            image.SaveFile(wxString::Format("%s/senreki_cells_%d.png", dir, c.speed), wxBITMAP_TYPE_PNG);
+            savePng(image, wxString::Format("%s/senreki_cells_%d.png", dir, c.speed));
         // The cells' texts stay empty.
         EXPECT_TRUE(f.grid->GetCellValue(0, 0).empty());
     }

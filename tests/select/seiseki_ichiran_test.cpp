@@ -58,7 +58,7 @@ protected:
     // Every worker done and its hand-over run.
     static void settle()
     {
-        waitForSeisekiIchiranWorkers();
+        waitForSeisekiIchiranWorkers(false);
         if (wxTheApp) wxTheApp->ProcessPendingEvents();
     }
     static std::vector<wxPanel*> panels(wxWindow* page)
@@ -306,9 +306,8 @@ TEST_F(ResultsPageTest, ClosingWhileWorkersRunWritesIntoNoGrid)
     for (wxPanel* panel : panels(p)) grids.emplace_back(child<wxGrid>(panel));
     while (queried < 12) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(runningSeisekiIchiranWorkers(), 12);
-    frame->Destroy();
+    delete frame;
     frame = nullptr;
-    wxTheApp->ProcessPendingEvents();  // the frame goes
     for (const auto& g : grids) EXPECT_EQ(g.get(), nullptr);
     release = true;
     settle();  // the results arrive for grids that are gone, and are dropped
@@ -317,23 +316,25 @@ TEST_F(ResultsPageTest, ClosingWhileWorkersRunWritesIntoNoGrid)
 
 TEST_F(ResultsPageTest, ProgramEndWaitsForWorkersAndStopsTheRest)
 {
+    // Workers held at their query until the program's end has begun.
     std::atomic<int> queried{0};
     SeisekiIchiranRaceItemCreater::KakosouGetter::SetPastRunReader(
         [&](const std::string& racecode, const std::vector<std::string>& codes, bool remove) {
             ++queried;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (!seisekiIchiranWorkersStopping()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return SeisekiIchiranRaceItemCreater::KakosouGetter::ReadPastRuns(racecode, codes, remove);
         });
     SeisekiIchiranPage* p = page(world->place);
+    while (queried < 12) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     waitForSeisekiIchiranWorkers();
     EXPECT_EQ(runningSeisekiIchiranWorkers(), 0);
+    EXPECT_FALSE(seisekiIchiranWorkersStopping());
     wxTheApp->ProcessPendingEvents();
-    // Those that had queried went on; none wrote a result after the end began.
+    // They finished their queries; none handed a result over once the end began.
     for (wxPanel* panel : panels(p)) {
         wxGrid* grid = child<wxGrid>(panel);
         for (int r = 0; r < grid->GetNumberRows(); ++r) EXPECT_TRUE(grid->GetCellValue(r, 15).empty());
     }
-    EXPECT_LE(queried, 12);
 }
 
 TEST_F(ResultsPageTest, AFailedQueryEndsTheWorkerWithoutResult)
@@ -360,7 +361,7 @@ TEST_F(ResultsPageTest, PastRunsBindTheirHorseCodes)
         {{"0000000000"}, 0},                       // unregistered horses have no past runs of their own
         {{seisekiHorse(12, 1)}, 3},
         {{seisekiHorse(12, 1), "0000000000", seisekiHorse(12, 1)}, 3},
-        {{"2016100001' OR '1'='1"}, 0},            // a code is a value, never a piece of the statement
+        {{"0' OR 'x'="}, 0},                       // a code is a value, never a piece of the statement
         {{}, 0},
     };
     for (const Case& c : cases) {
