@@ -59,7 +59,7 @@ protected:
     static void settle()
     {
         waitForSeisekiIchiranWorkers(false);
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        pumpEvents();
     }
     static std::vector<wxPanel*> panels(wxWindow* page)
     {
@@ -329,7 +329,7 @@ TEST_F(ResultsPageTest, ProgramEndWaitsForWorkersAndStopsTheRest)
     waitForSeisekiIchiranWorkers();
     EXPECT_EQ(runningSeisekiIchiranWorkers(), 0);
     EXPECT_FALSE(seisekiIchiranWorkersStopping());
-    wxTheApp->ProcessPendingEvents();
+    pumpEvents();
     // They finished their queries; none handed a result over once the end began.
     for (wxPanel* panel : panels(p)) {
         wxGrid* grid = child<wxGrid>(panel);
@@ -389,7 +389,7 @@ TEST_F(ResultsPageTest, Screenshot)
     frame->Layout();
     settle();
     for (int i = 0; i < 20; ++i) {
-        wxYield();
+        pumpEvents(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const std::string cmd = std::string("import -window root ") + dir + "/seiseki_ichiran_page.png";
