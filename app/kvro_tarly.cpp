@@ -12,6 +12,7 @@
 #include "message_service.h"
 #include "openers.h"
 #include "printing.h"
+#include "seiseki_ichiran_grid.h"
 #include "setup_year_dialog.h"
 #include "startup.h"
 #include "task_process.h"
@@ -740,6 +741,7 @@ int MyApp::OnExit()
     // This instance stops answering, and the list forgets it.
     stopIPCServer();
     pruneIPCInstances();
+    waitForSeisekiIchiranWorkers();  // before the attachments and the code tables go
     dbaccess::closeCachedAttachments();
     return wxApp::OnExit();
 }

@@ -76,6 +76,13 @@ RaceEvaluation evaluateRace(const IBPP::Row& raceRow, const std::vector<IBPP::Ro
                             const std::map<std::string, std::vector<IBPP::Row>>& pastRows,
                             const EvalRowLayout& layout)
 {
+    return evaluateRace(raceRow, runnerRows, pastRows, layout, IdxContext::current());
+}
+
+RaceEvaluation evaluateRace(const IBPP::Row& raceRow, const std::vector<IBPP::Row>& runnerRows,
+                            const std::map<std::string, std::vector<IBPP::Row>>& pastRows,
+                            const EvalRowLayout& layout, const IdxContext& ctx)
+{
     const RaceInfo race = readRaceInfo(raceRow, layout);
     std::vector<Runner> runners;
     runners.reserve(runnerRows.size());
@@ -86,6 +93,6 @@ RaceEvaluation evaluateRace(const IBPP::Row& raceRow, const std::vector<IBPP::Ro
         list.reserve(rows.size());
         for (const IBPP::Row& r : rows) list.push_back(readPastRun(r, layout));
     }
-    const SlowPaceCheck slow = getSlowPaceCheck(race.racecode, race.jouken, race.grade);
-    return evaluateRace(race, runners, runs, slow, IdxContext::current());
+    const SlowPaceCheck slow = getSlowPaceCheck(ctx.tables, race.racecode, race.jouken, race.grade);
+    return evaluateRace(race, runners, runs, slow, ctx);
 }

@@ -76,3 +76,7 @@ void calcSpeedIdx(SpeedIdxResult& out, const std::string& racecode, const JVCode
 RaceEvaluation evaluateRace(const IBPP::Row& raceRow, const std::vector<IBPP::Row>& runnerRows,
                             const std::map<std::string, std::vector<IBPP::Row>>& pastRows,
                             const EvalRowLayout& layout);
+// The same with a context taken beforehand (a worker gets it from the GUI thread).
+RaceEvaluation evaluateRace(const IBPP::Row& raceRow, const std::vector<IBPP::Row>& runnerRows,
+                            const std::map<std::string, std::vector<IBPP::Row>>& pastRows,
+                            const EvalRowLayout& layout, const IdxContext& ctx);

@@ -432,7 +432,12 @@ SlowPaceCheck makeSlowPaceCheck(const IdxTables& tables, const std::optional<std
 
 SlowPaceCheck getSlowPaceCheck(const std::string& racecode, const std::string& jouken, const std::string& grade)
 {
-    const IdxTables tables = currentIdxTables();
+    return getSlowPaceCheck(currentIdxTables(), racecode, jouken, grade);
+}
+
+SlowPaceCheck getSlowPaceCheck(const IdxTables& tables, const std::string& racecode, const std::string& jouken,
+                               const std::string& grade)
+{
     const auto rows = sqlExecute<DbId::User>("SELECT siba,dirt FROM slow_check_mod WHERE racecode=?", racecode);
     if (rows.empty()) return makeSlowPaceCheck(tables, std::nullopt, jouken, grade);
     const std::pair<int32_t, int32_t> own{ibppGet<int>(rows.front(), 1), ibppGet<int>(rows.front(), 2)};

@@ -232,6 +232,9 @@ SlowPaceCheck makeSlowPaceCheck(const IdxTables& tables, const std::optional<std
                                 const std::string& jouken, const std::string& grade);
 // Reads the override from slow_check_mod of the user database.
 SlowPaceCheck getSlowPaceCheck(const std::string& racecode, const std::string& jouken, const std::string& grade);
+// The same with the defaults of `tables` (a worker's snapshot).
+SlowPaceCheck getSlowPaceCheck(const IdxTables& tables, const std::string& racecode, const std::string& jouken,
+                               const std::string& grade);
 
 // ---------------------------------------------------------------- distance index, pace standard
 
