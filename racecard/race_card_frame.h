@@ -3,6 +3,7 @@
 // marks, the check race and sorting.
 #pragma once
 
+#include "check_race_menu.h"
 #include "grid_sort.h"
 #include "ipc.h"
 #include "mdi_child.h"
@@ -152,13 +153,7 @@ public:
     void LoadRows() override;
 };
 
-// A popup menu built from the database, its actions by item id.
-struct RaceCardMenu {
-    std::unique_ptr<wxMenu> menu;
-    std::map<int, std::function<void()>> handlers;
-    // Runs the action of an item; false for an id without one.
-    bool Run(int id) const;
-};
+using RaceCardMenu = ActionMenu;
 
 // The mark of a horse in a race: -9999 ruled out, -1 cleared. A horse
 // without registration number gets the message; a database error shows its
@@ -178,19 +173,7 @@ private:
 };
 void setYosouSirusi(const std::string& racecode, const std::string& umacode, int id);
 
-class CheckRaceRightMenuHandler {
-public:
-    CheckRaceRightMenuHandler(std::string racecode, int id) : racecode_(std::move(racecode)), id_(id) {}
-    void Run() const;
-
-private:
-    std::string racecode_;
-    int id_;
-};
-void setCheckRace(const std::string& racecode, int id);
-
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
-RaceCardMenu BuildCheckRaceMenu(const std::string& racecode);
 
 class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler {
 public:

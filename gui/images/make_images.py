@@ -269,6 +269,19 @@ def app_icon():
     c.save("101_app.png")
 
 
+def meeting_arrow(name, right):
+    """20 x 20: a day's sheet with an arrow to the next or the previous one."""
+    c = Canvas(20, 20)
+    c.rect(3, 2, 17, 18, WHITE)
+    c.frame(3, 2, 17, 18, DARK)
+    c.rect(3, 2, 17, 5, RED)
+    if right:
+        c.polygon([(6, 8), (12, 8), (12, 6), (16, 11), (12, 16), (12, 14), (6, 14)], BLUE)
+    else:
+        c.polygon([(14, 8), (8, 8), (8, 6), (4, 11), (8, 16), (8, 14), (14, 14)], BLUE)
+    c.save(name)
+
+
 def main():
     toolbar("129_print.png", printer)
     toolbar("130_jvimport.png", acquire)
@@ -286,6 +299,8 @@ def main():
     light_rain()
     snowflake()
     app_icon()
+    meeting_arrow("170_next.png", True)
+    meeting_arrow("171_previous.png", False)
 
 
 if __name__ == "__main__":
