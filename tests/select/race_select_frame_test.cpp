@@ -194,9 +194,9 @@ TEST_F(RaceSelectFrameTest, RealTimeToolFollowsTheStages)
     ASSERT_TRUE(f);
     // A race card stage is not final.
     EXPECT_TRUE(f->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
-    RaceSelectFrame* final = open(world->lastDay);
+    RaceSelectFrame* final = open(world->finalDay);
     EXPECT_FALSE(final->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
-    const std::string race = world->lastDay + placeOf(world->lastDay, 0) + "03";
+    const std::string race = world->finalDay + placeOf(world->finalDay, 0) + "03";
     jvExecute("UPDATE race SET data_kubun='5' WHERE racecode=?", {race});
     final->ShowRaceSelectPage();
     EXPECT_TRUE(final->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
@@ -417,7 +417,7 @@ TEST_F(RaceSelectFrameTest, RequestsRefusedWithTheirMessages)
               u("馬番が取得されていないレースがあります。JRA-VANデータ取得を行ってください。"));
 
     // Every race final: the link shows the stored changes instead of fetching.
-    RaceSelectFrame* last = open(world->lastDay);
+    RaceSelectFrame* last = open(world->finalDay);
     ASSERT_FALSE(last->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
     testMessages().clear();
     wxHyperlinkEvent link(last, RaceSelectFrame::kChangeLinkId, "");
@@ -426,9 +426,11 @@ TEST_F(RaceSelectFrameTest, RequestsRefusedWithTheirMessages)
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], last->ChangeInfo().empty() ? u("変更情報はありません") : last->ChangeInfo());
 
-    // The last day has final odds for its races: nothing to fetch, tool off.
+    // No JRA race with horse numbers and without final odds: nothing to fetch, tool off.
+    RaceSelectFrame* local = open(world->localAfterLast);
+    EXPECT_FALSE(local->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhouOdds));
     testMessages().clear();
-    last->OnSokuhouOdds(tool);
+    local->OnSokuhouOdds(tool);
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_TRUE(testMessages().notices[0].StartsWith(u("取得対象のレースがありませんでした。\n")));

@@ -68,6 +68,7 @@ SelectWorld build()
     w.localAfterLast = jvgen::dateText(jvgen::dayNumber(w.lastDay) + 3);
     addLocalRace(w.localAfterLast, "44", "A");
     w.entriesDay = days[2];
+    w.finalDay = days[3];
     addLocalRace(w.entriesDay, "42", "1");
     return w;
 }

@@ -13,6 +13,7 @@ struct SelectWorld {
     std::string threeCourseDay;  // ten races at the first and third course
     std::string twoCourseDay;
     std::string firstDay, lastDay;
+    std::string finalDay;        // every race with its final results
     std::string localOnlyDay;    // between the meeting days beforeLocal and afterLocal
     std::string beforeLocal, afterLocal;
     std::string localAfterLast;  // after the last meeting day

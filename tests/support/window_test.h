@@ -1,5 +1,5 @@
-// What the window tests share: a main window to open tabs in, the event
-// pump, a log of the items this instance receives, and screenshots.
+// What the window tests share: a main window to open tabs in, a log of the
+// items this instance receives, and screenshots.
 #pragma once
 
 #include "ipc.h"
@@ -10,18 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-
-inline void pumpEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 class TestMainWindow : public MDIParentEx {
 public:
