@@ -4,6 +4,7 @@
 #include "openers.h"
 #include "race_card_frame.h"
 #include "tokubetsu_select_frame.h"
+#include "race_select_frame.h"
 
 void registerWindowOpeners()
 {
@@ -12,4 +13,6 @@ void registerWindowOpeners()
     });
     opener::registerKaisaiSelectFrame([](MDIParentEx* parent) { openKaisaiSelectFrame(parent); });
     opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
+    opener::registerRaceSelectFrame(
+        [](MDIParentEx* parent, const IBPP::Date& kaisaibi) { openRaceSelectFrame(parent, kaisaibi); });
 }

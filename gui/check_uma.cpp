@@ -1,12 +1,12 @@
 #include "check_uma.h"
 
+#include "action_menu.h"
 #include "message_service.h"
 #include "setting_colours.h"
 #include "text_convert.h"
 #include "dbaccess.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/window.h>
 
 void readCheckUmaInfo(const IBPP::Row& row, CheckUmaInfo& info)
@@ -52,21 +52,6 @@ void CheckUmaRightMenuHandler::Run() const
     if (const CheckUmaNotifier& notify = checkUmaNotifier()) notify(umacode_);
 }
 
-namespace {
-
-wxBitmap swatch(const wxColour& colour)
-{
-    wxBitmap bitmap(20, 20);
-    wxMemoryDC dc(bitmap);
-    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(*wxBLACK_PEN);
-    dc.DrawRectangle(0, 0, 20, 20);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-}  // namespace
-
 CheckUmaMenu BuildCheckUmaMenu(const std::string& umacode, const CheckUmaCallback& callback)
 {
     CheckUmaMenu result;
@@ -79,7 +64,7 @@ CheckUmaMenu BuildCheckUmaMenu(const std::string& umacode, const CheckUmaCallbac
         readCheckUmaInfo(row, info);
         const int itemId = nextId++;
         auto* item = new wxMenuItem(result.menu.get(), itemId, info.name);
-        item->SetBitmap(swatch(info.colour));
+        item->SetBitmap(colourSwatch(info.colour, wxSize(20, 20)));
         result.menu->Append(item);
         result.handlers.emplace(itemId, CheckUmaRightMenuHandler(umacode, info.id, info.colour, callback));
     }

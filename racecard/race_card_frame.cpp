@@ -327,14 +327,6 @@ void GridStandardDenmaHelper::LoadRows()
 
 // ---------------------------------------------------------------- marks
 
-bool RaceCardMenu::Run(int id) const
-{
-    const auto it = handlers.find(id);
-    if (it == handlers.end()) return false;
-    it->second();
-    return true;
-}
-
 void setYosouSirusi(const std::string& racecode, const std::string& umacode, int id)
 {
     bool written = false;
@@ -351,29 +343,6 @@ void setYosouSirusi(const std::string& racecode, const std::string& umacode, int
 }
 
 void SirusiRightMenuHandler::Run() const { setYosouSirusi(racecode_, umacode_, id_); }
-
-void setCheckRace(const std::string& racecode, int id)
-{
-    if (!runReportingDbError([&] { writeCheckRace(racecode, id); })) return;
-    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCheckRace, racecode.data(), racecode.size());
-}
-
-void CheckRaceRightMenuHandler::Run() const { setCheckRace(racecode_, id_); }
-
-namespace {
-
-wxBitmap colourSwatch(const wxColour& colour, const wxSize& size)
-{
-    wxBitmap bitmap(size);
-    wxMemoryDC dc(bitmap);
-    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(*wxBLACK_PEN);
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-}  // namespace
 
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode)
 {
@@ -415,26 +384,6 @@ RaceCardMenu BuildRaceVideoMenu(const std::string& racecode)
         out.menu->Append(itemId, u8(labels[kind]));
         out.handlers.emplace(itemId, [h = RacingViewerMenuHandler(racecode, kind)] { h.Run(); });
     }
-    return out;
-}
-
-RaceCardMenu BuildCheckRaceMenu(const std::string& racecode)
-{
-    RaceCardMenu out;
-    out.menu = std::make_unique<wxMenu>();
-    int nextId = wxID_HIGHEST + 1;
-    for (const IBPP::Row& r : sqlExecute<DbId::User>(
-             "SELECT id , name , color FROM check_race_master m WHERE name IS NOT NULL AND name<>'' ORDER BY id")) {
-        const int itemId = nextId++;
-        auto* item = new wxMenuItem(out.menu.get(), itemId, ibppGetWxString(r, 2));
-        item->SetBitmap(colourSwatch(colourFromSetting(ibppGet<long long>(r, 3)), wxSize(20, 20)));
-        out.menu->Append(item);
-        out.handlers.emplace(itemId, [h = CheckRaceRightMenuHandler(racecode, num(r, 1))] { h.Run(); });
-    }
-    out.menu->AppendSeparator();
-    const int clearId = nextId++;
-    out.menu->Append(clearId, u8("チェックレース消去"));
-    out.handlers.emplace(clearId, [h = CheckRaceRightMenuHandler(racecode, -1)] { h.Run(); });
     return out;
 }
 
@@ -538,7 +487,6 @@ ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& rac
     Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnPlayPaddockVideo, this, kToolPaddockVideo);
     Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnOddsPage, this, kToolOddsFirst, kToolOddsLast);
     Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnOddsAxis, this, kToolHorseFirst, kToolHorseLast);
-    startTask = [](const std::vector<wxString>& args) { return startTaskProcess(args); };
     try {
         Build(initialPage);
     } catch (const IBPP::Exception& e) {
@@ -641,11 +589,7 @@ void ShutsubahyouFrame::LoadCheckRace()
 
 void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)
 {
-    runReportingDbError([&] {
-        RaceCardMenu built = BuildCheckRaceMenu(model_.Racecode());
-        const int chosen = toolbar_ ? toolbar_->GetPopupMenuSelectionFromUser(*built.menu) : wxID_NONE;
-        built.Run(chosen);
-    });
+    if (toolbar_) showCheckRaceMenu(toolbar_, model_.Racecode());
 }
 
 void ShutsubahyouFrame::StepRace(const char* sql)
@@ -688,7 +632,7 @@ const char* const kNoUmabanData =
 
 void ShutsubahyouFrame::StartSokuhouTask(const std::vector<SokuhouPair>& pairs)
 {
-    if (!startTask || startTask(sokuhouTaskArgs(pairs)) == 0) showMessage(u8("データ取得を開始できませんでした"));
+    if (startTask(sokuhouTaskArgs(pairs)) == 0) showMessage(u8("データ取得を開始できませんでした"));
 }
 
 void ShutsubahyouFrame::OnFetchOdds(wxCommandEvent&)

@@ -3,6 +3,7 @@
 // marks, the check race and sorting.
 #pragma once
 
+#include "check_race_menu.h"
 #include "grid_sort.h"
 #include "ipc.h"
 #include "mdi_child.h"
@@ -181,13 +182,7 @@ public:
     void LoadRows() override;
 };
 
-// A popup menu built from the database, its actions by item id.
-struct RaceCardMenu {
-    std::unique_ptr<wxMenu> menu;
-    std::map<int, std::function<void()>> handlers;
-    // Runs the action of an item; false for an id without one.
-    bool Run(int id) const;
-};
+using RaceCardMenu = ActionMenu;
 
 // The mark of a horse in a race: -9999 ruled out, -1 cleared. A horse
 // without registration number gets the message; a database error shows its
@@ -207,17 +202,6 @@ private:
 };
 void setYosouSirusi(const std::string& racecode, const std::string& umacode, int id);
 
-class CheckRaceRightMenuHandler {
-public:
-    CheckRaceRightMenuHandler(std::string racecode, int id) : racecode_(std::move(racecode)), id_(id) {}
-    void Run() const;
-
-private:
-    std::string racecode_;
-    int id_;
-};
-void setCheckRace(const std::string& racecode, int id);
-
 // The race and paddock videos of a past race.
 class RacingViewerMenuHandler {
 public:
@@ -231,7 +215,6 @@ private:
 RaceCardMenu BuildRaceVideoMenu(const std::string& racecode);
 
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
-RaceCardMenu BuildCheckRaceMenu(const std::string& racecode);
 
 class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler {
 public:
@@ -270,9 +253,6 @@ public:
     wxToolBar* OddsBetTypeToolBar() const { return oddsBetTypes_; }
     wxToolBar* OddsHorseToolBar() const { return oddsHorses_; }
 
-    // Starts the real-time task process (the running executable); the
-    // process id, 0 when it could not start. Tests replace it.
-    std::function<long(const std::vector<wxString>& args)> startTask;
 
     // False when the construction stopped (no header row or a database error).
     bool IsBuilt() const { return built_; }

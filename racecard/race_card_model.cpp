@@ -568,12 +568,6 @@ MarkWrite writeYosouSirusi(const std::string& racecode, const std::string& umaco
     return MarkWrite::Written;
 }
 
-void writeCheckRace(const std::string& racecode, int id)
-{
-    if (id <= 0) sqlSubmit("DELETE FROM check_race WHERE racecode=?", racecode);
-    else sqlSubmit("UPDATE OR INSERT INTO check_race( racecode , id ) VALUES( ? , ? )", racecode, id);
-}
-
 std::string yosouSirusiData(const std::string& racecode, const std::string& umacode)
 {
     return racecode + ";" + umacode;
@@ -599,12 +593,4 @@ std::map<std::string, IBPP::Row> readCheckUmaRows(const std::vector<IBPP::Row>& 
                                                    codes))
         out[text(r, 4)] = std::move(r);
     return out;
-}
-
-IBPP::Row readCheckRaceRow(const std::string& racecode)
-{
-    const auto rows = sqlExecute<DbId::User>("SELECT cr.id , m.name , m.color FROM check_race cr INNER JOIN "
-                                             "check_race_master m ON m.id=cr.id WHERE cr.racecode=?",
-                                             racecode);
-    return rows.empty() ? IBPP::Row() : rows.front();
 }

@@ -4,6 +4,7 @@
 // marks and check races.
 #pragma once
 
+#include "check_race.h"
 #include "ibpp.h"
 #include "odds_row.h"
 #include "race_helpers.h"
@@ -190,8 +191,6 @@ enum class MarkWrite { Written, Refused };
 // Sets (id > 0 or -9999) or clears (anything else) the horse's mark. A horse
 // without registration number is refused: nothing written.
 MarkWrite writeYosouSirusi(const std::string& racecode, const std::string& umacode, int id);
-// Puts the race on a list (id > 0) or takes it off.
-void writeCheckRace(const std::string& racecode, int id);
 // What "YosouSirusi" carries: race code ";" horse code (23 bytes).
 std::string yosouSirusiData(const std::string& racecode, const std::string& umacode);
 
@@ -199,5 +198,3 @@ std::string yosouSirusiData(const std::string& racecode, const std::string& umac
 std::map<std::string, IBPP::Row> readSirusiRows(const std::string& racecode);
 // The check lists of the horses by horse code: list id, name, colour, horse code.
 std::map<std::string, IBPP::Row> readCheckUmaRows(const std::vector<IBPP::Row>& runners);
-// The race's check list: id, name, colour; none when it is on none.
-IBPP::Row readCheckRaceRow(const std::string& racecode);

@@ -35,6 +35,22 @@ long startTaskProcess(const std::vector<wxString>& args, const std::string& exec
     return wxExecute(raw.get(), wxEXEC_ASYNC);
 }
 
+namespace {
+TaskStarter& taskStarter()
+{
+    static TaskStarter starter;
+    return starter;
+}
+}  // namespace
+
+void setTaskStarter(TaskStarter starter) { taskStarter() = std::move(starter); }
+
+long startTask(const std::vector<wxString>& args)
+{
+    if (const TaskStarter& starter = taskStarter()) return starter(args);
+    return startTaskProcess(args);
+}
+
 bool isProcessRunning(long pid)
 {
     if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;

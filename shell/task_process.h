@@ -2,6 +2,7 @@
 // comment import, a plain restart) without waiting for them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ std::string currentExecutablePath();
 // Starts `executable` (the running one when empty) with the arguments, no
 // shell, the environment passed on. Returns the process id, 0 on failure.
 long startTaskProcess(const std::vector<wxString>& args, const std::string& executable = {});
+
+// What the windows start their tasks with: startTaskProcess of the running
+// executable, unless a test put a recorder in its place (nullptr restores it).
+using TaskStarter = std::function<long(const std::vector<wxString>& args)>;
+void setTaskStarter(TaskStarter starter);
+// Starts a task of the running executable through the starter in place;
+// the process id, 0 on failure.
+long startTask(const std::vector<wxString>& args);
 
 // Whether the process still runs (an ended one not yet reaped counts as ended).
 bool isProcessRunning(long pid);

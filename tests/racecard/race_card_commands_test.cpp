@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "ipc_items.h"
 #include "jv_test_support.h"
+#include "task_process.h"
 #include "race_card_frame_fixture.h"
 #include "user_setting.h"
 
@@ -66,15 +67,17 @@ protected:
     void TearDown() override
     {
         appclock::reset();
+        setTaskStarter(nullptr);
         RaceCardFrameTest::TearDown();
     }
     // Every fetch start is recorded; none is real.
     void record(ShutsubahyouFrame* card, long pid = 4242)
     {
-        card->startTask = [this, pid](const std::vector<wxString>& args) {
+        (void)card;
+        setTaskStarter([this, pid](const std::vector<wxString>& args) {
             started.push_back(args);
             return pid;
-        };
+        });
     }
     std::vector<std::vector<wxString>> started;
 };

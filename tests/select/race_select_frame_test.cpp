@@ -1,0 +1,464 @@
+// The race selection window of a meeting day: its pages, the race grid's
+// cells and colours, previous and next meeting, the clicks, the check-race
+// menu, the real-time requests and the items that reload it.
+#include "race_select_frame.h"
+
+#include "app_clock.h"
+#include "check_race.h"
+#include "check_race_menu.h"
+#include "dbaccess.h"
+#include "grid_render.h"
+#include "gui_test.h"
+#include "ipc.h"
+#include "ipc_items.h"
+#include "jv_test_support.h"
+#include "jvcode.h"
+#include "openers.h"
+#include "race_card_world.h"
+#include "race_select_world.h"
+#include "task_process.h"
+#include "test_support.h"
+#include "window_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <wx/grid.h>
+#include <wx/hyperlink.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+wxString u(const char* s) { return wxString::FromUTF8(s); }
+
+struct CardOpening {
+    std::string racecode;
+    int page;
+};
+
+class RaceSelectFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GUI();
+        world = &raceSelectWorld();
+        sqlSubmit("DELETE FROM check_race");
+        testMessages().clear();
+        static bool server = startIPCServer();
+        ASSERT_TRUE(server);
+        opener::registerRaceSelectFrame(
+            [](MDIParentEx* p, const IBPP::Date& d) { openRaceSelectFrame(p, d); });
+        opener::registerShutsubahyouFrame([this](MDIParentEx*, const std::string& rc, int page, bool tokubetsu) {
+            EXPECT_FALSE(tokubetsu);
+            cards.push_back({rc, page});
+        });
+        setTaskStarter([this](const std::vector<wxString>& args) {
+            started.push_back(args);
+            return startResult;
+        });
+        parent = new TestMainWindow(wxSize(1260, 900));
+        parent->Show();
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        setTaskStarter(nullptr);
+        appclock::reset();
+        if (parent) parent->Destroy();
+        pumpEvents();
+    }
+    RaceSelectFrame* open(const std::string& day)
+    {
+        RaceSelectFrame* f = openRaceSelectFrame(parent, dateOf(day));
+        pumpEvents();
+        return f;
+    }
+    RaceSelectFrame* windowOf(const std::string& day)
+    {
+        return dynamic_cast<RaceSelectFrame*>(wxWindow::FindWindowByName("RaceSelect_" + day, parent));
+    }
+    void selectPage(RaceSelectFrame* f, int page)
+    {
+        f->Notebook()->SetSelection(static_cast<size_t>(page));
+        pumpEvents();
+    }
+    std::vector<std::string> startedWords(size_t i) const
+    {
+        std::vector<std::string> out;
+        for (const wxString& a : started.at(i)) out.push_back(a.ToStdString());
+        return out;
+    }
+
+    const RaceSelectWorld* world = nullptr;
+    TestMainWindow* parent = nullptr;
+    std::vector<CardOpening> cards;
+    std::vector<std::vector<wxString>> started;
+    long startResult = 999999999;
+};
+
+// A pixel clearly red, as a grade-A name is drawn.
+bool hasRedPixel(const wxImage& image, const wxRect& r)
+{
+    for (int y = r.y; y < r.GetBottom(); ++y)
+        for (int x = r.x; x < r.GetRight(); ++x)
+            if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 90 && image.GetBlue(x, y) < 90) return true;
+    return false;
+}
+
+wxRect cellRect(const wxGrid& g, int row, int col)
+{
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c) x += g.GetColSize(c);
+    for (int r = 0; r < row; ++r) y += g.GetRowSize(r);
+    return {x, y, g.GetColSize(col), g.GetRowSize(row)};
+}
+
+TEST_F(RaceSelectFrameTest, ThreeCourseDayGivesNineLabelledColumnsAndTheColoursOfItsRaces)
+{
+    const std::string day = world->threeCourseDay;
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetName(), "RaceSelect_" + day);
+    EXPECT_EQ(open(day), f);
+    wxGrid* g = f->RaceGrid();
+    ASSERT_EQ(g->GetNumberCols(), 9);
+    ASSERT_EQ(g->GetNumberRows(), 12);
+    ASSERT_EQ(f->Places().size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(g->GetColLabelValue(3 * k), u("印"));
+        EXPECT_TRUE(g->GetColLabelValue(3 * k + 1).Matches(u("*回*日"))) << g->GetColLabelValue(3 * k + 1);
+        EXPECT_EQ(g->GetColLabelValue(3 * k + 2), u("結果"));
+    }
+    const wxColour cyan(192, 255, 255), green(192, 255, 192), blue(192, 192, 255), pink(255, 192, 192);
+    // The first course has ten races: its race column stays coloured below them.
+    EXPECT_EQ(g->GetCellBackgroundColour(10, 1), cyan);
+    EXPECT_EQ(g->GetCellBackgroundColour(11, 1), cyan);
+    EXPECT_EQ(g->GetCellBackgroundColour(11, 4), green);
+    // The third has ten too: white below them, and no results mark.
+    EXPECT_EQ(g->GetCellBackgroundColour(9, 7), blue);
+    EXPECT_EQ(g->GetCellBackgroundColour(10, 7), *wxWHITE);
+    EXPECT_EQ(g->GetCellValue(10, 8), "");
+    // Stage 2: no "結果", still pink; a result stage: "結果".
+    EXPECT_EQ(g->GetCellValue(0, 2), "");
+    EXPECT_EQ(g->GetCellBackgroundColour(0, 2), pink);
+    EXPECT_EQ(g->GetCellValue(1, 2), u("結果"));
+    EXPECT_TRUE(dynamic_cast<RaceSelectGridCellRenderer*>(g->GetCellRenderer(0, 1)));
+
+    const wxImage image = renderGridCells(*g);
+    EXPECT_EQ(cellPixel(*g, image, 0, 2), pink);
+    EXPECT_EQ(cellPixel(*g, image, 11, 1), cyan);
+    EXPECT_EQ(cellPixel(*g, image, 0, 1), *wxBLACK);  // the race-number square
+    // Grade A is drawn red; grades E and L are not.
+    const auto nameArea = [&](int row) {
+        wxRect r = cellRect(*g, row, 4);
+        return wxRect(r.x + r.width / 6, r.y + 1, r.width / 2, r.height / 2);
+    };
+    EXPECT_TRUE(hasRedPixel(image, nameArea(10)));
+    EXPECT_FALSE(hasRedPixel(image, nameArea(9)));
+    EXPECT_FALSE(hasRedPixel(image, nameArea(8)));
+    EXPECT_EQ(gradeSuffix("A"), u("(GI)"));
+    EXPECT_EQ(gradeSuffix("E"), "");
+    EXPECT_EQ(gradeSuffix("L"), u("(L)"));
+    EXPECT_TRUE(isJuushouGrade("A"));
+    EXPECT_FALSE(isJuushouGrade("L"));
+}
+
+TEST_F(RaceSelectFrameTest, ChangedPostTimeIsYellowOnTheTimeOrderPageOnly)
+{
+    RaceSelectFrame* f = open(world->lastDay);
+    ASSERT_TRUE(f);
+    selectPage(f, 1);
+    wxGrid* g = f->TimeGrid();
+    ASSERT_EQ(g->GetNumberCols(), 8);
+    ASSERT_EQ(static_cast<size_t>(g->GetNumberRows()), f->RaceRows().size());
+    EXPECT_EQ(g->GetColLabelValue(1), u("発走"));
+    int yellow = 0;
+    for (int r = 0; r < g->GetNumberRows(); ++r) {
+        const bool changed = f->RaceRows()[static_cast<size_t>(r)].bcHassou.has_value();
+        EXPECT_EQ(g->GetCellBackgroundColour(r, 1) == wxColour(255, 255, 0), changed) << r;
+        yellow += changed;
+        if (r > 0) {
+            EXPECT_LE(f->RaceRows()[static_cast<size_t>(r - 1)].hassou, f->RaceRows()[static_cast<size_t>(r)].hassou);
+        }
+    }
+    EXPECT_GE(yellow, 1);
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 9; ++c) EXPECT_NE(f->RaceGrid()->GetCellBackgroundColour(r, c), wxColour(255, 255, 0));
+}
+
+TEST_F(RaceSelectFrameTest, RealTimeToolFollowsTheStages)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ASSERT_TRUE(f);
+    // A race card stage is not final.
+    EXPECT_TRUE(f->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+    RaceSelectFrame* final = open(world->finalDay);
+    EXPECT_FALSE(final->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+    const std::string race = world->finalDay + placeOf(world->finalDay, 0) + "03";
+    jvExecute("UPDATE race SET data_kubun='5' WHERE racecode=?", {race});
+    final->ShowRaceSelectPage();
+    EXPECT_TRUE(final->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+    jvExecute("UPDATE race SET data_kubun='7' WHERE racecode=?", {race});
+    final->ShowRaceSelectPage();
+    EXPECT_FALSE(final->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+}
+
+TEST_F(RaceSelectFrameTest, PreviousAndNextSkipDaysWithoutJRARaces)
+{
+    wxCommandEvent none;
+    RaceSelectFrame* before = open(world->beforeLocal);
+    before->OnNextKaisai(none);
+    pumpEvents();
+    EXPECT_TRUE(windowOf(world->afterLocal)) << "the day of local races only is skipped";
+    EXPECT_FALSE(windowOf(world->localOnlyDay));
+    RaceSelectFrame* after = windowOf(world->afterLocal);
+    ASSERT_TRUE(after);
+    after->OnPrevKaisai(none);
+    EXPECT_EQ(parent->GetCurrentPage(), before);
+    EXPECT_FALSE(windowOf(world->localOnlyDay));
+
+    RaceSelectFrame* first = open(world->firstDay);
+    testMessages().clear();
+    first->OnPrevKaisai(none);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u("この開催より前の開催は登録されていません"));
+
+    RaceSelectFrame* last = open(world->lastDay);
+    testMessages().clear();
+    last->OnNextKaisai(none);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u("次の開催は登録されていません"));
+    EXPECT_FALSE(windowOf(world->localAfterLast));
+}
+
+TEST_F(RaceSelectFrameTest, TitleWithoutTheYearOnlyInTheCurrentYear)
+{
+    const IBPP::Date d = dateOf(world->lastDay);
+    appclock::set(wxDateTime(1, wxDateTime::Jan, d.Year(), 12));
+    RaceSelectFrame* f = open(world->lastDay);
+    EXPECT_EQ(f->GetTitle(), wxString::Format(u("レース選択－%d月%d日"), d.Month(), d.Day()));
+    appclock::set(wxDateTime(1, wxDateTime::Jan, d.Year() + 1, 12));
+    RaceSelectFrame* g = open(world->firstDay);
+    const IBPP::Date e = dateOf(world->firstDay);
+    EXPECT_EQ(g->GetTitle(), wxString::Format(u("レース選択－%d年%d月%d日"), e.Year(), e.Month(), e.Day()));
+}
+
+TEST_F(RaceSelectFrameTest, TwoCoursesGiveSixPagesAndAResultsPageNeedsResults)
+{
+    RaceSelectFrame* f = open(world->twoCourseDay);
+    ASSERT_TRUE(f);
+    wxNotebook* nb = f->Notebook();
+    ASSERT_EQ(nb->GetPageCount(), 6u);
+    const char* fixed[] = {"レース選択", "レース選択(時間順)", "騎手", "チェック馬"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(nb->GetPageText(i), u(fixed[i]));
+    EXPECT_EQ(nb->GetPageText(4), wxString(getJVCodePlace(placeOf(world->twoCourseDay, 0)).name4) + u("成績"));
+    EXPECT_EQ(nb->GetPageText(5), wxString(getJVCodePlace(placeOf(world->twoCourseDay, 1)).name4) + u("成績"));
+    EXPECT_EQ(f->RaceGrid()->GetNumberCols(), 6);
+
+    // A course without results: the message, and back to the page before.
+    const std::string place = placeOf(world->twoCourseDay, 1);
+    jvExecute("UPDATE race SET data_kubun='2' WHERE kaisaibi=(SELECT kaisaibi FROM race WHERE racecode=?) AND place=?",
+              {world->twoCourseDay + place + "01", place});
+    selectPage(f, 1);
+    testMessages().clear();
+    selectPage(f, 5);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u("成績が確定しているレースがありません"));
+    EXPECT_EQ(nb->GetSelection(), 1);
+    testMessages().clear();
+    selectPage(f, 4);
+    EXPECT_TRUE(testMessages().notices.empty());
+    EXPECT_EQ(nb->GetSelection(), 4);
+    jvExecute("UPDATE race SET data_kubun='7' WHERE kaisaibi=(SELECT kaisaibi FROM race WHERE racecode=?) AND place=?",
+              {world->twoCourseDay + place + "01", place});
+}
+
+TEST_F(RaceSelectFrameTest, DoubleClickOpensTheCardAtItsPage)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    wxGrid* g = f->RaceGrid();
+    const auto dclick = [&](wxGrid* grid, int row, int col) {
+        wxGridEvent e(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, row, col);
+        f->OnGridLeftDblClick(e);
+    };
+    dclick(g, 0, 1);
+    dclick(g, 0, 2);  // stage 2: still the results page
+    dclick(g, 0, 0);
+    dclick(g, 11, 1);  // no twelfth race
+    dclick(g, 4, 4);
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0].racecode, world->stage2Race);
+    EXPECT_EQ(cards[0].page, 0);
+    EXPECT_EQ(cards[1].racecode, world->stage2Race);
+    EXPECT_EQ(cards[1].page, 13);
+    EXPECT_EQ(cards[2].racecode, world->threeCourseDay + placeOf(world->threeCourseDay, 1) + "05");
+    EXPECT_EQ(cards[2].page, 0);
+    selectPage(f, 1);
+    dclick(f->TimeGrid(), 2, 5);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(cards[3].racecode, f->RaceRows()[2].racecode);
+    EXPECT_EQ(cards[3].page, 0);
+}
+
+TEST_F(RaceSelectFrameTest, CheckRaceMenuWritesSendsAndReloadsTheWindowsOfThatDay)
+{
+    sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("注目"));
+    RaceSelectFrame* other = open(world->lastDay);
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ReceivedItems log;
+    const int otherLoads = other->RacePageLoads();
+    const int loads = f->RacePageLoads();
+    const std::string race = world->threeCourseDay + placeOf(world->threeCourseDay, 1) + "04";
+    ActionMenu menu = BuildCheckRaceMenu(race);
+    ASSERT_GE(menu.menu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(menu.menu->GetMenuItems().back()->GetItemLabelText(), u("チェックレース消去"));
+    EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
+    pumpEvents();
+    const auto rows = sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(ibppGet<int>(rows.front(), 1), 1);
+    ASSERT_FALSE(log.items.empty());
+    EXPECT_EQ(log.items.back().first, ipcitem::kCheckRace);
+    EXPECT_EQ(log.items.back().second, race);
+    EXPECT_EQ(f->RacePageLoads(), loads + 1);
+    EXPECT_EQ(other->RacePageLoads(), otherLoads);
+    EXPECT_EQ(f->RaceGrid()->GetCellValue(3, 3), u("注目"));
+    EXPECT_EQ(f->RaceGrid()->GetCellBackgroundColour(3, 3), wxColour(255, 0, 0));
+
+    // Any letter case; not while the jockeys page is shown.
+    f->OnIPCEvent("CHECKRACE", race.data(), race.size(), wxIPC_PRIVATE);
+    EXPECT_EQ(f->RacePageLoads(), loads + 2);
+    selectPage(f, 2);
+    const int shownLoads = f->RacePageLoads();
+    f->OnIPCEvent("checkrace", race.data(), race.size(), wxIPC_PRIVATE);
+    EXPECT_EQ(f->RacePageLoads(), shownLoads);
+    selectPage(f, 0);
+    EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().back()->GetId()));
+    EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
+    EXPECT_EQ(f->RaceGrid()->GetCellValue(3, 3), "");
+
+    // A database error shows its text and sends nothing.
+    const size_t sent = log.items.size();
+    testMessages().clear();
+    setCheckRace(race + "X", 1);
+    EXPECT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(log.items.size(), sent);
+}
+
+TEST_F(RaceSelectFrameTest, SokuhouItemsReloadTheWindowsOfTheirDayAndTellOnlyTheRequester)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    RaceSelectFrame* other = open(world->lastDay);
+    const std::string day = world->threeCourseDay;
+    const auto poke = [](const char* item, const std::string& data) {
+        ClientSideIPC().PokeAll(ipcitem::kTopic, item, data.data(), data.size());
+        pumpEvents();
+    };
+    int loads = f->RacePageLoads();
+    const int otherLoads = other->RacePageLoads();
+    poke(ipcitem::kSokuhou, "0B11 " + day);
+    EXPECT_EQ(f->RacePageLoads(), loads);
+    poke(ipcitem::kSokuhou, "0B11 " + day + " 0B12 " + day);
+    EXPECT_EQ(f->RacePageLoads(), ++loads);
+    EXPECT_EQ(other->RacePageLoads(), otherLoads);
+
+    testMessages().clear();
+    const std::string key = f->GetNotifyKey().ToStdString();
+    EXPECT_NE(key, other->GetNotifyKey().ToStdString());
+    poke(ipcitem::kSokuhouWithNotification, "0B12 " + day + " " + key);
+    EXPECT_EQ(f->RacePageLoads(), ++loads);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], f->ChangeInfo().empty() ? u("変更情報はありません。") : f->ChangeInfo());
+    // Another window's key: a reload of this day, no message here.
+    testMessages().clear();
+    poke(ipcitem::kSokuhouWithNotification, "0B12 " + day + " " + other->GetNotifyKey().ToStdString());
+    EXPECT_EQ(f->RacePageLoads(), ++loads);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], other->ChangeInfo().empty() ? u("変更情報はありません。") : other->ChangeInfo());
+}
+
+TEST_F(RaceSelectFrameTest, RealTimeRequestsStartTheTaskWithTheirWords)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    const std::string day = world->threeCourseDay;
+    wxCommandEvent tool;
+    f->OnSokuhou(tool);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(startedWords(0),
+              (std::vector<std::string>{"--jvsokuhou", "0B11", day, "0B14", day, "0B12", day}));
+    wxHyperlinkEvent link(f, RaceSelectFrame::kChangeLinkId, "");
+    f->OnChangeInfoLink(link);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(startedWords(1), (std::vector<std::string>{"--jvsokuhou_with_notification", "0B11", day, "0B14", day,
+                                                         "0B12", day, f->GetNotifyKey().ToStdString()}));
+    f->OnSokuhouOdds(tool);
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(startedWords(2), (std::vector<std::string>{"--jvsokuhou", "0B30", day}));
+    EXPECT_TRUE(testMessages().notices.empty());
+
+    // A start that fails is told.
+    startResult = 0;
+    f->OnSokuhou(tool);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u("データ取得を開始できませんでした"));
+}
+
+TEST_F(RaceSelectFrameTest, RequestsRefusedWithTheirMessages)
+{
+    wxCommandEvent tool;
+    // The only entries-stage race of the day is outside the JRA.
+    RaceSelectFrame* entries = open(world->entriesDay);
+    entries->RequestSokuhou(false);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0],
+              u("馬番が取得されていないレースがあります。JRA-VANデータ取得を行ってください。"));
+
+    // Every race final: the link shows the stored changes instead of fetching.
+    RaceSelectFrame* last = open(world->finalDay);
+    ASSERT_FALSE(last->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+    testMessages().clear();
+    wxHyperlinkEvent link(last, RaceSelectFrame::kChangeLinkId, "");
+    last->OnChangeInfoLink(link);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], last->ChangeInfo().empty() ? u("変更情報はありません") : last->ChangeInfo());
+
+    // No JRA race with horse numbers and without final odds: nothing to fetch, tool off.
+    RaceSelectFrame* local = open(world->localAfterLast);
+    EXPECT_FALSE(local->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhouOdds));
+    testMessages().clear();
+    local->OnSokuhouOdds(tool);
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_TRUE(testMessages().notices[0].StartsWith(u("取得対象のレースがありませんでした。\n")));
+}
+
+TEST_F(RaceSelectFrameTest, ChangeTextOfAGeneratedDayListsItsChanges)
+{
+    RaceSelectFrame* f = open(world->lastDay);
+    const wxString& info = f->ChangeInfo();
+    ASSERT_FALSE(info.empty());
+    EXPECT_TRUE(info.StartsWith(u("【")));
+    EXPECT_TRUE(info.Contains(u("[発走時刻変更]")));
+    EXPECT_TRUE(info.Contains(u("[騎手変更]")));
+    EXPECT_TRUE(info.Contains(u("[出走取消]")) || info.Contains(u("[競走除外]")));
+}
+
+TEST_F(RaceSelectFrameTest, ScreenshotOfAThreeCourseDay)
+{
+    sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("注目"));
+    const std::string day = world->threeCourseDay;
+    writeCheckRace(day + placeOf(day, 0) + "05", 1);
+    RaceSelectFrame* f = open(day);
+    parent->SetSize(1280, 900);
+    pumpEvents();
+    EXPECT_TRUE(std::filesystem::exists(saveWindowScreenshot(parent, "race_select_page0.png")));
+    EXPECT_EQ(f->RaceGrid()->GetCellValue(4, 0), u("注目"));
+    // The notebook lies below the window's own toolbar.
+    EXPECT_GE(f->Notebook()->GetPosition().y, f->ToolBar()->GetSize().y);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "race_select_world.h"
+
+#include "jv_test_support.h"
+#include "race_card_world.h"
+
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+std::string racecode(const std::string& day, const std::string& place, int racenum)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", racenum);
+    return day + place + buf;
+}
+
+std::string iso(const std::string& d) { return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2); }
+
+void addLocalRace(const std::string& day, const std::string& place, const std::string& stage)
+{
+    jvExecute({"INSERT INTO race(racecode,data_kubun,kaisaibi,place,kai,nichi,racenum) VALUES('" + racecode(day, place, 1)
+               + "','" + stage + "',DATE '" + iso(day) + "','" + place + "',1,1,1)"});
+}
+
+void removeRace(const std::string& code)
+{
+    jvExecute({"DELETE FROM raceuma WHERE racecode='" + code + "'", "DELETE FROM race WHERE racecode='" + code + "'"});
+}
+
+RaceSelectWorld build()
+{
+    const RaceCardWorld& base = raceCardWorld();
+    const auto days = base.world.meetingDays();
+    if (days.size() < 4) throw std::runtime_error("the world has too few meeting days");
+    RaceSelectWorld w;
+    w.firstDay = days.front();
+    w.lastDay = days.back();
+    w.threeCourseDay = days[days.size() - 2];
+    w.twoCourseDay = days[1];
+    const std::string d = w.threeCourseDay;
+    for (int course : {0, 2})
+        for (int r : {11, 12}) removeRace(racecode(d, placeOf(d, course), r));
+    w.stage2Race = racecode(d, placeOf(d, 0), 1);
+    w.stage5Race = racecode(d, placeOf(d, 0), 2);
+    w.gradeARace = racecode(d, placeOf(d, 1), 11);
+    w.gradeERace = racecode(d, placeOf(d, 1), 10);
+    w.gradeLRace = racecode(d, placeOf(d, 1), 9);
+    jvExecute("UPDATE race SET data_kubun='2' WHERE racecode=?", {w.stage2Race});
+    jvExecute("UPDATE race SET grade='A' WHERE racecode=?", {w.gradeARace});
+    jvExecute("UPDATE race SET grade='E' WHERE racecode=?", {w.gradeERace});
+    jvExecute("UPDATE race SET grade='L' WHERE racecode=?", {w.gradeLRace});
+
+    const std::string third = placeOf(w.twoCourseDay, 2);
+    for (int r = 1; r <= 12; ++r) removeRace(racecode(w.twoCourseDay, third, r));
+
+    // Days of races outside the JRA only: one between two meeting days, one
+    // after the last.
+    for (size_t i = 0; i + 1 < days.size() && w.localOnlyDay.empty(); ++i)
+        if (jvgen::dayNumber(days[i + 1]) - jvgen::dayNumber(days[i]) > 1) {
+            w.beforeLocal = days[i];
+            w.afterLocal = days[i + 1];
+            w.localOnlyDay = jvgen::dateText(jvgen::dayNumber(days[i]) + 1);
+        }
+    if (w.localOnlyDay.empty()) throw std::runtime_error("no day between two meeting days");
+    addLocalRace(w.localOnlyDay, "30", "A");
+    w.localAfterLast = jvgen::dateText(jvgen::dayNumber(w.lastDay) + 3);
+    addLocalRace(w.localAfterLast, "44", "A");
+    w.entriesDay = days[2];
+    w.finalDay = days[3];
+    addLocalRace(w.entriesDay, "42", "1");
+    return w;
+}
+
+}  // namespace
+
+IBPP::Date dateOf(const std::string& d)
+{
+    return IBPP::Date(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2)));
+}
+
+std::string placeOf(const std::string& day, int index)
+{
+    std::set<std::string> places;
+    for (int i : raceCardWorld().world.racesOf(day)) places.insert(raceCardWorld().world.races()[static_cast<size_t>(i)].place);
+    auto it = places.begin();
+    for (int k = 0; k < index && it != places.end(); ++k) ++it;
+    return it == places.end() ? std::string() : *it;
+}
+
+const RaceSelectWorld& raceSelectWorld()
+{
+    static const RaceSelectWorld* made = new RaceSelectWorld(build());
+    return *made;
+}
