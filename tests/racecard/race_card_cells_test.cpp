@@ -112,9 +112,35 @@ TEST_F(RaceCardCellsTest, ResultOddsWeightAndTenkaiCells)
                   {row[1], row[2], row[3], race, row[0]});
 }
 
+// A final race of the world where at least five runners ran their last two
+// races on its surface and one ran on the other surface lately.
+std::string raceWithSurfaceRuns()
+{
+    for (const auto& r : jvQuery("SELECT racecode FROM race WHERE data_kubun='7' ORDER BY racecode DESC ROWS 60")) {
+        RaceCardModel m(r.front(), false);
+        if (!m.Load()) continue;
+        const int own = getJVCodeTrack(ibppGet<std::string>(m.Header(), header_col::kTrack)).track_category;
+        int same = 0;
+        bool other = false;
+        for (const IBPP::Row& u : m.Runners()) {
+            if (isTorikesiJogai(ibppGet<std::string>(u, runner_col::kIjou))) continue;
+            const auto it = m.PastRuns().find(ibppGet<std::string>(u, runner_col::kUmacode));
+            if (it == m.PastRuns().end()) continue;
+            const auto& runs = it->second;
+            const auto surface = [&](size_t k) { return getJVCodeTrack(ibppGet<std::string>(runs[k], 7)).track_category; };
+            if (runs.size() >= 2 && surface(0) == own && surface(1) == own) ++same;
+            for (size_t k = 0; k < runs.size() && k < 5; ++k) other = other || surface(k) != own;
+        }
+        if (same >= 5 && other) return r.front();
+    }
+    return {};
+}
+
 TEST_F(RaceCardCellsTest, PastRunBoxesAndBackgroundsFollowTheFlags)
 {
-    ShutsubahyouFrame* card = open(world->fixtureRace);
+    const std::string race = raceWithSurfaceRuns();
+    ASSERT_FALSE(race.empty());
+    ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && card->StandardHelper());
     GridStandardDenmaHelper* h = card->StandardHelper();
     const RaceCardModel& m = card->Model();

@@ -173,7 +173,10 @@ TEST_F(RaceCardCommandsTest, StepsToTheNeighbouringRacesOfTheDayAndCourse)
 
 TEST_F(RaceCardCommandsTest, OddsPageToolbarsAndTheOddsFetchTool)
 {
-    const auto withOdds = jvQuery("SELECT o.racecode FROM odds o ORDER BY o.racecode ROWS 1");
+    // The largest field among the races with odds.
+    const auto withOdds = jvQuery(
+        "SELECT o.racecode FROM odds o ORDER BY (SELECT count(*) FROM raceuma u WHERE u.racecode=o.racecode) DESC, "
+        "o.racecode ROWS 1");
     ASSERT_FALSE(withOdds.empty());
     const std::string race = withOdds.front().front();
     jvExecute({"UPDATE odds SET data_kubun='4' WHERE racecode='" + race + "'"});
