@@ -34,7 +34,7 @@ fs::path writeRoot(const fs::path& dir)
     const fs::path tmp = dir / "firebird.conf.tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << "ServerMode = Classic\nDefaultDbCachePages = 4096\n";
+        out << "ServerMode = Classic\n";
     }
     fs::rename(tmp, conf, ec);
     const fs::path intl = dir / "intl" / "libfbintl.so";
