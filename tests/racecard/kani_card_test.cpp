@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "grid_render.h"
 #include "gui_test.h"
+#include "ipc_item_log.h"
 #include "ipc.h"
 #include "ipc_items.h"
 #include "kani_test_fixture.h"
@@ -36,16 +37,6 @@ public:
     void OnChildrenChanged() override {}
 };
 
-class ItemLog : public IPCEventHandler {
-public:
-    ItemLog() { registerIPCEventHandler(this); }
-    ~ItemLog() { unregisterIPCEventHandler(this); }
-    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
-    {
-        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
-    }
-    std::vector<std::pair<wxString, std::string>> items;
-};
 
 class KaniCardTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui_test.h"
+#include "ipc_item_log.h"
 #include "ipc.h"
 #include "mdi_child.h"
 #include "race_card_frame.h"
@@ -37,17 +38,6 @@ public:
     void OnChildrenChanged() override {}
 };
 
-// Records the items this instance receives.
-class ItemLog : public IPCEventHandler {
-public:
-    ItemLog() { registerIPCEventHandler(this); }
-    ~ItemLog() { unregisterIPCEventHandler(this); }
-    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat) override
-    {
-        items.emplace_back(item, std::string(static_cast<const char*>(data), size));
-    }
-    std::vector<std::pair<wxString, std::string>> items;
-};
 
 class RaceCardFrameTest : public ::testing::Test {
 protected:
