@@ -50,8 +50,10 @@ int main(int argc, char** argv)
         }
         stopsignal::install();  // back from the engine, which took them at its first attachment
         const int code = runTaskMode(parseCommandLine(args));
-        dbaccess::closeCachedAttachments();
+        dbaccess::shutdownEngine();
         return code;
     }
-    return wxEntry(argc, argv);
+    const int code = wxEntry(argc, argv);
+    dbaccess::shutdownEngine();
+    return code;
 }

@@ -294,4 +294,10 @@ void closeCachedAttachments(const std::string& path)
 
 void setAttachmentReuse(bool on) { pool().setReuse(on); }
 
+void shutdownEngine()
+{
+    pool().shutdown();
+    IBPP::ShutdownEngine();
+}
+
 }  // namespace dbaccess

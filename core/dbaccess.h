@@ -58,6 +58,10 @@ void submit(const std::string& sql, const std::function<void(IBPP::Statement&)>&
 // the process, or those to one file), e.g. before a database file is replaced.
 void closeCachedAttachments();
 void closeCachedAttachments(const std::string& path);
+// At the very end of a process: closes every cached attachment, stops the
+// reaper and shuts the engine down, so that none of its threads outlives
+// the process's own teardown. No database can be opened afterwards.
+void shutdownEngine();
 // Switches the reuse off (every call connects anew) or on again; for measurements.
 void setAttachmentReuse(bool on);
 }  // namespace dbaccess

@@ -262,6 +262,12 @@ Transaction TransactionFactory(Database db, TAM am = amWrite, TIL il = ilConcurr
                                TLR lr = lrWait);
 Statement StatementFactory(Database db, Transaction tr, const std::string& sql = {});
 
+// Stops the engine of this process: every attachment is closed and its
+// threads end. Called once at the end of a process, after which no database
+// can be opened; left to the engine's own exit handlers, its threads can
+// still be running while the process tears down.
+void ShutdownEngine();
+
 // Day-number helpers shared with the date classes.
 int dtoi(int year, int month, int day);  // lenient, see Date::SetDate
 void itod(int dayNumber, int& year, int& month, int& day);

@@ -244,7 +244,7 @@ std::string readFile(const std::string& path)
 
 void finishTestProcess()
 {
-    dbaccess::closeCachedAttachments();
+    dbaccess::shutdownEngine();
     if (!ownHome || std::getenv("KT_KEEP_HOME")) return;
     std::error_code ec;
     fs::remove_all(testHome(), ec);
