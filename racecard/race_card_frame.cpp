@@ -835,7 +835,7 @@ void ShutsubahyouFrame::LayoutOddsPage()
     const bool matrix = oddsBetTypes_->GetToolState(kToolTrio) || oddsBetTypes_->GetToolState(kToolTrifecta);
     int start = strip;
     if (matrix) {
-        oddsHorses_->SetSize(0, strip, size.x, std::max(1, size.y - strip));
+        oddsHorses_->SetSize(0, strip, size.x, strip);
         oddsHorses_->Show();
         start = 2 * strip;
     } else {

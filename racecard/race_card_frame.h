@@ -342,6 +342,7 @@ private:
     std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
     GridSeisekiSenrekiHelper* seisekiHelper_ = nullptr;  // deleted with its grid
     wxToolBar* seisekiTools_ = nullptr;
+    int seisekiHandedOver_ = -1;  // the reload whose rows the results grid holds
 };
 
 // The only opener of race cards: activates the card of the race and mode

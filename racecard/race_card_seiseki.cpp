@@ -37,9 +37,12 @@ void ShutsubahyouFrame::ShowSeisekiPage(wxWindow* holder)
         seisekiHelper_ = createSeisekiGrid(holder, large);
         Sorter().AddGridHelper(seisekiHelper_);
     }
+    // Handed over once per reading of the race, so that a memo or mark item keeps the user's sort.
     const std::string stage = ibppGet<std::string>(model_.Header(), header_col::kDataKubun);
-    if (stage >= "3" && stage <= "7" && stage.size() == 1)
+    if (seisekiHandedOver_ != reloads_ && stage.size() == 1 && stage >= "3" && stage <= "7") {
         seisekiHelper_->SetData(model_.Header(), model_.Runners(), model_.Summaries());
+        seisekiHandedOver_ = reloads_;
+    }
     seisekiHelper_->LoadRows();
 }
 
