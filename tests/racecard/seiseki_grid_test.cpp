@@ -165,6 +165,33 @@ TEST_F(SeisekiGridTest, CommentColumnsGrowToTheirLongestText)
     EXPECT_TRUE(testMessages().textsAsked.empty());
 }
 
+// A comment read that fails shows the database's text and leaves no row
+// half filled: the rows it could not finish are emptied whole.
+TEST_F(SeisekiGridTest, AFailedCommentReadLeavesNoHalfRow)
+{
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->IsBuilt());
+    GridSeisekiSenrekiHelper* h = page(card);
+    ASSERT_TRUE(h);
+    {
+        IBPP::Database db = openVuxDb();
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::Statement st = IBPP::StatementFactory(db, tr);
+        st->Execute("DROP TABLE vux_comment");
+        tr->Commit();
+    }
+    testMessages().clear();
+    mode(card, 3);
+    EXPECT_FALSE(testMessages().notices.empty());
+    wxGrid* g = h->GetGrid();
+    for (int r = 0; r < g->GetNumberRows(); ++r)
+        for (int c = 0; c < g->GetNumberCols(); ++c) EXPECT_TRUE(g->GetCellValue(r, c).empty()) << r << "," << c;
+    // The results memo mode reads and fills the page again.
+    mode(card, 2);
+    EXPECT_EQ(g->GetCellValue(0, 0), u8("1着"));
+}
+
 TEST_F(SeisekiGridTest, ProfilesSortingAndTheResultsMemo)
 {
     std::vector<std::string> opened;
