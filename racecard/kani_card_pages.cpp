@@ -3,6 +3,7 @@
 #include "db_error_report.h"
 #include "dbaccess.h"
 #include "kani_pages.h"
+#include "memo_pages.h"
 #include "race_card_frame.h"
 #include "text_convert.h"
 #include "ui_style.h"
@@ -15,9 +16,9 @@
 namespace {
 
 enum KaniPage { kPageKani = 1, kPageInformation = 4, kPageKettou = 5, kPageJockeyTrainer = 6, kPageTaisen = 7,
-                kPageTekisei = 8 };
+                kPageTekisei = 8, kPageUmaMemo = 9, kPageYosouMemo = 10, kPageZensouMemo = 11 };
 
-bool isKaniPage(int page) { return page == kPageKani || (page >= kPageInformation && page <= kPageTekisei); }
+bool isKaniPage(int page) { return page == kPageKani || (page >= kPageInformation && page <= kPageZensouMemo); }
 
 // The simple card's tools and their captions; the item is the id minus 127.
 struct KaniTool {
@@ -84,6 +85,9 @@ void ShutsubahyouFrame::BuildKaniHelperPage(wxWindow* placeholder, int page)
     case kPageKettou: helper = new GridKettouHelper(excluded, odds); break;
     case kPageJockeyTrainer: helper = new GridJockeyTrainerHelper(excluded, odds); break;
     case kPageTaisen: helper = new GridTaisenHelper(excluded, odds); break;
+    case kPageUmaMemo: helper = new GridUmaMemoHelper(excluded, odds); break;
+    case kPageYosouMemo: helper = new GridYosouMemoHelper(excluded, odds); break;
+    case kPageZensouMemo: helper = new GridZensouMemoHelper(excluded, odds); break;
     default: helper = new GridTekiseiHelper(excluded, odds); break;
     }
     wxGrid* grid = makePageGrid(placeholder);

@@ -10,6 +10,7 @@
 #include "jv_video.h"
 #include "jvcode.h"
 #include "message_service.h"
+#include "odds_grid.h"
 #include "odds_text.h"
 #include "openers.h"
 #include "race_helpers.h"
@@ -790,7 +791,10 @@ void ShutsubahyouFrame::BuildOddsPage(wxWindow* placeholder)
     oddsBetTypes_->Realize();
     oddsGrid_ = new wxGrid(oddsPanel_, wxID_ANY, wxPoint(0, strip), wxSize(size.x, std::max(1, size.y - strip)),
                            wxWANTS_CHARS, "grid");
-    oddsGrid_->CreateGrid(0, 0);
+    oddsHelper_ = new GridOddsHelper;
+    oddsHelper_->SetLargeFont(settingOn("FontDenma", 0));
+    oddsHelper_->AttachGrid(oddsGrid_);
+    oddsHelper_->BindGridDestroy();
     oddsGrid_->SetDefaultCellBackgroundColour(GetBackgroundColour());
     oddsHorses_ = new wxToolBar(oddsPanel_, wxID_ANY, wxPoint(0, strip), wxSize(size.x, strip), style, "toolbar");
     oddsHorses_->SetToolBitmapSize(wxSize(0, 0));
@@ -831,7 +835,7 @@ void ShutsubahyouFrame::LayoutOddsPage()
     const bool matrix = oddsBetTypes_->GetToolState(kToolTrio) || oddsBetTypes_->GetToolState(kToolTrifecta);
     int start = strip;
     if (matrix) {
-        oddsHorses_->SetSize(0, strip, size.x, std::max(1, size.y - strip));
+        oddsHorses_->SetSize(0, strip, size.x, strip);
         oddsHorses_->Show();
         start = 2 * strip;
     } else {
@@ -857,7 +861,8 @@ void ShutsubahyouFrame::OnOddsAxis(wxCommandEvent&)
     if (oddsBetTypes_->GetToolState(kToolTrio)) view = 6;
     else if (oddsBetTypes_->GetToolState(kToolTrifecta)) view = 7;
     if (view == 0) return;
-    oddsView_ = {view, GetOddsAxisSelection()};
+    oddsView_ = {view, OddsAxisUmaban()};
+    runReportingDbError([&] { ShowOddsView(); });
 }
 
 void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
@@ -907,6 +912,7 @@ void ShutsubahyouFrame::ShowCurrentPage()
     switch (page) {
     case kPageStandard: ShowStandardPage(holder); break;
     case kPageOdds: LayoutOddsPage(); break;
+    case kPageSeiseki: ShowSeisekiPage(holder); break;
     default: ShowKaniPage(page, holder); break;
     }
 }
@@ -937,7 +943,8 @@ void ShutsubahyouFrame::UpdateOddsCaption()
             oddsHorses_->Show(matrix);
             LayoutOddsPage();
         }
-        oddsView_ = {view, matrix ? GetOddsAxisSelection() : 1};
+        oddsView_ = {view, matrix ? OddsAxisUmaban() : 1};
+        ShowOddsView();
         return;
     }
 }
@@ -983,6 +990,7 @@ void ShutsubahyouFrame::OnGridCellDClick(wxGridEvent& event)
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellAction(event.GetRow(), event.GetCol()); });
     ForwardKaniCellEvent(event, true);
+    ForwardSeisekiCellEvent(event, true);
 }
 
 void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
@@ -990,6 +998,7 @@ void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
     if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
         runReportingDbError([&] { standardHelper_->OnCellRightClick(event.GetRow(), event.GetCol()); });
     ForwardKaniCellEvent(event, false);
+    ForwardSeisekiCellEvent(event, false);
 }
 
 bool ShutsubahyouFrame::IsFrontTab() const

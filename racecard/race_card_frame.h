@@ -21,6 +21,8 @@
 #include <wx/menu.h>
 
 class GridKaniPageBase;
+class GridOddsHelper;
+class GridSeisekiSenrekiHelper;
 class wxNotebook;
 class wxStaticText;
 class wxPanel;
@@ -252,6 +254,11 @@ public:
     std::pair<int, int> OddsView() const { return oddsView_; }
     wxToolBar* OddsBetTypeToolBar() const { return oddsBetTypes_; }
     wxToolBar* OddsHorseToolBar() const { return oddsHorses_; }
+    GridOddsHelper* OddsHelper() const { return oddsHelper_; }
+    // The horse number of the runner whose horse tool is toggled (the first runner's when none).
+    int OddsAxisUmaban() const;
+    // The odds grid in the view last applied, from the current odds row.
+    void ShowOddsView();
 
 
     // False when the construction stopped (no header row or a database error).
@@ -273,6 +280,12 @@ public:
     GridKaniPageBase* KaniHelper(int page) const;
     // What a tool of the simple card's toolbar does (ids 127 to 140).
     void OnKaniItem(wxCommandEvent& event);
+    // The results grid (nullptr until page 13 is first shown) and its tools 193 to 197.
+    GridSeisekiSenrekiHelper* SeisekiHelper() const { return seisekiHelper_; }
+    wxToolBar* SeisekiToolBar() const { return seisekiTools_; }
+    void OnSeisekiMode(wxCommandEvent& event);
+    // Tool 197 shows or hides the payout view through this.
+    std::function<void(bool shown)> onShowHaraimodosi;
 
 private:
     void Build(int initialPage);
@@ -299,6 +312,8 @@ private:
     void BuildKaniPage(wxWindow* placeholder);
     void BuildKaniHelperPage(wxWindow* placeholder, int page);
     bool ShowKaniPage(int page, wxWindow* holder);
+    void ShowSeisekiPage(wxWindow* holder);
+    bool ForwardSeisekiCellEvent(wxGridEvent& event, bool doubleClick);
     bool ForwardKaniCellEvent(wxGridEvent& event, bool doubleClick);
     // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
     void RefreshKaniMarks();
@@ -319,11 +334,15 @@ private:
     wxPanel* oddsPanel_ = nullptr;
     wxToolBar* oddsBetTypes_ = nullptr;
     wxToolBar* oddsHorses_ = nullptr;
-    wxGrid* oddsGrid_ = nullptr;  // a plain grid until the odds grid helper exists
+    wxGrid* oddsGrid_ = nullptr;
+    GridOddsHelper* oddsHelper_ = nullptr;  // deleted with its grid
     std::pair<int, int> oddsView_{0, 0};
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
     std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
+    GridSeisekiSenrekiHelper* seisekiHelper_ = nullptr;  // deleted with its grid
+    wxToolBar* seisekiTools_ = nullptr;
+    int seisekiHandedOver_ = -1;  // the reload whose rows the results grid holds
 };
 
 // The only opener of race cards: activates the card of the race and mode

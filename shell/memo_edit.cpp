@@ -34,6 +34,31 @@ MemoTarget umaMemoTarget(const std::string& umacode)
     return t;
 }
 
+MemoTarget yosouMemoTarget(const std::string& racecode, const std::string& umacode)
+{
+    MemoTarget t;
+    t.table = "race_uma_memo";
+    t.keys = {{"racecode", racecode}, {"umacode", umacode}};
+    t.column = "yosou_memo";
+    t.prompt = u8("予想メモを入力してください。");
+    t.caption = u8("予想メモ入力");
+    t.item = ipcitem::kYosouMemo;
+    t.deleteWhenEmpty = false;
+    t.cutBeforeUnchangedTest = false;
+    return t;
+}
+
+MemoTarget seisekiMemoTarget(const std::string& racecode, const std::string& umacode, SeisekiMemoWording wording)
+{
+    MemoTarget t = yosouMemoTarget(racecode, umacode);
+    t.column = "seiseki_memo";
+    const bool zensou = wording == SeisekiMemoWording::Zensou;
+    t.prompt = u8(zensou ? "前走メモを入力してください。" : "成績メモを入力してください。");
+    t.caption = u8(zensou ? "前走メモ入力" : "成績メモ入力");
+    t.item = ipcitem::kSeisekiMemo;
+    return t;
+}
+
 wxString readMemo(const MemoTarget& t)
 {
     const auto rows = dbaccess::execute(DbId::User, "SELECT " + t.column + " FROM " + t.table + " WHERE " + whereKeys(t),
@@ -49,17 +74,23 @@ MemoEdit editMemo(const MemoTarget& t, const wxString& oldText)
     MemoEdit edit;
     wxString text = oldText;
     if (!askText(t.prompt, t.caption, text)) return edit;
-    if (text.length() > kMemoMaxLength) {
+    const auto cut = [&] {
+        if (text.length() <= kMemoMaxLength) return;
         showMessage(wxString::Format(u8("メモの最大文字数(%d)を超えています。最大文字数を超えている分は保存されませんでした。"),
                                      static_cast<int>(kMemoMaxLength)));
         text.Truncate(kMemoMaxLength);
-    }
+    };
+    if (t.cutBeforeUnchangedTest) cut();
     edit.text = text;
     if (text == oldText) {
         edit.result = MemoEditResult::Unchanged;
         return edit;
     }
-    if (text.empty()) {
+    if (!t.cutBeforeUnchangedTest) {
+        cut();
+        edit.text = text;
+    }
+    if (text.empty() && t.deleteWhenEmpty) {
         dbaccess::submit("DELETE FROM " + t.table + " WHERE " + whereKeys(t), [&](IBPP::Statement& st) {
             int param = 0;
             bindKeys(st, param, t);
@@ -84,3 +115,5 @@ MemoEdit editMemo(const MemoTarget& t, const wxString& oldText)
     ClientSideIPC().PokeAll(ipcitem::kTopic, wxString::FromUTF8(t.item), data.data(), data.size());
     return edit;
 }
+
+MemoEdit editStoredMemo(const MemoTarget& t) { return editMemo(t, readMemo(t)); }

@@ -21,10 +21,22 @@ struct MemoTarget {
     wxString prompt;
     wxString caption;
     std::string item;  // inter-process item; its data is the key values joined
+    // An emptied memo deletes the row (else the empty text is written, so
+    // that the row's other memo stays).
+    bool deleteWhenEmpty = true;
+    // The cut to kMemoMaxLength comes before the unchanged test (else after
+    // it, so that a cut text equal to the stored one is written again).
+    bool cutBeforeUnchangedTest = true;
 };
 
 // The horse memo of a horse.
 MemoTarget umaMemoTarget(const std::string& umacode);
+// The prediction memo of a horse in a race.
+MemoTarget yosouMemoTarget(const std::string& racecode, const std::string& umacode);
+// The results memo of a horse in a race, asked for as the results memo of
+// the race or, from a later card, as the memo of the previous run.
+enum class SeisekiMemoWording { Seiseki, Zensou };
+MemoTarget seisekiMemoTarget(const std::string& racecode, const std::string& umacode, SeisekiMemoWording wording);
 
 // The stored memo, or empty without one.
 wxString readMemo(const MemoTarget& target);
@@ -36,7 +48,10 @@ struct MemoEdit {
 };
 
 // Asks for the memo starting from `oldText`. A text over kMemoMaxLength is
-// cut after the message; an unchanged text writes nothing; an empty one
-// deletes the row, any other is stored; after a change the item goes to
-// every instance. Database errors propagate (nothing is sent then).
+// cut after the message; an unchanged text writes nothing (the target says
+// which comes first); an empty one deletes the row or is stored as empty, any
+// other is stored; after a write the item goes to every instance. Database
+// errors propagate (nothing is sent then).
 MemoEdit editMemo(const MemoTarget& target, const wxString& oldText);
+// The same starting from the stored memo; a failed read ends it before the entry.
+MemoEdit editStoredMemo(const MemoTarget& target);

@@ -1,0 +1,116 @@
+// The odds page of the race card: its bet-type tools and horse toolbar drive
+// the odds grid; images of views 3, 7 around horse 5, and 13.
+#include "odds_grid.h"
+#include "race_card_frame_fixture.h"
+#include "text_convert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+class OddsPageTest : public RaceCardFrameTest {
+protected:
+    // The card of the fixture race on its odds page.
+    ShutsubahyouFrame* openOdds()
+    {
+        ShutsubahyouFrame* card = open(world->fixtureRace);
+        if (!card || !card->IsBuilt() || !card->Model().Odds()) return nullptr;
+        card->Notebook()->SetSelection(3);
+        pump();
+        return card;
+    }
+    static void pickView(ShutsubahyouFrame* card, int tool)
+    {
+        card->OddsBetTypeToolBar()->ToggleTool(tool, true);
+        wxCommandEvent event(wxEVT_TOOL, tool);
+        card->OnOddsPage(event);
+    }
+    // Presses the horse tool of the runner with that number.
+    static void pickAxis(ShutsubahyouFrame* card, int umaban)
+    {
+        const auto& runners = card->Model().Runners();
+        for (size_t i = 0; i < runners.size(); ++i)
+            if (ibppGet<int>(runners[i], runner_col::kUmaban) == umaban) {
+                const int id = 155 + static_cast<int>(i);
+                card->OddsHorseToolBar()->ToggleTool(id, true);
+                wxCommandEvent event(wxEVT_TOOL, id);
+                card->OnOddsAxis(event);
+            }
+    }
+    void shot(const std::string& name)
+    {
+        parent->Raise();
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            parent->Update();
+            wxMilliSleep(50);
+        }
+        const wxSize size = parent->GetClientSize();
+        wxBitmap image(size, 24);
+        {
+            wxMemoryDC dc(image);
+            wxClientDC client(parent);
+            dc.Blit(wxPoint(), size, &client, wxPoint());
+        }
+        const char* dir = std::getenv("KT_SHOT_DIR");
+        const std::string folder = dir && *dir ? dir : testHome() + "/shots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
+    }
+};
+
+TEST_F(OddsPageTest, ToolsChooseTheViewAndTheAxisIsAHorseNumber)
+{
+    ShutsubahyouFrame* card = openOdds();
+    ASSERT_TRUE(card);
+    GridOddsHelper* h = card->OddsHelper();
+    ASSERT_TRUE(h);
+    wxGrid* g = h->GetGrid();
+    const int n = std::min(18, static_cast<int>(card->Model().Odds()->runnerCount));
+    pickView(card, 143);
+    EXPECT_EQ(h->ViewType(), 3);
+    EXPECT_EQ(g->GetNumberCols(), (n - 1) / 2 * 2 + 2);
+    EXPECT_EQ(g->GetCellValue(1, 0), "1-2");
+    pickView(card, 147);
+    pickAxis(card, 5);
+    EXPECT_EQ(card->OddsView(), std::make_pair(7, 5));
+    EXPECT_EQ(h->ViewValue(), 5);
+    EXPECT_EQ(g->GetCellValue(1, 0), u8("5→1→2"));
+    pickView(card, 153);
+    EXPECT_EQ(g->GetNumberRows(), 25);
+    EXPECT_EQ(g->GetCellValue(0, 0), "1");
+}
+
+TEST_F(OddsPageTest, ScreenshotQuinellaMatrix)
+{
+    ShutsubahyouFrame* card = openOdds();
+    ASSERT_TRUE(card);
+    pickView(card, 143);
+    shot("odds_view3.png");
+}
+
+TEST_F(OddsPageTest, ScreenshotTrifectaMatrixAroundHorseFive)
+{
+    ShutsubahyouFrame* card = openOdds();
+    ASSERT_TRUE(card);
+    pickView(card, 147);
+    pickAxis(card, 5);
+    shot("odds_view7_axis5.png");
+}
+
+TEST_F(OddsPageTest, ScreenshotTrifectaPopularity)
+{
+    ShutsubahyouFrame* card = openOdds();
+    ASSERT_TRUE(card);
+    pickView(card, 153);
+    shot("odds_view13.png");
+}
+
+}  // namespace
