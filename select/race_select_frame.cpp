@@ -1,5 +1,8 @@
 #include "race_select_frame.h"
 
+#include "kaisai_check_uma_grid.h"
+#include "kaisai_jockey_grid.h"
+
 #include "app_clock.h"
 #include "change_info_model.h"
 #include "check_race_menu.h"
@@ -150,14 +153,16 @@ void RaceSelectFrame::BuildTimeOrderPage(const wxFont& font)
 void RaceSelectFrame::BuildJockeyPage()
 {
     jockeyGrid_ = new wxGrid(notebook_, kJockeyGridId, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-    jockeyGrid_->CreateGrid(0, 0);
+    jockeyHelper_ = new GridKaisaiJockeyHelper(kaisaibi_);  // deleted with its grid
+    jockeyHelper_->AttachGrid(jockeyGrid_);
     notebook_->AddPage(jockeyGrid_, u8("騎手"), false);
 }
 
 void RaceSelectFrame::BuildCheckUmaPage()
 {
     checkUmaGrid_ = new wxGrid(notebook_, kCheckUmaGridId, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-    checkUmaGrid_->CreateGrid(0, 0);
+    checkUmaHelper_ = new GridKaisaiCheckUmaList();  // deleted with its grid
+    checkUmaHelper_->AttachGrid(checkUmaGrid_);
     notebook_->AddPage(checkUmaGrid_, u8("チェック馬"), false);
 }
 
@@ -169,9 +174,20 @@ void RaceSelectFrame::BuildSeisekiPage(const std::string& place)
     notebook_->AddPage(page, wxString(getJVCodePlace(place).name4) + u8("成績"), false);
 }
 
-void RaceSelectFrame::ReloadJockeyPage() {}
+void RaceSelectFrame::ReloadJockeyPage()
+{
+    if (!jockeyHelper_) return;
+    // A failed read keeps the rows shown before.
+    runReportingDbError([&] { jockeyHelper_->Reload(); });
+    jockeyHelper_->LoadRows();
+}
 
-void RaceSelectFrame::ReloadCheckUmaPage() {}
+void RaceSelectFrame::ReloadCheckUmaPage()
+{
+    if (!checkUmaHelper_) return;
+    runReportingDbError([&] { checkUmaHelper_->LoadCheckUma(kaisaibi_); });
+    checkUmaHelper_->LoadRows();
+}
 
 void RaceSelectFrame::ClearSeisekiData() {}
 
@@ -280,6 +296,10 @@ void RaceSelectFrame::OnGridLeftDblClick(wxGridEvent& event)
     } else if (source == timeGrid_) {
         if (row >= 0 && static_cast<size_t>(row) < raceRows_.size())
             opener::openShutsubahyouFrame(GetMDIParent(), raceRows_[static_cast<size_t>(row)].racecode, 0, false);
+    } else if (source == jockeyGrid_ && jockeyHelper_) {
+        runReportingDbError([&] { jockeyHelper_->OnCellAction(row, col); });
+    } else if (source == checkUmaGrid_ && checkUmaHelper_) {
+        runReportingDbError([&] { checkUmaHelper_->OnCellAction(row, col); });
     } else {
         event.Skip();
     }

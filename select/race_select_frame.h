@@ -111,6 +111,8 @@ private:
     wxGrid* timeGrid_ = nullptr;
     wxGrid* jockeyGrid_ = nullptr;
     wxGrid* checkUmaGrid_ = nullptr;
+    class GridKaisaiJockeyHelper* jockeyHelper_ = nullptr;    // owned by its grid
+    class GridKaisaiCheckUmaList* checkUmaHelper_ = nullptr;  // owned by its grid
     wxHyperlinkCtrl* changeLink_ = nullptr;
     std::vector<wxWindow*> seisekiPages_;
     wxNotebook* notebook_ = nullptr;
