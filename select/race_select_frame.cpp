@@ -1,5 +1,9 @@
 #include "race_select_frame.h"
 
+#include "kaisai_check_uma_grid.h"
+#include "kaisai_jockey_grid.h"
+#include "seiseki_ichiran_page.h"
+
 #include "app_clock.h"
 #include "change_info_model.h"
 #include "check_race_menu.h"
@@ -150,32 +154,57 @@ void RaceSelectFrame::BuildTimeOrderPage(const wxFont& font)
 void RaceSelectFrame::BuildJockeyPage()
 {
     jockeyGrid_ = new wxGrid(notebook_, kJockeyGridId, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-    jockeyGrid_->CreateGrid(0, 0);
+    jockeyHelper_ = new GridKaisaiJockeyHelper(kaisaibi_);  // deleted with its grid
+    jockeyHelper_->SetLargeFont(largeFont());
+    jockeyHelper_->AttachGrid(jockeyGrid_);
+    jockeyHelper_->BindGridDestroy();
     notebook_->AddPage(jockeyGrid_, u8("騎手"), false);
 }
 
 void RaceSelectFrame::BuildCheckUmaPage()
 {
     checkUmaGrid_ = new wxGrid(notebook_, kCheckUmaGridId, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-    checkUmaGrid_->CreateGrid(0, 0);
+    checkUmaHelper_ = new GridKaisaiCheckUmaList();  // deleted with its grid
+    checkUmaHelper_->SetLargeFont(largeFont());
+    checkUmaHelper_->AttachGrid(checkUmaGrid_);
+    checkUmaHelper_->BindGridDestroy();
     notebook_->AddPage(checkUmaGrid_, u8("チェック馬"), false);
 }
 
 void RaceSelectFrame::BuildSeisekiPage(const std::string& place)
 {
-    auto* page = new wxScrolledWindow(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxHSCROLL | wxVSCROLL, "panel");
+    // Empty until it is first shown.
+    auto* page = new SeisekiIchiranPage(notebook_, kaisaibi_, place);
+    page->SetName("panel");
     seisekiPages_.push_back(page);
     notebook_->AddPage(page, wxString(getJVCodePlace(place).name4) + u8("成績"), false);
 }
 
-void RaceSelectFrame::ReloadJockeyPage() {}
+void RaceSelectFrame::ReloadJockeyPage()
+{
+    if (!jockeyHelper_) return;
+    // A failed read keeps the rows shown before.
+    runReportingDbError([&] { jockeyHelper_->Reload(); });
+    jockeyHelper_->LoadRows();
+}
 
-void RaceSelectFrame::ReloadCheckUmaPage() {}
+void RaceSelectFrame::ReloadCheckUmaPage()
+{
+    if (!checkUmaHelper_) return;
+    runReportingDbError([&] { checkUmaHelper_->LoadCheckUma(kaisaibi_); });
+    checkUmaHelper_->LoadRows();
+}
 
-void RaceSelectFrame::ClearSeisekiData() {}
+void RaceSelectFrame::ClearSeisekiData()
+{
+    for (SeisekiIchiranPage* page : seisekiPages_) page->Invalidate();
+}
 
-void RaceSelectFrame::ShowSeisekiIchiranPage(size_t, bool) {}
+void RaceSelectFrame::ShowSeisekiIchiranPage(size_t k, bool force)
+{
+    if (k >= seisekiPages_.size()) return;
+    runReportingDbError([&] { seisekiPages_[k]->ShowSeisekiIchiranPage(force); });
+}
 
 // ---------------------------------------------------------------- race pages
 
@@ -225,8 +254,11 @@ void RaceSelectFrame::OnPageChanged(wxBookCtrlEvent& event)
                 return;
             }
             showMessage(u8("成績が確定しているレースがありません"));
+            // Back once the notebook has finished this change: a change
+            // made inside it would leave the notebook's own selection on
+            // the refused page.
             const int old = event.GetOldSelection();
-            if (old >= 0) notebook_->ChangeSelection(static_cast<size_t>(old));
+            if (old >= 0) CallAfter([this, old] { notebook_->ChangeSelection(static_cast<size_t>(old)); });
         });
         return;
     }
@@ -280,6 +312,10 @@ void RaceSelectFrame::OnGridLeftDblClick(wxGridEvent& event)
     } else if (source == timeGrid_) {
         if (row >= 0 && static_cast<size_t>(row) < raceRows_.size())
             opener::openShutsubahyouFrame(GetMDIParent(), raceRows_[static_cast<size_t>(row)].racecode, 0, false);
+    } else if (source == jockeyGrid_ && jockeyHelper_) {
+        runReportingDbError([&] { jockeyHelper_->OnCellAction(row, col); });
+    } else if (source == checkUmaGrid_ && checkUmaHelper_) {
+        runReportingDbError([&] { checkUmaHelper_->OnCellAction(row, col); });
     } else {
         event.Skip();
     }

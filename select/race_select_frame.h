@@ -57,7 +57,8 @@ public:
     void ShowTimeOrderPage();
     void MakeChangeInfo();
     void UpdateSokuhouOddsTool();
-    // The results page of the course at position k (built by the results list).
+    // Builds the results page of the course at position k unless it is
+    // built and `force` is false.
     void ShowSeisekiIchiranPage(size_t k, bool force);
     void RequestSokuhou(bool notify);
 
@@ -82,6 +83,10 @@ public:
     const std::vector<RaceSelectRace>& RaceRows() const { return raceRows_; }
     const std::vector<std::string>& Places() const { return day_.places; }
     const wxString& ChangeInfo() const { return changeInfo_; }
+    class GridKaisaiJockeyHelper* JockeyHelper() const { return jockeyHelper_; }
+    class GridKaisaiCheckUmaList* CheckUmaHelper() const { return checkUmaHelper_; }
+    // The results page of the course at position k.
+    class SeisekiIchiranPage* SeisekiPage(size_t k) const { return seisekiPages_.at(k); }
     // How often a race page (0 or 1) was loaded.
     int RacePageLoads() const { return racePageLoads_; }
 
@@ -89,8 +94,6 @@ private:
     void BuildToolBar();
     void BuildRaceSelectPage(const wxFont& font);
     void BuildTimeOrderPage(const wxFont& font);
-    // Pages 2 and 3 and the results pages: their captions, until their
-    // contents are wired in.
     void BuildJockeyPage();
     void BuildCheckUmaPage();
     void BuildSeisekiPage(const std::string& place);
@@ -111,8 +114,10 @@ private:
     wxGrid* timeGrid_ = nullptr;
     wxGrid* jockeyGrid_ = nullptr;
     wxGrid* checkUmaGrid_ = nullptr;
+    class GridKaisaiJockeyHelper* jockeyHelper_ = nullptr;    // owned by its grid
+    class GridKaisaiCheckUmaList* checkUmaHelper_ = nullptr;  // owned by its grid
     wxHyperlinkCtrl* changeLink_ = nullptr;
-    std::vector<wxWindow*> seisekiPages_;
+    std::vector<class SeisekiIchiranPage*> seisekiPages_;
     wxNotebook* notebook_ = nullptr;
     std::vector<RaceSelectRace> raceRows_;
     RaceDay day_;

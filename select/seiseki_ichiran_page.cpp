@@ -162,15 +162,18 @@ void SeisekiIchiranPage::ShowSeisekiIchiranPage(bool force)
     auto data = std::make_shared<SeisekiIchiranPageData>();
     SeisekiIchiranRaceItemCreater::LoadRaces(kaisaibi_, place_, data->races, data->runners);
 
-    Hide();
+    // Frozen, not hidden: a notebook shows another page in place of a
+    // hidden one.
+    Freeze();
     DestroyChildren();
     try {
         Fill(kakutei, *data);
     } catch (...) {
         data_.reset();  // half a page: the next show builds it again
-        Show();
+        Thaw();
         throw;
     }
+    Thaw();
     data_ = std::move(data);
 }
 
@@ -198,5 +201,4 @@ void SeisekiIchiranPage::Fill(int kakutei, const SeisekiIchiranPageData& data)
     SetSizer(page, true);
     FitInside();
     SetScrollRate(20, 20);
-    Show();
 }

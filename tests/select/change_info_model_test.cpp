@@ -107,6 +107,19 @@ TEST_F(ChangeInfoModelTest, EachKindOfChangeHasItsLine)
                          "[騎手変更] 3番 ハヤテ △旧騎手(57.0) → 新騎手(56.0)　　\n"
                          "[騎手変更] 7番 カルイ 旧騎手(---) → 新騎手(---)　　\n"});
     }
+    {
+        RaceSelectRace r = race(rc);
+        r.kyori = 0;
+        r.bcKyori = 1800;  // no distance now: not a change
+        cases.push_back({"distance unknown", r, {}, ""});
+        // Excluded at the start and a jockey change: the irregularity line first.
+        ChangeInfoRunner both = runner(rc, 5, "ホースC");
+        both.ijou = "2";
+        both.bcJockeyName = "旧騎手";
+        both.jockeyMinarai = 3;
+        cases.push_back({"excluded at the start", race(rc), {both},
+                         "【東京11R】\n[発走除外] 5番 ホースC\n[騎手変更] 5番 ホースC 旧騎手(56.0) → ▲新騎手(56.0)　　\n"});
+    }
     cases.push_back({"nothing", race(rc), {}, ""});
     for (const Case& c : cases) EXPECT_EQ(makeChangeInfoText({c.race}, c.runners), u(c.text)) << c.what;
 }

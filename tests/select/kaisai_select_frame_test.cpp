@@ -11,6 +11,7 @@
 #include "select_world.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,15 @@
 
 namespace {
 
-class KaisaiFrameTest : public ::testing::Test {
+class KaisaiFrameTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         REQUIRE_GUI();
         world = &selectWorld();
-        appclock::set(wxDateTime(20, wxDateTime::Dec, 2023, 9, 0, 0));
-        testMessages().clear();
         static bool server = startIPCServer();
         ASSERT_TRUE(server);
-        parent = new SelectTestParent();
-        parent->Show();
-        pumpEvents();
-    }
-    void TearDown() override
-    {
-        if (parent) parent->Destroy();
-        pumpEvents();
-        appclock::reset();
+        ShowMainWindow(wxDateTime(20, wxDateTime::Dec, 2023, 9, 0, 0));
     }
     KaisaiSelectFrame* open()
     {
@@ -78,7 +69,6 @@ protected:
         return it == dates.end() ? -1 : static_cast<int>(it - dates.begin());
     }
     const SelectWorld* world = nullptr;
-    SelectTestParent* parent = nullptr;
 };
 
 TEST_F(KaisaiFrameTest, OneListWhoseChoicesStayWhenItIsOpenedAgain)

@@ -13,17 +13,30 @@
 #include "ipc_items.h"
 #include "jv_test_support.h"
 #include "jvcode.h"
+#include "kaisai_check_uma_grid.h"
+#include "kaisai_jockey_grid.h"
 #include "openers.h"
 #include "race_card_world.h"
 #include "race_select_world.h"
+#include "seiseki_ichiran_grid.h"
+#include "seiseki_ichiran_page.h"
+#include "select_gui.h"
 #include "task_process.h"
 #include "test_support.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
+#include <sys/wait.h>
+
+#include <wx/button.h>
+#include <wx/weakref.h>
 #include <wx/grid.h>
 #include <wx/hyperlink.h>
 #include <wx/notebook.h>
@@ -32,6 +45,44 @@
 namespace {
 
 wxString u(const char* s) { return wxString::FromUTF8(s); }
+
+// With KT_SELECT_PEER_DAY set, this test binary is a second instance of the
+// program: it opens the race selection window of that day, writes the file
+// KT_SELECT_PEER_READY, waits for a reload of the window by another
+// instance's item and ends: 0 when it reloaded and showed no message.
+class RaceSelectPeer : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* day = std::getenv("KT_SELECT_PEER_DAY");
+        const char* ready = std::getenv("KT_SELECT_PEER_READY");
+        if (!day || !*day || !ready) return;
+        int rc = 1;
+        if (guiAvailable() && startIPCServer()) {
+            {
+                IBPP::Database db = openJVDb();
+                IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+                tr->Start();
+                loadJVCodeTable(db, tr);
+                tr->Commit();
+            }
+            auto* main = new TestMainWindow(wxSize(1260, 900));
+            main->Show();
+            RaceSelectFrame* f = openRaceSelectFrame(main, dateOf(day));
+            pumpEvents();
+            const int loads = f->RacePageLoads();
+            testMessages().clear();
+            std::ofstream(ready) << "ready\n";
+            const bool reloaded = waitFor([&] { return f->RacePageLoads() > loads; }, 120);
+            pumpEvents();
+            rc = reloaded && testMessages().notices.empty() ? 0 : 1;
+            main->Destroy();
+            pumpEvents();
+        }
+        std::exit(rc);
+    }
+};
+const auto* const racePeer = ::testing::AddGlobalTestEnvironment(new RaceSelectPeer);
 
 struct CardOpening {
     std::string racecode;
@@ -405,6 +456,49 @@ TEST_F(RaceSelectFrameTest, RealTimeRequestsStartTheTaskWithTheirWords)
     EXPECT_EQ(testMessages().notices[0], u("データ取得を開始できませんでした"));
 }
 
+// The real path: the program's task (unattended, over a data folder without
+// real-time data) fetches and tells every instance; this process and a
+// second one each have the day's window open.
+TEST_F(RaceSelectFrameTest, NotifiedFetchReloadsTheDayInTwoProcessesAndTellsOnlyTheRequester)
+{
+    const std::string day = world->threeCourseDay;
+    const std::string ready = testHome() + "/peer-ready";
+    const int peer = startProcess({binPath("select_tests"), "--gtest_filter=KaisaiYears.*"},
+                                  {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1", "KT_SELECT_PEER_DAY=" + day,
+                                   "KT_SELECT_PEER_READY=" + ready});
+    ASSERT_GT(peer, 0);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(ready); }, 120));
+
+    RaceSelectFrame* f = open(day);
+    RaceSelectFrame* other = open(world->lastDay);
+    ASSERT_TRUE(f && other);
+    const int loads = f->RacePageLoads(), otherLoads = other->RacePageLoads();
+    setenv("KVRO_TARLY_UNATTENDED", "1", 1);
+    setenv("KVRO_TARLY_JVDATA", makeTempDir("jvdata").c_str(), 1);
+    long task = 0;
+    setTaskStarter([&](const std::vector<wxString>& args) {
+        task = startTaskProcess(args, binPath("kvro_tarly"));
+        return task;
+    });
+    testMessages().clear();
+    wxHyperlinkEvent link(f, RaceSelectFrame::kChangeLinkId, "");
+    f->OnChangeInfoLink(link);
+    ASSERT_GT(task, 0);
+    EXPECT_TRUE(waitFor([&] { return !testMessages().notices.empty(); }, 120));
+    EXPECT_TRUE(waitFor([&] { return !isProcessRunning(task); }, 60));
+    int status = -1;
+    EXPECT_TRUE(waitFor([&] { return ::waitpid(peer, &status, WNOHANG) == peer; }, 120));
+    unsetenv("KVRO_TARLY_UNATTENDED");
+    unsetenv("KVRO_TARLY_JVDATA");
+    pumpEvents();
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer's window reloaded and told nothing";
+    EXPECT_GT(f->RacePageLoads(), loads);
+    EXPECT_EQ(other->RacePageLoads(), otherLoads);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], f->ChangeInfo().empty() ? u("変更情報はありません。") : f->ChangeInfo());
+}
+
 TEST_F(RaceSelectFrameTest, RequestsRefusedWithTheirMessages)
 {
     wxCommandEvent tool;
@@ -460,5 +554,193 @@ TEST_F(RaceSelectFrameTest, ScreenshotOfAThreeCourseDay)
     // The notebook lies below the window's own toolbar.
     EXPECT_GE(f->Notebook()->GetPosition().y, f->ToolBar()->GetSize().y);
 }
+
+// ---------------------------------------------------------------- pages 2 to 4 + k
+
+// The runners of a day's JRA races, by horse code: (race code, jockey code).
+std::map<std::string, std::pair<std::string, std::string>> runnersOf(const std::string& day)
+{
+    std::map<std::string, std::pair<std::string, std::string>> out;
+    for (const auto& r : jvQuery("SELECT umacode,racecode,jockey_code FROM raceuma WHERE racecode STARTING WITH ? "
+                                 "AND data_kubun BETWEEN '1' AND '7' ORDER BY racecode,umaban",
+                                 {day}))
+        out.emplace(r[0], std::make_pair(r[1], r[2]));
+    return out;
+}
+
+void dclick(RaceSelectFrame* f, wxGrid* grid, int row, int col)
+{
+    wxGridEvent e(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, row, col);
+    e.SetEventObject(grid);
+    f->OnGridLeftDblClick(e);
+}
+
+TEST_F(RaceSelectFrameTest, JockeysPageListsEveryRideOfTheDayAndOpensProfilesAndCards)
+{
+    const std::string day = world->threeCourseDay;
+    std::vector<std::string> profiles;
+    opener::registerJockeyProfile([&](MDIParentEx*, const std::string& code) { profiles.push_back(code); });
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    auto* g = dynamic_cast<wxGrid*>(f->Notebook()->GetPage(2));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->GetNumberRows(), 0) << "read when first shown";
+    selectPage(f, 2);
+    ASSERT_EQ(g->GetNumberCols(), GridKaisaiJockeyHelper::kColumnCount);
+
+    // One row per jockey of a ride; the ride counts add up to the day's rides.
+    std::set<std::string> masters;
+    for (const auto& r : jvQuery("SELECT jockey_code FROM jockey")) masters.insert(r[0]);
+    std::map<std::string, int> rides;
+    for (const auto& [horse, ride] : runnersOf(day))
+        if (masters.count(ride.second)) ++rides[ride.second];
+    ASSERT_GT(rides.size(), 10u);
+    ASSERT_EQ(static_cast<size_t>(g->GetNumberRows()), rides.size());
+    const auto& rows = f->JockeyHelper()->Rows();
+    for (int r = 0; r < g->GetNumberRows(); ++r) {
+        const KaisaiJockeyRow& j = rows[static_cast<size_t>(r)];
+        EXPECT_EQ(g->GetCellValue(r, 0), u(j.nameRyaku.c_str()));
+        EXPECT_EQ(g->GetCellValue(r, 1), wxString::Format("%d", rides[j.code])) << j.code;
+        int filled = 0;
+        for (int c = GridKaisaiJockeyHelper::kRaceColumn; c < GridKaisaiJockeyHelper::kColumnCount; ++c)
+            filled += !g->GetCellValue(r, c).empty();
+        EXPECT_GE(filled, 1) << j.code;
+    }
+
+    // The name opens the profile, a filled race cell that race's card.
+    dclick(f, g, 0, 0);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0], rows[0].code);
+    int col = GridKaisaiJockeyHelper::kRaceColumn;
+    while (g->GetCellValue(0, col).empty()) ++col;
+    dclick(f, g, 0, col);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].racecode.substr(0, 8), day);
+    EXPECT_EQ(std::stoi(cards[0].racecode.substr(10, 2)), col - GridKaisaiJockeyHelper::kRaceColumn + 1);
+    opener::registerJockeyProfile(nullptr);
+}
+
+// Two runners of the day on a check list: the first and the last of the day.
+std::vector<std::string> checkTwoRunners(const std::string& day)
+{
+    sqlSubmit("DELETE FROM check_uma");
+    sqlSubmit("UPDATE OR INSERT INTO check_uma_master(id,name,color) VALUES(1,?,255)", std::string("注目"));
+    const auto rows = jvQuery("SELECT umacode FROM raceuma WHERE racecode STARTING WITH ? AND data_kubun BETWEEN '1' "
+                              "AND '7' AND umacode<>'0000000000' ORDER BY racecode,umaban",
+                              {day});
+    const std::vector<std::string> codes{rows.front()[0], rows.back()[0]};
+    for (const std::string& c : codes) sqlSubmit("INSERT INTO check_uma(umacode,id) VALUES(?,1)", c);
+    return codes;
+}
+
+TEST_F(RaceSelectFrameTest, CheckHorsePageListsTheCheckedRunnersOfTheDay)
+{
+    const std::string day = world->threeCourseDay;
+    const std::vector<std::string> checked = checkTwoRunners(day);
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    selectPage(f, 3);
+    wxGrid* g = dynamic_cast<wxGrid*>(f->Notebook()->GetPage(3));
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->GetNumberCols(), GridKaisaiCheckUmaList::kColumnCount);
+    ASSERT_EQ(g->GetNumberRows(), 2);
+    std::set<std::string> listed;
+    for (const auto& e : f->CheckUmaHelper()->Entries()) listed.insert(ibppGet<std::string>(e.race, 2));
+    EXPECT_EQ(listed, std::set<std::string>(checked.begin(), checked.end()));
+
+    // A horse taken off its list is gone the next time the page is shown.
+    sqlSubmit("DELETE FROM check_uma WHERE umacode=?", checked[1]);
+    selectPage(f, 0);
+    selectPage(f, 3);
+    EXPECT_EQ(g->GetNumberRows(), 1);
+    // Its race column opens the card.
+    dclick(f, g, 0, 0);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].racecode, runnersOf(day).at(checked[0]).first);
+}
+
+TEST_F(RaceSelectFrameTest, ResultsPageIsBuiltOnceAndAgainAfterAMatchingSokuhou)
+{
+    const std::string day = world->finalDay;
+    std::vector<std::string> calcCourses;
+    opener::registerBabaIdxCalcDialog(
+        [&](MDIParentEx*, const IBPP::Date& d, const std::string& course) {
+            EXPECT_EQ(d, dateOf(day));
+            calcCourses.push_back(course);
+        });
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    ASSERT_GE(f->Places().size(), 2u);
+    SeisekiIchiranPage* first = f->SeisekiPage(0);
+    EXPECT_EQ(first->GetName(), "panel");
+    EXPECT_FALSE(first->IsBuilt());
+    selectPage(f, RaceSelectFrame::kFixedPages);
+    EXPECT_EQ(testMessages().notices.size(), 0u) << (testMessages().notices.empty() ? "" : testMessages().notices[0]);
+    EXPECT_EQ(f->Notebook()->GetSelection(), RaceSelectFrame::kFixedPages);
+    ASSERT_TRUE(first->IsBuilt());
+    const size_t races = first->Data()->races.size();
+    EXPECT_EQ(races, static_cast<size_t>(std::stoi(
+                         jvQuery("SELECT count(*) FROM race WHERE racecode STARTING WITH ?", {day + placeOf(day, 0)})
+                             .front()[0])));
+    const SeisekiIchiranPageData* built = first->Data();
+    const wxWeakRef<wxWindow> firstChild(first->GetChildren().back());
+    selectPage(f, 0);
+    selectPage(f, RaceSelectFrame::kFixedPages);
+    EXPECT_EQ(first->Data(), built) << "shown again without a new read";
+    EXPECT_TRUE(firstChild.get());
+
+    // Final results: the track-index button, for the course of the page.
+    auto* button = dynamic_cast<wxButton*>(first->FindWindow(RaceSelectFrame::kBabaIdxCalcButton));
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(calcCourses, std::vector<std::string>{placeOf(day, 0)});
+
+    // Real-time data of the day rebuilds the shown page at once and the
+    // other one when it is shown next.
+    selectPage(f, RaceSelectFrame::kFixedPages + 1);
+    SeisekiIchiranPage* second = f->SeisekiPage(1);
+    ASSERT_TRUE(second->IsBuilt());
+    selectPage(f, RaceSelectFrame::kFixedPages);
+    ASSERT_FALSE(first->GetChildren().empty());
+    const wxWeakRef<wxWindow> oldChild(first->GetChildren().back());
+    const std::string words = "0B12 " + day;
+    f->OnIPCEvent(ipcitem::kSokuhou, words.data(), words.size(), wxIPC_PRIVATE);
+    ASSERT_TRUE(first->IsBuilt());
+    EXPECT_EQ(oldChild.get(), nullptr) << "the shown page is built again at once";
+    EXPECT_EQ(first->Data()->races.size(), races);
+    EXPECT_FALSE(second->IsBuilt());
+    selectPage(f, RaceSelectFrame::kFixedPages + 1);
+    EXPECT_TRUE(second->IsBuilt());
+    waitForSeisekiIchiranWorkers(false);
+    opener::registerBabaIdxCalcDialog(nullptr);
+}
+
+// One screenshot a process: each page in a test of its own.
+class RaceSelectPageShot : public RaceSelectFrameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RaceSelectPageShot, PageOfTheDay)
+{
+    const int page = GetParam();
+    const std::string day = page >= RaceSelectFrame::kFixedPages ? world->finalDay : world->threeCourseDay;
+    checkTwoRunners(day);
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    parent->SetSize(1280, 900);
+    selectPage(f, page);
+    ASSERT_EQ(f->Notebook()->GetSelection(), page);
+    if (page >= RaceSelectFrame::kFixedPages) {
+        ASSERT_TRUE(f->SeisekiPage(static_cast<size_t>(page - RaceSelectFrame::kFixedPages))->IsBuilt());
+        waitForSeisekiIchiranWorkers(false);
+    } else {
+        EXPECT_GT(dynamic_cast<wxGrid*>(f->Notebook()->GetPage(static_cast<size_t>(page)))->GetNumberRows(), 0);
+    }
+    pumpEvents();
+    const std::string name = "race_select_page" + std::to_string(page) + ".png";
+    EXPECT_TRUE(std::filesystem::exists(saveSelectScreenshot(parent, name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RaceSelectPageShot, ::testing::Values(2, 3, RaceSelectFrame::kFixedPages));
 
 }  // namespace

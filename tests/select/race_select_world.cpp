@@ -29,6 +29,24 @@ void removeRace(const std::string& code)
     jvExecute({"DELETE FROM raceuma WHERE racecode='" + code + "'", "DELETE FROM race WHERE racecode='" + code + "'"});
 }
 
+// Masters of the jockeys riding on the day, with this year's counts; the
+// last one all zero.
+void addJockeyMasters(const std::string& day)
+{
+    const auto jockeys = jvQuery("SELECT jockey_code,max(jockey_name) FROM raceuma WHERE racecode STARTING WITH ? "
+                                 "AND jockey_code<>'00000' GROUP BY jockey_code ORDER BY jockey_code",
+                                 {day});
+    for (size_t i = 0; i < jockeys.size(); ++i) {
+        const int n = static_cast<int>(i);
+        char counts[80];
+        if (i + 1 == jockeys.size()) std::snprintf(counts, sizeof counts, "%036d", 0);
+        else std::snprintf(counts, sizeof counts, "%06d%06d%06d%06d%06d%06d", 5 + n % 20, 4 + n % 7, 3 + n % 5, 3, 2, 40 + n);
+        jvExecute("UPDATE OR INSERT INTO jockey(jockey_code,name_ryaku,name_kana,touzai,honnen_chakukaisuu) "
+                  "VALUES(?,?,?,?,?) MATCHING (jockey_code)",
+                  {jockeys[i][0], jockeys[i][1], jockeys[i][1], n % 2 ? "1" : "2", counts});
+    }
+}
+
 RaceSelectWorld build()
 {
     const RaceCardWorld& base = raceCardWorld();
@@ -51,6 +69,7 @@ RaceSelectWorld build()
     jvExecute("UPDATE race SET grade='A' WHERE racecode=?", {w.gradeARace});
     jvExecute("UPDATE race SET grade='E' WHERE racecode=?", {w.gradeERace});
     jvExecute("UPDATE race SET grade='L' WHERE racecode=?", {w.gradeLRace});
+    addJockeyMasters(d);
 
     const std::string third = placeOf(w.twoCourseDay, 2);
     for (int r = 1; r <= 12; ++r) removeRace(racecode(w.twoCourseDay, third, r));

@@ -2,7 +2,8 @@
 // first and third courses hold ten races, with a race card stage, grades A,
 // E and L and a result stage that is not final; a day of two courses; days
 // of races outside the JRA only, one among the meeting days and one after
-// the last; and a day whose only entries-stage race is outside the JRA.
+// the last; a day whose only entries-stage race is outside the JRA; and the
+// masters of the three-course day's jockeys.
 #pragma once
 
 #include "ibpp.h"

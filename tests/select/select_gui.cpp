@@ -19,12 +19,6 @@
 #include <wx/dcscreen.h>
 #include <wx/log.h>
 
-SelectTestParent::SelectTestParent()
-    : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 900), wxDEFAULT_FRAME_STYLE,
-                  "main")
-{
-}
-
 RecordedOpens::RecordedOpens()
 {
     opener::registerRaceSelectFrame([this](MDIParentEx*, const IBPP::Date& day) { days.push_back(day); });

@@ -1,4 +1,4 @@
-// What the window tests of the selection lists share: a main window, openers that record their calls, screenshots and a second
+// What the window tests of the selection lists share: openers that record their calls, screenshots and a second
 // process that sends an item to this one.
 #pragma once
 
@@ -8,12 +8,6 @@
 
 #include <string>
 #include <vector>
-
-class SelectTestParent : public MDIParentEx {
-public:
-    SelectTestParent();
-    void OnChildrenChanged() override {}
-};
 
 // Replaces the openers of the race selection window and the race card with
 // recorders for the life of the object.

@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "text_convert.h"
 #include "tokubetsu_select_frame.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -73,25 +74,14 @@ TEST(TokubetsuModel, CoursesInTheOrderOfTheirFirstRaceAndTheCellsOfARace)
     EXPECT_TRUE(groupTokubetsuRows({}).places.empty());
 }
 
-class TokubetsuFrameTest : public ::testing::Test {
+class TokubetsuFrameTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         REQUIRE_GUI();
         selectWorld();
-        appclock::set(tokubetsuNow());
-        testMessages().clear();
-        parent = new SelectTestParent();
-        parent->Show();
-        pumpEvents();
+        ShowMainWindow(tokubetsuNow());
     }
-    void TearDown() override
-    {
-        if (parent) parent->Destroy();
-        pumpEvents();
-        appclock::reset();
-    }
-    SelectTestParent* parent = nullptr;
 };
 
 TEST_F(TokubetsuFrameTest, OneColumnPerCourseWithItsRaceCards)

@@ -1,9 +1,14 @@
-// What the window tests share: a main window to open tabs in, a log of the
-// items this instance receives, and screenshots.
+// What the window tests share: a main window to open tabs in, a test with
+// one shown, a log of the items this instance receives, and screenshots.
 #pragma once
 
+#include "app_clock.h"
+#include "gui_test.h"
 #include "ipc.h"
 #include "mdi_child.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -20,6 +25,28 @@ public:
     {
     }
     void OnChildrenChanged() override {}
+};
+
+// A test of windows opened in a shown main window at a fixed "now", with no
+// message recorded before it; the window goes and the clock comes back after.
+class MainWindowTest : public ::testing::Test {
+protected:
+    // From SetUp, after REQUIRE_GUI() and the test's data.
+    void ShowMainWindow(const wxDateTime& now)
+    {
+        appclock::set(now);
+        testMessages().clear();
+        parent = new TestMainWindow(wxSize(1260, 900));
+        parent->Show();
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        if (parent) parent->Destroy();
+        pumpEvents();
+        appclock::reset();
+    }
+    TestMainWindow* parent = nullptr;
 };
 
 // Records the items this instance receives while it exists.
