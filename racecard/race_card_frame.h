@@ -274,6 +274,32 @@ public:
     // What a tool of the simple card's toolbar does (ids 127 to 140).
     void OnKaniItem(wxCommandEvent& event);
 
+    // Results page, race memo, past-run filter, layouts and tooltips (race_card_results_page.cpp,
+    // race_card_memo_page.cpp, race_card_filter_panel.cpp).
+    struct SeisekiPage;
+    struct RaceMemo;
+    struct FilterPanel;
+    void BuildRaceInfoPanel();
+    void LoadHaraimodosi();
+    void RefreshCurrentPageRows();
+    void OnSeisekiMode(wxCommandEvent& event);
+    void OnToggleHaraimodosi(wxCommandEvent& event);
+    void OnRaceMemoChanged(wxCommandEvent& event);
+    void OnRaceMemoKillFocus(wxFocusEvent& event);
+    // Saves a changed memo; false when the write failed (the text stays changed).
+    bool SaveRaceMemo();
+    void OnKakosouFilter();
+    void OnToggleKesiUma(wxCommandEvent& event);
+    void LayoutStandardPage();
+    void LayoutKaniPage();
+    void LayoutNavigraphPage();
+    void OnGridMotionVuxPopup(wxMouseEvent& event);
+    // The comment tooltip of a cell of the standard grid; the grid remembers its last cell.
+    void UpdateVuxPopup(const wxGridCellCoords& cell);
+    const SeisekiPage* Seiseki() const { return seiseki_.get(); }
+    const RaceMemo* Memo() const { return memo_.get(); }
+    FilterPanel* Filter() const { return filter_.get(); }
+
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
@@ -286,6 +312,15 @@ private:
     void StepRace(const char* sql);
     void StartSokuhouTask(const std::vector<SokuhouPair>& pairs);
     void OnPageSize(wxSizeEvent& event);
+    void BuildSeisekiPage(wxWindow* placeholder);
+    // Where the results grid goes: a placeholder panel until it exists.
+    wxWindow* CreateSeisekiGrid(wxWindow* parent);
+    void ShowSeisekiPage();
+    void BuildRaceMemoPage(wxWindow* placeholder);
+    void ShowRaceMemoPage();
+    void BuildFilterToolBar(wxWindow* parent);
+    // Moves the filter panel onto the shown page 0 or 1.
+    void PlaceFilterPanel(wxWindow* page);
     void OnSlowPaceDClick(wxMouseEvent& event);
     int LogicalPage(int notebookIndex) const;
     int NotebookIndex(int logicalPage) const;
@@ -324,6 +359,10 @@ private:
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
     std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
+    std::unique_ptr<SeisekiPage> seiseki_;
+    std::unique_ptr<RaceMemo> memo_;
+    std::unique_ptr<FilterPanel> filter_;
+    wxGridCellCoords vuxCell_{-1, -1};  // the standard grid's cell of the last tooltip
 };
 
 // The only opener of race cards: activates the card of the race and mode
