@@ -352,6 +352,7 @@ TEST_F(RaceCardResultsTest, Screenshot)
     ShutsubahyouFrame* card = open(world->fixtureRace, kPageSeiseki);
     ASSERT_TRUE(card && card->IsBuilt());
     parent->Raise();
+    parent->Refresh();
     for (int i = 0; i < 20; ++i) {
         pump();
         parent->Update();
