@@ -62,10 +62,8 @@ void ShutsubahyouFrame::BuildKaniPage(wxWindow* placeholder)
     toolbar->Realize();
     toolbar->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnKaniItem, this, 127, 140);
     wxGrid* grid = makePageGrid(placeholder);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(toolbar, 0, wxEXPAND);
-    sizer->Add(grid, 1, wxEXPAND);
-    placeholder->SetSizer(sizer);
+    // Item toolbar, filter panel and grid are placed by the card's layout of the page.
+    placeholder->Bind(wxEVT_SIZE, &ShutsubahyouFrame::OnPageSize, this);
     auto* helper = new GridKaniDenmaHelper(&model_.KakosouFilterKeys(), &model_.OddsHolder());
     helper->SetLargeFont(fontDenma());
     helper->AttachGrid(grid);

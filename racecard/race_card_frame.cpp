@@ -13,6 +13,7 @@
 #include "odds_grid.h"
 #include "odds_text.h"
 #include "openers.h"
+#include "race_card_page_parts.h"
 #include "race_helpers.h"
 #include "setting_colours.h"
 #include "task_process.h"
@@ -501,6 +502,7 @@ ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& rac
 ShutsubahyouFrame::~ShutsubahyouFrame()
 {
     if (registered_) unregisterIPCEventHandler(this);
+    SaveRaceMemo();  // a failed save has been shown; the card goes all the same
     // The grid goes with the window; its controller goes here, after the sorter.
     sorter_.reset();
     delete standardHelper_;
@@ -535,6 +537,7 @@ void ShutsubahyouFrame::Build(int initialPage)
     headerPanel_->Show();
     notebook_->Show();
     LayoutToolBar();
+    RefreshCurrentPageRows();
     built_ = true;
     registerIPCEventHandler(this);
     registered_ = true;
@@ -772,6 +775,8 @@ void ShutsubahyouFrame::BuildPages()
     notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [](wxBookCtrlEvent&) {});
     // Pages built with the card; the others when first shown.
     if (wxWindow* odds = pages_[kPageOdds]) BuildOddsPage(odds);
+    BuildRaceMemoPage(pages_[kPageMemo]);
+    if (wxWindow* seiseki = pages_[kPageSeiseki]) BuildSeisekiPage(seiseki);
 }
 
 void ShutsubahyouFrame::BuildOddsPage(wxWindow* placeholder)
@@ -822,6 +827,9 @@ void ShutsubahyouFrame::BuildOddsPage(wxWindow* placeholder)
 void ShutsubahyouFrame::OnPageSize(wxSizeEvent& event)
 {
     event.Skip();
+    LayoutStandardPage();
+    LayoutKaniPage();
+    LayoutNavigraphPage();
     LayoutOddsPage();
 }
 
@@ -871,10 +879,9 @@ void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
     auto* panel = new wxPanel(placeholder, 110, wxPoint(0, 0), placeholder->GetClientSize(), wxTAB_TRAVERSAL, "panel");
     auto* grid = new wxGrid(panel, wxID_ANY, wxPoint(0, static_cast<int>(26 * s)), wxDefaultSize,
                             wxWANTS_CHARS | wxALWAYS_SHOW_SB, "grid");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->AddSpacer(static_cast<int>(26 * s));
-    sizer->Add(grid, 1, wxEXPAND);
-    panel->SetSizer(sizer);
+    panel->Bind(wxEVT_SIZE, &ShutsubahyouFrame::OnPageSize, this);
+    grid->GetGridWindow()->Bind(wxEVT_MOTION, &ShutsubahyouFrame::OnGridMotionVuxPopup, this);
+    if (!filter_) BuildFilterToolBar(panel);
     delete standardHelper_;
     standardHelper_ = new GridStandardDenmaHelper(model_.KakosouFilterKeys(), model_.OddsHolder());
     standardHelper_->SetLargeFont(settingOn("FontDenma", 0));
@@ -896,6 +903,8 @@ void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
 void ShutsubahyouFrame::ShowStandardPage(wxWindow* holder)
 {
     if (holder->GetChildren().empty()) BuildStandardPage(holder);
+    PlaceFilterPanel(standardHelper_->GetGrid()->GetParent());
+    LayoutStandardPage();
     standardHelper_->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(),
                              model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
     standardHelper_->SortRows(sorter_->GetCurrentComparer());
@@ -912,8 +921,15 @@ void ShutsubahyouFrame::ShowCurrentPage()
     switch (page) {
     case kPageStandard: ShowStandardPage(holder); break;
     case kPageOdds: LayoutOddsPage(); break;
-    case kPageSeiseki: ShowSeisekiPage(holder); break;
-    default: ShowKaniPage(page, holder); break;
+    case kPageMemo: ShowRaceMemoPage(); break;
+    case kPageSeiseki: ShowSeisekiPage(); break;
+    default:
+        ShowKaniPage(page, holder);
+        if (page == 1) {
+            PlaceFilterPanel(holder);
+            LayoutKaniPage();
+        }
+        break;
     }
 }
 
@@ -958,6 +974,8 @@ void ShutsubahyouFrame::ReloadRaceData()
     UpdateRaceHeader();
     ShowCurrentPage();
     UpdateOddsCaption();
+    BuildRaceInfoPanel();
+    LoadHaraimodosi();
 }
 
 void ShutsubahyouFrame::LayoutToolBar()
@@ -972,6 +990,9 @@ void ShutsubahyouFrame::LayoutToolBar()
 
 void ShutsubahyouFrame::OnClose(wxCloseEvent&)
 {
+    // Saved once here; a failed save has been shown and is not tried again on the way out.
+    SaveRaceMemo();
+    if (memo_) memo_->changed = false;
     if (registered_) unregisterIPCEventHandler(this);
     registered_ = false;
     Destroy();
@@ -981,6 +1002,17 @@ void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
 {
     const int sel = event.GetSelection();
     if (sel < 0) return;
+    if (LogicalPage(sel) == kPageSeiseki && model_.Header()) {
+        const std::string stage = text(model_.Header(), header_col::kDataKubun);
+        const char* refusal = stage == "1" || stage == "2" ? "成績データが取得されていません。"
+                              : stage == "9"               ? "このレースは中止されました。"
+                                                           : nullptr;
+        if (refusal) {
+            showMessage(u8(refusal));
+            if (event.GetOldSelection() >= 0) notebook_->ChangeSelection(static_cast<size_t>(event.GetOldSelection()));
+            return;
+        }
+    }
     currentPage_ = LogicalPage(sel);
     runReportingDbError([&] { ShowCurrentPage(); });
 }
@@ -1027,6 +1059,8 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
     if (lowerItem == lowerName(ipcitem::kSokuhou)) {
         ReloadRaceData();
     } else if (lowerItem == lowerName(ipcitem::kYosouSirusi) || lowerItem == lowerName(ipcitem::kUserSetting)) {
+        if (lowerItem == lowerName(ipcitem::kUserSetting) && filter_)
+            filter_->bar->ToggleTool(126, model_.HidesKesiUma());
         ApplyKesiUma();
         ShowCurrentPage();
         UpdateRaceHeader();
@@ -1034,15 +1068,14 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
         ApplyKesiUma();
         UpdateRaceHeader();
         ShowCurrentPage();
+        BuildRaceInfoPanel();
     } else if (lowerItem == lowerName(ipcitem::kCheckRace)) {
         LoadCheckRace();
-    } else if ((lowerItem == lowerName(ipcitem::kUmaMemo) || lowerItem == lowerName(ipcitem::kYosouMemo)
-                || lowerItem == lowerName(ipcitem::kSeisekiMemo))
-               && KaniHelper(currentPage_)) {
-        // A compact page reads its marks and memos again.
-        RefreshKaniMarks();
+    } else if (lowerItem == lowerName(ipcitem::kUmaMemo) || lowerItem == lowerName(ipcitem::kYosouMemo)
+               || lowerItem == lowerName(ipcitem::kSeisekiMemo)) {
+        RefreshCurrentPageRows();
     } else {
-        // Check lists, and memos on the other pages: the shown page reads them again.
+        // Check lists: the shown page reads them again.
         ShowCurrentPage();
     }
 }

@@ -280,12 +280,35 @@ public:
     GridKaniPageBase* KaniHelper(int page) const;
     // What a tool of the simple card's toolbar does (ids 127 to 140).
     void OnKaniItem(wxCommandEvent& event);
-    // The results grid (nullptr until page 13 is first shown) and its tools 193 to 197.
+    // The results grid of page 13 and its tools 193 to 197.
     GridSeisekiSenrekiHelper* SeisekiHelper() const { return seisekiHelper_; }
     wxToolBar* SeisekiToolBar() const { return seisekiTools_; }
     void OnSeisekiMode(wxCommandEvent& event);
-    // Tool 197 shows or hides the payout view through this.
-    std::function<void(bool shown)> onShowHaraimodosi;
+
+    // Results page, race memo, past-run filter, layouts and tooltips (race_card_results_page.cpp,
+    // race_card_memo_page.cpp, race_card_filter_panel.cpp).
+    struct SeisekiPage;
+    struct RaceMemo;
+    struct FilterPanel;
+    void BuildRaceInfoPanel();
+    void LoadHaraimodosi();
+    void RefreshCurrentPageRows();
+    void OnToggleHaraimodosi(wxCommandEvent& event);
+    void OnRaceMemoChanged(wxCommandEvent& event);
+    void OnRaceMemoKillFocus(wxFocusEvent& event);
+    // Saves a changed memo; false when the write failed (the text stays changed).
+    bool SaveRaceMemo();
+    void OnKakosouFilter();
+    void OnToggleKesiUma(wxCommandEvent& event);
+    void LayoutStandardPage();
+    void LayoutKaniPage();
+    void LayoutNavigraphPage();
+    void OnGridMotionVuxPopup(wxMouseEvent& event);
+    // The comment tooltip of a cell of the standard grid; the grid remembers its last cell.
+    void UpdateVuxPopup(const wxGridCellCoords& cell);
+    const SeisekiPage* Seiseki() const { return seiseki_.get(); }
+    const RaceMemo* Memo() const { return memo_.get(); }
+    FilterPanel* Filter() const { return filter_.get(); }
 
 private:
     void Build(int initialPage);
@@ -299,6 +322,14 @@ private:
     void StepRace(const char* sql);
     void StartSokuhouTask(const std::vector<SokuhouPair>& pairs);
     void OnPageSize(wxSizeEvent& event);
+    void BuildSeisekiPage(wxWindow* placeholder);
+    // Hands the results grid the race's runners once per reading and reloads its rows.
+    void ShowSeisekiPage();
+    void BuildRaceMemoPage(wxWindow* placeholder);
+    void ShowRaceMemoPage();
+    void BuildFilterToolBar(wxWindow* parent);
+    // Moves the filter panel onto the shown page 0 or 1.
+    void PlaceFilterPanel(wxWindow* page);
     void OnSlowPaceDClick(wxMouseEvent& event);
     int LogicalPage(int notebookIndex) const;
     int NotebookIndex(int logicalPage) const;
@@ -312,7 +343,6 @@ private:
     void BuildKaniPage(wxWindow* placeholder);
     void BuildKaniHelperPage(wxWindow* placeholder, int page);
     bool ShowKaniPage(int page, wxWindow* holder);
-    void ShowSeisekiPage(wxWindow* holder);
     bool ForwardSeisekiCellEvent(wxGridEvent& event, bool doubleClick);
     bool ForwardKaniCellEvent(wxGridEvent& event, bool doubleClick);
     // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
@@ -343,6 +373,10 @@ private:
     GridSeisekiSenrekiHelper* seisekiHelper_ = nullptr;  // deleted with its grid
     wxToolBar* seisekiTools_ = nullptr;
     int seisekiHandedOver_ = -1;  // the reload whose rows the results grid holds
+    std::unique_ptr<SeisekiPage> seiseki_;
+    std::unique_ptr<RaceMemo> memo_;
+    std::unique_ptr<FilterPanel> filter_;
+    wxGridCellCoords vuxCell_{-1, -1};  // the standard grid's cell of the last tooltip
 };
 
 // The only opener of race cards: activates the card of the race and mode

@@ -8,6 +8,7 @@
 #include "jvcode.h"
 #include "mdi_child.h"
 #include "memo_edit.h"
+#include "race_card_results_model.h"
 #include "openers.h"
 #include "race_helpers.h"
 #include "text_convert.h"
@@ -68,12 +69,7 @@ void GridSeisekiSenrekiHelper::SetData(const IBPP::Row& race, const std::vector<
 {
     raceRow = race;
     umaSummaries = summaries;
-    rows = runners;
-    const auto order = [](const IBPP::Row& r) {
-        const int k = num(r, runner_col::kKakutei);
-        return k == 0 ? 999 : k;
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const IBPP::Row& a, const IBPP::Row& b) { return order(a) < order(b); });
+    rows = orderByKakutei(runners);
 }
 
 void GridSeisekiSenrekiHelper::SetupGrid()

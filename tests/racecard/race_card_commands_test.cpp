@@ -112,7 +112,9 @@ TEST_F(RaceCardCommandsTest, FetchToolsStartTheRealTimeTaskAtTheClocksMoment)
         const char* oddsMessage;  // nullptr: the odds fetch starts
         const char* resultMessage;
     };
-    const Case cases[] = {{"7", nullptr, "取得対象となるデータがありません"}, {"1", kNoUmaban, kNoUmaban}};
+    const Case cases[] = {{"7", nullptr, "取得対象となるデータがありません"},
+                          {"9", nullptr, "取得対象となるデータがありません"},
+                          {"1", kNoUmaban, kNoUmaban}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         jvExecute({"UPDATE race SET data_kubun='" + std::string(c.stage) + "' WHERE racecode='" + race + "'"});

@@ -1,0 +1,252 @@
+// The card's past-run filter panel, the ruled-out toggle on it, the layouts
+// of the first pages and the comment tooltip of the standard grid.
+#include "db_error_report.h"
+#include "dbaccess.h"
+#include "ipc_items.h"
+#include "kani_pages.h"
+#include "race_card_page_parts.h"
+#include "text_convert.h"
+#include "ui_style.h"
+#include "user_setting.h"
+
+#include <algorithm>
+
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+enum FilterId {
+    kToolSurfaceAll = 111,
+    kToolSurfaceDirt = 113,
+    kBoxSpeed = 114,
+    kBoxSenko = 115,
+    kBoxAgari = 116,
+    kToolDistanceAll = 117,
+    kToolDistanceLast = 121,
+    kBoxDistance = 122,
+    kBoxPlace = 123,
+    kBoxGoing = 124,
+    kBoxPeriod = 125,
+    kToolKesiUma = 126,
+};
+
+bool fontDenma() { return getUserSettingLong("FontDenma", 0) != 0; }
+int stripHeight() { return static_cast<int>(26 * getUiScale(fontDenma())); }
+
+int boxIndex(const wxComboBox* box) { return std::max(0, box->GetSelection()); }
+
+}  // namespace
+
+CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviGridWidth)
+{
+    const int w = client.x, h = client.y, s = strip;
+    CardPageRects r;
+    switch (page) {
+    case 0:
+        r.filter = wxRect(0, 0, w, s);
+        r.grid = wxRect(0, s, w, h - s);
+        break;
+    case 1:
+        r.toolbar = wxRect(0, 0, w, s);
+        r.filter = wxRect(0, s + 4, w, s);
+        r.grid = wxRect(0, 2 * s + 4, w, h - 2 * s - 4);
+        break;
+    case 2:
+        r.filter = wxRect(0, 0, w, s);
+        r.grid = wxRect(0, s, naviGridWidth, h - s);
+        r.optionBar = wxRect(naviGridWidth, s, w - naviGridWidth, s);
+        r.drawing = wxRect(naviGridWidth, 2 * s, w - naviGridWidth, h - 2 * s);
+        break;
+    default: break;
+    }
+    return r;
+}
+
+KakosouFilterValues ShutsubahyouFrame::FilterPanel::Values() const
+{
+    KakosouFilterValues v;
+    for (int id = kToolSurfaceAll; id <= kToolSurfaceDirt; ++id)
+        if (bar->GetToolState(id)) v.surface = id - kToolSurfaceAll;
+    v.speed = boxes.at(kBoxSpeed)->GetValue();
+    v.senko = boxes.at(kBoxSenko)->GetValue();
+    v.agari = boxes.at(kBoxAgari)->GetValue();
+    for (int id = kToolDistanceAll; id <= kToolDistanceLast; ++id)
+        if (bar->GetToolState(id)) v.distanceRadio = id - kToolDistanceAll;
+    v.distanceIndex = boxIndex(boxes.at(kBoxDistance));
+    v.place = boxIndex(boxes.at(kBoxPlace));
+    v.going = boxIndex(boxes.at(kBoxGoing));
+    v.period = boxIndex(boxes.at(kBoxPeriod));
+    return v;
+}
+
+void ShutsubahyouFrame::FilterPanel::Set(const KakosouFilterValues& v)
+{
+    bar->ToggleTool(kToolSurfaceAll + v.surface, true);
+    boxes.at(kBoxSpeed)->ChangeValue(v.speed);
+    boxes.at(kBoxSenko)->ChangeValue(v.senko);
+    boxes.at(kBoxAgari)->ChangeValue(v.agari);
+    bar->ToggleTool(kToolDistanceAll + v.distanceRadio, true);
+    boxes.at(kBoxDistance)->SetSelection(v.distanceIndex);
+    boxes.at(kBoxPlace)->SetSelection(v.place);
+    boxes.at(kBoxGoing)->SetSelection(v.going);
+    boxes.at(kBoxPeriod)->SetSelection(v.period);
+}
+
+void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
+{
+    filter_ = std::make_unique<FilterPanel>();
+    const int strip = stripHeight();
+    auto* bar = new wxToolBar(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, strip),
+                              wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
+    filter_->bar = bar;
+    bar->SetMargins(0, 0);
+    bar->SetToolBitmapSize(wxSize(0, 0));
+    const auto label = [bar](const char* text) { bar->AddControl(new wxStaticText(bar, wxID_ANY, u8(text))); };
+    const auto box = [&](int id, int width, const std::vector<wxString>& choices, bool editable) {
+        auto* b = new wxComboBox(bar, id, choices.front(), wxDefaultPosition, wxSize(width, strip),
+                                 static_cast<int>(choices.size()), choices.data(),
+                                 wxCB_DROPDOWN | (editable ? 0 : wxCB_READONLY));
+        b->SetBackgroundColour(*wxWHITE);
+        b->SetSelection(0);
+        filter_->boxes[id] = b;
+        bar->AddControl(b);
+    };
+    const char* const surfaces[] = {"全", "芝", "ダ"};
+    for (int i = 0; i < 3; ++i) bar->AddRadioTool(kToolSurfaceAll + i, u8(surfaces[i]), wxNullBitmap);
+    bar->AddSeparator();
+    const std::pair<int, const char*> thresholds[] = {{kBoxSpeed, "指数"}, {kBoxSenko, "先行"}, {kBoxAgari, "上り"}};
+    for (const auto& [id, name] : thresholds) {
+        label(name);
+        box(id, 60, id == kBoxSpeed ? KakosouFilterChoices::Speed() : KakosouFilterChoices::Senko(), true);
+        label("以上");
+        bar->AddSeparator();
+    }
+    const char* const spans[] = {"全", "同", "±20", "±40", "±60"};
+    for (int i = 0; i < 5; ++i) bar->AddRadioTool(kToolDistanceAll + i, u8(spans[i]), wxNullBitmap);
+    label("指定");
+    box(kBoxDistance, 60, KakosouFilterChoices::Distance(), false);
+    bar->AddSeparator();
+    label("場所");
+    box(kBoxPlace, 80, KakosouFilterChoices::Place(), false);
+    bar->AddSeparator();
+    label("馬場");
+    box(kBoxGoing, 70, KakosouFilterChoices::Going(), false);
+    bar->AddSeparator();
+    label("期間");
+    box(kBoxPeriod, 60, KakosouFilterChoices::Period(), false);
+    bar->AddSeparator();
+    bar->AddCheckTool(kToolKesiUma, u8("消し馬を非表示にする"), wxNullBitmap);
+    bar->Realize();
+    bar->ToggleTool(kToolKesiUma, model_.HidesKesiUma());
+
+    const auto filter = [this](wxCommandEvent&) { runReportingDbError([&] { OnKakosouFilter(); }); };
+    for (int id : {kBoxSpeed, kBoxSenko, kBoxAgari}) bar->Bind(wxEVT_TEXT, filter, id);
+    bar->Bind(wxEVT_COMBOBOX, filter, kBoxDistance, kBoxPeriod);
+    bar->Bind(wxEVT_TOOL, filter, kToolSurfaceAll, kBoxPeriod);
+    bar->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnToggleKesiUma, this, kToolKesiUma);
+}
+
+void ShutsubahyouFrame::PlaceFilterPanel(wxWindow* page)
+{
+    if (!filter_) BuildFilterToolBar(page);
+    else if (filter_->bar->GetParent() != page) filter_->bar->Reparent(page);
+    filter_->bar->Show();
+}
+
+void ShutsubahyouFrame::OnKakosouFilter()
+{
+    if (!filter_) return;
+    model_.KakosouFilterKeys() = kakosouFilterKeys(filter_->Values(), model_.Header(), model_.Runners(),
+                                                   model_.PastRuns(), model_.Indices());
+    if (standardHelper_ && standardHelper_->GetGrid()) {
+        standardHelper_->GetGrid()->Update();
+        standardHelper_->GetGrid()->ForceRefresh();
+    }
+    if (GridKaniPageBase* kani = KaniHelper(1); kani && kani->GetGrid()) kani->GetGrid()->ForceRefresh();
+}
+
+void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
+{
+    if (!filter_) return;
+    const bool on = filter_->bar->GetToolState(kToolKesiUma);
+    const bool stored = runReportingDbError([&] {
+        setUserSettingLong(model_.IsTokubetsu() ? "TokubetsuKesiUmaInvisible" : "DenmaKesiUmaInvisible", on ? 1 : 0);
+    });
+    // The card redraws when its own item comes back.
+    if (stored) ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUserSetting, "", 0);
+}
+
+void ShutsubahyouFrame::LayoutStandardPage()
+{
+    if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageStandard || !standardHelper_) return;
+    wxGrid* grid = standardHelper_->GetGrid();
+    if (!grid || !filter_) return;
+    const CardPageRects r = cardPageRects(kPageStandard, grid->GetParent()->GetClientSize(), stripHeight(), 0);
+    if (filter_->bar->GetParent() == grid->GetParent()) filter_->bar->SetSize(r.filter);
+    grid->SetSize(r.grid);
+}
+
+void ShutsubahyouFrame::LayoutKaniPage()
+{
+    GridKaniPageBase* kani = KaniHelper(1);
+    if (!notebook_ || LogicalPage(notebook_->GetSelection()) != 1 || !kani || !kani->GetGrid() || !filter_) return;
+    wxWindow* page = kani->GetGrid()->GetParent();
+    const CardPageRects r = cardPageRects(1, page->GetClientSize(), stripHeight(), 0);
+    for (wxWindow* child : page->GetChildren())
+        if (child->GetName() == "toolbar" && child != filter_->bar) child->SetSize(r.toolbar);
+    if (filter_->bar->GetParent() == page) filter_->bar->SetSize(r.filter);
+    kani->GetGrid()->SetSize(r.grid);
+}
+
+void ShutsubahyouFrame::LayoutNavigraphPage()
+{
+    // The navigraph page's grid, toolbar and drawing come with the navigraph; cardPageRects(2, ...) places them.
+}
+
+void ShutsubahyouFrame::OnGridMotionVuxPopup(wxMouseEvent& event)
+{
+    if (!standardHelper_ || !standardHelper_->GetGrid()) return;
+    wxGrid* grid = standardHelper_->GetGrid();
+    const wxPoint at = grid->CalcUnscrolledPosition(event.GetPosition());
+    runReportingDbError([&] { UpdateVuxPopup(wxGridCellCoords(grid->YToRow(at.y), grid->XToCol(at.x))); });
+}
+
+void ShutsubahyouFrame::UpdateVuxPopup(const wxGridCellCoords& cell)
+{
+    if (!standardHelper_ || !standardHelper_->GetGrid()) return;
+    wxWindow* window = standardHelper_->GetGrid()->GetGridWindow();
+    if (getUserSettingLong("DenmaShowVUXPopup", 1) == 0 || cell.GetRow() < 0 || cell.GetCol() < 0) {
+        window->UnsetToolTip();
+        vuxCell_ = wxGridCellCoords(-1, -1);
+        return;
+    }
+    if (cell == vuxCell_) return;
+    vuxCell_ = cell;
+    int k = -1;
+    for (int i = 0; i < 10 && k < 0; ++i)
+        if (standardHelper_->ColumnOf(DenmaColumn::Zensou, i) == cell.GetCol()) k = i;
+    if (k < 0 || cell.GetRow() >= standardHelper_->RunnerCount()) {
+        window->UnsetToolTip();
+        return;
+    }
+    const std::string umacode =
+        ibppGet<std::string>(standardHelper_->Runner(cell.GetRow()), runner_col::kUmacode);
+    const auto& runs = standardHelper_->PastRunsOf(umacode);
+    if (runs.size() < static_cast<size_t>(k) + 1) {
+        window->UnsetToolTip();
+        return;
+    }
+    const IBPP::Row& run = runs[static_cast<size_t>(k)];
+    const auto rows = sqlExecute<DbId::Vux>("SELECT comment,memo FROM vux_comment WHERE racecode=? AND umaban=?",
+                                            ibppGet<std::string>(run, 1), ibppGet<int>(run, 13));
+    wxString tip;
+    if (!rows.empty()) {
+        const wxString comment = ibppGetWxString(rows.front(), 1);
+        tip = comment + (comment.empty() ? wxString() : wxString("\n\n")) + ibppGetWxString(rows.front(), 2);
+    }
+    if (tip.empty()) window->UnsetToolTip();
+    else window->SetToolTip(tip);
+}

@@ -1,0 +1,66 @@
+// The card's race memo (メモ): one text per race in the user database, saved
+// when the control loses the focus, before a refill and when the card goes.
+#include "db_error_report.h"
+#include "dbaccess.h"
+#include "memo_edit.h"
+#include "message_service.h"
+#include "race_card_page_parts.h"
+#include "race_card_results_model.h"
+#include "text_convert.h"
+
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+void ShutsubahyouFrame::BuildRaceMemoPage(wxWindow* placeholder)
+{
+    memo_ = std::make_unique<RaceMemo>();
+    memo_->text = new wxTextCtrl(placeholder, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE, wxDefaultValidator, "text");
+    memo_->text->Bind(wxEVT_TEXT, &ShutsubahyouFrame::OnRaceMemoChanged, this);
+    memo_->text->Bind(wxEVT_KILL_FOCUS, &ShutsubahyouFrame::OnRaceMemoKillFocus, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(memo_->text, 1, wxEXPAND);
+    placeholder->SetSizer(sizer);
+    placeholder->Layout();
+}
+
+void ShutsubahyouFrame::ShowRaceMemoPage()
+{
+    if (!memo_ || !memo_->text) return;
+    // Typed text is stored before the stored one comes back.
+    if (!SaveRaceMemo()) return;
+    const auto rows = sqlExecute<DbId::User>(racecard_sql::kRaceMemo, model_.Racecode());
+    memo_->text->ChangeValue(rows.empty() ? wxString() : ibppGetWxString(rows.front(), 1));
+    memo_->changed = false;
+}
+
+void ShutsubahyouFrame::OnRaceMemoChanged(wxCommandEvent& event)
+{
+    if (memo_) memo_->changed = true;
+    event.Skip();
+}
+
+void ShutsubahyouFrame::OnRaceMemoKillFocus(wxFocusEvent& event)
+{
+    SaveRaceMemo();
+    event.Skip();
+}
+
+bool ShutsubahyouFrame::SaveRaceMemo()
+{
+    if (!memo_ || !memo_->text || !memo_->changed) return true;
+    bool cut = false;
+    const wxString text = raceMemoToStore(memo_->text->GetValue(), &cut);
+    if (cut) {
+        showMessage(wxString::Format(
+            u8("メモの最大文字数(%d)を超えています。最大文字数を超えている分は保存されませんでした。"),
+            static_cast<int>(kMemoMaxLength)));
+        memo_->text->ChangeValue(text);
+    }
+    const bool saved = runReportingDbError([&] {
+        sqlSubmit(racecard_sql::kSaveRaceMemo, model_.Racecode(), text);
+        ++memo_->saves;
+        memo_->changed = false;
+    });
+    return saved;
+}

@@ -1,0 +1,364 @@
+// The race card's results page (hand-over order, information panel, payouts)
+// and its race memo.
+#include "dbaccess.h"
+#include "haraimodosi_view.h"
+#include "ipc_items.h"
+#include "jv_test_support.h"
+#include "race_card_frame_fixture.h"
+#include "race_card_page_parts.h"
+#include "race_card_results_model.h"
+#include "screenshot.h"
+#include "user_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+// A runner row with horse number (column 2) and finishing position (column 40).
+IBPP::Row runner(int umaban, int kakutei)
+{
+    std::string sql = "SELECT CAST('' AS CHAR(10)), CAST(? AS INTEGER)";
+    for (int c = 3; c <= 39; ++c) sql += ", NULL";
+    sql += ", CAST(? AS INTEGER) FROM RDB$DATABASE";
+    return sqlExecute<DbId::User>(sql, umaban, kakutei).front();
+}
+
+std::vector<int> umabans(const std::vector<IBPP::Row>& rows)
+{
+    std::vector<int> out;
+    for (const IBPP::Row& r : rows) out.push_back(ibppGet<int>(r, 2));
+    return out;
+}
+
+std::vector<wxStaticText*> textsOf(wxWindow* panel)
+{
+    std::vector<wxStaticText*> out;
+    for (wxWindow* w : panel->GetChildren())
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) out.push_back(t);
+    return out;
+}
+
+wxStaticText* textLabelled(wxWindow* panel, const wxString& label)
+{
+    for (wxStaticText* t : textsOf(panel))
+        if (t->GetLabel() == label) return t;
+    return nullptr;
+}
+
+using RaceCardResultsTest = RaceCardFrameTest;
+
+TEST_F(RaceCardResultsTest, ResultsGoToTheGridByFinishingPosition)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> runners;  // horse number, position
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"no position last", {{1, 1}, {2, 2}, {3, 0}, {4, 3}}, {1, 2, 4, 3}},
+        {"a dead heat keeps horse-number order", {{1, 3}, {2, 1}, {3, 1}, {4, 2}, {5, 0}, {6, 0}}, {2, 3, 4, 1, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<IBPP::Row> rows;
+        for (const auto& [umaban, kakutei] : c.runners) rows.push_back(runner(umaban, kakutei));
+        EXPECT_EQ(umabans(orderByKakutei(rows)), c.expected) << c.name;
+    }
+}
+
+TEST(RaceCardResults, LapMarksRunFromTheFirstFurlongToTheDistance)
+{
+    struct Case {
+        int distance;
+        size_t laps;
+        std::vector<int> marks;
+    };
+    const Case cases[] = {
+        {1000, 5, {200, 400, 600, 800, 1000}},
+        {1150, 6, {150, 350, 550, 750, 950, 1150}},
+        {2500, 13, {100, 300, 500, 700, 900, 1100, 1300, 1500, 1700, 1900, 2100, 2300, 2500}},
+        {1600, 3, {200, 400, 600}},  // a lap list that ends early
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> laps;
+        for (size_t i = 0; i < c.laps; ++i) laps.push_back(110 + static_cast<int32_t>(i));
+        const std::vector<LapMark> marks = lapMarks(c.distance, laps);
+        std::vector<int> distances;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            distances.push_back(marks[i].distance);
+            EXPECT_EQ(marks[i].lap, laps[i]);
+        }
+        EXPECT_EQ(distances, c.marks) << c.distance;
+    }
+}
+
+// A final race with laps of the distance and corner data as asked.
+std::string lapRace(const std::string& race, int distance, int laps, int corner1)
+{
+    std::string lap;
+    for (int i = 0; i < laps; ++i) lap += std::to_string(115 + i % 10);
+    jvExecute({"UPDATE race SET data_kubun='7', kyori=" + std::to_string(distance) + ", lap='" + lap +
+               "', race_first3f=352, race_first4f=470, race_last3f=361, race_last4f=482, corner1=" +
+               std::to_string(corner1) + ", shuukai1=1, tsuukajun1='1-2-3', corner2=0, corner3=3, shuukai3=1, "
+               "tsuukajun3='(1,2)3', corner4=4, shuukai4=1, tsuukajun4='1,2,3' WHERE racecode='" + race + "'"});
+    return race;
+}
+
+TEST_F(RaceCardResultsTest, InformationPanelShowsLapsUnderTheirMarksAndThePassingOrder)
+{
+    const auto races = jvQuery("SELECT FIRST 4 racecode FROM race WHERE data_kubun='7' AND racecode<>? ORDER BY racecode",
+                               {world->fixtureRace});
+    ASSERT_EQ(races.size(), 4u);
+    struct Case {
+        int distance, laps, corner1;
+        size_t marks;
+    };
+    const Case cases[] = {{1000, 5, 1, 5}, {1150, 6, 2, 6}, {2500, 13, 1, 13}, {1200, 6, 0, 6}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.distance);
+        const std::string race = lapRace(races[i][0], c.distance, c.laps, c.corner1);
+        ShutsubahyouFrame* card = open(race, kPageSeiseki);
+        ASSERT_TRUE(card && card->Seiseki() && card->Seiseki()->info);
+        wxPanel* info = card->Seiseki()->info;
+        size_t separators = 0, marks = 0;
+        for (wxStaticText* t : textsOf(info)) separators += t->GetLabel() == wxString::FromUTF8("－");
+        wxStaticText* previousLap = nullptr;
+        for (int d = c.distance % 200 == 0 ? 200 : c.distance % 200; d <= c.distance; d += 200) {
+            wxStaticText* mark = textLabelled(info, wxString::Format("%d", d));
+            ASSERT_TRUE(mark) << d;
+            ++marks;
+            // The lap value stands under its mark, centred.
+            wxStaticText* lap = nullptr;
+            for (wxStaticText* t : textsOf(info))
+                if (t->GetPosition().y == mark->GetPosition().y + mark->GetSize().y && t->GetBackgroundColour() == *wxWHITE
+                    && std::abs(t->GetPosition().x + t->GetSize().x / 2 - (mark->GetPosition().x + mark->GetSize().x / 2)) <= 1)
+                    lap = t;
+            ASSERT_TRUE(lap) << d;
+            if (previousLap) {
+                EXPECT_GT(lap->GetPosition().x, previousLap->GetPosition().x + previousLap->GetSize().x - 1);
+            }
+            previousLap = lap;
+        }
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(separators, c.marks - 1);
+        EXPECT_TRUE(textLabelled(info, wxString::FromUTF8("前半3F→4F")));
+        EXPECT_TRUE(textLabelled(info, wxString::FromUTF8("35.2-47.0")));
+        EXPECT_TRUE(textLabelled(info, wxString::FromUTF8("48.2-36.1")));
+        // No corner data: no passing order, even with later corners filled.
+        EXPECT_EQ(textLabelled(info, wxString::FromUTF8("通過順位")) != nullptr, c.corner1 > 0);
+        if (c.corner1 > 0) {
+            EXPECT_TRUE(textLabelled(info, wxString::FromUTF8("1周3コーナー: (1,2)3")));
+            EXPECT_FALSE(textLabelled(info, wxString::FromUTF8("1周0コーナー: ")));
+        }
+        card->Close(true);
+        pump();
+    }
+}
+
+// Payouts of the race: win, place and a quinella; the wide bet not established.
+void writePayouts(const std::string& race)
+{
+    const std::string q = "'" + race + "'";
+    std::vector<std::string> sql = {
+        "DELETE FROM haraimodosi WHERE racecode=" + q, "DELETE FROM haraimodosiinfo WHERE racecode=" + q,
+        "INSERT INTO haraimodosiinfo(racecode,data_kubun,touroku_tousuu,fuseiritsu_flags,tokubarai_flags,henkan_flags,"
+        "henkan_umaban,henkan_wakuban,henkan_douwaku) VALUES(" + q + ",'2',18,'000010000','000000000','000000000',"
+        "'00000000','00000000','00000000')"};
+    const std::tuple<int, int, const char*, int, int> pays[] = {
+        {1, 1, "03", 450, 2}, {2, 1, "03", 150, 2}, {2, 2, "05", 220, 4}, {2, 3, "11", 310, 6}, {4, 1, "0305", 1830, 7}};
+    for (const auto& [t, order, comb, yen, ninki] : pays)
+        sql.push_back("INSERT INTO haraimodosi(racecode,sikibetsu,umaban,haraimodosi,ninkijun,is_douchaku,sort_order) "
+                      "VALUES(" + q + "," + std::to_string(t) + ",'" + comb + "'," + std::to_string(yen) + "," +
+                      std::to_string(ninki) + ",'0'," + std::to_string(order) + ")");
+    jvExecute(sql);
+}
+
+TEST_F(RaceCardResultsTest, PayoutsLoadOnceAndSlowPaceCheckRebuildsThePanel)
+{
+    const std::string race = world->fixtureRace;
+    writePayouts(race);
+    ShutsubahyouFrame* card = open(race, kPageSeiseki);
+    ASSERT_TRUE(card && card->Seiseki());
+    const auto* page = card->Seiseki();
+    EXPECT_EQ(card->CurrentPage(), kPageSeiseki);
+    EXPECT_EQ(page->payoutReads, 1);
+    EXPECT_TRUE(page->payouts->IsLoaded());
+    EXPECT_FALSE(page->payouts->Entries().empty());
+    EXPECT_EQ(page->rows.size(), card->Model().Runners().size());
+    for (size_t i = 1; i < page->rows.size(); ++i) {
+        const auto key = [](const IBPP::Row& r) {
+            const int k = ibppGet<int>(r, runner_col::kKakutei);
+            return k == 0 ? 999 : k;
+        };
+        EXPECT_LE(key(page->rows[i - 1]), key(page->rows[i]));
+    }
+    card->ReloadRaceData();
+    EXPECT_EQ(page->payoutReads, 1);
+
+    wxPanel* before = page->info;
+    const int builds = page->infoBuilds;
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kSlowPaceCheck, race.data(), race.size());
+    pump();
+    EXPECT_EQ(page->infoBuilds, builds + 1);
+    EXPECT_NE(page->info, nullptr);
+    ASSERT_EQ(page->strip->GetItemCount(), 2u);
+    EXPECT_EQ(page->strip->GetItem(static_cast<size_t>(0))->GetWindow(), page->payouts);
+    EXPECT_EQ(page->strip->GetItem(1)->GetWindow(), page->info);
+    size_t panels = 0;
+    for (wxWindow* w : page->panel->GetChildren())
+        panels += w != page->payouts && w != page->grid && dynamic_cast<wxPanel*>(w) != nullptr;
+    EXPECT_EQ(panels, 1u);  // the earlier panel is gone
+    (void)before;
+
+    // The payout tool hides the strip and stores the setting.
+    page->toolbar->ToggleTool(197, false);
+    wxCommandEvent toggle(wxEVT_TOOL, 197);
+    card->OnToggleHaraimodosi(toggle);
+    EXPECT_EQ(getUserSettingLong("DenmaSeisekiShowHaraimodosi", 1), 0);
+    EXPECT_FALSE(page->sizer->IsShown(page->strip));
+}
+
+TEST_F(RaceCardResultsTest, ARaceWithoutResultsKeepsThePageAsItIs)
+{
+    const std::string race = world->stageRaces.at('2');
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->Seiseki());
+    EXPECT_EQ(card->Seiseki()->info, nullptr);
+    EXPECT_TRUE(card->Seiseki()->rows.empty());
+    card->Notebook()->SetSelection(kPageSeiseki);
+    pump();
+    EXPECT_EQ(testMessages().notices, std::vector<wxString>{wxString::FromUTF8("成績データが取得されていません。")});
+    EXPECT_EQ(card->Notebook()->GetSelection(), 0);
+    EXPECT_EQ(card->CurrentPage(), 0);
+}
+
+// ---------------------------------------------------------------- race memo
+
+std::vector<std::vector<std::string>> memoRows(const std::string& race)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const IBPP::Row& r : sqlExecute<DbId::User>("SELECT memo FROM race_memo WHERE racecode=?", race))
+        out.push_back({ibppGet<std::string>(r, 1)});
+    return out;
+}
+
+void leave(const ShutsubahyouFrame::RaceMemo* memo)
+{
+    wxFocusEvent event(wxEVT_KILL_FOCUS, memo->text->GetId());
+    event.SetEventObject(memo->text);
+    memo->text->GetEventHandler()->ProcessEvent(event);
+}
+
+class RaceMemoTest : public RaceCardFrameTest {
+protected:
+    void SetUp() override
+    {
+        RaceCardFrameTest::SetUp();
+        sqlSubmit("DELETE FROM race_memo");
+        race = world->fixtureRace;
+        card = open(race);
+        ASSERT_TRUE(card && card->Memo());
+        card->Notebook()->SetSelection(kPageMemo);
+        pump();
+        memo = card->Memo();
+    }
+    std::string race;
+    ShutsubahyouFrame* card = nullptr;
+    const ShutsubahyouFrame::RaceMemo* memo = nullptr;
+};
+
+TEST_F(RaceMemoTest, OneSavePerEditAndNoneWithoutTyping)
+{
+    leave(memo);
+    card->Notebook()->SetSelection(0);
+    card->Notebook()->SetSelection(kPageMemo);
+    pump();
+    leave(memo);
+    EXPECT_EQ(memo->saves, 0);
+    EXPECT_TRUE(memoRows(race).empty());
+
+    memo->text->SetValue(wxString::FromUTF8("先行有利"));
+    leave(memo);
+    leave(memo);
+    EXPECT_EQ(memo->saves, 1);
+    EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{"先行有利"}}));
+
+    // An emptied memo is stored empty.
+    memo->text->SetValue("");
+    leave(memo);
+    EXPECT_EQ(memo->saves, 2);
+    EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{""}}));
+    EXPECT_TRUE(testMessages().notices.empty());
+}
+
+TEST_F(RaceMemoTest, ALongerMemoIsCutAfterTheMessage)
+{
+    memo->text->SetValue(wxString('a', 1201));
+    leave(memo);
+    EXPECT_EQ(testMessages().notices,
+              std::vector<wxString>{wxString::FromUTF8(
+                  "メモの最大文字数(1200)を超えています。最大文字数を超えている分は保存されませんでした。")});
+    EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{std::string(1200, 'a')}}));
+    EXPECT_EQ(memo->text->GetValue().length(), 1200u);
+}
+
+TEST_F(RaceMemoTest, AnEditIsKeptAcrossARefillAndSavedAtClose)
+{
+    memo->text->SetValue(wxString::FromUTF8("typed"));
+    // Another window's memo item refills the page: the typed text is stored first.
+    const std::string data = race;
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kYosouMemo, data.data(), data.size());
+    pump();
+    card->ShowCurrentPage();
+    EXPECT_EQ(memo->text->GetValue(), "typed");
+    EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{"typed"}}));
+
+    memo->text->SetValue(wxString::FromUTF8("at close"));
+    card->Close(true);
+    pump();
+    EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{"at close"}}));
+}
+
+TEST_F(RaceMemoTest, AFailedSaveIsShownAndTheCardStillCloses)
+{
+    sqlSubmit("CREATE EXCEPTION race_memo_refused 'refused'");
+    sqlSubmit("CREATE TRIGGER race_memo_refuse FOR race_memo BEFORE INSERT OR UPDATE AS BEGIN EXCEPTION "
+              "race_memo_refused; END");
+    memo->text->SetValue(wxString::FromUTF8("lost?"));
+    leave(memo);
+    ASSERT_EQ(testMessages().notices.size(), 1u) << testMessages().notices.back();
+    EXPECT_EQ(memo->text->GetValue(), "lost?");  // still there, still unsaved
+    EXPECT_TRUE(memo->changed);
+    testMessages().clear();
+    card->Close(true);
+    pump();
+    EXPECT_EQ(testMessages().notices.size(), 1u) << testMessages().notices.back();
+    EXPECT_FALSE(wxWindow::FindWindowByName(shutsubahyouWindowName(race, false), parent));
+    sqlSubmit("DROP TRIGGER race_memo_refuse");
+    sqlSubmit("DROP EXCEPTION race_memo_refused");
+}
+
+TEST_F(RaceCardResultsTest, Screenshot)
+{
+    writePayouts(world->fixtureRace);
+    ShutsubahyouFrame* card = open(world->fixtureRace, kPageSeiseki);
+    ASSERT_TRUE(card && card->IsBuilt());
+    parent->Raise();
+    parent->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        parent->Update();
+        wxMilliSleep(50);
+    }
+    EXPECT_TRUE(saveScreenshot(parent, "racecard_seiseki.png"));
+}
+
+}  // namespace
