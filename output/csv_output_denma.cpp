@@ -281,7 +281,8 @@ bool DenmaCSVOutput::Load()
         const IBPP::Row& race = races.front();
         RaceEvaluation eval = evaluateRace(race, runners, runs, idx_layout::kDenmaCsv);
         SlowPaceCheck slow = getSlowPaceCheck(racecode, getText(race, race_col::kJouken), getText(race, race_col::kGrade));
-        OddsRowPtr raceOdds = loadRaceWinPlaceOdds(racecode);
+        // The odds go by horse number; an entry number is no horse number.
+        OddsRowPtr raceOdds = tokubetsu ? nullptr : loadRaceWinPlaceOdds(racecode);
 
         raceRow = race;
         runnerRows = std::move(runners);
@@ -294,6 +295,7 @@ bool DenmaCSVOutput::Load()
         odds = std::move(raceOdds);
         found = true;
     });
+    dbFailed = !ran;
     loaded = ran && found;
     return loaded;
 }
