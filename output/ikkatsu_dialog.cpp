@@ -6,6 +6,9 @@
 #include "text_convert.h"
 #include "ui_style.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
@@ -36,9 +39,9 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
     auto* grid = new wxFlexGridSizer(2, static_cast<int>(kIkkatsuMaxCourses), 4, 4);
 
     const std::vector<std::string> shown = model_.ShownPlaces();
-    // Wide enough for the longest item text and about a day's twelve races.
+    // Wide enough for the longest item text, tall enough for a day of twelve races.
     const int itemWidth = panel->GetTextExtent(u8("30日12R")).x;
-    const wxSize listSize(itemWidth + panel->GetCharWidth() * 6, panel->GetCharHeight() * 14);
+    const wxSize listSize(itemWidth + panel->GetCharWidth() * 6, panel->GetCharHeight() * 18);
     for (size_t i = 0; i < kIkkatsuMaxCourses; ++i) {
         if (i >= shown.size()) {
             grid->Add(new wxStaticText(panel, wxID_ANY, wxEmptyString));
@@ -66,18 +69,21 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
     struct Action {
         int id;
         const char* label;
+        std::optional<IkkatsuPrint> print;
     };
-    std::vector<Action> actions = {{kDenmaPrintButton, "出馬表印刷"},
-                                   {kNavigraphPrintButton, "ナビグラフ印刷"},
-                                   {kBothPrintButton, "出馬表+ナビグラフ印刷"},
-                                   {kDenmaCsvButton, "出馬表CSV出力"}};
-    if (model_.HasSeisekiButton()) actions.push_back({kSeisekiCsvButton, "成績CSV出力"});
+    std::vector<Action> actions = {{kDenmaPrintButton, "出馬表印刷", IkkatsuPrint::Denma},
+                                   {kNavigraphPrintButton, "ナビグラフ印刷", IkkatsuPrint::Navigraph},
+                                   {kBothPrintButton, "出馬表+ナビグラフ印刷", IkkatsuPrint::Both},
+                                   {kDenmaCsvButton, "出馬表CSV出力", std::nullopt}};
+    if (model_.HasSeisekiButton()) actions.push_back({kSeisekiCsvButton, "成績CSV出力", std::nullopt});
     // One width for the column of buttons: the widest label's.
     std::vector<wxButton*> buttons;
     wxSize widest;
     for (const Action& a : actions) {
         auto* button = new wxButton(panel, a.id, u8(a.label));
         widest.IncTo(button->GetBestSize());
+        // Printing needs the drawers of the printed card and the navigraph.
+        if (a.print) button->Enable(canPrintIkkatsu(*a.print));
         buttons.push_back(button);
     }
     for (wxButton* button : buttons) {
@@ -85,11 +91,6 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
         box->Add(button, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTRE_HORIZONTAL, 10);
     }
     if (auto* seiseki = FindWindow(kSeisekiCsvButton)) seiseki->Enable(model_.SeisekiEnabled());
-    for (IkkatsuPrint what : {IkkatsuPrint::Denma, IkkatsuPrint::Navigraph, IkkatsuPrint::Both})
-        FindWindow(what == IkkatsuPrint::Denma       ? kDenmaPrintButton
-                   : what == IkkatsuPrint::Navigraph ? kNavigraphPrintButton
-                                                     : kBothPrintButton)
-            ->Enable(canPrintIkkatsu(what));
 
     panel->SetSizer(box);
     auto* outer = new wxBoxSizer(wxVERTICAL);
