@@ -10,6 +10,8 @@ struct Registry {
     CodeOpener uma, jockey, trainer, owner, breeder;
     BabaIdxCalcOpener babaIdxCalc;
     SlowPaceCheckOpener slowPaceCheck;
+    IkkatsuOpener ikkatsu;
+    RaceCsvWriter raceCsv;
 };
 
 Registry& registry()
@@ -48,6 +50,16 @@ void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racec
     call(registry().slowPaceCheck, parent, racecode, jouken, grade);
 }
 
+void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu)
+{
+    call(registry().ikkatsu, parent, courses, tokubetsu);
+}
+bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)
+{
+    // Without the writer nothing was written.
+    return registry().raceCsv && registry().raceCsv(kind, racecode, kai, nichi, tokubetsu);
+}
+
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
 bool hasKaisaiSelectFrame() { return static_cast<bool>(registry().kaisaiSelect); }
@@ -57,6 +69,8 @@ bool hasJockeyProfile() { return static_cast<bool>(registry().jockey); }
 bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
 bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
+bool hasIkkatsuDialog() { return static_cast<bool>(registry().ikkatsu); }
+bool hasRaceCsvWriter() { return static_cast<bool>(registry().raceCsv); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -69,5 +83,7 @@ void registerOwnerProfile(CodeOpener open) { registry().owner = std::move(open);
 void registerBreederProfile(CodeOpener open) { registry().breeder = std::move(open); }
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc = std::move(open); }
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
+void registerIkkatsuDialog(IkkatsuOpener open) { registry().ikkatsu = std::move(open); }
+void registerRaceCsvWriter(RaceCsvWriter write) { registry().raceCsv = std::move(write); }
 
 }  // namespace opener

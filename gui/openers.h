@@ -8,17 +8,36 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class MDIParentEx;
 class wxWindow;
 
 namespace opener {
 
+// One race of a batch output: its code and its stage (data_kubun).
+struct IkkatsuRace {
+    std::string racecode;
+    std::string dataKubun;
+};
+// One course of a batch output: the meeting and day that name its files, and
+// its races in list order.
+struct IkkatsuCourse {
+    std::string place;
+    int kai = 0;
+    int nichi = 0;
+    std::vector<IkkatsuRace> races;
+};
+enum class RaceCsvKind { Denma, Seiseki };
+
 using RaceCardOpener = std::function<void(MDIParentEx*, const std::string& racecode, int initialPage, bool tokubetsu)>;
 using DayOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi)>;
 using ParentOpener = std::function<void(MDIParentEx*)>;
 using CodeOpener = std::function<void(MDIParentEx*, const std::string& code)>;
 using BabaIdxCalcOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi, const std::string& course)>;
+using IkkatsuOpener = std::function<void(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu)>;
+using RaceCsvWriter =
+    std::function<bool(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)>;
 using SlowPaceCheckOpener =
     std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
 
@@ -37,6 +56,11 @@ void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, cons
 // The race's slow-pace override (modal).
 void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racecode, const std::string& jouken,
                                       const std::string& grade);
+// The batch output of a day's (or the special-entry list's) courses (modal).
+void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu);
+// The race card or results CSV of one race in the csv folder, named by its
+// meeting and day; true when the file was written.
+bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);
 
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
@@ -48,6 +72,8 @@ bool hasJockeyProfile();
 bool hasTrainerProfile();
 bool hasBabaIdxCalcDialog();
 bool hasRaceSlowPaceCheckInputDialog();
+bool hasIkkatsuDialog();
+bool hasRaceCsvWriter();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -60,5 +86,7 @@ void registerOwnerProfile(CodeOpener open);
 void registerBreederProfile(CodeOpener open);
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
+void registerIkkatsuDialog(IkkatsuOpener open);
+void registerRaceCsvWriter(RaceCsvWriter write);
 
 }  // namespace opener

@@ -23,11 +23,15 @@ public:
     // CR LF, then the stream is flushed.
     void EndRow();
 
+    // The last Load was stopped by a database error (not by a missing race).
+    bool DatabaseFailed() const { return dbFailed; }
+
 protected:
     // A "," written straight to the stream (the results rows end with one).
     void PutTrailingComma();
 
     bool atRowStart = true;
+    bool dbFailed = false;
     std::ostream* out;
 
 private:

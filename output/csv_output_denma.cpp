@@ -41,11 +41,13 @@ const char* const kTokubetsuUma =
     "u.f_hanshoku_name,u.m_hanshoku_name,u.mf_hanshoku_name,u.mm_hanshoku_name FROM tokubetsuuma ru LEFT JOIN uma u "
     "ON u.umacode=ru.umacode WHERE ru.racecode=? ORDER BY ru.renban,ru.umaname";
 
+// "||''" keeps the engine off the race code's range: the field's few horses
+// are found by their code, not every earlier race probed for them.
 const char* const kKako =
     "SELECT r.racecode,umacode,r.kaisaibi,r.place,r.track,r.kyori,r.shubetsu,r.jouken,r.grade,ru.kakutei,ijou,r.kai,"
     "r.nichi,rn_3,touroku_tousuu,wakuban,umaban,jockey_name,futan,r.siba_joutai,r.dirt_joutai,souha_time,timesa,"
-    "tsuukajun,last_3f,bataiju,zougen,tanshou_ninkijun,kakutoku_honshoukin,kakutoku_fukashoukin FROM race r "
-    "INNER JOIN raceuma ru ON r.racecode=ru.racecode WHERE ru.racecode<? AND ru.umacode IN(?...) AND "
+    "tsuukajun,last_3f,bataiju,zougen,tanshou_ninkijun,kakutoku_honshoukin,kakutoku_fukashoukin FROM raceuma ru "
+    "INNER JOIN race r ON r.racecode=ru.racecode||'' WHERE ru.racecode||''<? AND ru.umacode IN(?...) AND "
     "( r.data_kubun='7' %s ) ORDER BY ru.umacode,ru.racecode DESC";
 
 }  // namespace denma_csv_sql
@@ -281,7 +283,8 @@ bool DenmaCSVOutput::Load()
         const IBPP::Row& race = races.front();
         RaceEvaluation eval = evaluateRace(race, runners, runs, idx_layout::kDenmaCsv);
         SlowPaceCheck slow = getSlowPaceCheck(racecode, getText(race, race_col::kJouken), getText(race, race_col::kGrade));
-        OddsRowPtr raceOdds = loadRaceWinPlaceOdds(racecode);
+        // The odds go by horse number; an entry number is no horse number.
+        OddsRowPtr raceOdds = tokubetsu ? nullptr : loadRaceWinPlaceOdds(racecode);
 
         raceRow = race;
         runnerRows = std::move(runners);
@@ -294,6 +297,7 @@ bool DenmaCSVOutput::Load()
         odds = std::move(raceOdds);
         found = true;
     });
+    dbFailed = !ran;
     loaded = ran && found;
     return loaded;
 }

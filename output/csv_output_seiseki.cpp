@@ -128,6 +128,7 @@ bool SeisekiCSVOutput::Load()
         payoutRows = std::move(payouts);
         found = true;
     });
+    dbFailed = !ran;
     loaded = ran && found;
     return loaded;
 }

@@ -7,6 +7,7 @@
 #include "grid_sort.h"
 #include "ipc.h"
 #include "mdi_child.h"
+#include "printing.h"
 #include "race_card_model.h"
 
 #include <functional>
@@ -218,7 +219,7 @@ RaceCardMenu BuildRaceVideoMenu(const std::string& racecode);
 
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
 
-class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler {
+class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler, public CSVSupportPage {
 public:
     ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
     ~ShutsubahyouFrame() override;
@@ -229,6 +230,10 @@ public:
     void LayoutToolBar() override;
     void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat format) override;
     void ApplyPendingIPCEvents() override;
+    // The race card page writes the race card CSV, the results page the
+    // results CSV (race_card_csv.cpp).
+    bool CanWriteCSV() override;
+    bool WriteCSV() override;
 
     void ApplyKesiUma();
     void LoadOdds();

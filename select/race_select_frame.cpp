@@ -8,6 +8,7 @@
 #include "change_info_model.h"
 #include "check_race_menu.h"
 #include "db_error_report.h"
+#include "ikkatsu_courses.h"
 #include "jvcode.h"
 #include "message_service.h"
 #include "openers.h"
@@ -71,6 +72,8 @@ RaceSelectFrame::RaceSelectFrame(MDIParentEx* parent, const IBPP::Date& kaisaibi
     Bind(wxEVT_TOOL, &RaceSelectFrame::OnPrevKaisai, this, kToolPrevKaisai);
     Bind(wxEVT_TOOL, &RaceSelectFrame::OnNextKaisai, this, kToolNextKaisai);
     Bind(wxEVT_TOOL, &RaceSelectFrame::OnOtherKaisai, this, kToolOtherKaisai);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { opener::openIkkatsuDialog(this, ikkatsuCourses(day_), false); },
+         kToolIkkatsu);
     Bind(wxEVT_TOOL, &RaceSelectFrame::OnSokuhouOdds, this, kToolSokuhouOdds);
     Bind(wxEVT_BUTTON, &RaceSelectFrame::OnBabaIdxCalc, this, kBabaIdxCalcButton);
     Bind(wxEVT_HYPERLINK, &RaceSelectFrame::OnChangeInfoLink, this, kChangeLinkId);
@@ -110,8 +113,7 @@ void RaceSelectFrame::BuildToolBar()
     toolbar_->AddTool(kToolSokuhou, u8("速報データ取得"), wxNullBitmap, u8("この日の速報データを取得します"));
     toolbar_->AddTool(kToolSokuhouOdds, u8("速報オッズ取得"), wxNullBitmap, u8("この日の速報オッズを取得します"));
     toolbar_->Realize();
-    // Batch output comes with the output windows.
-    toolbar_->EnableTool(kToolIkkatsu, false);
+    toolbar_->EnableTool(kToolIkkatsu, opener::hasIkkatsuDialog());
     SetToolBar(toolbar_);
     toolbar_->SetSize(toolbar_->GetBestSize());
 }

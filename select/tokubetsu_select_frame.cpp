@@ -3,6 +3,7 @@
 #include "app_clock.h"
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "ikkatsu_courses.h"
 #include "jvcode.h"
 #include "openers.h"
 #include "text_convert.h"
@@ -43,10 +44,11 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
                              wxTB_FLAT | wxTB_NOICONS | wxTB_TEXT | wxTB_HORZ_LAYOUT, "toolbar");
     toolbar_->SetToolBitmapSize(wxSize(0, 0));
     toolbar_->AddTool(ID_TokubetsuIkkatsu, u8("一括処理"), wxNullBitmap, wxEmptyString);
-    // The batch output comes with the output windows.
-    toolbar_->EnableTool(ID_TokubetsuIkkatsu, false);
+    toolbar_->EnableTool(ID_TokubetsuIkkatsu, opener::hasIkkatsuDialog());
     toolbar_->Realize();
     SetToolBar(toolbar_);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { opener::openIkkatsuDialog(this, ikkatsuCourses(races_), true); },
+         ID_TokubetsuIkkatsu);
     toolbar_->SetSize(toolbar_->GetBestSize());
 
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");

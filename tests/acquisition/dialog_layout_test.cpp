@@ -9,6 +9,7 @@
 #include "gui_test.h"
 #include "jvimport_dialog.h"
 #include "jvsokuhou_dialog.h"
+#include "layout_check.h"
 #include "setup_year_dialog.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +24,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-std::string describe(wxWindow* w)
-{
-    return utf8(w->GetClassInfo()->GetClassName()) + " \"" + utf8(w->GetLabel()) + "\"";
-}
-
-std::string sizeText(const wxSize& s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
-
-// What is wrong with the layout of the dialog's controls.
-std::vector<std::string> layoutFaults(wxWindow* dialog)
-{
-    std::vector<wxWindow*> controls;
-    for (wxWindow* w : dialog->GetChildren())
-        if (w->IsShown()) controls.push_back(w);
-    std::vector<std::string> faults;
-    const wxRect client(dialog->GetClientSize());
-    for (wxWindow* w : controls) {
-        if (!client.Contains(w->GetRect())) faults.push_back(describe(w) + " reaches out of the window");
-        if (dynamic_cast<wxListCtrl*>(w)) continue;  // a list scrolls what it cannot show
-        w->InvalidateBestSize();                      // its text may have changed since the layout
-        const wxSize best = w->GetBestSize(), size = w->GetSize();
-        if (size.x < best.x || size.y < best.y)
-            faults.push_back(describe(w) + " is clipped: " + sizeText(size) + " for " + sizeText(best));
-    }
-    for (size_t i = 0; i < controls.size(); ++i)
-        for (size_t j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->GetRect().Intersects(controls[j]->GetRect()))
-                faults.push_back(describe(controls[i]) + " overlaps " + describe(controls[j]));
-    return faults;
-}
 
 // The client area as the screen shows it, as a PNG.
 void saveShot(wxDialog& dialog, const std::string& path)

@@ -185,3 +185,21 @@ TEST(DenmaCSVOutputTest, TheFileInTheCsvFolderHoldsTheWrittenBytes)
     }));
     EXPECT_EQ(readFile(path.string()), denmaCsv(w.fixtureRace, false));
 }
+
+TEST(DenmaCSVOutputTest, ASpecialEntryRaceHasNoPostTimeFrameOddsOrPopularity)
+{
+    // The world's special race shares its code with a race that has odds:
+    // those go by horse number, which an entry number is not.
+    const RaceCardWorld& w = raceCardWorld();
+    ASSERT_FALSE(jvQuery("SELECT racecode FROM odds WHERE racecode=?", {w.tokubetsuRace}).empty());
+    const auto rows = readCsv(denmaCsv(w.tokubetsuRace, true));
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0][5], quoted(""));
+    for (size_t r = 2; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r][0], bare("0"));
+        EXPECT_EQ(rows[r][1], bare(std::to_string(r - 1).c_str()));
+        EXPECT_EQ(trailing(rows[r], 5), bare(""));
+        EXPECT_EQ(trailing(rows[r], 6), bare(""));
+    }
+}

@@ -133,3 +133,9 @@ TEST(SeisekiCSVOutputTest, GoldenFileOfTheWorldsFixtureRace)
 {
     expectGolden("seiseki_fixture.csv", seisekiCsv(raceCardWorld().fixtureRace));
 }
+
+TEST(SeisekiCSVOutputTest, GoldenFileOfTheDeadHeatScratchAndEveryBetType)
+{
+    resultFixture();
+    expectGolden("seiseki_result_race.csv", seisekiCsv(kResultRace));
+}

@@ -7,6 +7,7 @@
 #include "csv_output_denma.h"
 #include "csv_output_seiseki.h"
 #include "csv_reader.h"
+#include "ikkatsu_model.h"
 #include "jv_test_support.h"
 #include "race_card_world.h"
 #include "test_support.h"
@@ -211,5 +212,17 @@ inline std::vector<std::pair<std::string, long>> cardSwitches(long count, bool r
         for (const std::string& key : runnerSwitches()) v.emplace_back(key, 0);
     return v;
 }
+
+// The races of some courses as a race list hands them to the batch output.
+struct Day {
+    std::vector<std::string> places;
+    IkkatsuRaces races;
+    void Add(const std::string& racecode, const std::string& stage)
+    {
+        const std::string place = racecode.substr(8, 2);
+        if (!races.count(place)) places.push_back(place);
+        races[place].push_back({racecode, stage});
+    }
+};
 
 }  // namespace output_test

@@ -744,3 +744,37 @@ TEST_P(RaceSelectPageShot, PageOfTheDay)
 INSTANTIATE_TEST_SUITE_P(Pages, RaceSelectPageShot, ::testing::Values(2, 3, RaceSelectFrame::kFixedPages));
 
 }  // namespace
+
+TEST_F(RaceSelectFrameTest, BatchToolHandsTheDaysCoursesToTheBatchOutput)
+{
+    std::vector<opener::IkkatsuCourse> seen;
+    bool tokubetsu = true;
+    opener::registerIkkatsuDialog([&](wxWindow*, const std::vector<opener::IkkatsuCourse>& courses, bool t) {
+        seen = courses;
+        tokubetsu = t;
+    });
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ASSERT_TRUE(f);
+    wxToolBar* tb = f->GetToolBar();
+    ASSERT_TRUE(tb);
+    EXPECT_TRUE(tb->GetToolEnabled(RaceSelectFrame::kToolIkkatsu));
+    wxCommandEvent tool(wxEVT_TOOL, RaceSelectFrame::kToolIkkatsu);
+    f->GetEventHandler()->ProcessEvent(tool);
+    opener::registerIkkatsuDialog({});
+    EXPECT_FALSE(tokubetsu);
+    ASSERT_EQ(seen.size(), f->Places().size());
+    for (size_t c = 0; c < seen.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(seen[c].place, f->Places()[c]);
+        const auto rows = jvQuery("SELECT racecode,data_kubun,kai,nichi FROM race WHERE racecode STARTING WITH ? "
+                                  "ORDER BY racecode",
+                                  {world->threeCourseDay + seen[c].place});
+        ASSERT_EQ(seen[c].races.size(), rows.size());
+        EXPECT_EQ(seen[c].kai, std::stoi(rows.front()[2]));
+        EXPECT_EQ(seen[c].nichi, std::stoi(rows.front()[3]));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(seen[c].races[r].racecode, rows[r][0]);
+            EXPECT_EQ(seen[c].races[r].dataKubun, rows[r][1]);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "app_clock.h"
 #include "grid_render.h"
 #include "gui_test.h"
+#include "openers.h"
 #include "select_gui.h"
 #include "select_world.h"
 #include "test_support.h"
@@ -151,6 +152,35 @@ TEST_F(TokubetsuFrameTest, Screenshot)
     TokubetsuSelectFrame* list = openTokubetsuSelectFrame(parent);
     ASSERT_TRUE(list);
     saveSelectScreenshot(parent, "tokubetsu_select.png");
+}
+
+TEST_F(TokubetsuFrameTest, BatchToolHandsTheCoursesToTheBatchOutput)
+{
+    std::vector<opener::IkkatsuCourse> seen;
+    bool tokubetsu = false;
+    opener::registerIkkatsuDialog([&](wxWindow*, const std::vector<opener::IkkatsuCourse>& courses, bool t) {
+        seen = courses;
+        tokubetsu = t;
+    });
+    TokubetsuSelectFrame* list = openTokubetsuSelectFrame(parent);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->Toolbar()->GetToolEnabled(ID_TokubetsuIkkatsu));
+    wxCommandEvent tool(wxEVT_TOOL, ID_TokubetsuIkkatsu);
+    list->GetEventHandler()->ProcessEvent(tool);
+    opener::registerIkkatsuDialog({});
+    EXPECT_TRUE(tokubetsu);
+    const TokubetsuRaces& races = list->Races();
+    ASSERT_EQ(seen.size(), races.places.size());
+    for (size_t c = 0; c < seen.size(); ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<IBPP::Row>& rows = races.races.at(races.places[c]);
+        EXPECT_EQ(seen[c].place, races.places[c]);
+        EXPECT_EQ(seen[c].kai, ibppGet<int>(rows.front(), 4));
+        EXPECT_EQ(seen[c].nichi, ibppGet<int>(rows.front(), 5));
+        std::vector<std::string> codes;
+        for (const opener::IkkatsuRace& race : seen[c].races) codes.push_back(race.racecode);
+        EXPECT_EQ(codes, codesOf(rows));
+    }
 }
 
 }  // namespace
