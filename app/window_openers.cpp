@@ -1,8 +1,10 @@
 #include "window_openers.h"
 
 #include "kaisai_select_frame.h"
+#include "navigraph_panel.h"
 #include "openers.h"
 #include "race_card_frame.h"
+#include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
 #include "race_select_frame.h"
 
@@ -15,4 +17,15 @@ void registerWindowOpeners()
     opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
     opener::registerRaceSelectFrame(
         [](MDIParentEx* parent, const IBPP::Date& kaisaibi) { openRaceSelectFrame(parent, kaisaibi); });
+    opener::registerShutsubahyouDrawer(
+        [](const std::string& racecode, bool tokubetsu) -> Drawer* { return new ShutsubahyouDrawer(racecode, tokubetsu); });
+    opener::registerNavigraphDrawer([](const NavigraphSource& source, bool tokubetsu) -> Drawer* {
+        auto* drawer = new NavigraphDrawer(tokubetsu, true);
+        drawer->BuildNavigraphData(source);
+        drawer->Layout(wxSize(1000, 1400));
+        return drawer;
+    });
+    opener::registerNavigraphPanel([](wxWindow* parent, bool tokubetsu) -> NavigraphView* {
+        return new NavigraphDrawingPanel(parent, wxID_ANY, tokubetsu);
+    });
 }

@@ -10,6 +10,9 @@ struct Registry {
     CodeOpener uma, jockey, trainer, owner, breeder;
     BabaIdxCalcOpener babaIdxCalc;
     SlowPaceCheckOpener slowPaceCheck;
+    PrintDrawerMaker shutsubahyouDrawer;
+    NavigraphDrawerMaker navigraphDrawer;
+    NavigraphPanelMaker navigraphPanel;
 };
 
 Registry& registry()
@@ -22,6 +25,12 @@ template <class F, class... Args>
 void call(const F& f, Args&&... args)
 {
     if (f) f(std::forward<Args>(args)...);
+}
+
+template <class F, class... Args>
+auto make(const F& f, Args&&... args) -> decltype(f(std::forward<Args>(args)...))
+{
+    return f ? f(std::forward<Args>(args)...) : nullptr;
 }
 
 }  // namespace
@@ -48,6 +57,19 @@ void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racec
     call(registry().slowPaceCheck, parent, racecode, jouken, grade);
 }
 
+Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu)
+{
+    return make(registry().shutsubahyouDrawer, racecode, tokubetsu);
+}
+Drawer* createNavigraphDrawer(const NavigraphSource& source, bool tokubetsu)
+{
+    return make(registry().navigraphDrawer, source, tokubetsu);
+}
+NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu)
+{
+    return make(registry().navigraphPanel, parent, tokubetsu);
+}
+
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
 bool hasKaisaiSelectFrame() { return static_cast<bool>(registry().kaisaiSelect); }
@@ -57,6 +79,9 @@ bool hasJockeyProfile() { return static_cast<bool>(registry().jockey); }
 bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
 bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
+bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouDrawer); }
+bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer); }
+bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -69,5 +94,8 @@ void registerOwnerProfile(CodeOpener open) { registry().owner = std::move(open);
 void registerBreederProfile(CodeOpener open) { registry().breeder = std::move(open); }
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc = std::move(open); }
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
+void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyouDrawer = std::move(make); }
+void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDrawer = std::move(make); }
+void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 
 }  // namespace opener

@@ -9,8 +9,11 @@
 #include <functional>
 #include <string>
 
+class Drawer;
 class MDIParentEx;
+class NavigraphView;
 class wxWindow;
+struct NavigraphSource;
 
 namespace opener {
 
@@ -21,6 +24,9 @@ using CodeOpener = std::function<void(MDIParentEx*, const std::string& code)>;
 using BabaIdxCalcOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi, const std::string& course)>;
 using SlowPaceCheckOpener =
     std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
+using PrintDrawerMaker = std::function<Drawer*(const std::string& racecode, bool tokubetsu)>;
+using NavigraphDrawerMaker = std::function<Drawer*(const NavigraphSource& source, bool tokubetsu)>;
+using NavigraphPanelMaker = std::function<NavigraphView*(wxWindow* parent, bool tokubetsu)>;
 
 // Race card (page 0 to 13; 13 the results page), special-entry card when tokubetsu.
 void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
@@ -38,6 +44,14 @@ void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, cons
 void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racecode, const std::string& jouken,
                                       const std::string& grade);
 
+// Page drawers and the navigraph panel of the output library; the caller
+// owns a drawer, a panel belongs to its parent. nullptr until registered.
+// The printed race card of a race.
+Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu);
+// The navigraph print page built from the card's rows (laid out at 1000 x 1400).
+Drawer* createNavigraphDrawer(const NavigraphSource& source, bool tokubetsu);
+NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
+
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
 bool hasRaceSelectFrame();
@@ -48,6 +62,9 @@ bool hasJockeyProfile();
 bool hasTrainerProfile();
 bool hasBabaIdxCalcDialog();
 bool hasRaceSlowPaceCheckInputDialog();
+bool hasShutsubahyouDrawer();
+bool hasNavigraphDrawer();
+bool hasNavigraphPanel();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -60,5 +77,8 @@ void registerOwnerProfile(CodeOpener open);
 void registerBreederProfile(CodeOpener open);
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
+void registerShutsubahyouDrawer(PrintDrawerMaker make);
+void registerNavigraphDrawer(NavigraphDrawerMaker make);
+void registerNavigraphPanel(NavigraphPanelMaker make);
 
 }  // namespace opener
