@@ -38,6 +38,7 @@ void NavigraphDrawingPanel::SetFilteredRuns(const std::set<std::string>* keys)
 
 std::string NavigraphDrawingPanel::PastRaceAt(const wxPoint& pos)
 {
+    SyncLayout();
     if (!drawer.model.loaded || !drawer.IsLaidOut()) return {};
     std::vector<NaviHorseLine> list;
     drawer.ReadLineSwitches(list);
@@ -49,8 +50,15 @@ std::string NavigraphDrawingPanel::PastRaceAt(const wxPoint& pos)
 void NavigraphDrawingPanel::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    SyncLayout();
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (gc) drawer.DrawPage(gc.get(), 1);
+}
+
+void NavigraphDrawingPanel::SyncLayout()
+{
+    // GTK may hand over a size event of an earlier allocation after the last one.
+    if (drawer.GetPageSize() != GetClientSize()) drawer.Layout(GetClientSize());
 }
 
 void NavigraphDrawingPanel::OnSize(wxSizeEvent& event)

@@ -23,6 +23,8 @@ public:
     void OnSize(wxSizeEvent& event);
 
 private:
+    void SyncLayout();
+
     NavigraphDrawer drawer;
     wxDECLARE_EVENT_TABLE();
 };

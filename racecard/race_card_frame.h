@@ -7,6 +7,7 @@
 #include "grid_sort.h"
 #include "ipc.h"
 #include "mdi_child.h"
+#include "printing.h"
 #include "race_card_model.h"
 
 #include <functional>
@@ -21,13 +22,14 @@
 #include <wx/menu.h>
 
 class GridKaniPageBase;
+class NavigraphView;
 class wxNotebook;
 class wxStaticText;
 class wxPanel;
 class wxToolBar;
 
 // Logical pages of the card.
-enum RaceCardPage { kPageStandard = 0, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
+enum RaceCardPage { kPageStandard = 0, kPageNavigraph = 2, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
 
 enum class DenmaColumn;
 
@@ -216,7 +218,7 @@ RaceCardMenu BuildRaceVideoMenu(const std::string& racecode);
 
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
 
-class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler {
+class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler, public PrintablePage {
 public:
     ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
     ~ShutsubahyouFrame() override;
@@ -274,6 +276,15 @@ public:
     // What a tool of the simple card's toolbar does (ids 127 to 140).
     void OnKaniItem(wxCommandEvent& event);
 
+    // Printing: the navigraph page prints its navigraph, every other page the race card.
+    bool CanPrint() override;
+    bool CreateDrawer(MyPrintout* printout) override;
+    // The navigraph panel of page 2, nullptr until the page is shown.
+    NavigraphView* Navigraph() const { return navigraph_; }
+    wxGrid* NavigraphGrid() const { return navigraphGrid_; }
+    // A double click in the panel: the results page of the past race under the mouse.
+    void OnNavigraphDClick(const wxPoint& pos);
+
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
@@ -303,6 +314,9 @@ private:
     // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
     void RefreshKaniMarks();
 
+    void ShowNavigraphPage(wxWindow* holder);
+    void OnNavigraphGridMotion(wxMouseEvent& event);
+
     RaceCardModel model_;
     int currentPage_;
     bool built_ = false;
@@ -324,6 +338,8 @@ private:
     std::unique_ptr<ShutsubahyouSorter> sorter_;
     std::vector<std::unique_ptr<RunnerOrder>> orders_;
     std::map<int, GridKaniPageBase*> kaniHelpers_;  // deleted with their grids
+    NavigraphView* navigraph_ = nullptr;  // a child window of page 2
+    wxGrid* navigraphGrid_ = nullptr;
 };
 
 // The only opener of race cards: activates the card of the race and mode
