@@ -74,6 +74,7 @@ BENCHMARK(BM_NavigraphLoadAndDrawPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) return 1;  // needs a display
     const int rc = benchMain(argc, argv);
     wxEntryCleanup();

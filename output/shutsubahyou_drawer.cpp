@@ -9,6 +9,7 @@
 #include "page_text.h"
 #include "race_helpers.h"
 #include "setting_colours.h"
+#include "sql_list.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -24,14 +25,15 @@ namespace rc = print_runner_col;
 namespace rac = print_race_col;
 namespace pc = print_past_col;
 
-const char* const kMarkSql =
-    "SELECT ( SELECT sirusi FROM yosou_sirusi_master sm WHERE sm.id=s.id ) AS sirusi FROM yosou_sirusi s WHERE "
-    "s.racecode=? AND s.umacode=?";
+// The runs of every past race of the card at once; the opponents are picked from them.
 const char* const kOpponentSql =
     "SELECT r.racecode,r.kaisaibi,r.kai,r.nichi,umacode,rn_3,jouken,shubetsu,grade,track,kyori,touroku_tousuu,"
     "siba_joutai,dirt_joutai,wakuban,umaban,kakutei,nyuusen,souha_time,last_3f,ijou,blinker,jockey_code,jockey_name,"
     "tsuukajun,futan,keiryou_funou,bataiju,zougen,tanshou_odds,tanshou_ninkijun,timesa,ru.record_kubun FROM raceuma "
-    "ru INNER JOIN race r ON r.racecode=ru.racecode WHERE ru.racecode=? AND ru.umacode=? ORDER BY ru.racecode DESC";
+    "ru INNER JOIN race r ON r.racecode=ru.racecode WHERE ru.racecode IN(?...)";
+const char* const kMarksSql =
+    "SELECT s.umacode,( SELECT sirusi FROM yosou_sirusi_master sm WHERE sm.id=s.id ) AS sirusi FROM yosou_sirusi s "
+    "WHERE s.racecode=?";
 const char* const kNominationsSql = "SELECT umacode FROM tokubetsuuma WHERE racecode=?";
 
 const wxString kGothic = u8("ＭＳ ゴシック");
@@ -119,6 +121,33 @@ bool ShutsubahyouDrawer::Load()
         PrintRows read;
         if (!readPrintRows(read, racecode, tokubetsu, true)) return;
         OddsRowPtr raceOdds = tokubetsu ? OddsRowPtr() : loadRaceWinPlaceOdds(racecode);
+        // The marks and the opponents' runs the rows show, read here once rather than per cell.
+        std::map<std::string, wxString> readMarks;
+        for (const IBPP::Row& m : sqlExecute<DbId::User>(kMarksSql, racecode)) readMarks[getText(m, 1)] = getWx(m, 2);
+        std::set<std::string> wanted;
+        std::vector<std::string> pastRaces;
+        for (const auto& [code, runs] : read.pastRuns)
+            for (size_t k = 0; k < runs.size() && k < 5; ++k) {
+                const std::string aite = getText(runs[k], pc::kAite1Code);
+                if (aite.empty()) continue;
+                const std::string race = getText(runs[k], pc::kRacecode);
+                wanted.insert(race + aite);
+                pastRaces.push_back(race);
+            }
+        std::sort(pastRaces.begin(), pastRaces.end());
+        pastRaces.erase(std::unique(pastRaces.begin(), pastRaces.end()), pastRaces.end());
+        std::map<std::string, wxString> readOpponents;
+        for (const IBPP::Row& o : sqlExecuteList<DbId::JV>(kOpponentSql, pastRaces)) {
+            const std::string race = getText(o, pc::kRacecode);
+            const std::string key = race + getText(o, pc::kUmacode);
+            if (!wanted.count(key)) continue;
+            SpeedIdxResult r;
+            calcSpeedIdx(r, race, getJVCodeTrack(getText(o, pc::kTrack)), getInt(o, pc::kKyori), o,
+                         idx_layout::kNavigraph.speed);
+            readOpponents[key] = formatIdxValue(selectSpeedIdx(r));
+        }
+        marks = std::move(readMarks);
+        opponents = std::move(readOpponents);
         slowPace = getSlowPaceCheck(racecode, getText(read.race, rac::kJouken), getText(read.race, rac::kGrade));
         rows = std::move(read);
         odds = std::move(raceOdds);
@@ -450,9 +479,9 @@ std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(wxGraphicsContext* g
     rule(gc, 16 * s + 4, y, 16 * s + 4, y + R);
 
     if (c.mark) {
-        const auto marks = sqlExecute<DbId::User>(kMarkSql, racecode, umacode);
-        if (!marks.empty()) {
-            const wxString m = getWx(marks.front(), 1);
+        const auto mark = marks.find(umacode);
+        if (mark != marks.end()) {
+            const wxString& m = mark->second;
             if (!m.empty()) {
                 const PageTextSize e = ext(gc, m.Left(1));
                 text(gc, m.Left(1), c.markLeft() + (16 * s - e.x) / 2, y + (R - e.y) / 2);
@@ -659,14 +688,8 @@ void ShutsubahyouDrawer::DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& run
     wxString opponent = "---";
     const std::string aite = getText(run, pc::kAite1Code);
     if (!aite.empty()) {
-        const auto found = sqlExecute<DbId::JV>(kOpponentSql, runCode, aite);
-        if (!found.empty()) {
-            const IBPP::Row& o = found.front();
-            SpeedIdxResult r;
-            calcSpeedIdx(r, runCode, getJVCodeTrack(getText(o, pc::kTrack)), getInt(o, pc::kKyori), o,
-                         idx_layout::kNavigraph.speed);
-            opponent = formatIdxValue(selectSpeedIdx(r));
-        }
+        const auto found = opponents.find(runCode + aite);
+        if (found != opponents.end()) opponent = found->second;
     }
     text(gc, opponent, x, ly);
     x += ext(gc, opponent).x + 2;

@@ -8,6 +8,7 @@
 #include "printing.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,8 @@ private:
     PrintRows rows;
     OddsRowPtr odds;
     SlowPaceCheck slowPace;
+    std::map<std::string, wxString> marks;      // umacode -> mark text
+    std::map<std::string, wxString> opponents;  // past racecode + umacode -> speed index text
     bool loaded = false;
     mutable int pageCount = -1;
     mutable bool dbFailed = false;
