@@ -220,6 +220,7 @@ TEST(NavigraphData, FromTheDatabaseOnceAndAsBuilt)
 
 TEST(NavigraphData, RunTextsOfAbnormalRuns)
 {
+    raceCardWorld();  // the settings the figures read
     JVCodeTrackRecord turf;
     turf.track_category = 1;
     turf.name4 = L"芝";
@@ -285,6 +286,7 @@ TEST(NavigraphPage, BlueLineAndItsCaptionNoGreenWithoutThreshold)
         int baseAgari;
         int row;
     };
+    raceCardWorld();  // the settings the chart reads
     for (const Case c : {Case{5, 20}, Case{-5, 15}}) {
         NavigraphDrawer d(false, false);
         d.model.baseAgari = c.baseAgari;
