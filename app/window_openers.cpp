@@ -1,10 +1,14 @@
 #include "window_openers.h"
 
 #include "ikkatsu_dialog.h"
+#include "ikkatsu_model.h"
 #include "kaisai_select_frame.h"
 #include "race_csv_file.h"
+#include "navigraph_drawer.h"
+#include "navigraph_panel.h"
 #include "openers.h"
 #include "race_card_frame.h"
+#include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
 #include "race_select_frame.h"
 
@@ -23,4 +27,25 @@ void registerWindowOpeners()
         });
     opener::registerRaceCsvWriter([](opener::RaceCsvKind kind, const std::string& racecode, int kai, int nichi,
                                      bool tokubetsu) { return writeRaceCsvFile(kind, racecode, kai, nichi, tokubetsu); });
+    opener::registerShutsubahyouDrawer(
+        [](const std::string& racecode, bool tokubetsu) -> Drawer* { return new ShutsubahyouDrawer(racecode, tokubetsu); });
+    opener::registerNavigraphDrawer([](const NavigraphSource& source, bool tokubetsu) -> Drawer* {
+        auto* drawer = new NavigraphDrawer(tokubetsu, true);
+        drawer->BuildNavigraphData(source);
+        drawer->Layout(wxSize(1000, 1400));
+        return drawer;
+    });
+    opener::registerNavigraphPanel([](wxWindow* parent, bool tokubetsu) -> NavigraphView* {
+        return new NavigraphDrawingPanel(parent, wxID_ANY, tokubetsu);
+    });
+    // The batch printout makes each race's drawers with their own reads.
+    ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
+        return std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);
+    };
+    ikkatsuDrawerMakers().navigraph = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
+        auto drawer = std::make_unique<NavigraphDrawer>(tokubetsu, true);
+        drawer->racecode = racecode;
+        drawer->Layout(wxSize(1000, 1400));
+        return drawer;
+    };
 }

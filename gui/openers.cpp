@@ -12,6 +12,9 @@ struct Registry {
     SlowPaceCheckOpener slowPaceCheck;
     IkkatsuOpener ikkatsu;
     RaceCsvWriter raceCsv;
+    PrintDrawerMaker shutsubahyouDrawer;
+    NavigraphDrawerMaker navigraphDrawer;
+    NavigraphPanelMaker navigraphPanel;
 };
 
 Registry& registry()
@@ -24,6 +27,12 @@ template <class F, class... Args>
 void call(const F& f, Args&&... args)
 {
     if (f) f(std::forward<Args>(args)...);
+}
+
+template <class F, class... Args>
+auto make(const F& f, Args&&... args) -> decltype(f(std::forward<Args>(args)...))
+{
+    return f ? f(std::forward<Args>(args)...) : nullptr;
 }
 
 }  // namespace
@@ -59,6 +68,18 @@ bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int ni
     // Without the writer nothing was written.
     return registry().raceCsv && registry().raceCsv(kind, racecode, kai, nichi, tokubetsu);
 }
+Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu)
+{
+    return make(registry().shutsubahyouDrawer, racecode, tokubetsu);
+}
+Drawer* createNavigraphDrawer(const NavigraphSource& source, bool tokubetsu)
+{
+    return make(registry().navigraphDrawer, source, tokubetsu);
+}
+NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu)
+{
+    return make(registry().navigraphPanel, parent, tokubetsu);
+}
 
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
@@ -71,6 +92,9 @@ bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); 
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
 bool hasIkkatsuDialog() { return static_cast<bool>(registry().ikkatsu); }
 bool hasRaceCsvWriter() { return static_cast<bool>(registry().raceCsv); }
+bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouDrawer); }
+bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer); }
+bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -85,5 +109,8 @@ void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc 
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
 void registerIkkatsuDialog(IkkatsuOpener open) { registry().ikkatsu = std::move(open); }
 void registerRaceCsvWriter(RaceCsvWriter write) { registry().raceCsv = std::move(write); }
+void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyouDrawer = std::move(make); }
+void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDrawer = std::move(make); }
+void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 
 }  // namespace opener

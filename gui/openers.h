@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+class Drawer;
 class MDIParentEx;
+class NavigraphView;
 class wxWindow;
+struct NavigraphSource;
 
 namespace opener {
 
@@ -40,6 +43,9 @@ using RaceCsvWriter =
     std::function<bool(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)>;
 using SlowPaceCheckOpener =
     std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
+using PrintDrawerMaker = std::function<Drawer*(const std::string& racecode, bool tokubetsu)>;
+using NavigraphDrawerMaker = std::function<Drawer*(const NavigraphSource& source, bool tokubetsu)>;
+using NavigraphPanelMaker = std::function<NavigraphView*(wxWindow* parent, bool tokubetsu)>;
 
 // Race card (page 0 to 13; 13 the results page), special-entry card when tokubetsu.
 void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
@@ -62,6 +68,14 @@ void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& cours
 // meeting and day; true when the file was written.
 bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);
 
+// Page drawers and the navigraph panel of the output library; the caller
+// owns a drawer, a panel belongs to its parent. nullptr until registered.
+// The printed race card of a race.
+Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu);
+// The navigraph print page built from the card's rows (laid out at 1000 x 1400).
+Drawer* createNavigraphDrawer(const NavigraphSource& source, bool tokubetsu);
+NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
+
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
 bool hasRaceSelectFrame();
@@ -74,6 +88,9 @@ bool hasBabaIdxCalcDialog();
 bool hasRaceSlowPaceCheckInputDialog();
 bool hasIkkatsuDialog();
 bool hasRaceCsvWriter();
+bool hasShutsubahyouDrawer();
+bool hasNavigraphDrawer();
+bool hasNavigraphPanel();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -88,5 +105,8 @@ void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
 void registerIkkatsuDialog(IkkatsuOpener open);
 void registerRaceCsvWriter(RaceCsvWriter write);
+void registerShutsubahyouDrawer(PrintDrawerMaker make);
+void registerNavigraphDrawer(NavigraphDrawerMaker make);
+void registerNavigraphPanel(NavigraphPanelMaker make);
 
 }  // namespace opener

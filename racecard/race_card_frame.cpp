@@ -472,7 +472,7 @@ std::string shutsubahyouWindowName(const std::string& racecode, bool tokubetsu)
 ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage,
                                      bool tokubetsu)
     : MDIChildEx(parent, wxID_ANY, cardTitle(racecode, tokubetsu), shutsubahyouWindowName(racecode, tokubetsu)),
-      model_(racecode, tokubetsu), currentPage_(initialPage)
+      PrintablePage(this), model_(racecode, tokubetsu), currentPage_(initialPage)
 {
     orders_ = makeRunnerOrders(model_);
     sorter_ = std::make_unique<ShutsubahyouSorter>(this, orders_);
@@ -921,6 +921,7 @@ void ShutsubahyouFrame::ShowCurrentPage()
     switch (page) {
     case kPageStandard: ShowStandardPage(holder); break;
     case kPageOdds: LayoutOddsPage(); break;
+    case kPageNavigraph: ShowNavigraphPage(holder); break;
     case kPageMemo: ShowRaceMemoPage(); break;
     case kPageSeiseki: ShowSeisekiPage(); break;
     default:

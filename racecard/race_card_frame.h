@@ -24,13 +24,14 @@
 class GridKaniPageBase;
 class GridOddsHelper;
 class GridSeisekiSenrekiHelper;
+class NavigraphView;
 class wxNotebook;
 class wxStaticText;
 class wxPanel;
 class wxToolBar;
 
 // Logical pages of the card.
-enum RaceCardPage { kPageStandard = 0, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
+enum RaceCardPage { kPageStandard = 0, kPageNavigraph = 2, kPageOdds = 3, kPageMemo = 12, kPageSeiseki = 13, kPageCount = 14 };
 
 enum class DenmaColumn;
 
@@ -219,7 +220,7 @@ RaceCardMenu BuildRaceVideoMenu(const std::string& racecode);
 
 RaceCardMenu BuildSirusiMenu(const std::string& racecode, const std::string& umacode);
 
-class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler, public CSVSupportPage {
+class ShutsubahyouFrame : public MDIChildEx, public IPCEventHandler, public PrintablePage, public CSVSupportPage {
 public:
     ShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
     ~ShutsubahyouFrame() override;
@@ -315,6 +316,15 @@ public:
     const RaceMemo* Memo() const { return memo_.get(); }
     FilterPanel* Filter() const { return filter_.get(); }
 
+    // Printing: the navigraph page prints its navigraph, every other page the race card.
+    bool CanPrint() override;
+    bool CreateDrawer(MyPrintout* printout) override;
+    // The navigraph panel of page 2, nullptr until the page is shown.
+    NavigraphView* Navigraph() const { return navigraph_; }
+    wxGrid* NavigraphGrid() const { return navigraphGrid_; }
+    // A double click in the panel: the results page of the past race under the mouse.
+    void OnNavigraphDClick(const wxPoint& pos);
+
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
@@ -353,6 +363,9 @@ private:
     // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
     void RefreshKaniMarks();
 
+    void ShowNavigraphPage(wxWindow* holder);
+    void OnNavigraphGridMotion(wxMouseEvent& event);
+
     RaceCardModel model_;
     int currentPage_;
     bool built_ = false;
@@ -382,6 +395,8 @@ private:
     std::unique_ptr<RaceMemo> memo_;
     std::unique_ptr<FilterPanel> filter_;
     wxGridCellCoords vuxCell_{-1, -1};  // the standard grid's cell of the last tooltip
+    NavigraphView* navigraph_ = nullptr;  // a child window of page 2
+    wxGrid* navigraphGrid_ = nullptr;
 };
 
 // The only opener of race cards: activates the card of the race and mode

@@ -20,6 +20,7 @@
 
 #include <wx/app.h>
 #include <wx/notebook.h>
+#include <wx/toolbar.h>
 
 using namespace kanitest;
 
@@ -33,6 +34,8 @@ public:
         : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
                       "main")
     {
+        // Printable tabs find the program's toolbar by its name.
+        new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
     }
     void OnChildrenChanged() override {}
 };

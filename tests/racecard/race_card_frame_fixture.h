@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/toolbar.h>
 #include <wx/aui/auibook.h>
 
 inline void pump() { pumpEvents(5); }
@@ -27,6 +28,8 @@ public:
         : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
                       "main")
     {
+        // Printable tabs find the program's toolbar by its name.
+        new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
         GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [this](wxAuiNotebookEvent& event) {
             event.Skip();
             const int sel = event.GetSelection();
