@@ -33,21 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-jvgen::WorldOptions worldOptions()
-{
-    jvgen::WorldOptions o;
-    o.seed = 14;
-    o.firstYear = 2021;
-    o.lastYear = 2023;
-    o.daysPerYear = 36;
-    o.coursesPerDay = 3;
-    o.racesPerCourse = 12;
-    o.minRunners = 10;
-    o.maxRunners = 18;
-    o.fixtureRunners = 18;
-    o.fixturePastRuns = 20;
-    return o;
-}
+jvgen::WorldOptions worldOptions() { return jvgen::WorldOptions::raceCard(2021, 2023, 36); }
 
 int unfinishedSetups()
 {

@@ -16,6 +16,13 @@ const wxColour sibaTextColour(255, 255, 255);
 const wxColour dirtTextColour(255, 255, 255);
 const wxColour jumpTextColour(255, 255, 255);
 const wxColour paleBackColour(248, 248, 248);
+const wxColour lightGreyColour(192, 192, 192);
+const wxColour darkGreyColour(108, 108, 108);
+const wxColour lightYellowColour(255, 255, 192);
+const wxColour lightPinkColour(255, 192, 192);
+const wxColour lightBlueColour(192, 192, 255);
+const wxColour lightCyanColour(192, 255, 255);
+const wxColour lightGreenColour(192, 255, 192);
 
 namespace {
 

@@ -19,6 +19,14 @@ extern const wxColour sibaTextColour;
 extern const wxColour dirtTextColour;
 extern const wxColour jumpTextColour;
 extern const wxColour paleBackColour;   // the race card's pale grey
+// The light tints of the card grids' cells.
+extern const wxColour lightGreyColour;
+extern const wxColour darkGreyColour;
+extern const wxColour lightYellowColour;
+extern const wxColour lightPinkColour;
+extern const wxColour lightBlueColour;
+extern const wxColour lightCyanColour;
+extern const wxColour lightGreenColour;
 
 // Factor by which the large-font setting of a window kind scales sizes.
 constexpr double kLargeFontScale = 1.36;

@@ -18,18 +18,10 @@
 
 namespace {
 
-const wxColour kLightGrey(192, 192, 192);
-const wxColour kDarkGrey(108, 108, 108);
-const wxColour kLightYellow(255, 255, 192);
-const wxColour kLightPink(255, 192, 192);
-const wxColour kLightBlue(192, 192, 255);
-const wxColour kLightCyan(192, 255, 255);
 
 std::string text(const IBPP::Row& r, int col) { return ibppGet<std::string>(r, col); }
 int num(const IBPP::Row& r, int col) { return ibppGet<int>(r, col); }
 
-const std::vector<IBPP::Row> kNoRows;
-const std::vector<KakosouIdx> kNoIndices;
 const OddsRowPtr kNoOdds;
 
 }  // namespace
@@ -67,37 +59,6 @@ GridKaniDenmaHelperBase::GridKaniDenmaHelperBase(const std::set<std::string>* ex
 }
 
 GridKaniDenmaHelperBase::~GridKaniDenmaHelperBase() = default;
-
-void GridKaniDenmaHelperBase::SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners,
-                                      const PastRunRows& runs, const KakosouIdxMap& indices,
-                                      const UmaIdxSummaryMap& summaries, bool toku,
-                                      const std::map<wxString, int>& numbers)
-{
-    raceRow = header;
-    runnerRows = runners;
-    pastRuns = runs;
-    pastRunIndices = indices;
-    umaSummaries = summaries;
-    tokubetsu = toku;
-    entryNumbers = numbers;
-}
-
-std::string GridKaniDenmaHelperBase::Racecode() const
-{
-    return raceRow ? text(raceRow, header_col::kRacecode) : std::string();
-}
-
-const std::vector<IBPP::Row>& GridKaniDenmaHelperBase::PastRunsOf(const std::string& umacode) const
-{
-    const auto it = pastRuns.find(umacode);
-    return it == pastRuns.end() ? kNoRows : it->second;
-}
-
-const std::vector<KakosouIdx>& GridKaniDenmaHelperBase::IndicesOf(const std::string& umacode) const
-{
-    const auto it = pastRunIndices.find(umacode);
-    return it == pastRunIndices.end() ? kNoIndices : it->second;
-}
 
 const OddsRowPtr& GridKaniDenmaHelperBase::Odds() const { return oddsRow ? *oddsRow : kNoOdds; }
 
@@ -159,7 +120,7 @@ wxColour GridKaniDenmaHelperBase::GetCellBackgroundColour(int row, const wxColou
     if (row >= 0 && row < RunnerCount()) {
         const IBPP::Row& r = Runner(row);
         const std::string umacode = text(r, runner_col::kUmacode);
-        if (isTorikesiJogai(getJVCodeIjou(text(r, runner_col::kIjou)).code)) return kLightGrey;
+        if (isTorikesiJogai(getJVCodeIjou(text(r, runner_col::kIjou)).code)) return lightGreyColour;
         if (IsKesiUma(umacode)) return *wxWHITE;
         if (k >= 0 && excludedPastRuns && excludedPastRuns->count(umacode + wxString::Format("%02d", k).ToStdString()))
             return *wxWHITE;
@@ -175,10 +136,10 @@ wxColour GridKaniDenmaHelperBase::GetCellTextColour(int row, const wxColour& col
     if (row >= 0 && row < RunnerCount()) {
         const IBPP::Row& r = Runner(row);
         const std::string umacode = text(r, runner_col::kUmacode);
-        if (isTorikesiJogai(getJVCodeIjou(text(r, runner_col::kIjou)).code)) return kDarkGrey;
-        if (IsKesiUma(umacode)) return kLightGrey;
+        if (isTorikesiJogai(getJVCodeIjou(text(r, runner_col::kIjou)).code)) return darkGreyColour;
+        if (IsKesiUma(umacode)) return lightGreyColour;
         if (k >= 0 && excludedPastRuns && excludedPastRuns->count(umacode + wxString::Format("%02d", k).ToStdString()))
-            return kLightGrey;
+            return lightGreyColour;
     }
     if (colour.IsOk()) return colour;
     if (fallback.IsOk()) return fallback;
@@ -261,7 +222,7 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
         break;
     case Common::UmaName: {
         grid->SetCellValue(row, col, ibppGetWxString(r, runner_col::kUmaname).Left(11));
-        wxColour back = kLightYellow;
+        wxColour back = lightYellowColour;
         if (const auto it = checkRows.find(umacode); it != checkRows.end()) {
             CheckUmaInfo info;
             readCheckUmaInfo(it->second, info);
@@ -282,7 +243,7 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
                                                       : u8("－");
         grid->SetCellValue(row, col, sex + ageText);
         align(wxALIGN_CENTRE);
-        SetCellBackground(row, col, kLightPink);
+        SetCellBackground(row, col, lightPinkColour);
         break;
     }
     case Common::Minarai:
@@ -294,7 +255,7 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
         align(wxALIGN_LEFT);
         if (!r->IsNull(runner_col::kBcJockeyCode)) SetCellForeground(row, col, *wxRED);
         bool changed = false;
-        if (HasAnyPastRuns()) {
+        if (HasPastRuns()) {
             const auto& runs = PastRunsOf(umacode);
             if (runs.empty()) {
                 changed = true;
@@ -305,7 +266,7 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
                             || (code == "00000" && text(runs.front(), 21) == text(r, runner_col::kJockeyName)));
             }
         }
-        SetCellBackground(row, col, changed ? kLightBlue : kLightCyan);
+        SetCellBackground(row, col, changed ? lightBlueColour : lightCyanColour);
         break;
     }
     case Common::Futan: {
@@ -343,13 +304,12 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
                 if (o >= 10 && o < win) ++ninki;
             }
         }
-        SetCellBackground(row, col, ninki >= 1 && ninki <= 3 ? kLightPink : kLightYellow);
+        SetCellBackground(row, col, ninki >= 1 && ninki <= 3 ? lightPinkColour : lightYellowColour);
         break;
     }
     case Common::Tenkai: {
         const auto find = [&](const std::string& code) {
-            const auto it = umaSummaries.find(code);
-            return it == umaSummaries.end() ? -9999.0f : it->second.tenkaiSihyou;
+            return SummaryOf(code).tenkaiSihyou;
         };
         const float t = find(umacode);
         grid->SetCellValue(row, col, t == -9999.0f ? wxString("--.--") : wxString::Format("%1.2f", t));
@@ -359,7 +319,7 @@ void GridKaniDenmaHelperBase::FillCommon(int row, int col, Common kind)
             const float o = find(text(other, runner_col::kUmacode));
             if (o != -9999.0f && o < t) ++smaller;
         }
-        SetCellBackground(row, col, smaller < 3 ? kLightPink : kLightYellow);
+        SetCellBackground(row, col, smaller < 3 ? lightPinkColour : lightYellowColour);
         break;
     }
     case Common::Chakujun: {

@@ -5,6 +5,7 @@
 
 #include "grid_sort.h"
 #include "race_card_model.h"
+#include "race_card_rows.h"
 
 #include <functional>
 #include <map>
@@ -15,15 +16,12 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 
-class GridKaniDenmaHelperBase : public GridHelper {
+class GridKaniDenmaHelperBase : public GridHelper, public RaceCardRows {
 public:
     // The two pointers are the card's: its filtered past runs and its odds holder.
     GridKaniDenmaHelperBase(const std::set<std::string>* excludedPastRuns, const OddsRowPtr* oddsRow);
     ~GridKaniDenmaHelperBase() override;
 
-    void SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners, const PastRunRows& pastRuns,
-                 const KakosouIdxMap& indices, const UmaIdxSummaryMap& summaries, bool tokubetsu,
-                 const std::map<wxString, int>& entryNumbers);
     // The marks of the race and the check lists of the runners.
     void LoadMarksAndChecks();
     // Rows as many as runners, every cell cleared in the row's colours, and
@@ -51,15 +49,6 @@ public:
     // The prediction-mark menu of a horse, popped up on the grid.
     void ShowSirusiMenu(const std::string& racecode, const std::string& umacode);
 
-    int RunnerCount() const { return static_cast<int>(runnerRows.size()); }
-    const IBPP::Row& Runner(int row) const { return runnerRows[static_cast<size_t>(row)]; }
-    const std::vector<IBPP::Row>& Runners() const { return runnerRows; }
-    const IBPP::Row& Header() const { return raceRow; }
-    std::string Racecode() const;
-    const std::vector<IBPP::Row>& PastRunsOf(const std::string& umacode) const;
-    const std::vector<KakosouIdx>& IndicesOf(const std::string& umacode) const;
-    bool HasAnyPastRuns() const { return !pastRuns.empty(); }
-    bool IsTokubetsu() const { return tokubetsu; }
     const OddsRowPtr& Odds() const;
     bool IsKesiUma(const std::string& umacode) const;
 
@@ -94,13 +83,6 @@ protected:
     // Column of the marks shown by RefreshMarks.
     int sirusiCol = 1;
 
-    IBPP::Row raceRow;
-    std::vector<IBPP::Row> runnerRows;
-    PastRunRows pastRuns;
-    KakosouIdxMap pastRunIndices;
-    UmaIdxSummaryMap umaSummaries;
-    bool tokubetsu = false;
-    std::map<wxString, int> entryNumbers;
     std::map<std::string, IBPP::Row> sirusiRows;
     std::map<std::string, IBPP::Row> checkRows;
     const std::set<std::string>* excludedPastRuns;

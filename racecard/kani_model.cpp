@@ -40,22 +40,6 @@ int kaniWakuban(const IBPP::Row& runner, const std::map<wxString, int>& entryNum
     return tourokuTousuu > 8 ? calcWakuban(tourokuTousuu, u) : u;
 }
 
-bool chakuKaisuuRates(const ChakuKaisuu& c, double& win, double& top2, double& top3)
-{
-    int n = 0;
-    for (int v : c) n += v;
-    if (n < 1) return false;
-    win = 100.0 * c[0] / n;
-    top2 = 100.0 * (c[0] + c[1]) / n;
-    top3 = 100.0 * (c[0] + c[1] + c[2]) / n;
-    return true;
-}
-
-wxString chakuRateText(bool hasRuns, double rate)
-{
-    return hasRuns ? wxString::Format("%0.1f%%", rate) : wxString("---");
-}
-
 std::vector<std::vector<IBPP::Row>> buildTaisenRaces(const std::vector<IBPP::Row>& runners,
                                                     const PastRunRows& pastRuns)
 {

@@ -23,11 +23,6 @@ int kaniUmaban(const IBPP::Row& runner, const std::map<wxString, int>& entryNumb
 // a field of `tourokuTousuu` (the number itself for eight or fewer).
 int kaniWakuban(const IBPP::Row& runner, const std::map<wxString, int>& entryNumbers, int tourokuTousuu);
 
-// Win, top-two and top-three rates in percent; false when there are no runs.
-bool chakuKaisuuRates(const ChakuKaisuu& counts, double& win, double& top2, double& top3);
-// The rate cell: "%0.1f%%", or "---" without runs.
-wxString chakuRateText(bool hasRuns, double rate);
-
 // Earlier races that two or more of the runners ran, newest first; each
 // entry lists the past-run rows of the runners in it, in runner order.
 std::vector<std::vector<IBPP::Row>> buildTaisenRaces(const std::vector<IBPP::Row>& runners,

@@ -20,10 +20,6 @@
 
 namespace {
 
-const wxColour kLightYellow(255, 255, 192);
-const wxColour kLightBlue(192, 192, 255);
-const wxColour kLightCyan(192, 255, 255);
-const wxColour kLightGreen(192, 255, 192);
 const wxColour kGreen(0, 128, 0);
 
 std::string text(const IBPP::Row& r, int col) { return ibppGet<std::string>(r, col); }
@@ -182,7 +178,7 @@ void GridKaniDenmaHelper::KaniDenmaKakosouRenderer::DrawCell(GridKaniDenmaHelper
             const int shown = getRaceClassValue(text(hd, header_col::kGrade),
                                                 getJVCodeJouken(text(hd, header_col::kJouken), ""));
             const int theirs = getRaceClassValue(grade, jouken);
-            back = shown == theirs ? kLightCyan : shown < theirs ? wxColour(255, 192, 192) : *wxWHITE;
+            back = shown == theirs ? lightCyanColour : shown < theirs ? wxColour(255, 192, 192) : *wxWHITE;
         }
         break;
     }
@@ -196,13 +192,13 @@ void GridKaniDenmaHelper::KaniDenmaKakosouRenderer::DrawCell(GridKaniDenmaHelper
     case 9: {
         s = ibppGetWxString(p, past::kJockeyName);
         bool same = false;
-        if (h.HasAnyPastRuns()) {
+        if (h.HasPastRuns()) {
             const std::string code = text(p, past::kJockeyCode);
             same = code == text(runner, runner_col::kJockeyCode)
                    || (code == "00000" && text(p, past::kJockeyName) == text(runner, runner_col::kJockeyName));
-            back = same ? kLightBlue : kLightCyan;
+            back = same ? lightBlueColour : lightCyanColour;
         } else {
-            back = kLightCyan;
+            back = lightCyanColour;
         }
         break;
     }
@@ -320,28 +316,27 @@ void GridKaniDenmaHelper::Fill()
         FillCommonRun(i);
         for (int k = n - 1; k >= 0; --k)
             grid->SetCellRenderer(i, 11 + (n - 1 - k), new KaniDenmaKakosouRenderer(link, *this, k));
-        const auto it = umaSummaries.find(umacode);
-        const UmaIdxSummary s = it == umaSummaries.end() ? UmaIdxSummary{} : it->second;
+        const UmaIdxSummary s = SummaryOf(umacode);
         const int adj = 11 + n;
         grid->SetCellValue(i, adj, formatIdxValue(s.lastAdjSpeedIdx));
         setRight(grid, i, adj);
         grid->SetCellFont(i, adj, bold);
-        SetCellBackground(i, adj, kLightBlue);
+        SetCellBackground(i, adj, lightBlueColour);
         SetCellForeground(i, adj, getSpeedIdxColour(s.lastAdjSpeedIdx));
         const wxString rank = abcdRankLetter(s) + xyzRankLetter(s, settings);
         grid->SetCellValue(i, adj + 1, rank);
         grid->SetCellAlignment(i, adj + 1, wxALIGN_CENTRE, wxALIGN_CENTRE);
-        SetCellBackground(i, adj + 1, rank.empty() ? kLightBlue : kLightCyan);
+        SetCellBackground(i, adj + 1, rank.empty() ? lightBlueColour : lightCyanColour);
         const int ave = selectAverageIdx(s, settings);
         grid->SetCellValue(i, adj + 2, formatIdxValue(ave));
         setRight(grid, i, adj + 2);
         grid->SetCellFont(i, adj + 2, bold);
-        SetCellBackground(i, adj + 2, kLightBlue);
+        SetCellBackground(i, adj + 2, lightBlueColour);
         SetCellForeground(i, adj + 2, getSpeedIdxColour(ave));
         const wxString aveRank = averageRankLetter(s, settings);
         grid->SetCellValue(i, adj + 3, aveRank);
         grid->SetCellAlignment(i, adj + 3, wxALIGN_CENTRE, wxALIGN_CENTRE);
-        SetCellBackground(i, adj + 3, aveRank.empty() ? kLightBlue : kLightCyan);
+        SetCellBackground(i, adj + 3, aveRank.empty() ? lightBlueColour : lightCyanColour);
         wxString weight = "---", change = "--";
         if (!r->IsNull(runner_col::kBataiju)) {
             const int b = num(r, runner_col::kBataiju);
@@ -359,8 +354,8 @@ void GridKaniDenmaHelper::Fill()
         setRight(grid, i, adj + 4);
         grid->SetCellValue(i, adj + 5, change);
         grid->SetCellAlignment(i, adj + 5, wxALIGN_CENTRE, wxALIGN_CENTRE);
-        SetCellBackground(i, adj + 4, kLightGreen);
-        SetCellBackground(i, adj + 5, kLightGreen);
+        SetCellBackground(i, adj + 4, lightGreenColour);
+        SetCellBackground(i, adj + 5, lightGreenColour);
         FillCommon(i, adj + 6, Common::Chakujun);
     }
     if (tokubetsu) HideColumn(17 + n);
@@ -432,17 +427,17 @@ void GridInformationHelper::Fill()
                                more_runner_col::kYurai};
         for (int j = 0; j < 4; ++j) {
             if (!r->IsNull(sources[j])) grid->SetCellValue(i, 11 + j, ibppGetWxString(r, sources[j]));
-            SetCellBackground(i, 11 + j, kLightYellow);
+            SetCellBackground(i, 11 + j, lightYellowColour);
         }
         if (!r->IsNull(more_runner_col::kKeiro))
             grid->SetCellValue(i, 15, wxString(getJVCodeKeiro(text(r, more_runner_col::kKeiro)).name1).Left(2));
         grid->SetCellAlignment(i, 15, wxALIGN_CENTRE, wxALIGN_CENTRE);
-        SetCellBackground(i, 15, kLightYellow);
+        SetCellBackground(i, 15, lightYellowColour);
         if (!r->IsNull(runner_col::kBirthday)) {
             const IBPP::Date d = ibppGet<IBPP::Date>(r, runner_col::kBirthday);
             grid->SetCellValue(i, 16, wxString::Format(u8("%d年%2d月%2d日"), d.Year(), d.Month(), d.Day()));
         }
-        SetCellBackground(i, 16, kLightYellow);
+        SetCellBackground(i, 16, lightYellowColour);
     }
     grid->ForceRefresh();
 }
@@ -497,7 +492,7 @@ void GridKettouHelper::Fill()
         HideColumn(15);
         HideColumn(9);
     }
-    const wxColour colours[] = {kLightCyan, wxColour(255, 192, 255), kLightGreen, kLightBlue};
+    const wxColour colours[] = {lightCyanColour, wxColour(255, 192, 255), lightGreenColour, lightBlueColour};
     for (int i = 0; i < RunnerCount(); ++i) {
         const IBPP::Row& r = Runner(i);
         FillCommonRun(i);
@@ -600,13 +595,12 @@ void GridJockeyTrainerHelper::FillPerson(int row, int col, const std::map<std::s
     grid->SetCellValue(row, col, u8(sub(s, 0, 18)));
     grid->SetCellRenderer(row, col, new ChakuKaisuuRenderer(link, parsed));
     setRight(grid, row, col);
-    double rates[3] = {0, 0, 0};
-    const bool runs = chakuKaisuuRates(parsed, rates[0], rates[1], rates[2]);
     for (int j = 0; j < 3; ++j) {
-        grid->SetCellValue(row, col + 1 + j, chakuRateText(runs, rates[j]));
+        const double rate = chakuPercent(parsed, j + 1);  // -1 without runs
+        grid->SetCellValue(row, col + 1 + j, wxString::FromUTF8(chakuRateText(parsed, j + 1)));
         setRight(grid, row, col + 1 + j);
-        if (runs && rates[j] > 30.0) SetCellForeground(row, col + 1 + j, *wxRED);
-        else if (runs && rates[j] > 20.0) SetCellForeground(row, col + 1 + j, *wxBLUE);
+        if (rate > 30.0) SetCellForeground(row, col + 1 + j, *wxRED);
+        else if (rate > 20.0) SetCellForeground(row, col + 1 + j, *wxBLUE);
     }
 }
 
@@ -661,7 +655,7 @@ private:
 void GridTaisenHelper::TaisenColumnRenderer::DrawCell(GridKaniDenmaHelperBase& h, wxDC& dc, const wxRect& rect,
                                                       int row, int col)
 {
-    const wxColour back = h.GetCellBackgroundColour(row, kLightCyan);
+    const wxColour back = h.GetCellBackgroundColour(row, lightCyanColour);
     fillRect(dc, rect, back);
     const auto& races = page_.TaisenRaces();
     if (col < 4 || col - 4 >= static_cast<int>(races.size())) return;
@@ -789,7 +783,7 @@ void GridTekiseiHelper::TekiseiColumnRenderer::DrawCell(GridKaniDenmaHelperBase&
 {
     const int total = stat_.Total();
     const double rate = stat_.Rate();
-    fillRect(dc, rect, h.GetCellBackgroundColour(row, total > 0 && rate >= 50 ? kLightBlue : *wxWHITE));
+    fillRect(dc, rect, h.GetCellBackgroundColour(row, total > 0 && rate >= 50 ? lightBlueColour : *wxWHITE));
     if (total == 0) return;
     const wxFont font = createDefaultFont(fontDenma());
     dc.SetFont(font);

@@ -32,10 +32,6 @@
 
 namespace {
 
-const wxColour kLightYellow(255, 255, 192);
-const wxColour kLightPink(255, 192, 192);
-const wxColour kLightGrey(192, 192, 192);
-const wxColour kDarkGrey(108, 108, 108);
 
 bool settingOn(const char* key, long defaultValue) { return getUserSettingLong(key, defaultValue) != 0; }
 
@@ -44,8 +40,6 @@ int num(const IBPP::Row& r, int col) { return ibppGet<int>(r, col); }
 
 wxString w(const std::wstring& s) { return wxString(s); }
 
-const std::vector<IBPP::Row> kNoRows;
-const std::vector<KakosouIdx> kNoIndices;
 
 }  // namespace
 
@@ -78,50 +72,18 @@ int GridDenmaHelperBase::ColumnOf(DenmaColumn kind, int param) const
 
 int GridDenmaHelperBase::FieldSize() const
 {
-    return header_ ? ibppGet<int>(header_, header_col::kTourokuTousuu) : RunnerCount();
+    return raceRow ? ibppGet<int>(raceRow, header_col::kTourokuTousuu) : RunnerCount();
 }
 
 double GridDenmaHelperBase::Scale() const { return getUiScale(largeFont); }
-
-void GridDenmaHelperBase::SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners,
-                                  const PastRunRows& pastRuns, const KakosouIdxMap& indices,
-                                  const UmaIdxSummaryMap& summaries, bool tokubetsu,
-                                  std::map<wxString, int> provisional)
-{
-    header_ = header;
-    runners_ = runners;
-    pastRuns_ = pastRuns;
-    indices_ = indices;
-    summaries_ = summaries;
-    tokubetsu_ = tokubetsu;
-    provisional_ = std::move(provisional);
-}
 
 void GridDenmaHelperBase::LoadSirusiAndCheckUma()
 {
     sirusi_.clear();
     checkUma_.clear();
-    if (!header_) return;
-    sirusi_ = readSirusiRows(text(header_, header_col::kRacecode));
-    checkUma_ = readCheckUmaRows(runners_);
-}
-
-const std::vector<IBPP::Row>& GridDenmaHelperBase::PastRunsOf(const std::string& umacode) const
-{
-    const auto it = pastRuns_.find(umacode);
-    return it == pastRuns_.end() ? kNoRows : it->second;
-}
-
-const std::vector<KakosouIdx>& GridDenmaHelperBase::IndicesOf(const std::string& umacode) const
-{
-    const auto it = indices_.find(umacode);
-    return it == indices_.end() ? kNoIndices : it->second;
-}
-
-UmaIdxSummary GridDenmaHelperBase::SummaryOf(const std::string& umacode) const
-{
-    const auto it = summaries_.find(umacode);
-    return it == summaries_.end() ? UmaIdxSummary{} : it->second;
+    if (!raceRow) return;
+    sirusi_ = readSirusiRows(Racecode());
+    checkUma_ = readCheckUmaRows(runnerRows);
 }
 
 IBPP::Row GridDenmaHelperBase::SirusiOf(const std::string& umacode) const
@@ -146,8 +108,8 @@ int GridDenmaHelperBase::DisplayUmaban(const IBPP::Row& runner) const
 {
     const int umaban = num(runner, runner_col::kUmaban);
     if (umaban != 0 && num(runner, runner_col::kWakuban) != 0) return umaban;
-    const auto it = provisional_.find(ibppGetWxString(runner, runner_col::kUmaname));
-    return it == provisional_.end() ? umaban : it->second;
+    const auto it = entryNumbers.find(ibppGetWxString(runner, runner_col::kUmaname));
+    return it == entryNumbers.end() ? umaban : it->second;
 }
 
 void GridDenmaHelperBase::SetupGrid()
@@ -178,7 +140,7 @@ void GridDenmaHelperBase::LoadRows()
             for (size_t j = 0; j < columns_.size(); ++j)
                 grid->SetCellRenderer(i, static_cast<int>(j), columns_[j]->Create(*this));
     }
-    const bool hide = tokubetsu_ ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
+    const bool hide = tokubetsu ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
     for (int i = 0; i < want; ++i)
         grid->SetRowSize(i, hide && IsKesiUma(text(Runner(i), runner_col::kUmacode)) ? 0 : rowHeight);
     grid->ForceRefresh();
@@ -209,7 +171,7 @@ void GridDenmaHelperBase::SortRows(GridSortComparer* comparer)
 {
     if (!comparer) return;
     comparer->OnDirectionChanged();  // the order reads what it needs
-    sortGridRows(runners_, comparer);
+    sortGridRows(runnerRows, comparer);
 }
 
 namespace {
@@ -239,7 +201,7 @@ wxColour GridDenmaHelperBase::GetCellBackColour(int row, const wxColour& preferr
 {
     const IBPP::Row& r = Runner(row);
     const std::string umacode = text(r, runner_col::kUmacode);
-    if (isTorikesiJogai(text(r, runner_col::kIjou))) return kLightGrey;
+    if (isTorikesiJogai(text(r, runner_col::kIjou))) return lightGreyColour;
     if (IsKesiUma(umacode)) return *wxWHITE;
     if (k >= 0 && filterKeys_.count(wxString::Format("%s%02d", umacode, k).ToStdString())) return *wxWHITE;
     if (preferred.IsOk()) return preferred;
@@ -251,9 +213,9 @@ wxColour GridDenmaHelperBase::GetCellTextColour(int row, const wxColour& preferr
 {
     const IBPP::Row& r = Runner(row);
     const std::string umacode = text(r, runner_col::kUmacode);
-    if (isTorikesiJogai(text(r, runner_col::kIjou))) return kDarkGrey;
-    if (IsKesiUma(umacode)) return kLightGrey;
-    if (k >= 0 && filterKeys_.count(wxString::Format("%s%02d", umacode, k).ToStdString())) return kLightGrey;
+    if (isTorikesiJogai(text(r, runner_col::kIjou))) return darkGreyColour;
+    if (IsKesiUma(umacode)) return lightGreyColour;
+    if (k >= 0 && filterKeys_.count(wxString::Format("%s%02d", umacode, k).ToStdString())) return lightGreyColour;
     return preferred.IsOk() ? preferred : *wxBLACK;
 }
 

@@ -9,6 +9,7 @@
 #include "mdi_child.h"
 #include "printing.h"
 #include "race_card_model.h"
+#include "race_card_rows.h"
 
 #include <functional>
 #include <map>
@@ -36,14 +37,11 @@ enum RaceCardPage { kPageStandard = 0, kPageNavigraph = 2, kPageOdds = 3, kPageM
 enum class DenmaColumn;
 
 // The main card grid: one row per runner, every cell drawn by its column's renderer.
-class GridDenmaHelperBase : public GridHelper {
+class GridDenmaHelperBase : public GridHelper, public RaceCardRows {
 public:
     GridDenmaHelperBase(std::set<std::string>& filterKeys, OddsRowPtr& odds);
     ~GridDenmaHelperBase() override;
 
-    void SetData(const IBPP::Row& header, const std::vector<IBPP::Row>& runners, const PastRunRows& pastRuns,
-                 const KakosouIdxMap& indices, const UmaIdxSummaryMap& summaries, bool tokubetsu,
-                 std::map<wxString, int> provisional);
     // The marks of the race and the check lists of the runners.
     void LoadSirusiAndCheckUma();
     void LoadRows() override;
@@ -57,25 +55,14 @@ public:
     wxColour GetCellBackColour(int row, const wxColour& preferred, const wxColour& second, int k) const;
     wxColour GetCellTextColour(int row, const wxColour& preferred, int k) const;
 
-    const IBPP::Row& Runner(int row) const { return runners_[static_cast<size_t>(row)]; }
-    int RunnerCount() const { return static_cast<int>(runners_.size()); }
-    const std::vector<IBPP::Row>& Runners() const { return runners_; }
-    const IBPP::Row& Header() const { return header_; }
-    const std::vector<IBPP::Row>& PastRunsOf(const std::string& umacode) const;
-    const std::vector<KakosouIdx>& IndicesOf(const std::string& umacode) const;
-    UmaIdxSummary SummaryOf(const std::string& umacode) const;
     // Mark row (id, text, horse code) and check-list row, or none.
     IBPP::Row SirusiOf(const std::string& umacode) const;
     IBPP::Row CheckUmaOf(const std::string& umacode) const;
     bool IsKesiUma(const std::string& umacode) const;
     int DisplayUmaban(const IBPP::Row& runner) const;
     const OddsRowPtr& Odds() const { return odds_; }
-    const UmaIdxSummaryMap& Summaries() const { return summaries_; }
-    // Any runner with past runs (the jockey column compares with them then).
-    bool HasPastRuns() const { return !pastRuns_.empty(); }
     // The header's registered field size.
     int FieldSize() const;
-    bool IsTokubetsu() const { return tokubetsu_; }
     const wxFont& CellFont() const { return cellFont_; }
     const wxFont& BoldFont() const { return boldFont_; }
     const wxFont& LargeBoldFont() const { return largeBoldFont_; }
@@ -93,13 +80,6 @@ protected:
     std::vector<std::shared_ptr<DenmaColRendererFactory>> columns_;
 
 private:
-    IBPP::Row header_;
-    std::vector<IBPP::Row> runners_;
-    PastRunRows pastRuns_;
-    KakosouIdxMap indices_;
-    UmaIdxSummaryMap summaries_;
-    bool tokubetsu_ = false;
-    std::map<wxString, int> provisional_;
     std::map<std::string, IBPP::Row> sirusi_;
     std::map<std::string, IBPP::Row> checkUma_;
     wxFont cellFont_, boldFont_, largeBoldFont_;

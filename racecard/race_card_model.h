@@ -191,7 +191,8 @@ enum class MarkWrite { Written, Refused };
 // Sets (id > 0 or -9999) or clears (anything else) the horse's mark. A horse
 // without registration number is refused: nothing written.
 MarkWrite writeYosouSirusi(const std::string& racecode, const std::string& umacode, int id);
-// What "YosouSirusi" carries: race code ";" horse code (23 bytes).
+// What "YosouSirusi" carries: race code ";" horse code, 12 + 1 + 10 bytes;
+// receivers read the race code in the first 12.
 std::string yosouSirusiData(const std::string& racecode, const std::string& umacode);
 
 // The marks of the race by horse code: mark id, mark text, horse code.

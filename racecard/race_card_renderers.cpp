@@ -22,9 +22,6 @@
 
 namespace {
 
-const wxColour kLightYellow(255, 255, 192);
-const wxColour kLightPink(255, 192, 192);
-const wxColour kLightGrey(192, 192, 192);
 const wxColour kNone;  // no preferred colour: the rule's default
 
 std::string text(const IBPP::Row& r, int col) { return ibppGet<std::string>(r, col); }
@@ -130,7 +127,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawUmaName(Cell& c)
         readCheckUmaInfo(row, info);
         preferred = info.colour;
     }
-    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, preferred, kLightYellow, -1));
+    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, preferred, lightYellowColour, -1));
     c.dc.SetTextForeground(helper_.GetCellTextColour(c.row, kNone, -1));
     const wxString name = ibppGetWxString(c.runner, runner_col::kUmaname).Left(9);
     const wxSize e = c.dc.GetTextExtent(name);
@@ -139,7 +136,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawUmaName(Cell& c)
 
 void GridDenmaHelperBase::DenmaColRendererBase::DrawSeirei(Cell& c)
 {
-    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, kLightPink, kNone, -1));
+    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, lightPinkColour, kNone, -1));
     c.dc.SetTextForeground(helper_.GetCellTextColour(c.row, kNone, -1));
     const std::string racecode = helper_.Header() ? text(helper_.Header(), header_col::kRacecode) : std::string();
     const int age = runnerAge(c.runner, racecode);
@@ -165,14 +162,14 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawOdds(Cell& c)
 {
     const OddsRowPtr& odds = helper_.Odds();
     if (!odds) {
-        fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, kLightYellow, kNone, -1));
+        fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, lightYellowColour, kNone, -1));
         return;
     }
     const int umaban = num(c.runner, runner_col::kUmaban);
     const int32_t own = odds->GetTanshouOdds(umaban);
     const int popularity = runnerPopularity(num(c.runner, runner_col::kNinki), odds.get(), umaban, helper_.FieldSize());
     const bool favourite = popularity >= 1 && popularity <= 3;
-    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, favourite ? kLightPink : kLightYellow, kNone, -1));
+    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, favourite ? lightPinkColour : lightYellowColour, kNone, -1));
     const int half = c.ht() / 2;
     const std::string ijou = text(c.runner, runner_col::kIjou);
     const wxString ijouName = w(getJVCodeIjou(ijou).name2);
@@ -236,7 +233,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawTenkaiSihyou(Cell& c)
 {
     const float v = helper_.SummaryOf(c.umacode).tenkaiSihyou;
     const bool low = amongThreeLowestTenkai(v, helper_.Summaries());
-    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, low ? kLightPink : kLightYellow, kNone, -1));
+    fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, low ? lightPinkColour : lightYellowColour, kNone, -1));
     c.dc.SetTextForeground(helper_.GetCellTextColour(c.row, kNone, -1));
     drawCentredIn(c.dc, v == -9999.0f ? wxString("--.--") : wxString::Format("%0.2f", v), c.x(), c.wd(), c.y(),
                   c.ht());
@@ -258,7 +255,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawZensou(Cell& c)
     const JVCodeTrackRecord thisTrack = getJVCodeTrack(text(helper_.Header(), header_col::kTrack));
     const JVCodeTrackRecord runTrack = getJVCodeTrack(text(run, 7));
     wxColour preferred;
-    if (thisTrack.track_category != runTrack.track_category) preferred = kLightGrey;
+    if (thisTrack.track_category != runTrack.track_category) preferred = lightGreyColour;
     else if (idx.xyzRace && flagOn("DisplayXYZRaceColor", 1)) preferred = wxColour(255, 192, 255);
     else if (idx.speedIdxTop4 && flagOn("DisplaySpeedIdxTop4", 1)) preferred = wxColour(192, 255, 192);
     fill(c.dc, c.rect, helper_.GetCellBackColour(c.row, preferred, kNone, c.k));

@@ -11,6 +11,7 @@
 #include "kani_test_fixture.h"
 #include "openers.h"
 #include "race_card_frame.h"
+#include "race_card_frame_fixture.h"
 #include "test_support.h"
 #include "user_setting.h"
 
@@ -26,45 +27,12 @@ using namespace kanitest;
 
 namespace {
 
-void pump() { pumpEvents(5); }
-
-class TestParent : public MDIParentEx {
-public:
-    TestParent()
-        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
-                      "main")
-    {
-        // Printable tabs find the program's toolbar by its name.
-        new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
-    }
-    void OnChildrenChanged() override {}
-};
-
-
-class KaniCardTest : public ::testing::Test {
+class KaniCardTest : public RaceCardFrameTest {
 protected:
     void SetUp() override
     {
-        REQUIRE_GUI();
-        world = &kaniWorld();
-        clearUserMarks();
-        testMessages().clear();
-        static bool server = startIPCServer();
-        ASSERT_TRUE(server);
-        parent = new TestParent();
-        parent->Show();
-        pump();
-    }
-    void TearDown() override
-    {
-        if (parent) parent->Destroy();
-        pump();
-    }
-    ShutsubahyouFrame* open(const std::string& racecode, int page, bool tokubetsu = false)
-    {
-        ShutsubahyouFrame* card = openShutsubahyouFrame(parent, racecode, page, tokubetsu);
-        pump();
-        return card;
+        RaceCardFrameTest::SetUp();
+        kani = &kaniWorld();
     }
     // Shows a logical page through the notebook.
     static void show(ShutsubahyouFrame* card, int page)
@@ -73,8 +41,7 @@ protected:
         card->Notebook()->SetSelection(static_cast<size_t>(index));
         pump();
     }
-    const KaniWorld* world = nullptr;
-    TestParent* parent = nullptr;
+    const KaniWorld* kani = nullptr;
 };
 
 // Picks the menu item with that label (or the first one for an empty label).
@@ -89,7 +56,7 @@ std::function<int(wxMenu&)> choose(const wxString& label)
 
 TEST_F(KaniCardTest, EachPageIsBuiltOnItsFirstShowAndRegistered)
 {
-    ShutsubahyouFrame* card = open(world->race, 0);
+    ShutsubahyouFrame* card = open(kani->race, 0);
     ASSERT_TRUE(card && card->IsBuilt());
     struct Case {
         int page;
@@ -126,7 +93,7 @@ TEST_F(KaniCardTest, EachPageIsBuiltOnItsFirstShowAndRegistered)
 
 TEST_F(KaniCardTest, BirthdaySortsTheOldestFirstAndMissingLast)
 {
-    ShutsubahyouFrame* card = open(world->race, 4);
+    ShutsubahyouFrame* card = open(kani->race, 4);
     ASSERT_TRUE(card && card->KaniHelper(4));
     GridKaniPageBase* h = card->KaniHelper(4);
     ASSERT_TRUE(card->Sorter().SortByColumn(h->GetGrid(), 16));
@@ -143,7 +110,7 @@ TEST_F(KaniCardTest, BirthdaySortsTheOldestFirstAndMissingLast)
 
 TEST_F(KaniCardTest, TheMarkMenuWritesAnnouncesAndReloads)
 {
-    const std::string race = world->race;
+    const std::string race = kani->race;
     ShutsubahyouFrame* card = open(race, 5);
     ASSERT_TRUE(card && card->KaniHelper(5));
     GridKaniPageBase* h = card->KaniHelper(5);
@@ -180,7 +147,7 @@ TEST_F(KaniCardTest, TheMarkMenuWritesAnnouncesAndReloads)
 
 TEST_F(KaniCardTest, AMemoOfOneOfItsHorsesRefreshesTheMarks)
 {
-    const std::string race = world->race;
+    const std::string race = kani->race;
     ShutsubahyouFrame* card = open(race, 8);
     ASSERT_TRUE(card && card->KaniHelper(8));
     GridKaniPageBase* h = card->KaniHelper(8);
@@ -293,13 +260,13 @@ void saveGridImage(wxGrid& grid, const std::string& name)
 
 TEST_F(KaniCardTest, Screenshots)
 {
-    const std::string race = world->race;
-    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,1)", race, world->horses[0]);
-    sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,1)", world->horses[1]);
+    const std::string race = kani->race;
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,1)", race, kani->horses[0]);
+    sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,1)", kani->horses[1]);
     const std::map<int, std::string> names = {{1, "kani"},   {4, "info"},   {5, "kettou"},
                                               {6, "jockey"}, {7, "taisen"}, {8, "tekisei"}};
     for (const auto& [racecode, toku, tag] :
-         {std::tuple{race, false, std::string("18")}, std::tuple{world->tokubetsu, true, std::string("toku38")}}) {
+         {std::tuple{race, false, std::string("18")}, std::tuple{kani->tokubetsu, true, std::string("toku38")}}) {
         ShutsubahyouFrame* card = open(racecode, 1, toku);
         ASSERT_TRUE(card && card->IsBuilt());
         for (const auto& [page, name] : names) {

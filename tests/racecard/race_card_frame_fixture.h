@@ -68,14 +68,14 @@ protected:
         return card;
     }
     // A new card of the race: the open one closes first.
-    ShutsubahyouFrame* reopen(const std::string& racecode)
+    ShutsubahyouFrame* reopen(const std::string& racecode, bool tokubetsu = false)
     {
         if (auto* old = dynamic_cast<ShutsubahyouFrame*>(
-                wxWindow::FindWindowByName(shutsubahyouWindowName(racecode, false), parent))) {
+                wxWindow::FindWindowByName(shutsubahyouWindowName(racecode, tokubetsu), parent))) {
             old->Close(true);
             pump();
         }
-        return open(racecode);
+        return open(racecode, 0, tokubetsu);
     }
     const RaceCardWorld* world = nullptr;
     TestParent* parent = nullptr;

@@ -203,6 +203,7 @@ TEST_F(RaceCardFrameTest, AMarkIsWrittenAndAnnouncedOnce)
     ASSERT_EQ(log.items.size(), 1u);
     EXPECT_EQ(log.items[0].first, ipcitem::kYosouSirusi);
     EXPECT_EQ(log.items[0].second, race + ";" + umacode);
+    EXPECT_EQ(log.items[0].second.size(), 23u) << "the whole horse code goes out";
     EXPECT_EQ(readSirusiRows(race).size(), 1u);
     // The card of this instance took the mark in: the mark column shows it.
     EXPECT_TRUE(card->StandardHelper()->SirusiOf(umacode));

@@ -24,21 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A race of the third course still at the card stage (see stageOnTheLastDay).
+constexpr int kCardChangesRace = 5;
+
 jvgen::WorldOptions worldOptions()
 {
-    jvgen::WorldOptions o;
-    o.seed = 14;
-    o.firstYear = 2022;
-    o.lastYear = 2023;
-    o.daysPerYear = 26;
-    o.coursesPerDay = 3;
-    o.racesPerCourse = 12;
-    o.minRunners = 12;
-    o.maxRunners = 18;
-    o.fixtureRunners = 18;
-    o.fixturePastRuns = 20;
+    jvgen::WorldOptions o = jvgen::WorldOptions::raceCard(2022, 2023, 26);
     o.smallFieldRunners = 4;
     o.specialNominees = 30;
+    o.lastRaceRunners = 7;
+    o.lastSpecialNominees = 20;
+    o.cardChangesRace = kCardChangesRace;
     return o;
 }
 
@@ -66,10 +62,12 @@ std::vector<jvgen::StoreFile> lastDayFiles(const jvgen::World& w, const std::map
     const std::string day = w.meetingDays().back();
     const std::string made = jvgen::dateText(jvgen::dayNumber(day) + 2);
     std::vector<jvgen::StoreFile> files;
-    for (const char* type : {"RA", "SE", "O1", "O2", "O3", "O4", "O5", "O6"}) {
+    for (const char* type : {"RA", "SE", "O1", "O2", "O3", "O4", "O5", "O6", "AV", "JC", "TC", "CC"}) {
         const bool odds = type[0] == 'O';
+        const bool notice = !odds && type[0] != 'R' && type[0] != 'S';
         for (const char stage : {'7', '5', '2', '1', '9'}) {
             if (odds && (stage == '1' || stage == '9')) continue;  // nothing sold before the draw or when cancelled
+            if (notice && stage != '2') continue;  // announced on race day over the published cards
             jvgen::StoreFile f;
             f.spec = "RACE";
             for (const auto& [race, at] : stages)
@@ -130,6 +128,25 @@ void findNotableRaces(RaceCardWorld& out, const std::map<const jvgen::Race*, cha
     }
 }
 
+void findCardCases(RaceCardWorld& out)
+{
+    const jvgen::World& w = out.world;
+    const std::vector<int> day = w.racesOf(w.meetingDays().back());
+    out.sevenRunnerRace = w.races()[static_cast<size_t>(day.back())].code();
+    const jvgen::WorldOptions& o = w.options();
+    const jvgen::Race& changed =
+        w.races()[static_cast<size_t>(day[static_cast<size_t>((o.coursesPerDay - 1) * o.racesPerCourse + kCardChangesRace - 1)])];
+    out.cardChangesRace = changed.code();
+    for (const jvgen::Runner& u : changed.runners)
+        if (u.bcJockey >= 0) out.cardChangesUmaban = u.umaban;
+    for (int i : day) {
+        const jvgen::Race& r = w.races()[static_cast<size_t>(i)];
+        if (r.tokubetsuNum && r.runners.size() + r.extraNominees.size() == static_cast<size_t>(o.lastSpecialNominees)
+            && r.unregisteredNominee.empty())
+            out.tokubetsu20Race = r.code();
+    }
+}
+
 // The imported JV database: built through the acquisition (most of a test
 // process's start), or copied from the copy the first process of this test
 // binary kept in the build folder. A rebuilt binary (new generator, new
@@ -186,8 +203,8 @@ private:
 void buildJVDatabase(const jvgen::World& w, const std::map<const jvgen::Race*, char>& stages)
 {
     freshJVDatabase();
-    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE' AND spec<>'TOKU'",
-               "UPDATE jvupdate SET fromtime='20231231000000' WHERE spec<>'RACE' AND spec<>'TOKU'"});
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE' AND spec<>'TOKU' AND spec<>'DIFN'",
+               "UPDATE jvupdate SET fromtime='20231231000000' WHERE spec<>'RACE' AND spec<>'TOKU' AND spec<>'DIFN'"});
     const std::string lastDay = w.meetingDays().back();
     JVDataFolder folder;
     jvgen::StoreOptions races;
@@ -196,6 +213,12 @@ void buildJVDatabase(const jvgen::World& w, const std::map<const jvgen::Race*, c
     races.lastDate = jvgen::dateText(jvgen::dayNumber(lastDay) - 1);
     writeFiles(folder.path(), jvgen::storeFiles(w, races));
     writeFiles(folder.path(), lastDayFiles(w, stages));
+    // The jockeys' master: a race-day jockey change names its riders from it.
+    jvgen::StoreOptions jockeys;
+    jockeys.spec = "DIFN";
+    jockeys.grouping = jvgen::Grouping::Year;
+    jockeys.types = {"KS"};
+    writeFiles(folder.path(), jvgen::storeFiles(w, jockeys));
     jvgen::StoreOptions toku;
     toku.spec = "TOKU";
     toku.grouping = jvgen::Grouping::Year;
@@ -243,6 +266,7 @@ void setUp(RaceCardWorld& out)
     out.fixtureRunners = static_cast<int>(w.races()[static_cast<size_t>(w.fixtureRace())].runners.size());
     out.fixturePastRuns = w.options().fixturePastRuns;
     findNotableRaces(out, stages);
+    findCardCases(out);
 }
 
 }  // namespace
@@ -264,4 +288,10 @@ void clearUserMarks()
     sqlSubmit("DELETE FROM check_uma");
     setUserSettingLong("DenmaKesiUmaInvisible", 0);
     setUserSettingLong("TokubetsuKesiUmaInvisible", 1);
+}
+
+void ruleOut(const std::string& racecode, const std::vector<std::string>& umacodes)
+{
+    for (const std::string& u : umacodes)
+        sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,?)", racecode, u, -9999);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct RaceCardWorld {
     explicit RaceCardWorld(jvgen::World w) : world(std::move(w)) {}
@@ -32,9 +33,17 @@ struct RaceCardWorld {
     int jockeyChangeUmaban = 0;
     std::string postTimeChangeRace;         // start time changed
     std::string unweighedUmacode;           // the special race's nomination of weight 0
+
+    // Cases of the compact pages, on the last day.
+    std::string sevenRunnerRace;      // its last race: 7 runners, final results
+    std::string tokubetsu20Race;      // a special race of 20 nominations, all registered
+    std::string cardChangesRace;      // at the card stage, with a jockey change and a start-time change notice
+    int cardChangesUmaban = 0;        // the runner whose jockey was changed
 };
 
 // Built once per process; later calls only give it back.
 const RaceCardWorld& raceCardWorld();
 // Empties the marks, check races and ruled-out settings of the user database.
 void clearUserMarks();
+// Rules out the horses of the race (a mark of -9999 each).
+void ruleOut(const std::string& racecode, const std::vector<std::string>& umacodes);

@@ -67,6 +67,22 @@ WorldOptions WorldOptions::fullYear(int year, std::uint64_t seed)
     return o;
 }
 
+WorldOptions WorldOptions::raceCard(int firstYear, int lastYear, int daysPerYear)
+{
+    WorldOptions o;
+    o.seed = 14;
+    o.firstYear = firstYear;
+    o.lastYear = lastYear;
+    o.daysPerYear = daysPerYear;
+    o.coursesPerDay = 3;
+    o.racesPerCourse = 12;
+    o.minRunners = 12;
+    o.maxRunners = 18;
+    o.fixtureRunners = 18;
+    o.fixturePastRuns = 20;
+    return o;
+}
+
 void WorldOptions::check() const
 {
     auto need = [](bool ok, const char* what) {
@@ -84,6 +100,11 @@ void WorldOptions::check() const
     need(smallFieldRunners == 0 || (smallFieldRunners >= 2 && smallFieldRunners <= 18),
          "the small field has 2 to 18 runners");
     need(specialNominees >= 0 && specialNominees <= 300, "special nominations must lie in 0 to 300");
+    need(lastRaceRunners == 0 || (lastRaceRunners >= 2 && lastRaceRunners <= 18),
+         "the last race's runners must lie in 2 to 18");
+    need(lastSpecialNominees == 0 || (lastSpecialNominees >= 2 && lastSpecialNominees <= 300),
+         "the last special race's nominations must lie in 2 to 300");
+    need(cardChangesRace >= 0 && cardChangesRace <= racesPerCourse, "the race with card changes must be a race of the day");
 }
 
 std::string Race::code() const
@@ -703,6 +724,8 @@ private:
         const WorldOptions& o = w_.options_;
         int n = rng_.range(o.minRunners, o.maxRunners);
         if (o.smallFieldRunners && day == lastDay_ && indexInDay == 0) n = o.smallFieldRunners;
+        if (o.lastRaceRunners && day == lastDay_ && indexInDay == o.coursesPerDay * o.racesPerCourse - 1)
+            n = o.lastRaceRunners;
         std::vector<int> chosen;
         if (forced) {
             chosen = *forced;
@@ -978,28 +1001,7 @@ private:
         }
 
         // Jockey change: an apprentice if one is free, with the allowance.
-        {
-            Race& x = race(plan.jockeyChange);
-            std::set<int> riding;
-            for (const Runner& r : x.runners) riding.insert(r.jockey);
-            std::vector<int> free, apprentices;
-            for (int j = 0; j < static_cast<int>(w_.jockeys_.size()); ++j) {
-                if (riding.count(j)) continue;
-                free.push_back(j);
-                if (w_.jockeys_[static_cast<size_t>(j)].minarai) apprentices.push_back(j);
-            }
-            std::vector<Runner*> starters;
-            for (Runner& r : x.runners)
-                if (r.starts()) starters.push_back(&r);
-            const std::vector<int>& from = apprentices.empty() ? free : apprentices;
-            if (!starters.empty() && !from.empty()) {
-                Runner& r = *starters[extra_.next() % starters.size()];
-                r.bcJockey = r.jockey;
-                r.bcFutan = r.futan;
-                r.jockey = from[extra_.next() % from.size()];
-                if (!x.jump()) r.futan -= 10 * std::min(3, w_.jockeys_[static_cast<size_t>(r.jockey)].minarai);
-            }
-        }
+        changeJockey(race(plan.jockeyChange));
 
         // A course record, and a trifecta nobody backed.
         {
@@ -1095,6 +1097,72 @@ private:
             w5.carryStart = w_.win5_.empty() ? 0 : w_.win5_.back().carryEnd;
             w5.carryEnd = alive > 0 ? 0 : w5.carryStart + w5.tickets * 100 * 7 / 10;
             w_.win5_.push_back(w5);
+        }
+        if (head.dayNumber == lastDay_) addCardCases(first, last, running);
+    }
+
+    // An apprentice if one is free, with the allowance, rides one starter in
+    // place of the jockey of the card.
+    void changeJockey(Race& x)
+    {
+        std::set<int> riding;
+        for (const Runner& r : x.runners) riding.insert(r.jockey);
+        std::vector<int> free, apprentices;
+        for (int j = 0; j < static_cast<int>(w_.jockeys_.size()); ++j) {
+            if (riding.count(j)) continue;
+            free.push_back(j);
+            if (w_.jockeys_[static_cast<size_t>(j)].minarai) apprentices.push_back(j);
+        }
+        std::vector<Runner*> starters;
+        for (Runner& r : x.runners)
+            if (r.starts() && r.bcJockey < 0) starters.push_back(&r);
+        const std::vector<int>& from = apprentices.empty() ? free : apprentices;
+        if (!starters.empty() && !from.empty()) {
+            Runner& r = *starters[extra_.next() % starters.size()];
+            r.bcJockey = r.jockey;
+            r.bcFutan = r.futan;
+            r.jockey = from[extra_.next() % from.size()];
+            if (!x.jump()) r.futan -= 10 * std::min(3, w_.jockeys_[static_cast<size_t>(r.jockey)].minarai);
+        }
+    }
+
+    // The compact pages' cases of the last day, after everything else drawn
+    // for it so that the day's other races stay as they were.
+    void addCardCases(size_t first, size_t last, const std::set<int>& running)
+    {
+        const WorldOptions& o = w_.options_;
+        if (o.cardChangesRace) {
+            const size_t at = first + static_cast<size_t>((o.coursesPerDay - 1) * o.racesPerCourse + o.cardChangesRace - 1);
+            if (at < last) {
+                Race& x = w_.races_[at];
+                changeJockey(x);
+                if (x.bcHassou.empty()) {
+                    x.bcHassou = x.hassou;
+                    x.hassou = addMinutes(x.hassou, 10);
+                }
+            }
+        }
+        if (o.lastSpecialNominees) {
+            bool firstSpecial = true;
+            Race* special = nullptr;
+            for (size_t i = first; i < last; ++i) {
+                if (!w_.races_[i].tokubetsuNum) continue;
+                if (!firstSpecial) special = &w_.races_[i];
+                firstSpecial = false;
+            }
+            if (special) {
+                Race& x = *special;
+                const size_t target = static_cast<size_t>(o.lastSpecialNominees);
+                x.unregisteredNominee.clear();
+                x.unweighedNominee = -1;
+                if (x.runners.size() + x.extraNominees.size() > target)
+                    x.extraNominees.resize(target > x.runners.size() ? target - x.runners.size() : 0);
+                for (int h = 0; h < static_cast<int>(w_.horses_.size()); ++h) {
+                    if (x.runners.size() + x.extraNominees.size() >= target) break;
+                    if (running.count(h) || std::count(x.extraNominees.begin(), x.extraNominees.end(), h)) continue;
+                    x.extraNominees.push_back(h);
+                }
+            }
         }
     }
 

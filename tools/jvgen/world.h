@@ -44,6 +44,19 @@ struct WorldOptions {
     // one whose weight is not set yet); 0: as drawn.
     int specialNominees = 0;
 
+    // Cases of the race card's compact pages, all on the last meeting day
+    // (0: none). Its last race has `lastRaceRunners` runners (2 to 18); its
+    // last special race, other than the first, `lastSpecialNominees`
+    // nominations, its runners among them (2 to 300); race `cardChangesRace`
+    // (1 to 12) of its last course has a jockey change and a start-time
+    // change announced after its card.
+    int lastRaceRunners = 0;
+    int lastSpecialNominees = 0;
+    int cardChangesRace = 0;
+
+    // The race card's world: three courses of twelve races a day, and the
+    // fixture race of 18 runners with 20 past runs each.
+    static WorldOptions raceCard(int firstYear, int lastYear, int daysPerYear);
     // About one year of the data service: 3,456 races and some 48,000 runners.
     static WorldOptions fullYear(int year, std::uint64_t seed = 1);
     // Throws std::invalid_argument when a value is out of range.
