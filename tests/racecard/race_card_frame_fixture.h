@@ -28,8 +28,9 @@ public:
         : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1260, 980), wxDEFAULT_FRAME_STYLE,
                       "main")
     {
-        // Printable tabs find the program's toolbar by its name.
-        new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName);
+        // Printable tabs find the program's toolbar by its name; the frame
+        // places it, so that the tabs still fill the rest.
+        SetToolBar(new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName));
         GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [this](wxAuiNotebookEvent& event) {
             event.Skip();
             const int sel = event.GetSelection();
