@@ -160,10 +160,6 @@ protected:
     // The shared ends of a run. A database that cannot be opened or read at
     // the start: 207 with its detail, Stopped.
     int dbConnectFailed(const IBPP::Exception& e);
-    // The data database with a page cache sized for bulk writing: with the
-    // engine's small default most of a set-up's time went into writing pages
-    // out one by one.
-    static IBPP::Database openJVDbForImport();
     // A database error at the end: the uncommitted work is rolled back, the
     // component closed, 207, Stopped.
     int endFailed(const IBPP::Exception& e);
