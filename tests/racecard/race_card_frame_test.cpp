@@ -10,6 +10,7 @@
 #include "race_card_frame.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_world.h"
+#include "screenshot.h"
 #include "test_support.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -231,22 +232,6 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
 }
 
-void saveScreenshot(wxWindow* window, const std::string& name)
-{
-    // The window's client area as the server shows it.
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size, 24);
-    {
-        wxMemoryDC dc(shot);
-        wxClientDC client(window);
-        dc.Blit(wxPoint(), size, &client, wxPoint());
-    }
-    const char* dir = std::getenv("KT_SHOT_DIR");
-    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
-}
-
 // Lets the X server show what the windows drew.
 void settle(wxWindow* window)
 {
@@ -264,12 +249,12 @@ TEST_F(RaceCardFrameTest, Screenshots)
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
     ASSERT_TRUE(toku && toku->IsBuilt());
     settle(parent);
-    saveScreenshot(parent, "racecard_tokubetsu.png");
+    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_tokubetsu.png"));
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
     ASSERT_EQ(parent->GetCurrentPage(), card);
     settle(parent);
-    saveScreenshot(parent, "racecard_18.png");
+    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_18.png"));
 }
 
 }  // namespace

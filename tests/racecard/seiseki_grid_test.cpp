@@ -8,6 +8,7 @@
 #include "race_card_frame_fixture.h"
 #include "seiseki_senreki_grid.h"
 #include "text_convert.h"
+#include "screenshot.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -244,17 +245,7 @@ void saveShot(wxWindow* window, const std::string& name)
         window->Update();
         wxMilliSleep(50);
     }
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size, 24);
-    {
-        wxMemoryDC dc(shot);
-        wxClientDC client(window);
-        dc.Blit(wxPoint(), size, &client, wxPoint());
-    }
-    const char* dir = std::getenv("KT_SHOT_DIR");
-    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(saveClientAreaShot(window, name));
 }
 
 TEST_F(SeisekiGridTest, ScreenshotResults)
@@ -276,3 +267,4 @@ TEST_F(SeisekiGridTest, ScreenshotResultsMemo)
 }
 
 }  // namespace
+

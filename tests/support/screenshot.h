@@ -10,9 +10,18 @@
 #include <filesystem>
 #include <string>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/window.h>
+
+inline bool saveShotFile(const wxBitmap& shot, const std::string& name)
+{
+    const char* dir = std::getenv("KT_SHOT_DIR");
+    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
+    std::filesystem::create_directories(folder);
+    return shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG);
+}
 
 inline bool saveScreenshot(wxWindow* window, const std::string& name)
 {
@@ -23,8 +32,18 @@ inline bool saveScreenshot(wxWindow* window, const std::string& name)
         wxMemoryDC dc(shot);
         dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
     }
-    const char* dir = std::getenv("KT_SHOT_DIR");
-    const std::string folder = dir && *dir ? dir : testHome() + "/shots";
-    std::filesystem::create_directories(folder);
-    return shot.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG);
+    return saveShotFile(shot, name);
+}
+
+// The window's client area as the server shows it.
+inline bool saveClientAreaShot(wxWindow* window, const std::string& name)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size, 24);
+    {
+        wxMemoryDC dc(shot);
+        wxClientDC client(window);
+        dc.Blit(wxPoint(), size, &client, wxPoint());
+    }
+    return saveShotFile(shot, name);
 }
