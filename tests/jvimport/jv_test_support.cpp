@@ -2,6 +2,7 @@
 
 #include "db_setup.h"
 #include "jv_data_row_import.h"
+#include "jvcode.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
 #include "record.h"
@@ -457,4 +458,13 @@ std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs
     }
     if (jvCount("jvsetup", "state<>2") > 0) return "a set-up did not complete";
     return {};
+}
+
+void loadCodeTablesFromJVDb()
+{
+    IBPP::Database db = openJVDb();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+    tr->Start();
+    loadJVCodeTable(db, tr);
+    tr->Commit();
 }

@@ -30,6 +30,9 @@ void putNum(std::string& record, int offset, int width, long long value);
 // spaces up to `width` bytes.
 void putKanji(std::string& record, int offset, int width, const std::string& utf8);
 
+// Loads the process's code tables from the test home's JV database.
+void loadCodeTablesFromJVDb();
+
 // One race: the key fields that RA and SE share.
 struct RaceKey {
     int year = 2021;

@@ -250,13 +250,7 @@ void setUp(RaceCardWorld& out)
     }
 
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
-    {
-        IBPP::Database db = openJVDb();
-        IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
-        tr->Start();
-        loadJVCodeTable(db, tr);
-        tr->Commit();
-    }
+    loadCodeTablesFromJVDb();
     const std::string dat = (std::filesystem::path(testHome()) / "DAT").string();
     const jvgen::IndexFilesOutcome index = jvgen::writeSampleIndexFiles(w, dat);
     if (!index.ok()) throw std::runtime_error("the index files of the world: " + index.error);

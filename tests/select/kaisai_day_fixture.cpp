@@ -148,13 +148,7 @@ void setUp()
     sql.push_back("UPDATE raceuma SET wakuban=0,umaban=0 WHERE umacode='" + std::string(kCheckedLast) + "'");
     jvExecute(sql);
 
-    {
-        IBPP::Database db = openJVDb();
-        IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
-        tr->Start();
-        loadJVCodeTable(db, tr);
-        tr->Commit();
-    }
+    loadCodeTablesFromJVDb();
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
     for (const char* table : {"check_uma", "yosou_sirusi", "uma_memo"}) sqlSubmit(std::string("DELETE FROM ") + table);
     sqlSubmit("INSERT INTO check_uma(umacode,id) VALUES(?,1)", std::string(kCheckedFirst));

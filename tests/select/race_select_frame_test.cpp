@@ -59,13 +59,7 @@ public:
         if (!day || !*day || !ready) return;
         int rc = 1;
         if (guiAvailable() && startIPCServer()) {
-            {
-                IBPP::Database db = openJVDb();
-                IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
-                tr->Start();
-                loadJVCodeTable(db, tr);
-                tr->Commit();
-            }
+            loadCodeTablesFromJVDb();
             auto* main = new TestMainWindow(wxSize(1260, 900));
             main->Show();
             RaceSelectFrame* f = openRaceSelectFrame(main, dateOf(day));

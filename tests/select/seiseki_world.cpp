@@ -223,13 +223,7 @@ const SeisekiWorld& seisekiWorld()
         auto* w = new SeisekiWorld;
         freshJVDatabase();
         if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
-        {
-            IBPP::Database db = openJVDb();
-            IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
-            tr->Start();
-            loadJVCodeTable(db, tr);
-            tr->Commit();
-        }
+        loadCodeTablesFromJVDb();
         installIndexFiles(testHome());
         loadSpeedIdxFiles();
         fill(*w);
