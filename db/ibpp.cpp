@@ -1,5 +1,6 @@
 // The client layer over Firebird's C API (ibase.h).
 #include "ibpp.h"
+#include "ibpp_tuning.h"
 
 #include <ibase.h>
 
@@ -111,6 +112,7 @@ public:
         if (!password_.empty()) dpb.string(isc_dpb_password, password_);
         dpb.string(isc_dpb_lc_ctype, "UTF8");
         dpb.integer(isc_dpb_sql_dialect, 3);
+        if (cacheBuffers_ > 0) dpb.integer(isc_dpb_num_buffers, cacheBuffers_);
         ISC_STATUS_ARRAY st;
         const std::string path = fullPath();
         isc_attach_database(st, 0, path.c_str(), &handle_, dpb.size(), dpb.data());
@@ -119,6 +121,7 @@ public:
 
     bool Connected() const override { return handle_ != 0; }
 
+    void setCacheBuffers(int pages) { cacheBuffers_ = pages; }
 
     void Disconnect() override
     {
@@ -170,6 +173,7 @@ private:
 
     std::string server_, name_, user_, password_;
     isc_db_handle handle_ = 0;
+    int cacheBuffers_ = 0;
     std::map<std::string, ISC_ARRAY_DESC> arrays_;
 };
 
@@ -1018,6 +1022,11 @@ Statement StatementFactory(Database db, Transaction tr, const std::string& sql)
     Statement st(std::make_shared<StatementImpl>(std::move(db), std::move(tr)));
     if (!sql.empty()) st->Prepare(sql);
     return st;
+}
+
+void SetCacheBuffers(Database& db, int pages)
+{
+    if (auto* impl = dynamic_cast<DatabaseImpl*>(db.get())) impl->setCacheBuffers(pages);
 }
 
 void ShutdownEngine()

@@ -1,5 +1,7 @@
 #include "jvimport_thread.h"
 
+#include "dbaccess.h"
+#include "ibpp_tuning.h"
 #include "jvlink_file.h"
 #include "text_convert.h"
 
@@ -149,6 +151,15 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
     s.code = code;
     s.message = lenientText(e.ErrorMessage().empty() ? e.what() : e.ErrorMessage());
     postProgress(s);
+}
+
+IBPP::Database JVImportThreadBase::openJVDbForImport()
+{
+    constexpr int kImportCachePages = 4096;  // 32 MB of 8 KB pages
+    IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
+    IBPP::SetCacheBuffers(db, kImportCachePages);
+    attachDb(db);
+    return db;
 }
 
 int JVImportThreadBase::dbConnectFailed(const IBPP::Exception& e)

@@ -160,6 +160,10 @@ protected:
     // The shared ends of a run. A database that cannot be opened or read at
     // the start: 207 with its detail, Stopped.
     int dbConnectFailed(const IBPP::Exception& e);
+    // The data database with a page cache sized for bulk writing: with the
+    // engine's default of 256 pages an acquisition read most index pages
+    // back from the file again and again.
+    static IBPP::Database openJVDbForImport();
     // A database error at the end: the uncommitted work is rolled back, the
     // component closed, 207, Stopped.
     int endFailed(const IBPP::Exception& e);

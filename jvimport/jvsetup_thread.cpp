@@ -64,7 +64,7 @@ int JVSetupThread::jvInit()
     specIds.clear();
     resumeFile.clear();
     try {
-        database = openJVDb();
+        database = openJVDbForImport();
         IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
         tr->Start();
         IBPP::Statement st = IBPP::StatementFactory(database, tr, "SELECT spec,startyear,resumefile FROM jvsetup WHERE state=1");

@@ -16,9 +16,11 @@ public:
     ~JVSetupThread() override;
 
     // A group is committed at the end of the file that reaches either limit
-    // since the last commit, and always at a spec's end or a stop.
-    static constexpr int kGroupMs = 500;
-    static constexpr long long kGroupRecords = 5000;
+    // since the last commit, and always at a spec's end or a stop. Every
+    // commit writes each page its group changed through to the disk, the
+    // indexes' pages each time again: larger groups write far fewer pages.
+    static constexpr int kGroupMs = 2000;
+    static constexpr long long kGroupRecords = 20000;
 
 protected:
     int jvInit() override;

@@ -22,7 +22,7 @@ int JVUpdateThread::jvInit()
     std::string fromTime;
     std::string specIds;
     try {
-        database = openJVDb();
+        database = openJVDbForImport();
         IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
         tr->Start();
         IBPP::Statement st =

@@ -1,0 +1,15 @@
+// Attachment settings beyond the common connection parameters, for the few
+// callers that need them.
+#pragma once
+
+#include "ibpp.h"
+
+namespace IBPP {
+
+// Page cache of one attachment, in pages, taken at its next Connect(). The
+// engine runs in Classic mode, where every attachment has a cache of its own
+// (256 pages unless told); a bulk writer with a larger one writes each page
+// out far less often. 0 leaves the engine's default.
+void SetCacheBuffers(Database& db, int pages);
+
+}  // namespace IBPP
