@@ -567,11 +567,17 @@ bool FileJVLink::loadFile(size_t index)
 {
     Run& r = *run_;
     r.data.clear();
-    std::ifstream in(r.files[index].path, std::ios::binary);
+    // One read into a buffer of the file's size: growing a string stream
+    // copied every file several times over.
+    std::ifstream in(r.files[index].path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    r.data = std::move(buf).str();
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return false;
+    r.data.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(r.data.data(), size)) {
+        r.data.clear();
+        return false;
+    }
     r.files[index].size = static_cast<long long>(r.data.size());
     return true;
 }
