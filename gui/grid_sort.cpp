@@ -46,7 +46,7 @@ GridHelper::~GridHelper()
     if (sorter) sorter->RemoveGridHelper(this);
     if (grid) {
         UnbindGrid();
-        if (destroyBound) grid->Unbind(wxEVT_DESTROY, &GridHelper::OnGridDestroy, this);
+        if (destroyBound) gridWindow->Unbind(wxEVT_DESTROY, &GridHelper::OnGridDestroy, this);
     }
 }
 
@@ -54,10 +54,11 @@ void GridHelper::Attach(wxGrid* g, wxGridStringTable* t, bool setup)
 {
     if (grid) {
         UnbindGrid();
-        if (destroyBound) grid->Unbind(wxEVT_DESTROY, &GridHelper::OnGridDestroy, this);
+        if (destroyBound) gridWindow->Unbind(wxEVT_DESTROY, &GridHelper::OnGridDestroy, this);
         destroyBound = false;
     }
     grid = g;
+    gridWindow = g;
     table = t;
     grid->SetTable(table, true, wxGrid::wxGridSelectCells);
     grid->Bind(wxEVT_DESTROY, &GridHelper::OnGridDestroy, this);
@@ -94,8 +95,9 @@ void GridHelper::SetupGrid()
     grid->SetRowLabelSize(1);
 
     if (!handlersBound) {
-        grid->GetGridWindow()->Bind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
-        grid->GetGridWindow()->Bind(wxEVT_SIZE, &GridHelper::OnGridSize, this);
+        cellWindow = grid->GetGridWindow();
+        cellWindow->Bind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
+        cellWindow->Bind(wxEVT_SIZE, &GridHelper::OnGridSize, this);
         for (const auto& type : kScrollEvents) grid->Bind(type, &GridHelper::OnGridScroll, this);
         grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridHelper::OnLabelLeftClick, this);
         handlersBound = true;
@@ -105,10 +107,10 @@ void GridHelper::SetupGrid()
 void GridHelper::UnbindGrid()
 {
     if (!handlersBound) return;
-    grid->GetGridWindow()->Unbind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
-    grid->GetGridWindow()->Unbind(wxEVT_SIZE, &GridHelper::OnGridSize, this);
-    for (const auto& type : kScrollEvents) grid->Unbind(type, &GridHelper::OnGridScroll, this);
-    grid->Unbind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridHelper::OnLabelLeftClick, this);
+    cellWindow->Unbind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
+    cellWindow->Unbind(wxEVT_SIZE, &GridHelper::OnGridSize, this);
+    for (const auto& type : kScrollEvents) gridWindow->Unbind(type, &GridHelper::OnGridScroll, this);
+    gridWindow->Unbind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridHelper::OnLabelLeftClick, this);
     handlersBound = false;
 }
 
@@ -116,6 +118,7 @@ void GridHelper::GridDestroyed()
 {
     UnbindGrid();
     grid = nullptr;
+    gridWindow = cellWindow = nullptr;
     table = nullptr;
     destroyBound = false;
     if (deleteWithGrid) delete this;
@@ -124,7 +127,7 @@ void GridHelper::GridDestroyed()
 void GridHelper::OnGridDestroy(wxWindowDestroyEvent& event)
 {
     event.Skip();
-    if (grid && event.GetEventObject() == grid) GridDestroyed();
+    if (gridWindow && event.GetEventObject() == gridWindow) GridDestroyed();
 }
 
 void GridHelper::BindGridDestroy()
@@ -265,7 +268,7 @@ void GridSorter::RemoveGridHelper(GridHelper* helper)
 void GridSorter::OnGridDestroyed(wxWindowDestroyEvent& event)
 {
     event.Skip();
-    auto it = helpers_.find(dynamic_cast<wxGrid*>(event.GetEventObject()));
+    auto it = helpers_.find(dynamic_cast<wxWindow*>(event.GetEventObject()));
     if (it == helpers_.end()) return;
     it->first->Unbind(wxEVT_GRID_COL_SORT, &GridSorter::OnSort, this);
     it->first->Unbind(wxEVT_DESTROY, &GridSorter::OnGridDestroyed, this);

@@ -192,6 +192,10 @@ private:
     bool handlersBound = false;
     bool deleteWithGrid = false;
     bool destroyBound = false;
+    // The grid as a window and its cell window, kept for unbinding while the
+    // grid is being destroyed, when it is no longer a wxGrid.
+    wxWindow* gridWindow = nullptr;
+    wxWindow* cellWindow = nullptr;
     GridSorter* sorter = nullptr;
     // Cleared when the controller goes, so that late calls do nothing.
     std::shared_ptr<bool> alive;
@@ -226,7 +230,9 @@ private:
     void OnSort(wxGridEvent& event);
     void OnGridDestroyed(wxWindowDestroyEvent& event);
 
-    std::map<wxGrid*, GridHelper*> helpers_;
+    // Keyed by the grid as a window: its destroy event comes when only that
+    // part of it is left.
+    std::map<wxWindow*, GridHelper*> helpers_;
     std::map<wxString, std::unique_ptr<GridSortComparer>> comparers_;
     std::unique_ptr<GridSortComparer> columnComparer_;  // per-column one, when current
     GridSortComparer* current_ = nullptr;
