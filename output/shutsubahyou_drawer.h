@@ -4,6 +4,7 @@
 #pragma once
 
 #include "odds_row.h"
+#include "page_text.h"
 #include "print_rows.h"
 #include "printing.h"
 
@@ -29,12 +30,12 @@ public:
     const PrintRows& Rows() const { return rows; }
 
     // Steps of a page, each (width-like value, height) in page units.
-    std::pair<double, double> DrawHeading(wxGraphicsContext* gc);
-    std::pair<double, double> DrawTitleRow(wxGraphicsContext* gc, double y);
-    std::pair<double, double> DrawRunnerRow(wxGraphicsContext* gc, size_t index, double y);
-    std::pair<double, double> DrawRaceLine(wxGraphicsContext* gc, int page);
-    std::pair<double, double> DrawContinuation(wxGraphicsContext* gc, double y, int page);
-    std::pair<double, double> DrawClosingBlock(wxGraphicsContext* gc, double y, double right);
+    std::pair<double, double> DrawHeading(PageCanvas& gc);
+    std::pair<double, double> DrawTitleRow(PageCanvas& gc, double y);
+    std::pair<double, double> DrawRunnerRow(PageCanvas& gc, size_t index, double y);
+    std::pair<double, double> DrawRaceLine(PageCanvas& gc, int page);
+    std::pair<double, double> DrawContinuation(PageCanvas& gc, double y, int page);
+    std::pair<double, double> DrawClosingBlock(PageCanvas& gc, double y, double right);
 
     // The texts of a run's cells, for the page and its checks.
     static wxString chakujunText(int kakutei);
@@ -46,7 +47,7 @@ public:
 
 private:
     bool RunDb(const std::function<void()>& body) const;
-    void DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& runner, size_t k, double x, double y, double rowH);
+    void DrawRunCell(PageCanvas& gc, const IBPP::Row& runner, size_t k, double x, double y, double rowH);
     double Scale() const;
 
     std::string racecode;
