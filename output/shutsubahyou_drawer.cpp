@@ -440,6 +440,29 @@ wxString ShutsubahyouDrawer::zougenText(int bataiju, int zougen, bool zougenNull
     return wxString::Format("(%+3d)", zougen);
 }
 
+wxString ShutsubahyouDrawer::levelText(int level, int standard)
+{
+    if (level != kNoIdx && standard != kNoIdx)
+        return wxString::Format("%3d / %3d (%3d)", level, standard, level - standard);
+    if (level != kNoIdx) return wxString::Format("%3d / --- (---)", level);
+    if (standard != kNoIdx) return wxString::Format("--- / %3d (---)", standard);
+    return "--- / --- (---)";
+}
+
+wxString ShutsubahyouDrawer::slowPaceText(int siba, int dirt)
+{
+    return siba != kNoIdx && dirt != kNoIdx ? wxString::Format("%3d / %3d", siba, dirt) : wxString("--- / ---");
+}
+
+wxString ShutsubahyouDrawer::senkoText(float average, float classIdx)
+{
+    if (average != -9999.0f && classIdx != -9999.0f)
+        return wxString::Format("%2.02f (%2.02f) = %2.02f", average, classIdx, average - classIdx);
+    if (average != -9999.0f) return wxString::Format("%2.02f (--.--) = --.--", average);
+    if (classIdx != -9999.0f) return wxString::Format("--.-- (%2.02f) = --.--", classIdx);
+    return "--.-- (--.--) = --.--";
+}
+
 int ShutsubahyouDrawer::printedAge(int barei, const std::string& umacode, const std::string& code)
 {
     if (barei != 0) return barei;
@@ -769,26 +792,13 @@ std::pair<double, double> ShutsubahyouDrawer::DrawClosingBlock(PageCanvas& gc, d
     const std::string jouken = getText(r, rac::kJouken), grade = getText(r, rac::kGrade);
     const int L = rows.eval.measures.raceLevel;
     const int S = getLevelIdx(place, track, kigou, jouken, grade);
-    wxString level;
-    if (L != kNoIdx && S != kNoIdx) level = wxString::Format("%3d / %3d (%3d)", L, S, L - S);
-    else if (L != kNoIdx) level = wxString::Format("%3d / --- (---)", L);
-    else if (S != kNoIdx) level = wxString::Format("--- / %3d (---)", S);
-    else level = "--- / --- (---)";
-    const wxString slow = slowPace.siba != kNoIdx && slowPace.dirt != kNoIdx
-                              ? wxString::Format("%3d / %3d", slowPace.siba, slowPace.dirt)
-                              : wxString("--- / ---");
-    const wxString line1 = "LEVEL " + level + u8("　SLOW ") + slow;
+    const wxString line1 = "LEVEL " + levelText(L, S) + u8("　SLOW ") + slowPaceText(slowPace.siba, slowPace.dirt);
     text(gc, line1, 6, y + 2);
     const double y2 = static_cast<int>(y + 2 + ext(gc, line1).y + 2);
     const float A = rows.eval.measures.senkoAve;
     const float C = getClassIdxForDistance(place, getText(r, rac::kShubetsu), track, kigou, jouken, grade,
                                            getInt(r, rac::kKyori));
-    wxString senko;
-    if (A != -9999.0f && C != -9999.0f) senko = wxString::Format("%2.02f (%2.02f) = %2.02f", A, C, A - C);
-    else if (A != -9999.0f) senko = wxString::Format("%2.02f (--.--) = --.--", A);
-    else if (C != -9999.0f) senko = wxString::Format("--.-- (%2.02f) = --.--", C);
-    else senko = "--.-- (--.--) = --.--";
-    text(gc, u8("先行指数平均 ") + senko, 6, y2);
+    text(gc, u8("先行指数平均 ") + senkoText(A, C), 6, y2);
     const wxString footer = wxString("Printed by Kelvo Tarly ") + KT_VERSION_TEXT;
     text(gc, footer, static_cast<int>(right - ext(gc, footer).x - 2), y + 2);
     return {static_cast<int>(right * s), static_cast<int>((y2 + 2) * s)};

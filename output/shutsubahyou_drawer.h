@@ -41,6 +41,12 @@ public:
     static wxString chakujunText(int kakutei);
     static wxString tsuukajunText(const std::string& tsuukajun);
     static wxString zougenText(int bataiju, int zougen, bool zougenNull);
+    // The closing block: race level against the standard, the slow-pace
+    // thresholds (turf / dirt), the senko average against the class; "---"
+    // or "--.--" for what is missing.
+    static wxString levelText(int level, int standard);
+    static wxString slowPaceText(int siba, int dirt);
+    static wxString senkoText(float average, float classIdx);
     // barei, or for 0 the race's year minus the birth year of the horse code
     // (0 when the code holds none).
     static int printedAge(int barei, const std::string& umacode, const std::string& racecode);
