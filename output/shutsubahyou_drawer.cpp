@@ -48,29 +48,30 @@ bool on(const char* key, long def) { return getUserSettingLong(key, def) == 1; }
 double px(double points, double s) { return points * 96.0 * s / 72.0; }
 
 struct Fonts {
-    wxGraphicsContext* gc;
+    PageCanvas& gc;
     double s;
     void set(double points, const wxColour& c = *wxBLACK, int flags = wxFONTFLAG_DEFAULT) const
     {
-        gc->SetFont(pageFont(gc, kGothic, px(points, s), c, flags));
+        gc.SetFont(kGothic, px(points, s), c, flags);
     }
 };
 
 constexpr double kBase = 10, kLarge = 12, kSmall = 8, kRow = 7;
 
-PageTextSize ext(wxGraphicsContext* gc, const wxString& t) { return pageTextExtent(gc, t); }
+PageTextSize ext(PageCanvas& gc, const wxString& t) { return gc.Extent(t); }
+wxString fitText(const wxString& t, PageCanvas& gc, double width) { return gc.Fit(t, width); }
 
-void text(wxGraphicsContext* gc, const wxString& t, double x, double y) { gc->DrawText(t, x, y); }
+void text(PageCanvas& gc, const wxString& t, double x, double y) { gc->DrawText(t, x, y); }
 // Right-aligned so that it ends at `right`.
-void textRight(wxGraphicsContext* gc, const wxString& t, double right, double y)
+void textRight(PageCanvas& gc, const wxString& t, double right, double y)
 {
     gc->DrawText(t, right - ext(gc, t).x, y);
 }
-void textCentre(wxGraphicsContext* gc, const wxString& t, double left, double width, double y)
+void textCentre(PageCanvas& gc, const wxString& t, double left, double width, double y)
 {
     gc->DrawText(t, left + (width - ext(gc, t).x) / 2, y);
 }
-void rule(wxGraphicsContext* gc, double x1, double y1, double x2, double y2, double width = 1)
+void rule(PageCanvas& gc, double x1, double y1, double x2, double y2, double width = 1)
 {
     gc->SetPen(wxPen(*wxBLACK, static_cast<int>(width)));
     gc->StrokeLine(x1, y1, x2, y2);
@@ -187,10 +188,11 @@ int ShutsubahyouDrawer::GetPageCount() const
     return pageCount;
 }
 
-bool ShutsubahyouDrawer::DrawPage(wxGraphicsContext* gc, int page)
+bool ShutsubahyouDrawer::DrawPage(wxGraphicsContext* context, int page)
 {
-    if (!loaded || !gc || dbFailed) return false;
+    if (!loaded || !context || dbFailed) return false;
     return RunDb([&] {
+        PageCanvas gc(context);
         const int count = GetPageCount();
         gc->SetPen(*wxBLACK_PEN);
         Fonts{gc, Scale()}.set(kBase);
@@ -241,7 +243,7 @@ bool ShutsubahyouDrawer::DrawPage(wxGraphicsContext* gc, int page)
     });
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawHeading(wxGraphicsContext* gc)
+std::pair<double, double> ShutsubahyouDrawer::DrawHeading(PageCanvas& gc)
 {
     const double s = Scale();
     const Fonts f{gc, s};
@@ -339,7 +341,7 @@ std::pair<double, double> ShutsubahyouDrawer::DrawHeading(wxGraphicsContext* gc)
     return {x + g + ext(gc, lowerText).x, H};
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawTitleRow(wxGraphicsContext* gc, double y)
+std::pair<double, double> ShutsubahyouDrawer::DrawTitleRow(PageCanvas& gc, double y)
 {
     const double s = Scale();
     const Fonts f{gc, s};
@@ -438,6 +440,29 @@ wxString ShutsubahyouDrawer::zougenText(int bataiju, int zougen, bool zougenNull
     return wxString::Format("(%+3d)", zougen);
 }
 
+wxString ShutsubahyouDrawer::levelText(int level, int standard)
+{
+    if (level != kNoIdx && standard != kNoIdx)
+        return wxString::Format("%3d / %3d (%3d)", level, standard, level - standard);
+    if (level != kNoIdx) return wxString::Format("%3d / --- (---)", level);
+    if (standard != kNoIdx) return wxString::Format("--- / %3d (---)", standard);
+    return "--- / --- (---)";
+}
+
+wxString ShutsubahyouDrawer::slowPaceText(int siba, int dirt)
+{
+    return siba != kNoIdx && dirt != kNoIdx ? wxString::Format("%3d / %3d", siba, dirt) : wxString("--- / ---");
+}
+
+wxString ShutsubahyouDrawer::senkoText(float average, float classIdx)
+{
+    if (average != -9999.0f && classIdx != -9999.0f)
+        return wxString::Format("%2.02f (%2.02f) = %2.02f", average, classIdx, average - classIdx);
+    if (average != -9999.0f) return wxString::Format("%2.02f (--.--) = --.--", average);
+    if (classIdx != -9999.0f) return wxString::Format("--.-- (%2.02f) = --.--", classIdx);
+    return "--.-- (--.--) = --.--";
+}
+
 int ShutsubahyouDrawer::printedAge(int barei, const std::string& umacode, const std::string& code)
 {
     if (barei != 0) return barei;
@@ -445,7 +470,7 @@ int ShutsubahyouDrawer::printedAge(int barei, const std::string& umacode, const 
     return born > 0 ? std::atoi(code.substr(0, 4).c_str()) - born : 0;
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(wxGraphicsContext* gc, size_t index, double y)
+std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(PageCanvas& gc, size_t index, double y)
 {
     const double s = Scale();
     const Fonts f{gc, s};
@@ -498,23 +523,23 @@ std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(wxGraphicsContext* g
     const wxString sexAge = age > 0 ? wxString::Format("%s%d", sex, age) : sex;
     const double sexW = ext(gc, sexAge).x;
     textRight(gc, sexAge, hr, ly);
-    text(gc, fitTextToWidth(getWx(u, rc::kFName), gc, 150 * s - sexW - 8), hl, ly);
+    text(gc, fitText(getWx(u, rc::kFName), gc, 150 * s - sexW - 8), hl, ly);
     ly += ext(gc, sexAge).y + 1;
     f.set(kLarge, *wxBLACK, wxFONTFLAG_BOLD);
-    const wxString name = fitTextToWidth(getWx(u, rc::kUmaname), gc, 150 * s - 4);
+    const wxString name = fitText(getWx(u, rc::kUmaname), gc, 150 * s - 4);
     text(gc, name, hl, ly);
     ly += ext(gc, u8("馬")).y + 1;
     f.set(kRow);
-    const wxString dam = fitTextToWidth(getWx(u, rc::kMName), gc, 150 * s - 4);
+    const wxString dam = fitText(getWx(u, rc::kMName), gc, 150 * s - 4);
     text(gc, dam, hl, ly);
     const double damEnd = hl + ext(gc, dam).x + 2;
-    const wxString damSire = "(" + fitTextToWidth(getWx(u, rc::kMFName), gc, hr - damEnd - ext(gc, "()").x) + ")";
+    const wxString damSire = "(" + fitText(getWx(u, rc::kMFName), gc, hr - damEnd - ext(gc, "()").x) + ")";
     text(gc, damSire, damEnd, ly);
     ly += ext(gc, u8("馬")).y + 1;
     const wxString coat = wx(getJVCodeKeiro(getText(u, rc::kKeiro)).name1) + " "
                           + wx(getJVCodeUmaKigou(getText(u, rc::kUmaKigou)).name1);
     text(gc, coat, hl, ly);
-    textRight(gc, fitTextToWidth(getWx(u, rc::kBreederName), gc, 150 * s - ext(gc, coat).x - 2 - 15), hr, ly);
+    textRight(gc, fitText(getWx(u, rc::kBreederName), gc, 150 * s - ext(gc, coat).x - 2 - 15), hr, ly);
     ly += ext(gc, u8("馬")).y + 1;
     const std::string counts = getText(u, rc::kChakuKaisuu);
     auto count = [&](int i) {
@@ -549,7 +574,7 @@ std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(wxGraphicsContext* g
     ly += lineH + 1;
     textCentre(gc, wx(getJVCodeTouzai(getText(u, rc::kTouzai)).name1), jl, jw, ly);
     ly += lineH + 1;
-    textCentre(gc, fitTextToWidth(getWx(u, rc::kOwnerName), gc, jw - 4), jl, jw, ly);
+    textCentre(gc, fitText(getWx(u, rc::kOwnerName), gc, jw - 4), jl, jw, ly);
     ly += lineH;
     const auto runsIt = rows.pastRuns.find(umacode);
     const bool hasRuns = runsIt != rows.pastRuns.end() && !runsIt->second.empty();
@@ -586,7 +611,7 @@ std::pair<double, double> ShutsubahyouDrawer::DrawRunnerRow(wxGraphicsContext* g
     return {sl + sw - 4, R};
 }
 
-void ShutsubahyouDrawer::DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& runner, size_t k, double X, double y,
+void ShutsubahyouDrawer::DrawRunCell(PageCanvas& gc, const IBPP::Row& runner, size_t k, double X, double y,
                                      double rowH)
 {
     const double s = Scale();
@@ -706,7 +731,7 @@ void ShutsubahyouDrawer::DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& run
     x = X + 2 + 40 * s + ext(gc, futan).x + 2;
     const wxString a1 = getWx(run, pc::kAite1Name), a2 = getWx(run, pc::kAite2Name);
     const wxString names = a2.empty() ? a1 : a1.Left(4) + "|" + a2.Left(4);
-    text(gc, fitTextToWidth(names, gc, right - 2 - x), x, ly);
+    text(gc, fitText(names, gc, right - 2 - x), x, ly);
 
     // Line 6.
     ly += lh;
@@ -734,7 +759,7 @@ void ShutsubahyouDrawer::DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& run
     rule(gc, right, y, right, y + rowH, longRest ? 2 : 1);
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawRaceLine(wxGraphicsContext* gc, int page)
+std::pair<double, double> ShutsubahyouDrawer::DrawRaceLine(PageCanvas& gc, int page)
 {
     const double s = Scale();
     Fonts{gc, s}.set(kLarge);
@@ -746,7 +771,7 @@ std::pair<double, double> ShutsubahyouDrawer::DrawRaceLine(wxGraphicsContext* gc
     return {static_cast<int>((e.x + 2) * s), static_cast<int>((e.y + 6) * s)};
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawContinuation(wxGraphicsContext* gc, double y, int page)
+std::pair<double, double> ShutsubahyouDrawer::DrawContinuation(PageCanvas& gc, double y, int page)
 {
     const double s = Scale();
     Fonts{gc, s}.set(kLarge);
@@ -756,7 +781,7 @@ std::pair<double, double> ShutsubahyouDrawer::DrawContinuation(wxGraphicsContext
     return {static_cast<int>((e.x + 2) * s), static_cast<int>((e.y + 2) * s)};
 }
 
-std::pair<double, double> ShutsubahyouDrawer::DrawClosingBlock(wxGraphicsContext* gc, double y, double right)
+std::pair<double, double> ShutsubahyouDrawer::DrawClosingBlock(PageCanvas& gc, double y, double right)
 {
     const double s = Scale();
     Fonts{gc, s}.set(kSmall);
@@ -767,26 +792,13 @@ std::pair<double, double> ShutsubahyouDrawer::DrawClosingBlock(wxGraphicsContext
     const std::string jouken = getText(r, rac::kJouken), grade = getText(r, rac::kGrade);
     const int L = rows.eval.measures.raceLevel;
     const int S = getLevelIdx(place, track, kigou, jouken, grade);
-    wxString level;
-    if (L != kNoIdx && S != kNoIdx) level = wxString::Format("%3d / %3d (%3d)", L, S, L - S);
-    else if (L != kNoIdx) level = wxString::Format("%3d / --- (---)", L);
-    else if (S != kNoIdx) level = wxString::Format("--- / %3d (---)", S);
-    else level = "--- / --- (---)";
-    const wxString slow = slowPace.siba != kNoIdx && slowPace.dirt != kNoIdx
-                              ? wxString::Format("%3d / %3d", slowPace.siba, slowPace.dirt)
-                              : wxString("--- / ---");
-    const wxString line1 = "LEVEL " + level + u8("　SLOW ") + slow;
+    const wxString line1 = "LEVEL " + levelText(L, S) + u8("　SLOW ") + slowPaceText(slowPace.siba, slowPace.dirt);
     text(gc, line1, 6, y + 2);
     const double y2 = static_cast<int>(y + 2 + ext(gc, line1).y + 2);
     const float A = rows.eval.measures.senkoAve;
     const float C = getClassIdxForDistance(place, getText(r, rac::kShubetsu), track, kigou, jouken, grade,
                                            getInt(r, rac::kKyori));
-    wxString senko;
-    if (A != -9999.0f && C != -9999.0f) senko = wxString::Format("%2.02f (%2.02f) = %2.02f", A, C, A - C);
-    else if (A != -9999.0f) senko = wxString::Format("%2.02f (--.--) = --.--", A);
-    else if (C != -9999.0f) senko = wxString::Format("--.-- (%2.02f) = --.--", C);
-    else senko = "--.-- (--.--) = --.--";
-    text(gc, u8("先行指数平均 ") + senko, 6, y2);
+    text(gc, u8("先行指数平均 ") + senkoText(A, C), 6, y2);
     const wxString footer = wxString("Printed by Kelvo Tarly ") + KT_VERSION_TEXT;
     text(gc, footer, static_cast<int>(right - ext(gc, footer).x - 2), y + 2);
     return {static_cast<int>(right * s), static_cast<int>((y2 + 2) * s)};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "odds_row.h"
+#include "page_text.h"
 #include "print_rows.h"
 #include "printing.h"
 
@@ -29,24 +30,30 @@ public:
     const PrintRows& Rows() const { return rows; }
 
     // Steps of a page, each (width-like value, height) in page units.
-    std::pair<double, double> DrawHeading(wxGraphicsContext* gc);
-    std::pair<double, double> DrawTitleRow(wxGraphicsContext* gc, double y);
-    std::pair<double, double> DrawRunnerRow(wxGraphicsContext* gc, size_t index, double y);
-    std::pair<double, double> DrawRaceLine(wxGraphicsContext* gc, int page);
-    std::pair<double, double> DrawContinuation(wxGraphicsContext* gc, double y, int page);
-    std::pair<double, double> DrawClosingBlock(wxGraphicsContext* gc, double y, double right);
+    std::pair<double, double> DrawHeading(PageCanvas& gc);
+    std::pair<double, double> DrawTitleRow(PageCanvas& gc, double y);
+    std::pair<double, double> DrawRunnerRow(PageCanvas& gc, size_t index, double y);
+    std::pair<double, double> DrawRaceLine(PageCanvas& gc, int page);
+    std::pair<double, double> DrawContinuation(PageCanvas& gc, double y, int page);
+    std::pair<double, double> DrawClosingBlock(PageCanvas& gc, double y, double right);
 
     // The texts of a run's cells, for the page and its checks.
     static wxString chakujunText(int kakutei);
     static wxString tsuukajunText(const std::string& tsuukajun);
     static wxString zougenText(int bataiju, int zougen, bool zougenNull);
+    // The closing block: race level against the standard, the slow-pace
+    // thresholds (turf / dirt), the senko average against the class; "---"
+    // or "--.--" for what is missing.
+    static wxString levelText(int level, int standard);
+    static wxString slowPaceText(int siba, int dirt);
+    static wxString senkoText(float average, float classIdx);
     // barei, or for 0 the race's year minus the birth year of the horse code
     // (0 when the code holds none).
     static int printedAge(int barei, const std::string& umacode, const std::string& racecode);
 
 private:
     bool RunDb(const std::function<void()>& body) const;
-    void DrawRunCell(wxGraphicsContext* gc, const IBPP::Row& runner, size_t k, double x, double y, double rowH);
+    void DrawRunCell(PageCanvas& gc, const IBPP::Row& runner, size_t k, double x, double y, double rowH);
     double Scale() const;
 
     std::string racecode;

@@ -293,14 +293,9 @@ TEST(NavigraphPage, BlueLineAndItsCaptionNoGreenWithoutThreshold)
         d.model.loaded = true;
         d.model.slowPaceThreshold = kNoIdx;
         d.Layout(wxSize(800, 600));
-        wxBitmap bitmap(800, 600, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
-            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-            ASSERT_TRUE(d.DrawPage(gc.get(), 1));
-        }
+        bool ok = false;
+        const wxBitmap bitmap = drawPageOnWhite(d, wxSize(800, 600), ok);
+        ASSERT_TRUE(ok);
         const wxImage img = bitmap.ConvertToImage();
         const int y = static_cast<int>(d.Top() + c.row * d.Unit());
         const int x = static_cast<int>(d.Margin() + 2.5 * d.Unit());

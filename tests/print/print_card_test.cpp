@@ -12,18 +12,6 @@
 
 using namespace print_test;
 
-namespace {
-
-ShutsubahyouDrawer* addCard(MyPrintout& printout, const std::string& racecode, bool tokubetsu)
-{
-    auto d = std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);
-    ShutsubahyouDrawer* raw = d.get();
-    printout.AddDrawer(std::move(d));
-    return raw;
-}
-
-}  // namespace
-
 TEST(PrintCard, PageCountsFromTheNominationsPrinted)
 {
     const SpecialRaces& s = specialRaces();
@@ -195,21 +183,30 @@ TEST(PrintCard, NothingColouredWithoutColour)
     REQUIRE_GUI();
     raceCardWorld();
     clearUserMarks();
-    setUserSettingLong("PrintingUseColour", 0);
-    MyPrintout printout;
-    addCard(printout, raceCardWorld().fixtureRace, false);
-    bool ok = false;
-    const wxBitmap page = renderPage(printout, 1, kA4, &ok);
-    setUserSettingLong("PrintingUseColour", 1);
-    ASSERT_TRUE(ok);
-    const wxImage img = page.ConvertToImage();
-    int coloured = 0;
-    for (int y = 0; y < img.GetHeight(); y += 2)
-        for (int x = 0; x < img.GetWidth(); x += 2) {
-            const int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 40) ++coloured;
-        }
-    EXPECT_EQ(coloured, 0);
+    // The same page in colour has its frame fills, tinted indices and odds: the count below sees them.
+    struct Case {
+        long useColour;
+        const char* shot;
+    };
+    for (const Case c : {Case{1, "print_card_colour.png"}, Case{0, "print_card_no_colour.png"}}) {
+        setUserSettingLong("PrintingUseColour", c.useColour);
+        MyPrintout printout;
+        addCard(printout, raceCardWorld().fixtureRace, false);
+        bool ok = false;
+        const wxBitmap page = renderPage(printout, 1, kA4, &ok);
+        setUserSettingLong("PrintingUseColour", 1);
+        ASSERT_TRUE(ok);
+        savePng(page, c.shot);
+        const wxImage img = page.ConvertToImage();
+        int coloured = 0;
+        for (int y = 0; y < img.GetHeight(); y += 2)
+            for (int x = 0; x < img.GetWidth(); x += 2) {
+                const int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 40) ++coloured;
+            }
+        if (c.useColour) EXPECT_GT(coloured, 1000);
+        else EXPECT_EQ(coloured, 0);
+    }
 }
 
 TEST(PrintCard, SpecialEntryPagesImages)

@@ -8,6 +8,7 @@
 #include "message_service.h"
 #include "printing.h"
 #include "race_card_world.h"
+#include "shutsubahyou_drawer.h"
 #include "test_support.h"
 #include "user_setting.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 namespace print_test {
@@ -44,6 +46,26 @@ inline std::vector<std::string> worldHorses(int count)
     return codes;
 }
 
+// The inserts of a special-entry race on `kaisaibi` (yyyy-mm-dd) nominating
+// the horses in order (names トウロクバ1...).
+inline std::vector<std::string> specialRaceSql(const std::string& code, const std::string& kaisaibi, int racenum,
+                                               const std::vector<std::string>& horses, int touroku)
+{
+    std::vector<std::string> sql;
+    sql.push_back(std::string("INSERT INTO tokubetsu(racecode,data_kubun,kaisaibi,place,kai,nichi,racenum,"
+                              "rn_hondai,rn_3,kaizi,grade,shubetsu,kigou,juuryou_shubetsu,jouken,kyori,track,"
+                              "karisaku,touroku_tousuu) VALUES('")
+                  + code + "','1','" + kaisaibi + "','05',1,4," + std::to_string(racenum)
+                  + ",'ニューイヤーステークス','ニュー',12,'C','13','A01','4','999',1600,'11','A '," + std::to_string(touroku)
+                  + ")");
+    for (size_t i = 0; i < horses.size(); ++i)
+        sql.push_back(std::string("INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,kigou,sex,touzai,"
+                                  "trainer_code,trainer_name,futan) VALUES('")
+                      + code + "','" + horses[i] + "'," + std::to_string(i + 1) + ",'トウロクバ" + std::to_string(i + 1)
+                      + "','00','1','1','00001','調教師'," + (i % 2 ? "560" : "0") + ")");
+    return sql;
+}
+
 inline const SpecialRaces& specialRaces()
 {
     static const SpecialRaces races = [] {
@@ -55,18 +77,8 @@ inline const SpecialRaces& specialRaces()
         auto add = [&](int nominations, int touroku) {
             char code[13];
             std::snprintf(code, sizeof code, "20240113%02d%02d", 5, raceNo++);
-            sql.push_back(std::string("INSERT INTO tokubetsu(racecode,data_kubun,kaisaibi,place,kai,nichi,racenum,"
-                                      "rn_hondai,rn_3,kaizi,grade,shubetsu,kigou,juuryou_shubetsu,jouken,kyori,track,"
-                                      "karisaku,touroku_tousuu) VALUES('")
-                          + code + "','1','2024-01-13','05',1,4," + std::to_string(raceNo - 1)
-                          + ",'ニューイヤーステークス','ニュー',12,'C','13','A01','4','999',1600,'11','A '," + std::to_string(touroku)
-                          + ")");
-            for (int i = 0; i < nominations; ++i)
-                sql.push_back(std::string("INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,kigou,sex,touzai,"
-                                          "trainer_code,trainer_name,futan) VALUES('")
-                              + code + "','" + horses[static_cast<size_t>(i)] + "'," + std::to_string(i + 1)
-                              + ",'トウロクバ" + std::to_string(i + 1) + "','00','1','1','00001','調教師',"
-                              + (i % 2 ? "560" : "0") + ")");
+            const std::vector<std::string> some(horses.begin(), horses.begin() + nominations);
+            for (std::string& q : specialRaceSql(code, "2024-01-13", raceNo - 1, some, touroku)) sql.push_back(std::move(q));
             return std::string(code);
         };
         for (int n : {18, 19, 37, 38, 58}) s.byCount[n] = add(n, n);
@@ -113,6 +125,29 @@ inline wxBitmap renderPage(MyPrintout& printout, int page, const wxSize& size = 
     const bool drawn = renderPrintoutPage(printout, page, bitmap);
     if (ok) *ok = drawn;
     return bitmap;
+}
+
+// Page 1 of the drawer straight onto a white bitmap of `size`, unscaled.
+inline wxBitmap drawPageOnWhite(Drawer& drawer, const wxSize& size, bool& ok)
+{
+    wxBitmap bitmap(size.x, size.y, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    ok = drawer.DrawPage(gc.get(), 1);
+    gc.reset();
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// Adds a printed card to the printout; the printout owns it.
+inline ShutsubahyouDrawer* addCard(MyPrintout& printout, const std::string& racecode, bool tokubetsu)
+{
+    auto d = std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);
+    ShutsubahyouDrawer* raw = d.get();
+    printout.AddDrawer(std::move(d));
+    return raw;
 }
 
 inline std::string shotDir()
