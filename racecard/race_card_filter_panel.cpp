@@ -4,6 +4,7 @@
 #include "dbaccess.h"
 #include "ipc_items.h"
 #include "kani_pages.h"
+#include "navigraph_source.h"
 #include "race_card_page_parts.h"
 #include "text_convert.h"
 #include "ui_style.h"
@@ -34,11 +35,14 @@ enum FilterId {
 };
 
 bool fontDenma() { return getUserSettingLong("FontDenma", 0) != 0; }
-int stripHeight() { return static_cast<int>(26 * getUiScale(fontDenma())); }
 
 int boxIndex(const wxComboBox* box) { return std::max(0, box->GetSelection()); }
 
 }  // namespace
+
+int cardStripHeight() { return static_cast<int>(26 * getUiScale(fontDenma())); }
+
+int navigraphGridWidth(bool tokubetsu) { return static_cast<int>((tokubetsu ? 435 : 525) * getUiScale(fontDenma())); }
 
 CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviGridWidth)
 {
@@ -95,10 +99,22 @@ void ShutsubahyouFrame::FilterPanel::Set(const KakosouFilterValues& v)
     boxes.at(kBoxPeriod)->SetSelection(v.period);
 }
 
+void ShutsubahyouFrame::FilterPanel::FitControls()
+{
+    // GTK draws a box's button and text wider than the classic widths, and
+    // knows how wide only once the panel is shown in the card's font: the
+    // boxes and labels grow to their widest text at every layout.
+    for (wxWindow* control : bar->GetChildren()) {
+        control->InvalidateBestSize();
+        const int best = control->GetBestSize().x;
+        if (control->GetSize().x < best) control->SetSize(best, control->GetSize().y);
+    }
+}
+
 void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
 {
     filter_ = std::make_unique<FilterPanel>();
-    const int strip = stripHeight();
+    const int strip = cardStripHeight();
     auto* bar = new wxToolBar(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, strip),
                               wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
     filter_->bar = bar;
@@ -140,6 +156,7 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
     bar->AddSeparator();
     bar->AddCheckTool(kToolKesiUma, u8("消し馬を非表示にする"), wxNullBitmap);
     bar->Realize();
+    filter_->FitControls();
     bar->ToggleTool(kToolKesiUma, model_.HidesKesiUma());
 
     const auto filter = [this](wxCommandEvent&) { runReportingDbError([&] { OnKakosouFilter(); }); };
@@ -166,6 +183,7 @@ void ShutsubahyouFrame::OnKakosouFilter()
         standardHelper_->GetGrid()->ForceRefresh();
     }
     if (GridKaniPageBase* kani = KaniHelper(1); kani && kani->GetGrid()) kani->GetGrid()->ForceRefresh();
+    if (navigraph_) navigraph_->Window()->Refresh();
 }
 
 void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
@@ -184,7 +202,8 @@ void ShutsubahyouFrame::LayoutStandardPage()
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageStandard || !standardHelper_) return;
     wxGrid* grid = standardHelper_->GetGrid();
     if (!grid || !filter_) return;
-    const CardPageRects r = cardPageRects(kPageStandard, grid->GetParent()->GetClientSize(), stripHeight(), 0);
+    const CardPageRects r = cardPageRects(kPageStandard, grid->GetParent()->GetClientSize(), cardStripHeight(), 0);
+    filter_->FitControls();
     if (filter_->bar->GetParent() == grid->GetParent()) filter_->bar->SetSize(r.filter);
     grid->SetSize(r.grid);
 }
@@ -194,16 +213,26 @@ void ShutsubahyouFrame::LayoutKaniPage()
     GridKaniPageBase* kani = KaniHelper(1);
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != 1 || !kani || !kani->GetGrid() || !filter_) return;
     wxWindow* page = kani->GetGrid()->GetParent();
-    const CardPageRects r = cardPageRects(1, page->GetClientSize(), stripHeight(), 0);
+    const CardPageRects r = cardPageRects(1, page->GetClientSize(), cardStripHeight(), 0);
     for (wxWindow* child : page->GetChildren())
         if (child->GetName() == "toolbar" && child != filter_->bar) child->SetSize(r.toolbar);
+    filter_->FitControls();
     if (filter_->bar->GetParent() == page) filter_->bar->SetSize(r.filter);
     kani->GetGrid()->SetSize(r.grid);
 }
 
 void ShutsubahyouFrame::LayoutNavigraphPage()
 {
-    // The navigraph page's grid, toolbar and drawing come with the navigraph; cardPageRects(2, ...) places them.
+    if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageNavigraph || !navigraphPage_ || !navigraphGrid_
+        || !navigraphTools_ || !filter_)
+        return;
+    const CardPageRects r = cardPageRects(kPageNavigraph, navigraphPage_->GetClientSize(), cardStripHeight(),
+                                          navigraphGridWidth(model_.IsTokubetsu()));
+    filter_->FitControls();
+    if (filter_->bar->GetParent() == navigraphPage_) filter_->bar->SetSize(r.filter);
+    navigraphGrid_->SetSize(r.grid);
+    navigraphTools_->SetSize(r.optionBar);
+    if (navigraph_) navigraph_->Window()->SetSize(r.drawing);
 }
 
 void ShutsubahyouFrame::OnGridMotionVuxPopup(wxMouseEvent& event)

@@ -302,6 +302,11 @@ public:
     // The navigraph panel of page 2, nullptr until the page is shown.
     NavigraphView* Navigraph() const { return navigraph_; }
     wxGrid* NavigraphGrid() const { return navigraphGrid_; }
+    // Page 2's panel and its line toolbar (tools 185 to 191), nullptr until the page is shown.
+    wxWindow* NavigraphPagePanel() const { return navigraphPage_; }
+    wxToolBar* NavigraphToolBar() const { return navigraphTools_; }
+    // Stores the seven line switches and repaints the navigraph.
+    void OnNavigraphOption(wxCommandEvent& event);
     // A double click in the panel: the results page of the past race under the mouse.
     void OnNavigraphDClick(const wxPoint& pos);
 
@@ -343,6 +348,7 @@ private:
     // A memo item of one of its horses or its race: the visible compact page refreshes its marks.
     void RefreshKaniMarks();
 
+    void BuildNavigraphPage(wxWindow* placeholder);
     void ShowNavigraphPage(wxWindow* holder);
     void OnNavigraphGridMotion(wxMouseEvent& event);
 
@@ -377,6 +383,8 @@ private:
     wxGridCellCoords vuxCell_{-1, -1};  // the standard grid's cell of the last tooltip
     NavigraphView* navigraph_ = nullptr;  // a child window of page 2
     wxGrid* navigraphGrid_ = nullptr;
+    wxWindow* navigraphPage_ = nullptr;
+    wxToolBar* navigraphTools_ = nullptr;
 };
 
 // The only opener of race cards: activates the card of the race and mode

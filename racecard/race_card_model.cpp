@@ -61,12 +61,14 @@ const char* const kRunnersTokubetsu =
     "u.m_hanshoku_name,u.mf_hanshoku_name,u.mm_hanshoku_name,NULL AS kakutei,NULL AS ijou,NULL AS souha_time,NULL "
     "AS chakusa,NULL AS tsuukajun,NULL AS last_3f,NULL AS kakutoku_honshoukin,NULL AS kakutoku_fukashoukin,NULL AS "
     "timesa FROM tokubetsuuma ru LEFT JOIN uma u ON u.umacode=ru.umacode WHERE racecode=? ORDER BY renban";
+// "||''" keeps the engine off the race code's range: the field's few horses
+// are found by their code, not every earlier race probed for them.
 const char* const kPastRuns =
     "SELECT r.racecode,r.kaisaibi,umacode,rn_3,jouken,grade,track,kyori,touroku_tousuu,siba_joutai,dirt_joutai,"
     "wakuban,umaban,kakutei,nyuusen,souha_time,last_3f,ijou,blinker,jockey_code,jockey_name,tsuukajun,futan,"
     "keiryou_funou,bataiju,zougen,tanshou_odds,tanshou_ninkijun,timesa,ru.record_kubun FROM raceuma ru INNER JOIN "
-    "race r ON r.racecode=ru.racecode WHERE %s  AND ru.racecode<? AND ru.umacode IN(?...) ORDER BY ru.racecode "
-    "DESC";
+    "race r ON r.racecode=ru.racecode WHERE %s  AND ru.racecode||''<? AND ru.umacode IN(?...) ORDER BY "
+    "ru.racecode DESC";
 const char* const kKesiUma = "SELECT umacode FROM yosou_sirusi WHERE racecode=? AND id=-9999";
 
 }  // namespace racecard_sql

@@ -43,6 +43,8 @@ struct ShutsubahyouFrame::FilterPanel {
     KakosouFilterValues Values() const;
     // Sets the controls as a user would (tests and the reset).
     void Set(const KakosouFilterValues& values);
+    // Widens boxes and labels narrower than their texts.
+    void FitControls();
 };
 
 // The rectangles of a page's parts at client size (w, h) with strip height
@@ -51,3 +53,6 @@ struct CardPageRects {
     wxRect filter, toolbar, grid, optionBar, drawing;
 };
 CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviGridWidth);
+// The strip height of pages 0 to 3 and the navigraph page's grid width, at the screen's and the card's font scale.
+int cardStripHeight();
+int navigraphGridWidth(bool tokubetsu);

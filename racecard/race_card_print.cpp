@@ -1,15 +1,20 @@
-// The card's printing and its navigraph page: the panel of the output
-// library (through its opener) above a grid of the runners, the highlight of
-// the horse under the mouse and the past race under a double click.
+// The card's printing and its navigraph page: a grid of the runners beside
+// the output library's panel (through its opener) under the line toolbar, the
+// highlight of the horse under the mouse and the past race under a double click.
 #include "db_error_report.h"
 #include "dbaccess.h"
 #include "mdi_child.h"
 #include "navigraph_source.h"
 #include "openers.h"
-#include "race_card_frame.h"
+#include "race_card_page_parts.h"
 #include "text_convert.h"
+#include "user_setting.h"
 
+#include <iterator>
+
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -48,33 +53,77 @@ bool ShutsubahyouFrame::CreateDrawer(MyPrintout* printout)
     return true;
 }
 
-void ShutsubahyouFrame::ShowNavigraphPage(wxWindow* holder)
+namespace {
+
+// The line tools of page 2 and the settings they switch; each is on only at exactly 1.
+struct NaviLineTool {
+    int id;
+    const char* label;
+    const char* key;
+    long defaultValue;
+};
+constexpr NaviLineTool kNaviLineTools[] = {
+    {185, "前走", "DenmaNavigraphZensou1", 1},
+    {186, "2前走", "DenmaNavigraphZensou2", 1},
+    {187, "3前走", "DenmaNavigraphZensou3", 0},
+    {188, "4前走", "DenmaNavigraphZensou4", 0},
+    {189, "5前走", "DenmaNavigraphZensou5", 0},
+    {190, "前3-5走 ペーストップ5", "DenmaNavigraphPaceTop5", 0},
+    {191, "前3-5走 上がりトップ5", "DenmaNavigraphAgariTop5", 0},
+};
+
+}  // namespace
+
+void ShutsubahyouFrame::BuildNavigraphPage(wxWindow* placeholder)
 {
-    if (!navigraph_) {
-        navigraph_ = opener::createNavigraphPanel(holder, model_.IsTokubetsu());
-        if (!navigraph_) return;
+    auto* page = new wxScrolledWindow(placeholder, wxID_ANY, wxPoint(0, 0), placeholder->GetClientSize(),
+                                      wxHSCROLL | wxVSCROLL, "panel");
+    navigraphPage_ = page;
+    page->Bind(wxEVT_SIZE, &ShutsubahyouFrame::OnPageSize, this);
+    navigraph_ = opener::createNavigraphPanel(page, model_.IsTokubetsu());
+    if (navigraph_) {
         navigraph_->SetFilteredRuns(&model_.KakosouFilterKeys());
         navigraph_->Window()->Bind(wxEVT_LEFT_DCLICK,
                                    [this](wxMouseEvent& event) { OnNavigraphDClick(event.GetPosition()); });
-        navigraphGrid_ = new wxGrid(holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-        navigraphGrid_->CreateGrid(0, 2);
-        navigraphGrid_->SetColLabelValue(0, u8("馬番"));
-        navigraphGrid_->SetColLabelValue(1, u8("馬名"));
-        navigraphGrid_->SetColSize(1, 160);
-        navigraphGrid_->HideRowLabels();
-        navigraphGrid_->EnableEditing(false);
-        navigraphGrid_->SetMinSize(wxSize(-1, 80));
-        navigraphGrid_->GetGridWindow()->Bind(wxEVT_MOTION, &ShutsubahyouFrame::OnNavigraphGridMotion, this);
-        navigraphGrid_->GetGridWindow()->Bind(wxEVT_LEAVE_WINDOW,
-                                              [this](wxMouseEvent& event) {
-                                                  if (navigraph_) navigraph_->SetHighlight({});
-                                                  event.Skip();
-                                              });
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(navigraph_->Window(), 3, wxEXPAND);
-        sizer->Add(navigraphGrid_, 1, wxEXPAND);
-        holder->SetSizer(sizer);
     }
+    navigraphGrid_ = new wxGrid(page, wxID_ANY, wxPoint(0, cardStripHeight()), wxDefaultSize, wxWANTS_CHARS, "grid");
+    navigraphGrid_->CreateGrid(0, 2);
+    navigraphGrid_->SetColLabelValue(0, u8("馬番"));
+    navigraphGrid_->SetColLabelValue(1, u8("馬名"));
+    navigraphGrid_->SetColSize(1, 160);
+    navigraphGrid_->HideRowLabels();
+    navigraphGrid_->EnableEditing(false);
+    navigraphGrid_->SetDoubleBuffered(true);
+    navigraphGrid_->GetGridWindow()->Bind(wxEVT_MOTION, &ShutsubahyouFrame::OnNavigraphGridMotion, this);
+    navigraphGrid_->GetGridWindow()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        if (navigraph_) navigraph_->SetHighlight({});
+        event.Skip();
+    });
+
+    navigraphTools_ = new wxToolBar(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
+    navigraphTools_->SetToolBitmapSize(wxSize(0, 0));
+    for (const NaviLineTool& t : kNaviLineTools)
+        navigraphTools_->AddCheckTool(t.id, u8(t.label), wxNullBitmap);
+    navigraphTools_->Realize();
+    for (const NaviLineTool& t : kNaviLineTools)
+        navigraphTools_->ToggleTool(t.id, getUserSettingLong(t.key, t.defaultValue) == 1);
+    // Handled here: the card's own tools share no ids with these.
+    navigraphTools_->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnNavigraphOption, this, kNaviLineTools[0].id,
+                          std::end(kNaviLineTools)[-1].id);
+
+    if (!filter_) BuildFilterToolBar(page);
+    auto* holderSizer = new wxBoxSizer(wxVERTICAL);
+    holderSizer->Add(page, 1, wxEXPAND);
+    placeholder->SetSizer(holderSizer);
+    placeholder->Layout();
+}
+
+void ShutsubahyouFrame::ShowNavigraphPage(wxWindow* holder)
+{
+    if (holder->GetChildren().empty()) BuildNavigraphPage(holder);
+    PlaceFilterPanel(navigraphPage_);
+    LayoutNavigraphPage();
     const auto& runners = model_.Runners();
     if (navigraphGrid_->GetNumberRows() > 0) navigraphGrid_->DeleteRows(0, navigraphGrid_->GetNumberRows());
     navigraphGrid_->AppendRows(static_cast<int>(runners.size()));
@@ -83,8 +132,18 @@ void ShutsubahyouFrame::ShowNavigraphPage(wxWindow* holder)
         navigraphGrid_->SetCellValue(row, 0, wxString::Format("%d", model_.DisplayUmaban(runners[i])));
         navigraphGrid_->SetCellValue(row, 1, ibppGetWxString(runners[i], runner_col::kUmaname));
     }
-    runReportingDbError([&] { navigraph_->Fill(navigraphSource(model_)); });
-    holder->Layout();
+    if (navigraph_) runReportingDbError([&] { navigraph_->Fill(navigraphSource(model_)); });
+}
+
+void ShutsubahyouFrame::OnNavigraphOption(wxCommandEvent&)
+{
+    if (!navigraphTools_) return;
+    runReportingDbError([&] {
+        for (const NaviLineTool& t : kNaviLineTools)
+            setUserSettingLong(t.key, navigraphTools_->GetToolState(t.id) ? 1 : 0);
+    });
+    // The drawer reads the switches as it draws.
+    if (navigraph_) navigraph_->Window()->Refresh();
 }
 
 void ShutsubahyouFrame::OnNavigraphGridMotion(wxMouseEvent& event)

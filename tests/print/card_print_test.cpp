@@ -6,8 +6,12 @@
 #include "print_test_support.h"
 #include "race_card_frame.h"
 #include "race_card_frame_fixture.h"
+#include "screenshot.h"
 #include "shutsubahyou_drawer.h"
+#include "user_setting.h"
 #include "window_openers.h"
+
+#include <wx/utils.h>
 
 
 using namespace print_test;
@@ -37,7 +41,9 @@ TEST_F(CardPrintTest, NavigraphPageHighlightsPrintsAndOpensThePastRace)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->Drawer().model.loaded);
     EXPECT_EQ(card->NavigraphGrid()->GetNumberRows(), static_cast<int>(card->Model().Runners().size()));
-    EXPECT_GT(panel->GetSize().y, card->NavigraphGrid()->GetSize().y);  // the chart above a smaller grid
+    // The chart right of the grid, under the line toolbar.
+    EXPECT_EQ(panel->GetPosition().x, card->NavigraphGrid()->GetRect().GetRight() + 1);
+    EXPECT_EQ(panel->GetPosition().y, card->NavigraphToolBar()->GetRect().GetBottom() + 1);
 
     // The mouse over the grid's third row highlights its horse; leaving empties it.
     wxWindow* cells = card->NavigraphGrid()->GetGridWindow();
@@ -97,3 +103,25 @@ TEST_F(CardPrintTest, OtherPagesPrintTheRaceCard)
     renderPage(printout, 1, kA4, &ok);
     EXPECT_TRUE(ok);
 }
+
+// The navigraph page as the user sees it, with its line toolbar; one capture per test.
+class CardNavigraphShot : public CardPrintTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(CardNavigraphShot, PageWithItsToolbar)
+{
+    setUserSettingLong("FontDenma", GetParam());
+    setUserSettingLong("DenmaNavigraphZensou3", 1);
+    ShutsubahyouFrame* card = open(raceCardWorld().fixtureRace, kPageNavigraph);
+    ASSERT_TRUE(card && card->IsBuilt() && card->NavigraphToolBar());
+    for (int i = 0; i < 20; ++i) {
+        pumpEvents(2);
+        parent->Update();
+        wxMilliSleep(50);
+    }
+    EXPECT_TRUE(card->NavigraphToolBar()->GetToolState(187));
+    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_navigraph_large.png" : "racecard_navigraph.png"));
+    setUserSettingLong("DenmaNavigraphZensou3", 0);
+    setUserSettingLong("FontDenma", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, CardNavigraphShot, ::testing::Values(0L, 1L));

@@ -1,0 +1,178 @@
+// The race card's navigraph page: its line toolbar and the switches it
+// stores, and where the page puts its filter panel, grid, toolbar and chart.
+// A stand-in panel counts the repaints the card asks for.
+#include "dbaccess.h"
+#include "ipc_item_log.h"
+#include "layout_check.h"
+#include "navigraph_source.h"
+#include "openers.h"
+#include "race_card_frame_fixture.h"
+#include "race_card_page_parts.h"
+#include "ui_style.h"
+#include "user_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+class CountingNavigraph : public wxPanel, public NavigraphView {
+public:
+    explicit CountingNavigraph(wxWindow* parent) : wxPanel(parent, wxID_ANY) { last = this; }
+    ~CountingNavigraph() override
+    {
+        if (last == this) last = nullptr;
+    }
+    wxWindow* Window() override { return this; }
+    void Fill(const NavigraphSource&) override {}
+    void SetHighlight(const std::string&) override {}
+    void SetFilteredRuns(const std::set<std::string>*) override {}
+    std::string PastRaceAt(const wxPoint&) override { return {}; }
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override
+    {
+        ++repaints;
+        wxPanel::Refresh(eraseBackground, rect);
+    }
+    int repaints = 0;
+    static inline CountingNavigraph* last = nullptr;
+};
+
+const char* const kLineKeys[7] = {"DenmaNavigraphZensou1", "DenmaNavigraphZensou2", "DenmaNavigraphZensou3",
+                                  "DenmaNavigraphZensou4", "DenmaNavigraphZensou5", "DenmaNavigraphPaceTop5",
+                                  "DenmaNavigraphAgariTop5"};
+
+class NavigraphPageTest : public RaceCardFrameTest {
+protected:
+    void SetUp() override
+    {
+        RaceCardFrameTest::SetUp();
+        opener::registerNavigraphPanel([](wxWindow* p, bool) { return new CountingNavigraph(p); });
+    }
+    void TearDown() override
+    {
+        setUserSettingLong("FontDenma", 0);
+        for (int i = 0; i < 7; ++i) setUserSettingLong(kLineKeys[i], i < 2 ? 1 : 0);
+        RaceCardFrameTest::TearDown();
+    }
+    ShutsubahyouFrame* openNavigraph(const std::string& race, bool tokubetsu = false)
+    {
+        if (auto* old = dynamic_cast<ShutsubahyouFrame*>(
+                wxWindow::FindWindowByName(shutsubahyouWindowName(race, tokubetsu), parent))) {
+            old->Close(true);
+            pump();
+        }
+        ShutsubahyouFrame* card = open(race, kPageNavigraph, tokubetsu);
+        if (card) card->SetSize(wxSize(1200, 800));
+        pump();
+        return card;
+    }
+};
+
+TEST_F(NavigraphPageTest, LineToolsShowTheSwitchesAndStoreAllSeven)
+{
+    struct Case {
+        const char* name;
+        long values[7];  // -100: no row, the default counts
+        bool toggled[7];
+    };
+    const Case cases[] = {
+        {"defaults", {-100, -100, -100, -100, -100, -100, -100}, {true, true, false, false, false, false, false}},
+        {"only exactly 1 is on", {2, 1, 1, 0, -1, 1, 1}, {false, true, true, false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 7; ++i) {
+            if (c.values[i] == -100) sqlSubmit("DELETE FROM user_setting WHERE id=?", std::string(kLineKeys[i]));
+            else setUserSettingLong(kLineKeys[i], c.values[i]);
+        }
+        clearUserSettingCache();
+        ShutsubahyouFrame* card = openNavigraph(world->fixtureRace);
+        ASSERT_TRUE(card && card->NavigraphToolBar());
+        wxToolBar* tools = card->NavigraphToolBar();
+        ASSERT_EQ(tools->GetToolsCount(), 7u);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(tools->GetToolState(185 + i), c.toggled[i]) << 185 + i;
+        EXPECT_EQ(tools->FindById(190)->GetLabel(), wxString::FromUTF8("前3-5走 ペーストップ5"));
+
+        // One change stores every switch as 1 or 0 and repaints; nothing is sent.
+        ASSERT_NE(CountingNavigraph::last, nullptr);
+        const int repaints = CountingNavigraph::last->repaints;
+        ItemLog log;
+        tools->ToggleTool(188, true);
+        wxCommandEvent event(wxEVT_TOOL, 188);
+        card->OnNavigraphOption(event);
+        pump();
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(getUserSettingLong(kLineKeys[i], -5), i == 3 || c.toggled[i] ? 1 : 0) << kLineKeys[i];
+        EXPECT_GT(CountingNavigraph::last->repaints, repaints);
+        EXPECT_TRUE(log.items.empty());
+    }
+}
+
+TEST_F(NavigraphPageTest, GridBesideToolbarAndChartBelowTheFilterAtEitherFontSize)
+{
+    struct Case {
+        long fontDenma;
+        bool tokubetsu;
+        int gridWidth;  // at 96 dpi
+    };
+    const Case cases[] = {{0, false, 525}, {1, false, 525}, {0, true, 435}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontDenma * 10 + c.tokubetsu);
+        setUserSettingLong("FontDenma", c.fontDenma);
+        ShutsubahyouFrame* card =
+            openNavigraph(c.tokubetsu ? world->tokubetsuRace : world->fixtureRace, c.tokubetsu);
+        ASSERT_TRUE(card && card->NavigraphPagePanel() && card->Filter());
+        const double scale = getUiScale(c.fontDenma != 0);
+        const int h = static_cast<int>(26 * scale), g = static_cast<int>(c.gridWidth * scale);
+        wxWindow* page = card->NavigraphPagePanel();
+        const wxSize client = page->GetClientSize();
+        ASSERT_GT(client.x, g);
+        EXPECT_EQ(card->Filter()->bar->GetParent(), page);
+        EXPECT_EQ(card->Filter()->bar->GetRect(), wxRect(0, 0, client.x, h));
+        EXPECT_EQ(card->NavigraphGrid()->GetRect(), wxRect(0, h, g, client.y - h));
+        EXPECT_EQ(card->NavigraphToolBar()->GetRect(), wxRect(g, h, client.x - g, h));
+        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, 2 * h, client.x - g, client.y - 2 * h));
+
+        // The page follows its size; back on the standard card the filter panel goes with it.
+        card->SetSize(wxSize(1100, 700));
+        pump();
+        const wxSize smaller = page->GetClientSize();
+        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, 2 * h, smaller.x - g, smaller.y - 2 * h));
+        card->Notebook()->SetSelection(0);
+        pump();
+        EXPECT_NE(card->Filter()->bar->GetParent(), page);
+        card->Notebook()->SetSelection(2);
+        pump();
+        EXPECT_EQ(card->Filter()->bar->GetParent(), page);
+    }
+}
+
+// The filter panel's boxes and labels show their widest text whole, at either
+// font size. Their height is the panel's (GTK would like a box 35 pixels high).
+TEST_F(RaceCardFrameTest, FilterControlsAreNotClippedInWidth)
+{
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(world->fixtureRace);
+        ASSERT_TRUE(card && card->Filter());
+        for (int page : {0, 1, 0}) {
+            card->Notebook()->SetSelection(page);
+            pump();
+            for (wxWindow* control : card->Filter()->bar->GetChildren()) {
+                control->InvalidateBestSize();
+                EXPECT_GE(control->GetSize().x, control->GetBestSize().x)
+                    << layout_check::describe(control) << " " << layout_check::sizeText(control->GetSize()) << " for "
+                    << layout_check::sizeText(control->GetBestSize());
+            }
+        }
+        EXPECT_EQ(card->Filter()->boxes.size(), 7u);
+    }
+    setUserSettingLong("FontDenma", 0);
+}
+
+}  // namespace
