@@ -29,18 +29,18 @@ const char* const SeisekiIchiranRaceItemCreater::RaceUmaSQL =
     "SELECT racecode,umacode,wakuban,umaban,umaname,sex,barei,jockey_name,jockey_code,trainer_name,trainer_code,"
     "touzai,futan,jockey_minarai,kakutei,ijou,souha_time,last_3f,tsuukajun,tanshou_odds,tanshou_ninkijun FROM "
     "raceuma WHERE kaisaibi=? AND place=? AND ( data_kubun BETWEEN '3' AND '7' )";
+// "||''" keeps the engine off the race code's range: the field's horses are
+// found by their code, not every earlier race probed for them.
 const char* const SeisekiIchiranRaceItemCreater::KakoSQL =
     "SELECT ru.racecode,r.touroku_tousuu,track,shubetsu,kyori,umacode,umaban,wakuban,futan,kakutei,ijou,souha_time,"
-    "last_3f,tsuukajun FROM raceuma ru INNER JOIN race r ON r.racecode=ru.racecode WHERE ru.racecode<? AND "
+    "last_3f,tsuukajun FROM raceuma ru INNER JOIN race r ON r.racecode=ru.racecode WHERE ru.racecode||''<? AND "
     "ru.umacode IN( ?... ) AND ( ru.data_kubun='7' %s ) ORDER BY umacode ASC,ru.racecode DESC";
 const char* const SeisekiIchiranRaceItemCreater::HaraimodosiInfoSQL =
-    "SELECT fuseiritsu_flags , tokubarai_flags, henkan_flags, henkan_umaban, henkan_wakuban, henkan_douwaku FROM "
-    "haraimodosiinfo WHERE racecode=?";
+    "SELECT fuseiritsu_flags , tokubarai_flags, henkan_flags, henkan_umaban, henkan_wakuban, henkan_douwaku, racecode "
+    "FROM haraimodosiinfo WHERE racecode IN(?...)";
 const char* const SeisekiIchiranRaceItemCreater::HaraimodosiSQL =
-    "SELECT sikibetsu,umaban,haraimodosi,ninkijun,sort_order,is_douchaku FROM haraimodosi WHERE racecode=? ORDER BY "
-    "sikibetsu,sort_order";
-const char* const SeisekiIchiranRaceItemCreater::KakuteiCountSQL =
-    "SELECT count(*) FROM race WHERE kaisaibi=? AND place=? AND data_kubun BETWEEN '6' AND '7'";
+    "SELECT sikibetsu,umaban,haraimodosi,ninkijun,sort_order,is_douchaku,racecode FROM haraimodosi WHERE racecode "
+    "IN(?...) ORDER BY racecode,sikibetsu,sort_order";
 
 namespace {
 
@@ -238,29 +238,74 @@ void GridSeisekiIchiranSenrekiHelper::SetupGrid()
     grid->ForceRefresh();
 }
 
+namespace {
+
+// Marks of the races (column 3 the horse, 4 the race).
+std::vector<IBPP::Row> readMarks(const std::vector<std::string>& racecodes)
+{
+    return sqlExecuteList<DbId::User>("SELECT s.id,m.sirusi,s.umacode,s.racecode FROM yosou_sirusi s INNER JOIN "
+                                      "yosou_sirusi_master m ON s.id=m.id WHERE s.racecode IN(?...)",
+                                      racecodes);
+}
+
+// Check lists of the horses (column 4 the horse).
+std::vector<IBPP::Row> readChecks(const std::vector<std::string>& umacodes)
+{
+    return sqlExecuteList<DbId::User>("SELECT cu.id,m.name,m.color,cu.umacode FROM check_uma cu INNER JOIN "
+                                      "check_uma_master m ON cu.id=m.id WHERE cu.umacode IN(?...)",
+                                      umacodes);
+}
+
+std::vector<std::string> distinctCodes(const std::vector<IBPP::Row>& rows, int col)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> out;
+    for (const IBPP::Row& r : rows)
+        if (seen.insert(ibppGet<std::string>(r, col)).second) out.push_back(ibppGet<std::string>(r, col));
+    return out;
+}
+
+}  // namespace
+
+SeisekiIchiranRaceItemCreater::CourseReads SeisekiIchiranRaceItemCreater::ReadCourse(
+    const std::vector<IBPP::Row>& races, const std::vector<IBPP::Row>& runners)
+{
+    CourseReads out;
+    const std::vector<std::string> racecodes = distinctCodes(races, 1);
+    for (const IBPP::Row& r : sqlExecuteList<DbId::JV>(HaraimodosiInfoSQL, racecodes))
+        out.payoutInfo.emplace(ibppGet<std::string>(r, 7), r);  // a race's first row, as its own read took
+    for (const IBPP::Row& r : sqlExecuteList<DbId::JV>(HaraimodosiSQL, racecodes))
+        out.payouts[ibppGet<std::string>(r, 7)].push_back(r);
+    for (const IBPP::Row& r : readMarks(racecodes)) out.marks[ibppGet<std::string>(r, 4)][ibppGet<std::string>(r, 3)] = r;
+    for (const IBPP::Row& r : readChecks(distinctCodes(runners, 2))) out.checks[ibppGet<std::string>(r, 4)] = r;
+    return out;
+}
+
 void GridSeisekiIchiranSenrekiHelper::LoadMarksAndChecks()
 {
     marks.clear();
     const std::string racecode = raceRow ? ibppGet<std::string>(raceRow, 1) : std::string();
-    for (const IBPP::Row& r : sqlExecute<DbId::User>("SELECT s.id,m.sirusi,s.umacode FROM yosou_sirusi s INNER JOIN "
-                                                     "yosou_sirusi_master m ON s.id=m.id WHERE s.racecode=?",
-                                                     racecode))
-        marks[ibppGet<std::string>(r, 3)] = r;
+    for (const IBPP::Row& r : readMarks({racecode})) marks[ibppGet<std::string>(r, 3)] = r;
     checks.clear();
     std::vector<std::string> codes;
     for (const IBPP::Row& r : rows) codes.push_back(ibppGet<std::string>(r, 2));
-    for (const IBPP::Row& r : sqlExecuteList<DbId::User>("SELECT cu.id,m.name,m.color,cu.umacode FROM check_uma cu "
-                                                         "INNER JOIN check_uma_master m ON cu.id=m.id WHERE "
-                                                         "cu.umacode IN(?...)",
-                                                         codes))
-        checks[ibppGet<std::string>(r, 4)] = r;
+    for (const IBPP::Row& r : readChecks(codes)) checks[ibppGet<std::string>(r, 4)] = r;
+}
+
+void GridSeisekiIchiranSenrekiHelper::SetMarksAndChecks(std::map<std::string, IBPP::Row> raceMarks,
+                                                        std::map<std::string, IBPP::Row> horseChecks)
+{
+    marks = std::move(raceMarks);
+    checks = std::move(horseChecks);
+    marksGiven_ = true;
 }
 
 void GridSeisekiIchiranSenrekiHelper::LoadRows()
 {
     if (table->GetNumberRows() > 0) grid->DeleteRows(0, table->GetNumberRows());
     grid->AppendRows(static_cast<int>(rows.size()));
-    LoadMarksAndChecks();
+    if (marksGiven_) marksGiven_ = false;
+    else LoadMarksAndChecks();
     const std::string racecode = ibppGet<std::string>(raceRow, 1);
     const JVCodeTrackRecord track = getJVCodeTrack(ibppGet<std::string>(raceRow, 11));
     const int kyori = ibppGet<int>(raceRow, 12);

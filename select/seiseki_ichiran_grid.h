@@ -25,15 +25,27 @@ struct SeisekiIchiranRaceItemCreater {
     // Past runs of the listed horses before the race: the race code, then the
     // horse codes as a list; "%s" takes the stage filter.
     static const char* const KakoSQL;
+    // Payout flags and payouts of the listed races (race codes as a list);
+    // the race code is the last column.
     static const char* const HaraimodosiInfoSQL;
     static const char* const HaraimodosiSQL;
-    static const char* const KakuteiCountSQL;
 
     static void LoadRaces(const IBPP::Date& kaisaibi, const std::string& place, std::vector<IBPP::Row>& races,
                           std::vector<IBPP::Row>& runners);
+    // What the races of a course read together, one query each rather than
+    // each race its own: payouts and marks by race code, check lists by
+    // horse code.
+    struct CourseReads {
+        std::map<std::string, IBPP::Row> payoutInfo;
+        std::map<std::string, std::vector<IBPP::Row>> payouts;
+        std::map<std::string, std::map<std::string, IBPP::Row>> marks;  // race code, horse code
+        std::map<std::string, IBPP::Row> checks;
+    };
+    static CourseReads ReadCourse(const std::vector<IBPP::Row>& races, const std::vector<IBPP::Row>& runners);
     // Fills `panel` with the race's header line, results grid and payouts,
     // and starts its past-run worker. `runners` are the race's own rows.
-    static void CreateRaceItem(wxWindow* panel, const IBPP::Row& race, const std::vector<IBPP::Row>& runners);
+    static void CreateRaceItem(wxWindow* panel, const IBPP::Row& race, const std::vector<IBPP::Row>& runners,
+                               const CourseReads& reads);
 
     class KakosouGetter;
 };
@@ -96,6 +108,9 @@ public:
     // Horse name, jockey and trainer open their profiles.
     void OnCellAction(int row, int col) override;
     void LoadMarksAndChecks();
+    // Marks and checks read with the course's: the next LoadRows takes them
+    // instead of reading its own.
+    void SetMarksAndChecks(std::map<std::string, IBPP::Row> raceMarks, std::map<std::string, IBPP::Row> horseChecks);
     // The rank column from a worker's summaries.
     void SetRankLetters(const UmaIdxSummaryMap& summaries);
 
@@ -112,4 +127,5 @@ private:
     std::map<std::string, IBPP::Row> marks;
     std::map<std::string, IBPP::Row> checks;
     std::shared_ptr<GridSeisekiIchiranSenrekiHelper*> self_;
+    bool marksGiven_ = false;
 };

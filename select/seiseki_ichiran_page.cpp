@@ -12,6 +12,7 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/button.h>
@@ -75,16 +76,18 @@ void SeisekiIchiranRaceItemCreater::LoadRaces(const IBPP::Date& kaisaibi, const 
 }
 
 void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::Row& race,
-                                                   const std::vector<IBPP::Row>& runners)
+                                                   const std::vector<IBPP::Row>& runners, const CourseReads& reads)
 {
     const bool large = getUserSettingLong("FontDenmaSelect", 0) != 0;
     const std::string racecode = ibppGet<std::string>(race, 1);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* header = new wxBoxSizer(wxHORIZONTAL);
-    const wxFont headerFont = scaledFont(panel->GetFont());
+    // The header texts take the larger font from the panel as they are
+    // made: set on each afterwards, it measures every text twice.
+    const wxFont panelFont = panel->GetFont();
+    panel->SetFont(scaledFont(panelFont));
     auto addText = [&](const wxString& text) {
         auto* t = new wxStaticText(panel, wxID_ANY, text);
-        t->SetFont(headerFont);
         header->Add(t, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, 4);
         return t;
     };
@@ -103,6 +106,7 @@ void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::
         getBabaJoutai(track, ibppGet<std::string>(race, 14), ibppGet<std::string>(race, 15)).name1));
     addText(wxString::Format(u8("%d頭"), ibppGet<int>(race, 17)));
     addText(seisekiIchiranPostTime(ibppGet<IBPP::Timestamp>(race, 16)));
+    panel->SetFont(panelFont);
     auto* open = new wxButton(panel, wxID_ANY, u8("開く"), wxDefaultPosition, wxSize(50, 26));
     open->Bind(wxEVT_BUTTON, [panel, racecode](wxCommandEvent&) {
         MDIParentEx* parent = findMDIParentFrame(panel);
@@ -120,18 +124,22 @@ void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::
     helper->rows = runners;
     sortByChakujun(helper->rows.begin(), helper->rows.end());
     helper->SetRaceRow(race);
+    const auto raceMarks = reads.marks.find(racecode);
+    helper->SetMarksAndChecks(raceMarks == reads.marks.end() ? std::map<std::string, IBPP::Row>() : raceMarks->second,
+                              reads.checks);
     helper->LoadRows();
     grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, [helper](wxGridEvent& e) { helper->OnCellAction(e.GetRow(), e.GetCol()); });
     grid->SetMinSize(grid->GetBestSize());
     sizer->Add(grid, 0, 0);
 
-    const std::vector<IBPP::Row> info = sqlExecute<DbId::JV>(HaraimodosiInfoSQL, racecode);
-    const std::vector<IBPP::Row> payouts = sqlExecute<DbId::JV>(HaraimodosiSQL, racecode);
+    const auto info = reads.payoutInfo.find(racecode);
+    const auto payouts = reads.payouts.find(racecode);
     auto* view = new HaraimodosiView(panel, wxID_ANY);
     view->SetFont(createDefaultFont(large));
     view->SetLargeFont(large);
     view->columnCount = 2;
-    view->SetData(info.empty() ? IBPP::Row() : info.front(), payouts, true);
+    view->SetData(info == reads.payoutInfo.end() ? IBPP::Row() : info->second,
+                  payouts == reads.payouts.end() ? std::vector<IBPP::Row>() : payouts->second, true);
     sizer->Add(view, 0, wxALIGN_CENTER);
 
     panel->SetSizer(sizer);
@@ -157,10 +165,14 @@ void SeisekiIchiranPage::ShowSeisekiIchiranPage(bool force)
 {
     if (data_ && !force) return;
     // Read first: a failed query leaves the page as it was.
-    const int kakutei =
-        ibppGet<int>(sqlExecute<DbId::JV>(SeisekiIchiranRaceItemCreater::KakuteiCountSQL, kaisaibi_, place_).front(), 1);
     auto data = std::make_shared<SeisekiIchiranPageData>();
     SeisekiIchiranRaceItemCreater::LoadRaces(kaisaibi_, place_, data->races, data->runners);
+    data->reads = SeisekiIchiranRaceItemCreater::ReadCourse(data->races, data->runners);
+    // The races with final results are among those read.
+    const int kakutei = static_cast<int>(std::count_if(data->races.begin(), data->races.end(), [](const IBPP::Row& r) {
+        const std::string stage = ibppGet<std::string>(r, 2);
+        return stage == "6" || stage == "7";
+    }));
 
     // Frozen, not hidden: a notebook shows another page in place of a
     // hidden one.
@@ -194,7 +206,7 @@ void SeisekiIchiranPage::Fill(int kakutei, const SeisekiIchiranPageData& data)
         for (const IBPP::Row& u : data.runners)
             if (ibppGet<std::string>(u, 1) == racecode) own.push_back(u);
         auto* panel = new wxPanel(this, wxID_ANY);
-        SeisekiIchiranRaceItemCreater::CreateRaceItem(panel, race, own);
+        SeisekiIchiranRaceItemCreater::CreateRaceItem(panel, race, own, data.reads);
         page->Add(panel);
         page->AddSpacer(24);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ibpp.h"
+#include "seiseki_ichiran_grid.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ inline constexpr int kBabaIdxCalcButtonId = 211;
 struct SeisekiIchiranPageData {
     std::vector<IBPP::Row> races;
     std::vector<IBPP::Row> runners;
+    SeisekiIchiranRaceItemCreater::CourseReads reads;
 };
 
 class SeisekiIchiranPage : public wxScrolledWindow {

@@ -2,7 +2,7 @@
 // line, in the order of the rows.
 #include "change_info_model.h"
 
-#include "race_card_world.h"
+#include "world_home.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ ChangeInfoRunner runner(const std::string& code, int umaban, const char* name)
 
 class ChangeInfoModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { raceCardWorld(); }  // the code tables
+    void SetUp() override { cardWorld(); }  // the code tables
 };
 
 TEST_F(ChangeInfoModelTest, EachKindOfChangeHasItsLine)

@@ -5,6 +5,7 @@
 #include "jv_test_support.h"
 #include "jvcode.h"
 #include "race_helpers.h"
+#include "world_home.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -95,6 +96,7 @@ std::string umaCode(const std::string& course, int race, int umaban)
 
 void setUp()
 {
+    worldReplaced();
     freshJVDatabase();
     std::vector<std::string> sql;
     // This year's counts: A0 3 of 10, A1 301 of 1000, A2 1 of 5, B4 none.

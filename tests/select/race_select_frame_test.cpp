@@ -533,6 +533,32 @@ TEST_F(RaceSelectFrameTest, ChangeTextOfAGeneratedDayListsItsChanges)
     EXPECT_TRUE(info.Contains(u("[発走時刻変更]")));
     EXPECT_TRUE(info.Contains(u("[騎手変更]")));
     EXPECT_TRUE(info.Contains(u("[出走取消]")) || info.Contains(u("[競走除外]")));
+    // The whole text, from the day's rows: jockey changes to apprentices
+    // with their weights, a distance and surface change, runners scratched
+    // and excluded, a cancelled race and post times moved (a race of the
+    // card stage with three changes at once).
+    EXPECT_EQ(info, u("【東京1R】\n"
+                      "[騎手変更] 1番 ゼビジバレデネソ 山田誠(53.0) → ▲林亮(50.0)　　\n"
+                      "\n【東京4R】\n"
+                      "[コース変更] 芝1900m → ダ1700m\n"
+                      "\n【東京9R 天竜特別】\n"
+                      "[出走取消] 1番 レサブア\n"
+                      "\n【東京12R】\n"
+                      "[競走除外] 10番 セロヌエ\n"
+                      "\n【京都11R 春雷ステークス】\n"
+                      "[出走取消] 7番 ゾグワ\n"
+                      "[出走取消] 12番 バアデギギチコカ\n"
+                      "\n【京都12R】\n"
+                      "[出走取消] 2番 ツルウワフ\n"
+                      "\n【小倉1R】\n"
+                      "レース中止"
+                      "\n【小倉5R】\n"
+                      "[発走時刻変更] 12:25 → 12:35\n"
+                      "[騎手変更] 4番 ブカソグエポネー 斎藤武(54.0) → ▲井上武(51.0)　　\n"
+                      "[出走取消] 5番 パゴプメイー\n"
+                      "\n【小倉12R】\n"
+                      "[発走時刻変更] 15:55 → 16:05\n"))
+        << info.utf8_str().data();
 }
 
 TEST_F(RaceSelectFrameTest, ScreenshotOfAThreeCourseDay)

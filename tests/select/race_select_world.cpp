@@ -2,6 +2,7 @@
 
 #include "jv_test_support.h"
 #include "race_card_world.h"
+#include "world_home.h"
 
 #include <cstdio>
 #include <set>
@@ -49,7 +50,7 @@ void addJockeyMasters(const std::string& day)
 
 RaceSelectWorld build()
 {
-    const RaceCardWorld& base = raceCardWorld();
+    const RaceCardWorld& base = cardWorld();
     const auto days = base.world.meetingDays();
     if (days.size() < 4) throw std::runtime_error("the world has too few meeting days");
     RaceSelectWorld w;
@@ -110,6 +111,7 @@ std::string placeOf(const std::string& day, int index)
 
 const RaceSelectWorld& raceSelectWorld()
 {
-    static const RaceSelectWorld* made = new RaceSelectWorld(build());
+    static const RaceSelectWorld* made = nullptr;
+    enterWorld("raceselect", [] { made = new RaceSelectWorld(build()); });
     return *made;
 }

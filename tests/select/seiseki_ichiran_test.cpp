@@ -6,12 +6,14 @@
 #include "index_test_util.h"
 #include "jv_test_support.h"
 #include "jvcode.h"
+#include "race_card_world.h"
 #include "seiseki_ichiran_grid.h"
 #include "seiseki_ichiran_page.h"
 #include "seiseki_world.h"
 #include "test_support.h"
 #include "text_convert.h"
 #include "user_setting.h"
+#include "world_home.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -375,6 +378,48 @@ TEST_F(ResultsPageTest, PastRunsBindTheirHorseCodes)
                             .front()
                             .c_str()),
               0);
+}
+
+// Over the generated world's two years: every run of the field's horses
+// before the race, at home and abroad or at home only, by horse and then
+// latest first, as the tables hold them.
+TEST(ResultsPastRuns, EveryEarlierRunOfTheFieldByHorseLatestFirst)
+{
+    const RaceCardWorld& card = cardWorld();
+    std::vector<std::string> horses;
+    for (const auto& r : jvQuery("SELECT umacode FROM raceuma WHERE racecode=? ORDER BY umaban", {card.fixtureRace}))
+        horses.push_back(r[0]);
+    ASSERT_EQ(horses.size(), static_cast<size_t>(card.fixtureRunners));
+    // Each horse's runs with a race row, read one horse at a time.
+    std::map<std::string, std::vector<std::vector<std::string>>> runs;
+    for (const std::string& h : horses)
+        runs[h] = jvQuery("SELECT ru.racecode,ru.data_kubun,ru.kakutei FROM raceuma ru JOIN race r ON "
+                          "r.racecode=ru.racecode WHERE ru.umacode=? ORDER BY ru.racecode DESC",
+                          {h});
+    // The fixture race, and a race in the middle of the first horse's runs.
+    const auto& first = runs[horses[0]];
+    ASSERT_GT(first.size(), 10u);
+    const std::string middle = first[first.size() / 2][0];
+    size_t away = 0, later = 0;  // runs the filters leave out
+    for (const std::string& bound : {card.fixtureRace, middle})
+        for (bool homeOnly : {false, true}) {
+            SCOPED_TRACE(bound + (homeOnly ? " home only" : " all"));
+            std::vector<std::string> expected;
+            for (const std::string& h : std::set<std::string>(horses.begin(), horses.end()))
+                for (const auto& r : runs[h]) {
+                    const bool stage = r[1] == "7" || (!homeOnly && (r[1] == "A" || r[1] == "B"));
+                    if (r[0] < bound && stage) expected.push_back(h + " " + r[0] + " " + r[2]);
+                    if (r[0] < bound && homeOnly && (r[1] == "A" || r[1] == "B")) ++away;
+                    if (r[0] >= bound && r[0] < card.fixtureRace) ++later;
+                }
+            std::vector<std::string> got;
+            for (const IBPP::Row& r : SeisekiIchiranRaceItemCreater::KakosouGetter::ReadPastRuns(bound, horses, homeOnly))
+                got.push_back(ibppGet<std::string>(r, 6) + " " + ibppGet<std::string>(r, 1) + " "
+                              + std::to_string(ibppGet<int>(r, 10)));
+            EXPECT_EQ(got, expected);
+        }
+    EXPECT_GT(away, 0u) << "the field has runs outside the JRA";
+    EXPECT_GT(later, 0u) << "the middle race leaves later runs out";
 }
 
 TEST_F(ResultsPageTest, Screenshot)

@@ -7,6 +7,9 @@
 #include "jv_test_support.h"
 #include "jvcode.h"
 #include "test_support.h"
+#include "world_home.h"
+
+#include <filesystem>
 
 #include <stdexcept>
 #include <vector>
@@ -219,15 +222,17 @@ std::string seisekiHorse(int raceNum, int i)
 
 const SeisekiWorld& seisekiWorld()
 {
-    static SeisekiWorld* made = [] {
+    static SeisekiWorld* made = nullptr;
+    enterWorld("seiseki", [] {
         auto* w = new SeisekiWorld;
         freshJVDatabase();
         if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
         loadCodeTablesFromJVDb();
+        std::filesystem::remove_all(std::filesystem::path(testHome()) / "DAT");  // the fixtures' files only
         installIndexFiles(testHome());
         loadSpeedIdxFiles();
         fill(*w);
-        return w;
-    }();
+        made = w;
+    });
     return *made;
 }

@@ -1,6 +1,7 @@
 #include "select_world.h"
 
 #include "jv_test_support.h"
+#include "world_home.h"
 
 #include <wx/string.h>
 
@@ -87,12 +88,13 @@ void addRows()
 
 const SelectWorld& selectWorld()
 {
-    static SelectWorld* made = [] {
+    static SelectWorld* made = nullptr;
+    enterWorld("select", [] {
         auto* w = new SelectWorld;
-        w->base = &raceCardWorld();
+        w->base = &cardWorld();
         w->worldYear = w->base->world.options().lastYear;
         addRows();
-        return w;
-    }();
+        made = w;
+    });
     return *made;
 }
