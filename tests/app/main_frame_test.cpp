@@ -6,7 +6,7 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "jvlink_holder.h"
-#include "kvro_tarly.h"
+#include "main_frame.h"
 #include "openers.h"
 #include "printing.h"
 #include "test_support.h"

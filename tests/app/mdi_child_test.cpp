@@ -1,7 +1,7 @@
 // Child windows as tabs of the main window: one tab per window name, closing
 // the front tab, the tab area, the child's own toolbar.
 #include "gui_test.h"
-#include "kvro_tarly.h"
+#include "main_frame.h"
 #include "mdi_child.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 // The command line, and the executable's task modes as whole processes.
 #include "gui_test.h"
-#include "kvro_tarly.h"
+#include "main_frame.h"
 #include "ipc.h"
 #include "ipc_items.h"
 #include "startup.h"
