@@ -133,6 +133,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
+    EVT_MENU(ID_OpenCheckUmaList, MyFrame::OnOpenCheckUmaList)
+    EVT_MENU(ID_Options, MyFrame::OnOptions)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -339,17 +341,17 @@ void MyFrame::DisablePendingCommands()
         ID_OpenJockeyCatalog,   // the jockey list
         ID_OpenTrainerCatalog,  // the trainer list
         ID_OpenBabaIdxSelect,   // the track-index day window
-        ID_OpenCheckUmaList,    // the check-horse list window
         ID_VuxImport,           // the comment import task
         ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
         ID_SlowPaceCheck,       // the index table editors
-        ID_Options,             // the options dialog
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
     // The selection lists open through their library's openers.
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
+    if (!opener::hasCheckUmaList()) pending.push_back(ID_OpenCheckUmaList);
+    if (!opener::hasUserSettingDialog()) pending.push_back(ID_Options);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -607,6 +609,16 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
 
 void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
+
+void MyFrame::OnOpenCheckUmaList(wxCommandEvent&) { opener::openCheckUmaList(this); }
+
+void MyFrame::OnOptions(wxCommandEvent&)
+{
+    if (!opener::showUserSettingDialog(this)) return;
+    // A new instance starts with the new settings once this one has closed
+    // as usual (its placement saved).
+    if (Close()) startTask({});
+}
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {

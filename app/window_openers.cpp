@@ -1,5 +1,6 @@
 #include "window_openers.h"
 
+#include "check_uma_list_frame.h"
 #include "ikkatsu_dialog.h"
 #include "ikkatsu_model.h"
 #include "kaisai_select_frame.h"
@@ -10,6 +11,7 @@
 #include "race_card_frame.h"
 #include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
+#include "user_setting_dialog.h"
 #include "race_select_frame.h"
 
 void registerWindowOpeners()
@@ -38,6 +40,8 @@ void registerWindowOpeners()
     opener::registerNavigraphPanel([](wxWindow* parent, bool tokubetsu) -> NavigraphView* {
         return new NavigraphDrawingPanel(parent, wxID_ANY, tokubetsu);
     });
+    opener::registerUserSettingDialog([](wxWindow* parent) { return showUserSettingDialog(parent); });
+    opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
     // The batch printout makes each race's drawers with their own reads.
     ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
         return std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);

@@ -15,6 +15,8 @@ struct Registry {
     PrintDrawerMaker shutsubahyouDrawer;
     NavigraphDrawerMaker navigraphDrawer;
     NavigraphPanelMaker navigraphPanel;
+    SettingsDialogOpener userSetting;
+    ParentOpener checkUmaList;
 };
 
 Registry& registry()
@@ -81,6 +83,12 @@ NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu)
     return make(registry().navigraphPanel, parent, tokubetsu);
 }
 
+bool showUserSettingDialog(wxWindow* parent)
+{
+    return registry().userSetting && registry().userSetting(parent);
+}
+void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
+
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
 bool hasKaisaiSelectFrame() { return static_cast<bool>(registry().kaisaiSelect); }
@@ -95,6 +103,8 @@ bool hasRaceCsvWriter() { return static_cast<bool>(registry().raceCsv); }
 bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouDrawer); }
 bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer); }
 bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
+bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); }
+bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -112,5 +122,7 @@ void registerRaceCsvWriter(RaceCsvWriter write) { registry().raceCsv = std::move
 void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyouDrawer = std::move(make); }
 void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDrawer = std::move(make); }
 void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
+void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetting = std::move(open); }
+void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
 
 }  // namespace opener

@@ -46,6 +46,7 @@ using SlowPaceCheckOpener =
 using PrintDrawerMaker = std::function<Drawer*(const std::string& racecode, bool tokubetsu)>;
 using NavigraphDrawerMaker = std::function<Drawer*(const NavigraphSource& source, bool tokubetsu)>;
 using NavigraphPanelMaker = std::function<NavigraphView*(wxWindow* parent, bool tokubetsu)>;
+using SettingsDialogOpener = std::function<bool(wxWindow* parent)>;
 
 // Race card (page 0 to 13; 13 the results page), special-entry card when tokubetsu.
 void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
@@ -75,6 +76,11 @@ Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu);
 // The navigraph print page built from the card's rows (laid out at 1000 x 1400).
 Drawer* createNavigraphDrawer(const NavigraphSource& source, bool tokubetsu);
 NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
+// The options dialog (modal); true when the program is to restart for its
+// changes (false until registered).
+bool showUserSettingDialog(wxWindow* parent);
+// The check-horse list window.
+void openCheckUmaList(MDIParentEx* parent);
 
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
@@ -91,6 +97,8 @@ bool hasRaceCsvWriter();
 bool hasShutsubahyouDrawer();
 bool hasNavigraphDrawer();
 bool hasNavigraphPanel();
+bool hasUserSettingDialog();
+bool hasCheckUmaList();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -108,5 +116,7 @@ void registerRaceCsvWriter(RaceCsvWriter write);
 void registerShutsubahyouDrawer(PrintDrawerMaker make);
 void registerNavigraphDrawer(NavigraphDrawerMaker make);
 void registerNavigraphPanel(NavigraphPanelMaker make);
+void registerUserSettingDialog(SettingsDialogOpener open);
+void registerCheckUmaList(ParentOpener open);
 
 }  // namespace opener

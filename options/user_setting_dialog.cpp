@@ -1,0 +1,270 @@
+#include "user_setting_dialog.h"
+
+#include "db_error_report.h"
+#include "message_service.h"
+#include "option_rows.h"
+#include "text_convert.h"
+#include "ui_style.h"
+
+#include <wx/button.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+// The mark of a property the user changed: saved, shown in bold.
+constexpr wxPGPropertyFlags kChanged = wxPG_PROP_MODIFIED;
+
+int scaled(double v) { return static_cast<int>(v * getDpiScale()); }
+
+wxString utf8(const std::string& s) { return wxString::FromUTF8(s); }
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(UserSettingDialog, wxDialog)
+    EVT_PG_CHANGING(ID_UserSettingManager, UserSettingDialog::OnPropertyChanging)
+    EVT_PG_CHANGED(ID_UserSettingManager, UserSettingDialog::OnPropertyChanged)
+    EVT_TREE_SEL_CHANGED(ID_UserSettingTree, UserSettingDialog::OnTreeSelChanged)
+    EVT_BUTTON(ID_UserSettingSave, UserSettingDialog::OnSave)
+    EVT_BUTTON(ID_UserSettingCancel, UserSettingDialog::OnCancel)
+wxEND_EVENT_TABLE()
+
+UserSettingDialog::UserSettingDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, u8("オプション設定"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
+               "dialog")
+{
+    static const bool editors = [] {
+        wxPropertyGrid::RegisterAdditionalEditors();
+        return true;
+    }();
+    (void)editors;
+
+    const int m = scaled(6);
+    tree_ = new wxTreeCtrl(this, ID_UserSettingTree, wxDefaultPosition, wxSize(scaled(200), -1),
+                           wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
+    const wxTreeItemId root = tree_->AddRoot("Properties");
+    for (const std::string& name : optionPageNames()) tree_->AppendItem(root, utf8(name));
+
+    manager_ = new wxPropertyGridManager(this, ID_UserSettingManager, wxDefaultPosition, wxDefaultSize,
+                                         wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER, "wxPropertyGridManager");
+    for (const std::string& name : optionPageNames())
+        if (name != kSpeedIdxPageName) manager_->AddPage(utf8(name));
+    manager_->SetColumnProportion(0, 70);
+    manager_->SetColumnProportion(1, 30);
+
+    auto* save = new wxButton(this, ID_UserSettingSave, u8("保存"), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, "button");
+    auto* cancel = new wxButton(this, ID_UserSettingCancel, u8("キャンセル"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "button");
+    const wxSize button(scaled(70), scaled(26));
+    save->SetMinSize(wxSize(std::max(button.x, save->GetBestSize().x), std::max(button.y, save->GetBestSize().y)));
+    cancel->SetMinSize(wxSize(std::max(button.x, cancel->GetBestSize().x), std::max(button.y, cancel->GetBestSize().y)));
+
+    auto* panes = new wxBoxSizer(wxHORIZONTAL);
+    panes->Add(tree_, 0, wxEXPAND | wxRIGHT, m);
+    panes->Add(manager_, 1, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(save, 0, wxRIGHT, m);
+    buttons->Add(cancel, 0);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panes, 1, wxEXPAND | wxALL, m);
+    top->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, m);
+    SetSizer(top);
+    // The arrangement is 900 x 500 at 96 dpi; larger texts may ask for more.
+    SetMinSize(wxSize(scaled(900), scaled(500)));
+    Fit();
+}
+
+UserSettingDialog::~UserSettingDialog() = default;
+
+void UserSettingDialog::LoadPropertyValue(wxPGProperty* property)
+{
+    const wxVariant value = loadSettingValue(property->GetName(), property->GetValue());
+    // A stored choice that names no label keeps the default shown.
+    if (auto* e = dynamic_cast<wxEnumProperty*>(property)) {
+        const long index = value.GetLong();
+        if (index < 0 || index >= static_cast<long>(e->GetChoices().GetCount())) return;
+    }
+    property->SetValue(value);
+}
+
+void UserSettingDialog::AppendSettingRows(wxPropertyGridPage* page, const std::string& pageName)
+{
+    for (const OptionRow& row : optionRows(pageName)) {
+        const wxString label = utf8(row.label), key = utf8(row.key);
+        wxPGProperty* p = nullptr;
+        switch (row.kind) {
+        case OptionKind::Category: page->Append(new wxPropertyCategory(label)); continue;
+        case OptionKind::Flag: p = new wxBoolProperty(label, key, row.def != 0); break;
+        case OptionKind::Integer: p = new wxIntProperty(label, key, row.def); break;
+        case OptionKind::Choice: {
+            wxArrayString labels;
+            for (const std::string& c : row.choices) labels.Add(utf8(c));
+            p = new wxEnumProperty(label, key, labels, wxArrayInt(), 0);
+            break;
+        }
+        case OptionKind::Colour: p = new wxColourProperty(label, key, settingToColour(row.def)); break;
+        }
+        page->Append(p);
+        if (row.kind == OptionKind::Flag) p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+        LoadPropertyValue(p);
+        if (row.kind == OptionKind::Integer) page->SetPropertyEditor(p, wxPGEditor_SpinCtrl);
+    }
+}
+
+void UserSettingDialog::AppendMasterSlots(wxPropertyGridPage* page, const std::string& pageName)
+{
+    const MasterPage* master = findMasterPage(pageName);
+    if (!master) return;
+    const std::vector<IBPP::Row> rows = readMasterRows(master->query);
+    for (int n = 1; n <= master->slots; ++n) {
+        const wxString number = wxString::Format("%d", n);
+        page->Append(new wxPropertyCategory(utf8(master->category) + number));
+        page->Append(new wxStringProperty(utf8(master->nameLabel), utf8(master->namePrefix) + number,
+                                          masterRowName(rows, n)));
+        if (!master->colourPrefix.empty())
+            page->Append(new wxColourProperty(u8("色"), utf8(master->colourPrefix) + number, masterRowColour(rows, n)));
+    }
+}
+
+void UserSettingDialog::BuildPage(const wxString& pageName)
+{
+    if (builtPages_.count(pageName)) return;
+    const wxCursor kept = GetCursor();
+    SetCursor(wxCursor(wxCURSOR_WAIT));
+    const std::string name = pageName.utf8_string();
+    const int index = manager_->GetPageByName(pageName);
+    if (index != wxNOT_FOUND) {
+        wxPropertyGridPage* page = manager_->GetPage(static_cast<unsigned>(index));
+        // A failed read leaves the page as far as it came; it is not built again.
+        runReportingDbError([&] {
+            AppendSettingRows(page, name);
+            AppendMasterSlots(page, name);
+            if (name == kMainPageName) {
+                wxPropertyGridPage* speed = manager_->AddPage(utf8(kSpeedIdxPageName));
+                AppendSettingRows(speed, kSpeedIdxPageName);
+            }
+        });
+    }
+    builtPages_.insert(pageName);
+    SetCursor(kept);
+}
+
+void UserSettingDialog::SelectPage(const wxString& pageName)
+{
+    BuildPage(pageName);
+    const int index = manager_->GetPageByName(pageName);
+    if (index == wxNOT_FOUND) return;
+    manager_->SelectPage(index);
+    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(0, 70);
+    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(1, 20);
+    manager_->GetGrid()->ResetColumnSizes(true);
+}
+
+void UserSettingDialog::OnTreeSelChanged(wxTreeEvent& event)
+{
+    if (event.GetItem().IsOk()) SelectPage(tree_->GetItemText(event.GetItem()));
+}
+
+wxString UserSettingDialog::ValidateValue(const wxString& name, long value) const
+{
+    return optionValidationMessage(name, value).value_or(wxString());
+}
+
+void UserSettingDialog::OnPropertyChanging(wxPropertyGridEvent& event)
+{
+    const wxVariant value = event.GetValue();
+    if (value.GetType() != "long") return;
+    const wxString message = ValidateValue(event.GetPropertyName(), value.GetLong());
+    if (message.empty()) return;
+    event.Veto();
+    event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGEBOX);
+    event.SetValidationFailureMessage(message);
+}
+
+void UserSettingDialog::MarkChanged(wxPGProperty* property)
+{
+    if (!property || property->IsCategory()) return;
+    property->ChangeFlag(kChanged, true);
+    property->SetWasModified(true);
+}
+
+void UserSettingDialog::OnPropertyChanged(wxPropertyGridEvent& event) { MarkChanged(event.GetProperty()); }
+
+std::vector<wxPGProperty*> UserSettingDialog::MarkedProperties() const
+{
+    std::vector<wxPGProperty*> marked;
+    for (const std::string& name : optionPageNames()) {
+        const int index = manager_->GetPageByName(utf8(name));
+        if (index == wxNOT_FOUND) continue;
+        wxPropertyGridPage* page = manager_->GetPage(static_cast<unsigned>(index));
+        for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+            if (!(*it)->IsCategory() && (*it)->HasFlag(kChanged)) marked.push_back(*it);
+    }
+    return marked;
+}
+
+bool UserSettingDialog::PageHasMark(const wxString& pageName) const
+{
+    const int index = manager_->GetPageByName(pageName);
+    if (index == wxNOT_FOUND) return false;
+    wxPropertyGridPage* page = manager_->GetPage(static_cast<unsigned>(index));
+    for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it)
+        if (!(*it)->IsCategory() && (*it)->HasFlag(kChanged)) return true;
+    return false;
+}
+
+bool UserSettingDialog::Save()
+{
+    if (PageHasMark(utf8(kFontPageName))) {
+        if (!askYesNo(u8("設定変更を反映するには、アプリケーションを閉じる必要があります。よろしいですか？"))) return false;
+        restartRequired = true;
+    }
+    const std::vector<wxPGProperty*> marked = MarkedProperties();
+    std::vector<OptionValue> values;
+    for (wxPGProperty* p : marked) {
+        OptionValue v{p->GetName(), p->GetValue(), std::nullopt};
+        if (p->GetName().StartsWith("CHECK_UMA_NAME") || p->GetName().StartsWith("CHECK_RACE_NAME")) {
+            wxString colourName = p->GetName();
+            colourName.Replace("NAME", "COLOUR");
+            if (wxPGProperty* c = manager_->GetPropertyByName(colourName)) {
+                wxColour shown;
+                shown << c->GetValue();
+                v.slotColour = shown;
+            }
+        }
+        values.push_back(std::move(v));
+    }
+    const OptionSaveResult result = saveOptionValues(values);
+    // What was written is no longer a change; the rest keeps its mark.
+    for (size_t i : result.written) {
+        marked[i]->ChangeFlag(kChanged, false);
+        marked[i]->SetWasModified(false);
+    }
+    if (!result.completed) {
+        manager_->Refresh();
+        return false;
+    }
+    if (IsModal()) EndModal(0);
+    return true;
+}
+
+void UserSettingDialog::OnSave(wxCommandEvent&) { Save(); }
+
+void UserSettingDialog::OnCancel(wxCommandEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Close();
+}
+
+bool showUserSettingDialog(wxWindow* parent)
+{
+    UserSettingDialog dialog(parent);
+    dialog.ShowModal();
+    return dialog.restartRequired;
+}
