@@ -3,6 +3,7 @@
 #include "db_error_report.h"
 #include "message_service.h"
 #include "option_rows.h"
+#include "setting_colours.h"
 #include "text_convert.h"
 #include "ui_style.h"
 
@@ -106,7 +107,7 @@ void UserSettingDialog::AppendSettingRows(wxPropertyGridPage* page, const std::s
             p = new wxEnumProperty(label, key, labels, wxArrayInt(), 0);
             break;
         }
-        case OptionKind::Colour: p = new wxColourProperty(label, key, settingToColour(row.def)); break;
+        case OptionKind::Colour: p = new wxColourProperty(label, key, colourFromSetting(row.def)); break;
         }
         page->Append(p);
         if (row.kind == OptionKind::Flag) p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);

@@ -5,6 +5,7 @@
 #include "ipc.h"
 #include "ipc_items.h"
 #include "message_service.h"
+#include "setting_colours.h"
 #include "text_convert.h"
 #include "user_setting.h"
 
@@ -39,7 +40,6 @@ long colourToSetting(const wxColour& colour)
     return colour.Red() + colour.Green() * 256L + colour.Blue() * 65536L;
 }
 
-wxColour settingToColour(long value) { return wxColour(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff); }
 
 wxVariant loadSettingValue(const wxString& name, const wxVariant& initial)
 {
@@ -53,7 +53,7 @@ wxVariant loadSettingValue(const wxString& name, const wxVariant& initial)
         wxColour c;
         c << initial;
         wxVariant v;
-        v << settingToColour(getUserSettingLong(name, colourToSetting(c)));
+        v << colourFromSetting(getUserSettingLong(name, colourToSetting(c)));
         value = v;
     }
     value.SetName(initial.GetName());
@@ -71,7 +71,7 @@ wxString masterRowName(const std::vector<IBPP::Row>& rows, int id)
 wxColour masterRowColour(const std::vector<IBPP::Row>& rows, int id)
 {
     const IBPP::Row* r = rowWithId(rows, id);
-    return r ? settingToColour(ibppGet<int>(*r, 3)) : *wxWHITE;
+    return r ? colourFromSetting(ibppGet<int>(*r, 3)) : *wxWHITE;
 }
 
 void saveCheckMasterName(const OptionValue& v)

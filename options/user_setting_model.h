@@ -12,9 +12,9 @@
 #include <wx/colour.h>
 #include <wx/variant.h>
 
-// A colour as stored: red + green * 256 + blue * 65536.
+// A colour as stored: red + green * 256 + blue * 65536 (read back with
+// colourFromSetting).
 long colourToSetting(const wxColour& colour);
-wxColour settingToColour(long value);
 
 // The value a setting property shows, given the value it was made with (its
 // default): the stored value of its key, else that default. A flag shows

@@ -1,13 +1,12 @@
 #include "check_uma_list_model.h"
 
 #include "dbaccess.h"
+#include "setting_colours.h"
 #include "sql_list.h"
 
 #include <cstdlib>
 
 namespace {
-
-wxColour listColour(long value) { return wxColour(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff); }
 
 const char* const kListSql =
     "SELECT cu.id,cm.name,cm.color,umacode,(SELECT memo FROM uma_memo m WHERE m.umacode=cu.umacode ) FROM check_uma "
@@ -18,7 +17,7 @@ CheckUmaEntry entryOf(const IBPP::Row& r)
     CheckUmaEntry e;
     e.listId = ibppGet<int>(r, 1);
     e.listName = ibppGetWxString(r, 2);
-    e.colour = listColour(ibppGet<int>(r, 3));
+    e.colour = colourFromSetting(ibppGet<int>(r, 3));
     e.umacode = ibppGet<std::string>(r, 4);
     e.memo = ibppGetWxString(r, 5);
     return e;
