@@ -572,6 +572,8 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
     opener::registerKaisaiSelectFrame(nullptr);
     opener::registerTokubetsuSelectFrame(nullptr);
     opener::registerShutsubahyouFrame(nullptr);
+    opener::registerUserSettingDialog(nullptr);
+    opener::registerCheckUmaList(nullptr);
 }
 
 }  // namespace
