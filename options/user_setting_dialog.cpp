@@ -23,6 +23,23 @@ int scaled(double v) { return static_cast<int>(v * getDpiScale()); }
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s); }
 
+// A colour shown as its red, green and blue, with a button that opens the
+// colour chooser: no list of English colour names.
+class RgbColourProperty : public wxColourProperty {
+public:
+    RgbColourProperty(const wxString& label, const wxString& name, const wxColour& colour)
+        : wxColourProperty(label, name, colour)
+    {
+    }
+    wxString ValueToString(wxVariant& value, int) const override
+    {
+        wxColour c;
+        c << value;
+        return wxString::Format("(%d,%d,%d)", c.Red(), c.Green(), c.Blue());
+    }
+    const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+};
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(UserSettingDialog, wxDialog)
@@ -47,7 +64,13 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     tree_ = new wxTreeCtrl(this, ID_UserSettingTree, wxDefaultPosition, wxSize(scaled(200), -1),
                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
     const wxTreeItemId root = tree_->AddRoot("Properties");
-    for (const std::string& name : optionPageNames()) tree_->AppendItem(root, utf8(name));
+    int widest = 0;
+    for (const std::string& name : optionPageNames()) {
+        tree_->AppendItem(root, utf8(name));
+        widest = std::max(widest, tree_->GetTextExtent(utf8(name)).x);
+    }
+    // Room for the longest page name beside the tree's indent, in any font.
+    tree_->SetMinSize(wxSize(std::max(scaled(200), widest + static_cast<int>(tree_->GetIndent()) + scaled(24)), -1));
 
     manager_ = new wxPropertyGridManager(this, ID_UserSettingManager, wxDefaultPosition, wxDefaultSize,
                                          wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER, "wxPropertyGridManager");
@@ -107,7 +130,7 @@ void UserSettingDialog::AppendSettingRows(wxPropertyGridPage* page, const std::s
             p = new wxEnumProperty(label, key, labels, wxArrayInt(), 0);
             break;
         }
-        case OptionKind::Colour: p = new wxColourProperty(label, key, colourFromSetting(row.def)); break;
+        case OptionKind::Colour: p = new RgbColourProperty(label, key, colourFromSetting(row.def)); break;
         }
         page->Append(p);
         if (row.kind == OptionKind::Flag) p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
@@ -127,7 +150,7 @@ void UserSettingDialog::AppendMasterSlots(wxPropertyGridPage* page, const std::s
         page->Append(new wxStringProperty(utf8(master->nameLabel), utf8(master->namePrefix) + number,
                                           masterRowName(rows, n)));
         if (!master->colourPrefix.empty())
-            page->Append(new wxColourProperty(u8("色"), utf8(master->colourPrefix) + number, masterRowColour(rows, n)));
+            page->Append(new RgbColourProperty(u8("色"), utf8(master->colourPrefix) + number, masterRowColour(rows, n)));
     }
 }
 
@@ -161,7 +184,7 @@ void UserSettingDialog::SelectPage(const wxString& pageName)
     if (index == wxNOT_FOUND) return;
     manager_->SelectPage(index);
     manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(0, 70);
-    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(1, 20);
+    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(1, 30);
     manager_->GetGrid()->ResetColumnSizes(true);
 }
 

@@ -38,10 +38,21 @@ void GridCheckUmaListHelper::SetupGrid()
     GridHelper::SetupGrid();
     SetReloadOnViewChange(true);
     SetToolTipsEnabled(true);
+    if (IsLargeFont()) {
+        // The large font of the window kind, with rows and labels to hold it.
+        const wxFont font = createDefaultFont(true);
+        grid->SetDefaultCellFont(font);
+        grid->SetLabelFont(font.Bold());
+        int w = 0, h = 0;
+        grid->GetTextExtent(u8("馬名"), &w, &h, nullptr, nullptr, &font);
+        grid->SetDefaultRowSize(h + 6, true);
+        grid->SetColLabelSize(h + 8);
+    }
     grid->AppendCols(kColumnCount);
     for (int c = 0; c < kColumnCount; ++c) {
         grid->SetColLabelValue(c, u8(kColumns[c].label));
         grid->SetColSize(c, ScaleWidth(kColumns[c].width));
+        Widen(c, grid->GetColLabelValue(c), grid->GetLabelFont());
     }
 }
 
@@ -71,12 +82,11 @@ std::pair<int, int> GridCheckUmaListHelper::RowsInView() const
     return {first, std::min(end, grid->GetNumberRows())};
 }
 
-void GridCheckUmaListHelper::WidenMemo(const wxString& text)
+void GridCheckUmaListHelper::Widen(int col, const wxString& text, const wxFont& font)
 {
     int width = 0, height = 0;
-    const wxFont font = grid->GetDefaultCellFont();
     grid->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
-    if (grid->GetColSize(kMemo) < width + 10) grid->SetColSize(kMemo, width + 10);
+    if (grid->GetColSize(col) < width + 10) grid->SetColSize(col, width + 10);
 }
 
 void GridCheckUmaListHelper::FillRow(int row)
@@ -96,12 +106,15 @@ void GridCheckUmaListHelper::FillRow(int row)
         horse->trainerName,
         e.memo,
     };
+    // A column grows to the widest text filled so far (a long name in the
+    // large font, or fonts of a screen larger than its scale); it never shrinks.
+    const wxFont font = grid->GetDefaultCellFont();
     for (int c = 0; c < kColumnCount; ++c) {
         table->SetValue(row, c, values[c]);
         if (kColumns[c].centred) grid->SetCellAlignment(row, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
+        Widen(c, values[c], font);
     }
     grid->SetCellBackgroundColour(row, kName, e.colour.IsOk() ? e.colour : grid->GetDefaultCellBackgroundColour());
-    WidenMemo(e.memo);
 }
 
 void GridCheckUmaListHelper::LoadRows()
@@ -142,7 +155,7 @@ void GridCheckUmaListHelper::EditMemo(int row)
     if (row >= static_cast<int>(entries_.size()) || entries_[static_cast<size_t>(row)].umacode != umacode) return;
     entries_[static_cast<size_t>(row)].memo = edit.text;
     table->SetValue(row, kMemo, edit.text);
-    WidenMemo(edit.text);
+    Widen(kMemo, edit.text, grid->GetDefaultCellFont());
     grid->ForceRefresh();
 }
 

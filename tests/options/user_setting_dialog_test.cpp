@@ -11,6 +11,9 @@
 #include "ui_style.h"
 #include "user_setting_dialog.h"
 
+#include <cstdio>
+
+#include <wx/app.h>
 #include <wx/propgrid/manager.h>
 #include <wx/treectrl.h>
 
@@ -276,31 +279,52 @@ TEST_F(UserSettingDialogTest, CancelEndsTheDialogLikeItsCloseBoxAndSavesNothing)
     EXPECT_EQ(userSettingItems(), 0u);
 }
 
+// With KT_SHOT_DIR set, the page named by KT_SHOT_PAGE ("font"; else the
+// index colours) is saved there as <KT_SHOT_NAME>_<page>.png: one shot per
+// process, as the screen is read once.
 TEST_F(UserSettingDialogTest, NothingIsClippedOrOverlapsOnTheColourAndFontPages)
 {
     Open();
     if (!dialog) return;
-    dialog->Show();
-    for (const char* page : {"指数表示色", kFontPageName}) {
-        dialog->SelectPage(u8(page));
-        pumpEvents();
-        EXPECT_TRUE(layoutFaults(dialog).empty()) << ::testing::PrintToString(layoutFaults(dialog));
+    const bool fontShot = std::getenv("KT_SHOT_PAGE") && std::string(std::getenv("KT_SHOT_PAGE")) == "font";
+    bool checked = false;
+    dialog->CallAfter([&] {
+        const wxTreeItemId root = dialog->Tree()->GetRootItem();
+        wxTreeItemIdValue cookie;
+        wxTreeItemId colours, font;
+        for (wxTreeItemId i = dialog->Tree()->GetFirstChild(root, cookie); i.IsOk();
+             i = dialog->Tree()->GetNextChild(root, cookie)) {
+            if (dialog->Tree()->GetItemText(i) == u8("指数表示色")) colours = i;
+            if (dialog->Tree()->GetItemText(i) == utf8(kFontPageName)) font = i;
+        }
+        for (const wxTreeItemId& item : {fontShot ? colours : font, fontShot ? font : colours}) {
+            dialog->Tree()->SelectItem(item);
+            dialog->Raise();
+            dialog->Refresh();
+            for (int i = 0; i < 50; ++i) {  // the server draws while the loop runs
+                dialog->Update();
+                wxTheApp->Yield();
+                wxMilliSleep(20);
+            }
+            EXPECT_EQ(dialog->Manager()->GetSelectedPage(),
+                      dialog->Manager()->GetPageByName(dialog->Tree()->GetItemText(item)));
+            const std::vector<std::string> faults = layoutFaults(dialog);
+            // The longest page name fits the tree.
+            EXPECT_LE(dialog->Tree()->GetTextExtent(utf8(kMainPageName)).x + static_cast<int>(dialog->Tree()->GetIndent()),
+                      dialog->Tree()->GetClientSize().x);
+            EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        }
         EXPECT_GE(dialog->GetSize().x, static_cast<int>(900 * getDpiScale()));
-    }
-    const std::string shot = std::string(std::getenv("KT_SHOT_NAME") ? std::getenv("KT_SHOT_NAME") : "options");
-    for (const char* page : {"指数表示色", kFontPageName}) {
-        dialog->SelectPage(u8(page));
-        dialog->Raise();
-        for (int i = 0; i < 20; ++i) {
-            dialog->Update();
-            pumpEvents(1);
-            wxMilliSleep(20);
-        }
+        std::printf("dpi scale %.2f, dialog %dx%d\n", getDpiScale(), dialog->GetSize().x, dialog->GetSize().y);
         if (std::getenv("KT_SHOT_DIR")) {
-            const std::string name = shot + (page == std::string(kFontPageName) ? "_font" : "_colours") + ".png";
-            EXPECT_TRUE(saveClientAreaShot(dialog, name));
+            const std::string name = std::getenv("KT_SHOT_NAME") ? std::getenv("KT_SHOT_NAME") : "options";
+            EXPECT_TRUE(saveScreenshot(dialog, name + (fontShot ? "_font" : "_colours") + ".png"));
         }
-    }
+        checked = true;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The check-horse list window over the fixture: its tabs, the rows filled as
 // they come into view, the coloured names, the commands, the memo edit, the
 // check-list menu, the profiles a double click opens and a database error.
+// With KT_SHOT_DIR set, the window is saved there as <KT_SHOT_NAME>.png, or in
+// the large font as <KT_SHOT_NAME>_large.png with KT_SHOT_LARGE set.
 #include "check_uma_fixture.h"
 #include "check_uma_list_frame.h"
 #include "dbaccess.h"
@@ -11,6 +13,7 @@
 #include "openers.h"
 #include "screenshot.h"
 #include "text_convert.h"
+#include "user_setting.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
@@ -137,12 +140,6 @@ TEST_F(CheckUmaListFrameTest, NamesInTheListsColourAndAMenuChoiceRecoloursAtOnce
     EXPECT_EQ(frame->Helper()->Entries()[static_cast<size_t>(r)].listId, -1);
     EXPECT_EQ(grid().GetNumberRows(), checkuma::kHorses);  // stays until the next load
 
-    if (std::getenv("KT_SHOT_DIR")) {
-        frame->LoadPage(0);
-        pumpEvents(5);
-        const std::string name = std::getenv("KT_SHOT_NAME") ? std::getenv("KT_SHOT_NAME") : "check_uma_list";
-        EXPECT_TRUE(saveScreenshot(parent, name + ".png"));
-    }
 }
 
 TEST_F(CheckUmaListFrameTest, DoubleClicksOpenTheProfilesAndEditTheMemo)
@@ -217,6 +214,49 @@ TEST_F(CheckUmaListFrameTest, TheClearingCommandsAskThenReloadTheTab)
     tool(ID_CheckUmaClearTab);
     EXPECT_EQ(count("SELECT count(*) FROM check_uma"), 0);
     EXPECT_EQ(grid().GetNumberRows(), 0);
+}
+
+TEST_F(CheckUmaListFrameTest, NoTextIsCutInEitherFont)
+{
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenmaSelect", large ? 1 : 0);
+        frame->Destroy();
+        pumpEvents();
+        openCheckUmaListFrame(parent);
+        frame = dynamic_cast<CheckUmaListFrame*>(wxWindow::FindWindowByName(kCheckUmaListName, parent));
+        ASSERT_TRUE(frame);
+        pumpEvents();
+        frame->LoadPage(0);
+        pumpEvents(5);
+        const wxFont font = grid().GetDefaultCellFont();
+        EXPECT_EQ(font.GetPointSize(), large ? 12 : 9);
+        const auto [first, end] = frame->Helper()->RowsInView();
+        for (int r = first; r < end; ++r)
+            for (int c = 0; c < GridCheckUmaListHelper::kColumnCount; ++c) {
+                int w = 0, h = 0;
+                grid().GetTextExtent(cell(r, c), &w, &h, nullptr, nullptr, &font);
+                EXPECT_LE(w + 4, grid().GetColSize(c)) << r << " " << c;
+                EXPECT_LE(h, grid().GetRowSize(r)) << r;
+            }
+        for (int c = 0; c < GridCheckUmaListHelper::kColumnCount; ++c) {
+            int w = 0, h = 0;
+            grid().GetTextExtent(grid().GetColLabelValue(c), &w, &h, nullptr, nullptr, &font);
+            EXPECT_LE(w, grid().GetColSize(c)) << c;
+        }
+        // One shot per process (the screen is read once): KT_SHOT_LARGE picks the font.
+        const bool shotLarge = std::getenv("KT_SHOT_LARGE") != nullptr;
+        if (std::getenv("KT_SHOT_DIR") && large == shotLarge) {
+            for (int i = 0; i < 30; ++i) {
+                parent->Update();
+                pumpEvents(1);
+                wxMilliSleep(20);
+            }
+            const std::string name = std::getenv("KT_SHOT_NAME") ? std::getenv("KT_SHOT_NAME") : "check_uma_list";
+            EXPECT_TRUE(saveScreenshot(parent, name + (large ? "_large" : "") + ".png"));
+        }
+    }
+    setUserSettingLong("FontDenmaSelect", 0);
 }
 
 TEST_F(CheckUmaListFrameTest, ADatabaseErrorIsShownAndTheWindowStays)
