@@ -543,8 +543,12 @@ void MyFrame::OnPrintPreview(wxCommandEvent&)
     const int width = static_cast<int>(height / 1.5);
     auto* frame = new wxPreviewFrame(preview.release(), this, u8("印刷プレビュー"), wxDefaultPosition,
                                      wxSize(width, height), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
-    frame->Centre(wxBOTH);
     frame->Initialize();
+    // Initialize lays the frame out from its sizer, which may shrink it to
+    // the tool bar (from the second preview of a run on): the page's size again.
+    frame->SetMinSize(wxSize(width / 2, height / 2));
+    frame->SetSize(wxSize(width, height));
+    frame->Centre(wxBOTH);
     frame->Show();
 }
 
