@@ -546,8 +546,10 @@ void MyFrame::OnPrintPreview(wxCommandEvent&)
     frame->Initialize();
     // Initialize lays the frame out from its sizer, which may shrink it to
     // the tool bar (from the second preview of a run on): the page's size again.
-    frame->SetMinSize(wxSize(width / 2, height / 2));
-    frame->SetSize(wxSize(width, height));
+    wxSize size(width, height);
+    size.IncTo(wxSize(frame->GetSizer()->GetMinSize().x, 0));  // the whole tool bar
+    frame->SetMinSize(wxSize(size.x, height / 2));
+    frame->SetSize(size);
     frame->Centre(wxBOTH);
     frame->Show();
 }
