@@ -43,6 +43,7 @@ bool MyApp::OnInit()
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     const CommandLine cl = parseCommandLine(args);
 
+    loadJapaneseTexts();
     const bool task = cl.mode != TaskMode::Interactive;
     // Unattended, no box waits for a person: the console service stays.
     if (!(task && unattended())) installMessageBoxes();

@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         dbaccess::shutdownEngine();
         return code;
     }
+    chooseJapaneseLocale();  // before the toolkit reads the environment
     const int code = wxEntry(argc, argv);
     dbaccess::shutdownEngine();
     return code;

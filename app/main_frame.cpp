@@ -545,8 +545,14 @@ void MyFrame::OnPrintPreview(wxCommandEvent&)
     const int width = static_cast<int>(height / 1.5);
     auto* frame = new wxPreviewFrame(preview.release(), this, u8("印刷プレビュー"), wxDefaultPosition,
                                      wxSize(width, height), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
-    frame->Centre(wxBOTH);
     frame->Initialize();
+    // Initialize lays the frame out from its sizer, which may shrink it to
+    // the tool bar (from the second preview of a run on): the page's size again.
+    wxSize size(width, height);
+    size.IncTo(wxSize(frame->GetSizer()->GetMinSize().x, 0));  // the whole tool bar
+    frame->SetMinSize(wxSize(size.x, height / 2));
+    frame->SetSize(size);
+    frame->Centre(wxBOTH);
     frame->Show();
 }
 

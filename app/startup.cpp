@@ -16,6 +16,9 @@
 #include "text_convert.h"
 #include "stop_signal.h"
 
+#include <wx/translation.h>
+
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +82,28 @@ void beginStartup(int argc, char** argv)
     const bool task = argc > 1 && parseCommandLine({wxString(), wxString::FromUTF8(argv[1])}).mode != TaskMode::Interactive;
     // Unattended, nobody can answer: every box goes to standard error.
     if (task && unattended()) setMessageService(&consoleMessageService());
+}
+
+bool chooseJapaneseLocale()
+{
+    for (const char* name : {"ja_JP.UTF-8", "ja_JP.utf8"}) {
+        if (!std::setlocale(LC_ALL, name)) continue;
+        // GTK reads the environment as it starts; the task processes inherit it.
+        setenv("LC_ALL", name, 1);
+        setenv("LANGUAGE", "ja", 1);
+        return true;
+    }
+    return false;
+}
+
+void loadJapaneseTexts()
+{
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(wxLANGUAGE_JAPANESE);
+    translations->AddStdCatalog();
+    wxTranslations::Set(translations);
+    // Decimal points of shown figures and CSV cells stay as the C locale writes them.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void reportTaskResult(TaskResult result, const wxString& errorText)

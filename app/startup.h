@@ -32,6 +32,14 @@ bool unattended();
 // unattended task every box sent to standard error (nothing waits for a person).
 void beginStartup(int argc, char** argv);
 
+// The program speaks Japanese whatever the session's language. Before the
+// toolkit starts: a Japanese UTF-8 locale for GTK's own texts (buttons,
+// choosers, the print dialog) when the system has one; false when it has
+// none. After: the Japanese catalogue of wxWidgets' own texts, numbers
+// written with the C locale's decimal point.
+bool chooseJapaneseLocale();
+void loadJapaneseTexts();
+
 // How a task ended. Unattended, it prints one line on standard output:
 // "completed", "no data", "stopped", or the error's text (`errorText`, else
 // the last message shown).

@@ -5,6 +5,7 @@
 #include "text_convert.h"
 
 #include <wx/app.h>
+#include <wx/window.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -14,6 +15,13 @@
 #include <typeinfo>
 
 namespace {
+
+// A box stands centred on the window the user works in.
+wxWindow* boxParent()
+{
+    if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 // A stop signal closes the open box (a question answered No) and keeps the
 // later ones from waiting: they go to standard error. The box is the generic
@@ -31,7 +39,7 @@ public:
             consoleMessageService().Notice(prompt, caption);
             return false;
         }
-        wxTextEntryDialog box(nullptr, prompt, caption, value, wxOK | wxCANCEL | wxCENTRE);
+        wxTextEntryDialog box(boxParent(), prompt, caption, value, wxOK | wxCANCEL | wxCENTRE);
         const stopsignal::Reaction close([&box] {
             if (box.IsModal()) box.EndModal(wxID_CANCEL);
         });
@@ -47,7 +55,7 @@ private:
             consoleMessageService().Notice(text, caption);
             return wxID_CANCEL;
         }
-        wxGenericMessageDialog box(nullptr, text, caption, buttons | wxCENTRE);
+        wxGenericMessageDialog box(boxParent(), text, caption, buttons | wxCENTRE);
         const stopsignal::Reaction close([&box] {
             if (box.IsModal()) box.EndModal(wxID_CANCEL);
         });

@@ -217,10 +217,11 @@ void buildNavigraphData(NavigraphModel& m, const NavigraphSource& src)
                               ? wxString("---")
                               : wxString::Format("%0.2f", (std::lround(a * 100.0) - std::lround(ci * 100.0)) / 100.0);
     const wxString senko = wxString::Format(u8("先行指数平均: %s ( %s ) %s"), f2(a), f2(ci), diff);
+    // The weight rule and the race symbol by their Japanese names, as on the printed card.
     m.conditionsLine = wxString::Format(
         u8("%s%dm %s%s %s %s %s %s 全馬ペース平均: %0.1f 上がり平均: %0.1f"), wx(today.name2), getInt(race, c.raceKyori),
         wx(getJVCodeShubetsu(shubetsu).name2), wx(getJVCodeJouken(jouken, racecode.substr(0, 8)).name2),
-        wx(getJVCodeJuryou(getText(race, c.raceJuuryou)).name2), wx(kigou.name2), level, senko, base.paceAverage,
+        wx(getJVCodeJuryou(getText(race, c.raceJuuryou)).name1), wx(kigou.name1), level, senko, base.paceAverage,
         base.agariAverage);
 
     const SlowPaceCheck slow = getSlowPaceCheck(racecode, jouken, grade);

@@ -1,4 +1,5 @@
 #include "kani_pages.h"
+#include "grid_text_fit.h"
 
 #include "db_error_report.h"
 #include "dbaccess.h"
@@ -78,6 +79,7 @@ void GridKaniPageBase::LoadRows()
 {
     if (!grid) return;
     runReportingDbError([&] { Fill(); });
+    widenColumnsToTexts(*grid);
 }
 
 void GridKaniPageBase::RefreshMarks()

@@ -1,4 +1,5 @@
 #include "race_card_frame.h"
+#include "grid_text_fit.h"
 
 #include "check_uma.h"
 #include "dbaccess.h"
@@ -143,6 +144,7 @@ void GridDenmaHelperBase::LoadRows()
     const bool hide = tokubetsu ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
     for (int i = 0; i < want; ++i)
         grid->SetRowSize(i, hide && IsKesiUma(text(Runner(i), runner_col::kUmacode)) ? 0 : rowHeight);
+    widenColumnsToTexts(*grid);  // the set widths were measured with narrower fonts
     grid->ForceRefresh();
 }
 

@@ -1,4 +1,5 @@
 #include "seiseki_senreki_grid.h"
+#include "grid_text_fit.h"
 
 #include "check_uma.h"
 #include "db_error_report.h"
@@ -180,6 +181,7 @@ void GridSeisekiSenrekiHelper::Fill()
             throw;
         }
     }
+    widenColumnsToTexts(*grid);
     grid->ForceRefresh();
 }
 

@@ -105,7 +105,10 @@ KaisaiDays loadKaisaiDays(int year, bool ascending, bool withSchedule)
         row.youbi = ibppGet<std::string>(r, 3);
         for (int main = 0; main < 3; ++main) {
             const int col = 4 + main * 3;
-            if (r->IsNull(col) || ibppGet<std::string>(r, col) == "0000") continue;
+            if (r->IsNull(col)) continue;
+            // A blank slot of the schedule record is no featured race either.
+            const std::string code = ibppGet<std::string>(r, col);
+            if (code == "0000" || code.find_first_not_of(' ') == std::string::npos) continue;
             row.jusho.push_back({row.place, ibppGet<std::string>(r, col + 2), ibppGet<std::string>(r, col + 1)});
         }
         row.status = ibppGet<std::string>(r, 13);

@@ -362,6 +362,15 @@ TEST_F(FrontTabTest, MenusAndPrintToolFollowTheFrontTab)
     EXPECT_FALSE(frame->GetApplicationToolBar()->GetToolEnabled(ID_Print));
 }
 
+// The preview window that is open, if any.
+wxPreviewFrame* openPreviewFrame()
+{
+    wxPreviewFrame* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) found = p;
+    return found;
+}
+
 TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
 {
     printable->Activate();
@@ -371,9 +380,7 @@ TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
     wxCommandEvent ev(wxEVT_MENU, ID_PrintPreview);
     frame->OnPrintPreview(ev);
     pumpEvents();
-    wxPreviewFrame* previewFrame = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) previewFrame = p;
+    wxPreviewFrame* previewFrame = openPreviewFrame();
     ASSERT_NE(previewFrame, nullptr);
     EXPECT_EQ(previewFrame->GetTitle(), wxString::FromUTF8("印刷プレビュー"));
     EXPECT_EQ(previewFrame->GetParent(), frame);
@@ -392,6 +399,28 @@ TEST_F(FrontTabTest, PreviewHoldsThePagesOfAllDrawers)
     testMessages().clear();
     frame->OnPrintPreview(ev);  // a page that does not print: nothing
     EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// A preview opened again in the same run shows the page at the same size.
+TEST_F(FrontTabTest, PreviewOpensAtTheSameSizeEveryTime)
+{
+    printable->Activate();
+    pumpEvents();
+    wxCommandEvent ev(wxEVT_MENU, ID_PrintPreview);
+    std::vector<wxSize> sizes;
+    for (int i = 0; i < 3; ++i) {
+        frame->OnPrintPreview(ev);
+        pumpEvents();
+        wxPreviewFrame* previewFrame = openPreviewFrame();
+        ASSERT_NE(previewFrame, nullptr);
+        sizes.push_back(previewFrame->GetSize());
+        const wxSize canvas = previewFrame->GetControlBar()->GetPrintPreview()->GetCanvas()->GetClientSize();
+        EXPECT_GT(canvas.y, sizes.back().y / 2) << "open " << i;
+        previewFrame->Close(true);
+        pumpEvents();
+    }
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_EQ(sizes[2], sizes[0]);
 }
 
 TEST_F(FrontTabTest, CsvReportsItsResult)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/translation.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
@@ -24,6 +28,24 @@ CommandLine parse(std::vector<const char*> args)
     std::vector<wxString> v{"kvro_tarly"};
     for (const char* a : args) v.push_back(a);
     return parseCommandLine(v);
+}
+
+// The toolkit's own texts read Japanese; figures keep the decimal point.
+TEST(JapaneseLocale, StockTextsJapaneseFiguresUnchanged)
+{
+    const char* before = std::getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    const bool found = chooseJapaneseLocale();
+    loadJapaneseTexts();
+    EXPECT_EQ(wxGetTranslation("&Yes"), wxString::FromUTF8("はい (&Y)"));
+    EXPECT_EQ(wxGetTranslation("Cancel"), wxString::FromUTF8("キャンセル"));
+    EXPECT_EQ(wxString::Format("%0.1f %.2f", 1.5, 12.25), "1.5 12.25");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", 2.5);
+    EXPECT_STREQ(buf, "2.5");
+    if (found) EXPECT_STREQ(std::getenv("LC_ALL"), "ja_JP.UTF-8");
+    if (before) setenv("LC_ALL", kept.c_str(), 1); else unsetenv("LC_ALL");
+    unsetenv("LANGUAGE");
 }
 
 TEST(CommandLine, OnlyTheFirstArgumentSelectsExactly)

@@ -270,6 +270,36 @@ TEST(JVGenWorld, FixtureRaceAndTheLastDaysCases)
     EXPECT_EQ(specials, 1);
 }
 
+// The sample world a user walks: weekends up to today's week with results,
+// this week's carded, the next one's entries, and horses with a history.
+TEST(JVGenWorld, AroundTodayEveryWeekendWithHistory)
+{
+    WorldOptions o;
+    o.today = dayNumber("20261215");  // a Tuesday
+    o.weeks = 20;
+    o.racesPerCourse = 12;
+    const World w(o);
+    const std::vector<std::string> days = w.meetingDays();
+    ASSERT_EQ(days.size(), 44u);
+    EXPECT_EQ(days.front(), "20260801");
+    EXPECT_EQ(days[days.size() - 4], "20261219");
+    EXPECT_EQ(days.back(), "20261227");
+    for (size_t i = 0; i < days.size(); ++i) EXPECT_EQ(weekday(dayNumber(days[i])), i % 2 ? 0 : 6) << days[i];
+
+    // Most runners of this week's cards ran five times before.
+    int runners = 0, withFive = 0;
+    for (const std::string day : {"20261219", "20261220"})
+        for (int r : w.racesOf(day))
+            for (const Runner& runner : w.races()[static_cast<size_t>(r)].runners) {
+                const Horse& h = w.horses()[static_cast<size_t>(runner.horse)];
+                int before = 0;
+                for (const RunRef& run : h.runs) before += w.races()[static_cast<size_t>(run.race)].date < day;
+                ++runners;
+                withFive += before >= 5;
+            }
+    EXPECT_GT(withFive * 2, runners) << withFive << " of " << runners;
+}
+
 TEST(JVGenFiles, OneTypePerFileInTimeStampOrder)
 {
     const World& w = smallWorld();

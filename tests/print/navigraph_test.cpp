@@ -199,6 +199,13 @@ TEST(NavigraphData, FromTheDatabaseOnceAndAsBuilt)
     EXPECT_EQ(static_cast<int>(d->model.runners.size()), raceCardWorld().fixtureRunners);
     EXPECT_FALSE(d->model.allPoints.empty());
     EXPECT_TRUE(d->model.dateLine.Contains(u8("発走")));
+    // The conditions line names its codes in Japanese, as the printed card does.
+    wxString conditions = d->model.conditionsLine;
+    conditions.Replace("Level", "");
+    EXPECT_FALSE(conditions.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != wxString::npos) << conditions;
+    EXPECT_TRUE(conditions.Contains(u8("ハンデ")) || conditions.Contains(u8("別定")) || conditions.Contains(u8("馬齢")) ||
+                conditions.Contains(u8("定量")))
+        << conditions;
     size_t plotted = 0;
     for (const auto& l : d->model.runLists) plotted += l.size();
     EXPECT_EQ(plotted, d->model.allPoints.size());

@@ -12,6 +12,7 @@
 #include "race_card_world.h"
 #include "screenshot.h"
 #include "test_support.h"
+#include "text_fit.h"
 #include "ui_style.h"
 #include "user_setting.h"
 
@@ -242,6 +243,33 @@ void settle(wxWindow* window)
         window->Update();
         wxMilliSleep(50);
     }
+}
+
+// Every grid of every page of the card, with either font size.
+TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
+{
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(world->fixtureRace);
+        ASSERT_TRUE(card && card->IsBuilt());
+        for (size_t page = 0; page < card->Notebook()->GetPageCount(); ++page) {
+            card->Notebook()->SetSelection(page);
+            pump();
+            std::vector<wxWindow*> todo{card->Notebook()->GetPage(page)};
+            while (!todo.empty()) {
+                wxWindow* w = todo.back();
+                todo.pop_back();
+                if (auto* grid = dynamic_cast<wxGrid*>(w)) {
+                    for (const std::string& fault : textFitFaults(*grid, "page " + std::to_string(page)))
+                        ADD_FAILURE() << fault;
+                    continue;
+                }
+                for (wxWindow* child : w->GetChildren()) todo.push_back(child);
+            }
+        }
+    }
+    setUserSettingLong("FontDenma", 0);
 }
 
 TEST_F(RaceCardFrameTest, Screenshots)

@@ -63,6 +63,7 @@ TEST_F(KaisaiModelTest, FromTwoThousandOneTheScheduleBoxAddsComingDaysInGrey)
         ASSERT_TRUE(listed(*d, entriesDay));
         EXPECT_EQ(d->days.at(entriesDay).status, "2");
         EXPECT_EQ(d->days.at(entriesDay).raceCount, 2);
+        EXPECT_TRUE(d->days.at(entriesDay).jushoList.empty()) << "blank slots are no featured races";
         EXPECT_EQ(d->days.at(fourCourses).places, (std::vector<std::string>{"01", "02", "03", "04"}));
         EXPECT_EQ(d->days.at(localCourse).places, std::vector<std::string>{"30"});
         EXPECT_EQ(d->days.at(localCourse).status, "3");

@@ -28,13 +28,14 @@ std::string race(const IBPP::Date& d, const std::string& place, int racenum, cha
            + track + "',1600,'13','703')";
 }
 
+// `none`: what an empty featured-race slot holds.
 std::string schedule(const IBPP::Date& d, const std::string& place, char stage, const std::string& grade = "",
-                     const std::string& name = "")
+                     const std::string& name = "", const std::string& none = "0000")
 {
     return "INSERT INTO schedule (kaisaibi,place,kai,nichi,data_kubun,youbi,main1_gracecode,main1_rn_10,main1_grade,"
            "main2_gracecode,main3_gracecode) VALUES (" + date(d) + ",'" + place + "',5,8,'" + stage + "','3','"
-           + (grade.empty() ? "0000" : "0404") + "'," + (name.empty() ? "NULL" : "'" + name + "'") + ","
-           + (grade.empty() ? "NULL" : "'" + grade + "'") + ",'0000','0000')";
+           + (grade.empty() ? none : "0404") + "'," + (name.empty() ? "NULL" : "'" + name + "'") + ","
+           + (grade.empty() ? "NULL" : "'" + grade + "'") + ",'" + none + "','" + none + "')";
 }
 
 std::string tokubetsu(const std::string& racecode, const std::string& grade, const std::string& name,
@@ -64,7 +65,7 @@ void addRows()
         schedule(IBPP::Date(1999, 8, 1), "01", '3'),
         // Coming days of the schedule.
         schedule(scheduleOnly, "06", '1', "A", "有馬記念"),
-        schedule(entriesDay, "09", '2'),
+        schedule(entriesDay, "09", '2', "", "", "    "),
         race(entriesDay, "09", 1, '2'),
         race(entriesDay, "09", 2, '2'),
         schedule(cancelled, "05", '9'),

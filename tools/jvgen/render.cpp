@@ -646,6 +646,9 @@ char recordStage(std::string_view type, char stage)
     if (isOdds(type)) return stage == '7' ? '4' : stageHasResults(stage) ? '3' : stage == '9' ? '9' : '1';
     if (type == "WF") return stage == '7' ? '7' : stageHasResults(stage) ? '3' : '1';
     if (type == "TK") return stage == '1' ? '1' : '2';
+    // A schedule row follows its day: final once the day has results, in the
+    // week's plan once it is carded.
+    if (type == "YS") return stageHasResults(stage) ? '3' : stage == '2' ? '2' : '1';
     return '1';
 }
 

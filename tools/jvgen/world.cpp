@@ -83,6 +83,8 @@ WorldOptions WorldOptions::raceCard(int firstYear, int lastYear, int daysPerYear
     return o;
 }
 
+int WorldOptions::todaysSaturday() const { return today - (weekday(today) + 6) % 7 + 5; }
+
 void WorldOptions::check() const
 {
     auto need = [](bool ok, const char* what) {
@@ -104,6 +106,7 @@ void WorldOptions::check() const
          "the last race's runners must lie in 2 to 18");
     need(lastSpecialNominees == 0 || (lastSpecialNominees >= 2 && lastSpecialNominees <= 300),
          "the last special race's nominations must lie in 2 to 300");
+    need(today == 0 || (weeks >= 1 && weeks <= 100), "weeks must lie in 1 to 100");
     need(cardChangesRace >= 0 && cardChangesRace <= racesPerCourse, "the race with card changes must be a race of the day");
 }
 
@@ -395,6 +398,15 @@ private:
     {
         const int jan5 = dayNumber(year, 1, 5);
         const int firstSaturday = jan5 + (6 - weekday(jan5) + 7) % 7;
+        if (const WorldOptions& o = w_.options_; o.today) {
+            std::vector<std::pair<int, int>> days;
+            const int saturday = o.todaysSaturday();
+            for (int sat = saturday - 7 * o.weeks; sat <= saturday + 7; sat += 7)
+                for (int day : {sat, sat + 1})
+                    if (std::stoi(dateText(day).substr(0, 4)) == year)
+                        days.emplace_back(day, std::clamp((day - firstSaturday) / 7, 0, 49));
+            return days;
+        }
         const int n = w_.options_.daysPerYear;
         const int weekends = (n + 1) / 2;
         std::vector<std::pair<int, int>> days;
@@ -688,7 +700,7 @@ private:
             h.runs.push_back({raceIndex, i});
             if (r.weight > 0 && r.weight != 999) h.weight = r.weight;
             if (r.kakutei == 1) ++h.wins;
-            h.restUntil = day + rng_.range(14, 42);
+            h.restUntil = day + (w_.options_.today ? rng_.range(7, 21) : rng_.range(14, 42));
         }
         w_.races_.push_back(std::move(race));
     }
@@ -735,8 +747,13 @@ private:
         std::vector<int> eligible;
         for (int i = 0; i < static_cast<int>(w_.horses_.size()); ++i)
             if (!fixtureHorses_.count(i) && fits(w_.horses_[i], card, year, day)) eligible.push_back(i);
+        // Around today the horses that rested longest run first, so that a
+        // few months give most of them a history.
+        if (o.today)
+            std::stable_sort(eligible.begin(), eligible.end(),
+                             [&](int a, int b) { return w_.horses_[a].restUntil < w_.horses_[b].restUntil; });
         while (static_cast<int>(chosen.size()) < n && !eligible.empty()) {
-            const size_t k = rng_.next() % eligible.size();
+            const size_t k = o.today ? rng_.next() % std::min<size_t>(eligible.size(), 2 * n) : rng_.next() % eligible.size();
             chosen.push_back(eligible[k]);
             eligible.erase(eligible.begin() + static_cast<long>(k));
         }
@@ -1392,6 +1409,11 @@ private:
 
 World::World(const WorldOptions& options) : options_(options)
 {
+    if (options_.today) {
+        const int saturday = options_.todaysSaturday();
+        options_.firstYear = std::stoi(dateText(saturday - 7 * options_.weeks).substr(0, 4));
+        options_.lastYear = std::stoi(dateText(saturday + 8).substr(0, 4));
+    }
     options_.check();
     WorldBuilder(*this).build();
 }

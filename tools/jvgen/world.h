@@ -54,6 +54,14 @@ struct WorldOptions {
     int lastSpecialNominees = 0;
     int cardChangesRace = 0;
 
+    // A world around a day (day number; 0: the years above): every Saturday
+    // and Sunday of the `weeks` weeks before the week of `today` (Monday to
+    // Sunday), of that week and of the next; the years follow from them.
+    int today = 0;
+    int weeks = 8;  // 1 to 100
+    // The Saturday of today's week.
+    int todaysSaturday() const;
+
     // The race card's world: three courses of twelve races a day, and the
     // fixture race of 18 runners with 20 past runs each.
     static WorldOptions raceCard(int firstYear, int lastYear, int daysPerYear);

@@ -1,5 +1,6 @@
 #include "world_args.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace jvgen {
@@ -11,7 +12,10 @@ const char* const kWorldOptionsUsage =
     "  --days N              meeting days per year (4)\n"
     "  --courses N           courses per day, 1 to 3 (2)\n"
     "  --races N             races per course, 1 to 12 (6)\n"
-    "  --runners A-B         runners per race (8-14)\n";
+    "  --runners A-B         runners per race (8-14)\n"
+    "  --today YYYYMMDD      instead of the years: every weekend of the weeks before\n"
+    "                        this day's week, of its week and of the next\n"
+    "  --weeks N             weeks before the week of --today (8)\n";
 
 bool parseNumber(const std::string& s, int& out)
 {
@@ -44,8 +48,10 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
     int* single = a == "--days" ? &world.daysPerYear
                   : a == "--courses" ? &world.coursesPerDay
                   : a == "--races"   ? &world.racesPerCourse
+                  : a == "--weeks"   ? &world.weeks
                                      : nullptr;
-    const bool known = single || a == "--seed" || a == "--years" || a == "--full-year" || a == "--runners";
+    const bool known =
+        single || a == "--seed" || a == "--years" || a == "--full-year" || a == "--runners" || a == "--today";
     if (!known) return WorldArg::Other;
     if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -61,6 +67,12 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
         world.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--years") {
         ok = parseRange(v, world.firstYear, world.lastYear);
+    } else if (a == "--today") {
+        int y = 0, m = 0, d = 0;
+        ok = v.size() == 8 && v.find_first_not_of("0123456789") == std::string::npos &&
+             std::sscanf(v.c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31 &&
+             dateText(dayNumber(y, m, d)) == v;
+        if (ok) world.today = dayNumber(y, m, d);
     } else if (a == "--full-year") {
         ok = parseNumber(v, n);
         if (ok) world = WorldOptions::fullYear(n, world.seed);
@@ -68,7 +80,7 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
         ok = parseRange(v, world.minRunners, world.maxRunners);
     }
     if (!ok) {
-        error = "not a number: " + v;
+        error = (a == "--today" ? "not a date: " : "not a number: ") + v;
         return WorldArg::Bad;
     }
     return WorldArg::Taken;

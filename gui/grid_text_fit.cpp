@@ -1,0 +1,107 @@
+#include "grid_text_fit.h"
+
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct DrawnText {
+    wxString text;
+    wxRect rect;
+};
+
+// Notes every text drawn through it, and draws it.
+class NotingImpl : public wxGCDCImpl {
+public:
+    NotingImpl(wxDC* owner, const wxMemoryDC& target, std::vector<DrawnText>& texts)
+        : wxGCDCImpl(owner, target), texts_(texts)
+    {
+    }
+    void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override
+    {
+        wxCoord w = 0, h = 0;
+        DoGetTextExtent(text, &w, &h);
+        if (!text.empty()) texts_.push_back({text, wxRect(x, y, w, h)});
+        wxGCDCImpl::DoDrawText(text, x, y);
+    }
+
+private:
+    std::vector<DrawnText>& texts_;
+};
+
+class NotingDC : public wxDC {
+public:
+    NotingDC(const wxMemoryDC& target, std::vector<DrawnText>& texts) : wxDC(new NotingImpl(this, target, texts)) {}
+};
+
+// Pixels two texts share on one line: lines of a cell may touch by their
+// leading, a text drawn twice a pixel apart is drawn bold, and a run of
+// figures may start a pixel before the last one ends.
+int overlap(const DrawnText& a, const DrawnText& b)
+{
+    const wxRect& p = a.rect;
+    const wxRect& q = b.rect;
+    if (a.text == b.text && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1) return 0;
+    const int across = std::min(p.GetRight(), q.GetRight()) - std::max(p.x, q.x) + 1;
+    const int down = std::min(p.GetBottom(), q.GetBottom()) - std::max(p.y, q.y) + 1;
+    return across > 1 && down * 2 > std::min(p.height, q.height) ? across - 1 : 0;
+}
+
+}  // namespace
+
+std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol)
+{
+    std::vector<GridTextFault> faults;
+    int widest = 1, tallest = 1;
+    for (int c = 0; c < grid.GetNumberCols(); ++c) widest = std::max(widest, grid.GetColSize(c));
+    for (int r = 0; r < grid.GetNumberRows(); ++r) tallest = std::max(tallest, grid.GetRowSize(r));
+    // Room around the cell, so that a text running out of it is drawn too.
+    const int margin = 400;
+    wxBitmap bitmap(widest + 2 * margin, tallest + 2 * margin, 24);
+    wxMemoryDC target(bitmap);
+    std::vector<DrawnText> texts;
+    NotingDC dc(target, texts);
+    for (int r = 0; r < grid.GetNumberRows(); ++r) {
+        if (grid.GetRowSize(r) <= 0) continue;
+        for (int c = onlyCol < 0 ? 0 : onlyCol; c < (onlyCol < 0 ? grid.GetNumberCols() : onlyCol + 1); ++c) {
+            // Renderers may ask the grid where their cell is: drawn there,
+            // shifted into the bitmap.
+            const wxRect cell = grid.CellToRect(r, c);
+            if (cell.width <= 0 || cell.height <= 0) continue;
+            texts.clear();
+            dc.SetDeviceOrigin(margin - cell.x, margin - cell.y);
+            dc.SetFont(grid.GetDefaultCellFont());
+            wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
+            wxGridCellRendererPtr renderer(attr->GetRenderer(&grid, r, c));
+            renderer->Draw(grid, *attr, dc, cell, r, c, false);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const wxRect& t = texts[i].rect;
+                const int need = std::max(cell.x - t.x, 0) + std::max(t.GetRight() - cell.GetRight(), 0);
+                if (need > 0) faults.push_back({r, c, texts[i].text, {}, need, t.width, t.x - cell.x});
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    if (const int o = overlap(texts[i], texts[j]))
+                        faults.push_back({r, c, texts[i].text, texts[j].text, o, t.width, t.x - cell.x});
+            }
+        }
+    }
+    return faults;
+}
+
+void widenColumnsToTexts(wxGrid& grid)
+{
+    grid.BeginBatch();
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        if (grid.GetColSize(c) <= 0) continue;
+        // A text placed from the cell's width may move as it widens: a few rounds.
+        for (int round = 0; round < 4; ++round) {
+            int need = 0;
+            for (const GridTextFault& f : gridTextFaults(grid, c)) need = std::max(need, f.need);
+            if (need == 0) break;
+            grid.SetColSize(c, grid.GetColSize(c) + need + 1);
+        }
+    }
+    grid.EndBatch();
+}

@@ -1,0 +1,27 @@
+// Whether the texts of a grid fit their cells, as drawn: every cell is drawn
+// by its own renderer into a device context that notes each text with the
+// width the toolkit measures for it in the font it is drawn with. A text
+// that reaches out of its cell, or that overlaps another text of the cell,
+// does not fit; a column widens until its texts fit.
+#pragma once
+
+#include <wx/grid.h>
+
+#include <vector>
+
+struct GridTextFault {
+    int row = 0, col = 0;
+    wxString text;
+    wxString other;  // the text it overlaps; empty: it reaches out of the cell
+    int need = 0;    // pixels the column lacks
+    int width = 0;   // of the text
+    int from = 0;    // where it starts in the cell
+};
+
+// Faults of the grid's cells; col >= 0: of that column only.
+std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int col = -1);
+
+// Widens every column whose texts do not fit by what they lack, until they
+// fit (a column is never narrowed, nor a hidden one shown). Run it once the
+// rows are filled.
+void widenColumnsToTexts(wxGrid& grid);
