@@ -29,6 +29,21 @@ int widestText(wxWindow* window, std::initializer_list<const char*> texts)
     return widest;
 }
 
+// The horse's name, padded with ideographic spaces to 15 characters: the
+// padding is blank and may run on past the box, the name itself may not.
+class PaddedNameLabel : public wxStaticText {
+public:
+    using wxStaticText::wxStaticText;
+
+protected:
+    wxSize DoGetBestSize() const override
+    {
+        wxString name = GetLabelText();
+        while (!name.empty() && name.Last() == wxUniChar(0x3000)) name.RemoveLast();
+        return GetTextExtent(name.empty() ? wxString(" ") : name);
+    }
+};
+
 }  // namespace
 
 UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
@@ -128,7 +143,8 @@ void UmaProfileFrame::BuildHeader()
         captions_.emplace_back(label(u8(caption), x, y, cw, lineH, wxALIGN_RIGHT), label("", vx, y, vw, vh, valueStyle));
     };
 
-    nameLabel_ = new wxStaticText(header_, kNameLabel, "", wxPoint(px(10), px(4)), wxDefaultSize, 0, "staticText");
+    nameLabel_ = new PaddedNameLabel(header_, kNameLabel, "", wxPoint(px(10), px(4)), wxDefaultSize,
+                                     wxST_NO_AUTORESIZE, "staticText");
     nameLabel_->SetFont(GetFont().Scaled(1.6f).Bold());
     nameLabel_->SetSize(W, N);
     nameLabel_->Bind(wxEVT_RIGHT_UP, &UmaProfileFrame::OnCheckUmaMenu, this);
@@ -167,13 +183,20 @@ void UmaProfileFrame::BuildHeader()
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
     const int right = std::max(memoLabel_->GetRect().GetRight(), yurai->GetRect().GetRight());
-    header_->SetSize(right + px(10), memoLabel_->GetRect().GetBottom() + 1);
+    const int bottom = std::max(memoLabel_->GetRect().GetBottom(), memoButton_->GetRect().GetBottom());
+    header_->SetSize(right + px(10), bottom + 1);
 }
 
 void UmaProfileFrame::ShowProfile()
 {
     const UmaHeaderTexts t = makeUmaHeaderTexts(data_.uma, appclock::currentYear());
     nameLabel_->SetLabelText(t.name);
+    // The Part's box, grown when the name itself would not fit it.
+    const UmaHeaderLayout L = umaHeaderLayout(large_);
+    nameLabel_->InvalidateBestSize();
+    const wxSize best = nameLabel_->GetBestSize();
+    nameLabel_->SetSize(std::max(static_cast<int>(L.W * getDpiScale()), best.x),
+                        std::max(static_cast<int>(L.N * getDpiScale()), best.y));
     SetNameColour(data_.checkColour);
     const wxString* values[] = {&t.profile, &t.birthday, &t.totalPrize, &t.earningsPrize, &t.trainer, &t.owner,
                                 &t.breeder, &t.sanchi, &t.totalChaku, &t.jraChaku, &t.yurai, &t.sire,

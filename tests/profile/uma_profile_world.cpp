@@ -112,14 +112,7 @@ UmaProfileWorld build()
     }
     jvExecute("INSERT INTO yurai(umacode,data_kubun,umaname,yurai) VALUES(?,'1',?,'試験のための馬')",
               {w.umacode, w.umaname});
-    jvExecute({"INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
-               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-20 06:05:00','0','1999100001','1',0,0,250,121,"
-               "0,0,129)",
-               "INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
-               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-13 07:30:00','1','1999100001','1',0,0,0,0,0,0,0)",
-               "INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
-               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-13 06:00:00','2','1999100001','1',532,389,251,"
-               "122,143,138,129)"});
+    createFixtureSlope();
     sqlSubmit("UPDATE OR INSERT INTO check_uma_master(id,name,color) VALUES(?,?,?)", w.checkListId,
               std::string("注目"), static_cast<int>(w.checkListColour));
     sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,?)", w.umacode, w.checkListId);
@@ -132,6 +125,23 @@ UmaProfileWorld build()
 }
 
 }  // namespace
+
+void createFixtureSlope()
+{
+    if (jvCount("rdb$relations", "rdb$relation_name='SLOPE'") == 0)
+        jvExecute({"CREATE TABLE slope(choukyou_datetime timestamp not null, tc_kubun char(1) not null, umacode "
+                   "char(10) not null, data_kubun char(1), total_4f integer, lap_800_600 integer, total_3f integer, "
+                   "lap_600_400 integer, total_2f integer, lap_400_200 integer, lap_200_0 integer, sakusei_bi date, "
+                   "primary key(choukyou_datetime,tc_kubun,umacode))"});
+    jvExecute({"INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
+               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-20 06:05:00','0','1999100001','1',0,0,250,121,"
+               "0,0,129)",
+               "INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
+               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-13 07:30:00','1','1999100001','1',0,0,0,0,0,0,0)",
+               "INSERT INTO slope(choukyou_datetime,tc_kubun,umacode,data_kubun,total_4f,total_3f,total_2f,lap_200_0,"
+               "lap_800_600,lap_600_400,lap_400_200) VALUES('2023-09-13 06:00:00','2','1999100001','1',532,389,251,"
+               "122,143,138,129)"});
+}
 
 const UmaProfileWorld& umaProfileWorld()
 {

@@ -25,3 +25,5 @@ struct UmaProfileWorld {
 
 // Built once per process.
 const UmaProfileWorld& umaProfileWorld();
+// The fixture horse's slope table with its rows (again, after a test took it away).
+void createFixtureSlope();
