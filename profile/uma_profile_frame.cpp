@@ -17,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/generic/stattextg.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -31,12 +32,13 @@ int widestText(wxWindow* window, std::initializer_list<const char*> texts)
 
 // The horse's name, padded with ideographic spaces to 15 characters: the
 // padding is blank and may run on past the box, the name itself may not.
-class PaddedNameLabel : public wxStaticText {
+// Drawn by wx itself: a native label would wrap the padding onto a second line.
+class PaddedNameLabel : public wxGenericStaticText {
 public:
-    using wxStaticText::wxStaticText;
+    using wxGenericStaticText::wxGenericStaticText;
 
 protected:
-    wxSize DoGetBestSize() const override
+    wxSize DoGetBestClientSize() const override
     {
         wxString name = GetLabelText();
         while (!name.empty() && name.Last() == wxUniChar(0x3000)) name.RemoveLast();

@@ -16,6 +16,7 @@
 #include <vector>
 
 class wxButton;
+class wxControl;
 class wxGrid;
 class wxGridEvent;
 class wxNotebook;
@@ -46,7 +47,7 @@ public:
 
     const std::string& Umacode() const { return data_.umacode; }
     wxPanel* Header() const { return header_; }
-    wxStaticText* NameLabel() const { return nameLabel_; }
+    wxControl* NameLabel() const { return nameLabel_; }
     wxStaticText* MemoLabel() const { return memoLabel_; }
     wxButton* MemoButton() const { return memoButton_; }
     wxNotebook* Notebook() const { return notebook_; }
@@ -68,7 +69,7 @@ private:
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
     wxPanel* header_ = nullptr;
-    wxStaticText* nameLabel_ = nullptr;
+    wxControl* nameLabel_ = nullptr;
     std::vector<std::pair<wxStaticText*, wxStaticText*>> captions_;  // caption, value
     wxButton* memoButton_ = nullptr;
     wxStaticText* memoLabel_ = nullptr;

@@ -6,6 +6,10 @@
 #include "text_convert.h"
 #include "uma_rank_model.h"
 
+#include <algorithm>
+
+#include <wx/dcclient.h>
+
 void GridUmaSenrekiHelper::SetupGrid()
 {
     using namespace uma_senreki;
@@ -40,7 +44,22 @@ void GridUmaSenrekiHelper::LoadRows()
         SetIdxCellRenderer(i, kIdx, cells.idx.speedIdx, cells.idx.paceIdx, cells.idx.senkoIdx, cells.idx.agariIdx);
         SetTsuukajunCellRenderer(i, kTsuukajun, cells.tsuukajun);
     }
+    FitTextColumns();
     grid->ForceRefresh();
+}
+
+void GridUmaSenrekiHelper::FitTextColumns()
+{
+    using namespace uma_senreki;
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    for (int c = 0; c < kColumnCount; ++c) {
+        if (kColumns[c].align == Align::Renderer) continue;
+        int width = ScaleWidth(kColumns[c].width);
+        for (int r = 0; r < grid->GetNumberRows(); ++r)
+            width = std::max(width, dc.GetTextExtent(grid->GetCellValue(r, c)).x + 6);
+        grid->SetColSize(c, width);
+    }
 }
 
 void GridUmaSenrekiHelper::OnCellAction(int row, int col)

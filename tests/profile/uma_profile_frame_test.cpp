@@ -358,3 +358,37 @@ TEST_F(UmaProfileFrameTest, AnEmptyHorseHasEmptyPagesAndAJockeyGridOfNoHeight)
 }
 
 }  // namespace
+
+namespace {
+
+// Screenshots of the world horse's pages for a person to look at (run with
+// KT_SHOT_DIR set; one capture per process). KT_SHOT_TAG names the run
+// ("96", "144"), a "large" test uses the large font.
+class UmaProfileShot : public UmaProfileFrameTest {
+protected:
+    void Shoot(int page, bool large, const std::string& name)
+    {
+        if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+        setUserSettingLong("FontUma", large ? 1 : 0);
+        appclock::set(wxDateTime(1, wxDateTime::Jun, 2024));
+        parent->SetSize(wxSize(1260, 900));
+        UmaProfileFrame* f = open(world->worldUmacode);
+        ASSERT_TRUE(f);
+        wxCommandEvent tool;
+        f->FetchRanks(tool);
+        f->Notebook()->SetSelection(static_cast<size_t>(page));
+        for (const std::string& fault : layoutFaults(f->Header())) ADD_FAILURE() << fault;
+        pumpEvents(10);
+        wxMilliSleep(300);
+        pumpEvents(10);
+        const char* tag = std::getenv("KT_SHOT_TAG");
+        EXPECT_TRUE(saveScreenshot(parent, "uma_profile_" + name + "_" + (tag ? tag : "96") + ".png"));
+    }
+};
+
+TEST_F(UmaProfileShot, Seiseki) { Shoot(0, false, "seiseki"); }
+TEST_F(UmaProfileShot, Bunseki) { Shoot(1, false, "bunseki"); }
+TEST_F(UmaProfileShot, SeisekiLargeFont) { Shoot(0, true, "seiseki_large"); }
+TEST_F(UmaProfileShot, BunsekiLargeFont) { Shoot(1, true, "bunseki_large"); }
+
+}  // namespace
