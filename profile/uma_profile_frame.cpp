@@ -26,7 +26,7 @@ namespace {
 int widestText(wxWindow* window, std::initializer_list<const char*> texts)
 {
     int widest = 0;
-    for (const char* t : texts) widest = std::max(widest, window->GetTextExtent(u8(t)).x);
+    for (const char* t : texts) widest = std::max(widest, window->GetTextExtent(u8(t)).x + 2);
     return widest;
 }
 
