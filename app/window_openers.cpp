@@ -12,6 +12,7 @@
 #include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
 #include "user_setting_dialog.h"
+#include "uma_profile_frame.h"
 #include "race_select_frame.h"
 
 void registerWindowOpeners()
@@ -23,6 +24,7 @@ void registerWindowOpeners()
     opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
     opener::registerRaceSelectFrame(
         [](MDIParentEx* parent, const IBPP::Date& kaisaibi) { openRaceSelectFrame(parent, kaisaibi); });
+    opener::registerUmaProfile([](MDIParentEx* parent, const std::string& umacode) { openUmaProfile(parent, umacode); });
     opener::registerIkkatsuDialog(
         [](wxWindow* parent, const std::vector<opener::IkkatsuCourse>& courses, bool tokubetsu) {
             showIkkatsuDialog(parent, courses, tokubetsu);

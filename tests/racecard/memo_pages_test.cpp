@@ -87,6 +87,9 @@ void checkEdit(const RaceCardModel& model, bool umaMemo)
         // Cut, the first 1200 equal the stored memo: written again only where the cut comes second.
         {"too long, same start", limit + wxS("い"), limit, !umaMemo, true},
         {"1201 characters", wxS("x") + limit, wxString(wxS("x")) + limit.Left(kMemoMaxLength - 1), true, true},
+        // Characters, not UTF-16 units, are counted and cut: one outside the BMP at place 1200 stays whole.
+        {"outside the BMP at 1200", limit.Left(kMemoMaxLength - 1) + wxUniChar(0x1F434) + wxS("い"),
+         limit.Left(kMemoMaxLength - 1) + wxUniChar(0x1F434), true, true},
         {"emptied", wxString(), umaMemo ? std::nullopt : std::optional<wxString>(wxString()), true, false},
     };
     for (const Case& c : cases) {
