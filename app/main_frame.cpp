@@ -133,6 +133,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
+    EVT_MENU(ID_OpenBabaIdxSelect, MyFrame::OnOpenBabaIdxSelect)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -338,7 +339,6 @@ void MyFrame::DisablePendingCommands()
     std::vector<int> pending = {
         ID_OpenJockeyCatalog,   // the jockey list
         ID_OpenTrainerCatalog,  // the trainer list
-        ID_OpenBabaIdxSelect,   // the track-index day window
         ID_OpenCheckUmaList,    // the check-horse list window
         ID_VuxImport,           // the comment import task
         ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
@@ -350,6 +350,7 @@ void MyFrame::DisablePendingCommands()
     // The selection lists open through their library's openers.
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
+    if (!opener::hasBabaIdxSelectFrame()) pending.push_back(ID_OpenBabaIdxSelect);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -605,6 +606,7 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 }
 
 void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
+void MyFrame::OnOpenBabaIdxSelect(wxCommandEvent&) { opener::openBabaIdxSelectFrame(this); }
 
 void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
 

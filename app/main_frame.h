@@ -130,6 +130,7 @@ public:
     void OnReadKijunTimeFiles(wxCommandEvent& event);
     void OnJVImport(wxCommandEvent& event);
     void OnOpenKaisaiSelect(wxCommandEvent& event);
+    void OnOpenBabaIdxSelect(wxCommandEvent& event);
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);

@@ -1,5 +1,8 @@
 #include "window_openers.h"
 
+#include "baba_idx_calc_dialog.h"
+#include "baba_idx_select_frame.h"
+
 #include "ikkatsu_dialog.h"
 #include "ikkatsu_model.h"
 #include "kaisai_select_frame.h"
@@ -21,6 +24,10 @@ void registerWindowOpeners()
     opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
     opener::registerRaceSelectFrame(
         [](MDIParentEx* parent, const IBPP::Date& kaisaibi) { openRaceSelectFrame(parent, kaisaibi); });
+    opener::registerBabaIdxSelectFrame([](MDIParentEx* parent) { openBabaIdxSelectFrame(parent); });
+    opener::registerBabaIdxCalcDialog([](MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course) {
+        showBabaIdxCalcDialog(parent, kaisaibi, course);
+    });
     opener::registerIkkatsuDialog(
         [](wxWindow* parent, const std::vector<opener::IkkatsuCourse>& courses, bool tokubetsu) {
             showIkkatsuDialog(parent, courses, tokubetsu);
