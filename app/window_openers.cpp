@@ -2,6 +2,7 @@
 
 #include "baba_idx_calc_dialog.h"
 #include "baba_idx_select_frame.h"
+#include "race_slow_pace_dialog.h"
 
 #include "ikkatsu_dialog.h"
 #include "ikkatsu_model.h"
@@ -28,6 +29,10 @@ void registerWindowOpeners()
     opener::registerBabaIdxCalcDialog([](MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course) {
         showBabaIdxCalcDialog(parent, kaisaibi, course);
     });
+    opener::registerRaceSlowPaceCheckInputDialog(
+        [](wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade) {
+            showRaceSlowPaceCheckInputDialog(parent, racecode, jouken, grade);
+        });
     opener::registerIkkatsuDialog(
         [](wxWindow* parent, const std::vector<opener::IkkatsuCourse>& courses, bool tokubetsu) {
             showIkkatsuDialog(parent, courses, tokubetsu);
