@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 // ------------------------------------------------------------------ placement
 
@@ -134,6 +135,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_OpenBabaIdxSelect, MyFrame::OnOpenBabaIdxSelect)
+    EVT_MENU_RANGE(ID_KijunTime, ID_ClassIdx, MyFrame::OnIdxEditor)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -332,6 +334,18 @@ void MyFrame::FitToolBarToWidth(int width)
     Layout();
 }
 
+// The speed-index menu's commands and the editors they open.
+static const std::map<int, opener::IdxEditor>& idxEditorCommands()
+{
+    static const std::map<int, opener::IdxEditor> commands = {
+        {ID_KijunTime, opener::IdxEditor::KijunTime},   {ID_BabaIdx, opener::IdxEditor::BabaIdx},
+        {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
+        {ID_SlowPaceCheck, opener::IdxEditor::SlowPaceCheck}, {ID_KyoriIdx, opener::IdxEditor::KyoriIdx},
+        {ID_ClassIdx, opener::IdxEditor::ClassIdx},
+    };
+    return commands;
+}
+
 void MyFrame::DisablePendingCommands()
 {
     // Commands whose windows, dialogs or jobs are built with later parts of
@@ -341,8 +355,6 @@ void MyFrame::DisablePendingCommands()
         ID_OpenTrainerCatalog,  // the trainer list
         ID_OpenCheckUmaList,    // the check-horse list window
         ID_VuxImport,           // the comment import task
-        ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
-        ID_SlowPaceCheck,       // the index table editors
         ID_Options,             // the options dialog
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
@@ -351,6 +363,9 @@ void MyFrame::DisablePendingCommands()
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
     if (!opener::hasBabaIdxSelectFrame()) pending.push_back(ID_OpenBabaIdxSelect);
+    // The index table editors, each through its opener.
+    for (const auto& [id, editor] : idxEditorCommands())
+        if (!opener::hasIdxEditor(editor)) pending.push_back(id);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -607,6 +622,12 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 
 void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
 void MyFrame::OnOpenBabaIdxSelect(wxCommandEvent&) { opener::openBabaIdxSelectFrame(this); }
+
+void MyFrame::OnIdxEditor(wxCommandEvent& event)
+{
+    auto it = idxEditorCommands().find(event.GetId());
+    if (it != idxEditorCommands().end()) opener::openIdxEditor(this, it->second);
+}
 
 void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
 

@@ -131,6 +131,7 @@ public:
     void OnJVImport(wxCommandEvent& event);
     void OnOpenKaisaiSelect(wxCommandEvent& event);
     void OnOpenBabaIdxSelect(wxCommandEvent& event);
+    void OnIdxEditor(wxCommandEvent& event);
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);

@@ -2,6 +2,7 @@
 
 #include "baba_idx_calc_dialog.h"
 #include "baba_idx_select_frame.h"
+#include "idx_table_editor_dialog.h"
 #include "race_slow_pace_dialog.h"
 
 #include "ikkatsu_dialog.h"
@@ -29,6 +30,11 @@ void registerWindowOpeners()
     opener::registerBabaIdxCalcDialog([](MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course) {
         showBabaIdxCalcDialog(parent, kaisaibi, course);
     });
+    opener::registerIdxEditor(opener::IdxEditor::ClassIdx, showIdxTableEditor<ClassIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::LevelIdx, showIdxTableEditor<LevelIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::SlowPaceCheck, showIdxTableEditor<SlowPaceCheckInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::KyoriIdx, showIdxTableEditor<KyoriIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::StdPaceIdx, showIdxTableEditor<StdPaceIdxInputDialog>);
     opener::registerRaceSlowPaceCheckInputDialog(
         [](wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade) {
             showRaceSlowPaceCheckInputDialog(parent, racecode, jouken, grade);

@@ -101,7 +101,11 @@ bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
 bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
 bool hasBabaIdxSelectFrame() { return static_cast<bool>(registry().babaIdxSelect); }
-bool hasIdxEditor(IdxEditor editor) { return registry().idxEditors.count(editor) > 0; }
+bool hasIdxEditor(IdxEditor editor)
+{
+    auto it = registry().idxEditors.find(editor);
+    return it != registry().idxEditors.end() && it->second;
+}
 bool hasIkkatsuDialog() { return static_cast<bool>(registry().ikkatsu); }
 bool hasRaceCsvWriter() { return static_cast<bool>(registry().raceCsv); }
 bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouDrawer); }
