@@ -155,12 +155,9 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, ID_BabaIdxSave);
     Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &BabaIdxCalcDialog::OnClose, this);
-    // The whole content when the screen has room for it; else the panel scrolls.
-    const wxSize display = wxGetDisplaySize();
-    const wxSize whole = sizer->GetMinSize() + wxSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
-    panel->SetMinSize(wxSize(std::min(whole.x, display.x - 20), std::min(whole.y, display.y - 80)));
-    panel->FitInside();
-    Fit();
+    FitToContent();
+    // The toolkit settles some controls' sizes only once they are shown.
+    CallAfter([this] { FitToContent(); });
 }
 
 void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
@@ -230,6 +227,17 @@ void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
         videoButtons_.push_back(video);
     }
     sizer->Add(grid, 0, wxALL, 4);
+}
+
+void BabaIdxCalcDialog::FitToContent()
+{
+    // The whole content when the screen has room for it; else the panel scrolls.
+    wxWindow* panel = save_->GetParent();
+    const wxSize display = wxGetDisplaySize();
+    const wxSize whole = panel->GetSizer()->GetMinSize() + wxSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
+    panel->SetMinSize(wxSize(std::min(whole.x, display.x - 20), std::min(whole.y, display.y - 80)));
+    panel->FitInside();
+    Fit();
 }
 
 void BabaIdxCalcDialog::ShowValues()

@@ -53,6 +53,7 @@ public:
 
 private:
     void BuildRows(wxWindow* panel, wxSizer* sizer, double scale);
+    void FitToContent();
     void ShowValues();
     void ShowTotals();
     void ShowStoredLabels();

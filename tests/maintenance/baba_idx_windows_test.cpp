@@ -7,6 +7,7 @@
 #include "maintenance_gui.h"
 #include "screenshot.h"
 #include "text_convert.h"
+#include "user_setting.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -150,6 +151,19 @@ TEST_F(BabaIdxCalcDialogTest, Screenshot)
     d->Move(0, 0);
     d->UpdateRecord();
     EXPECT_TRUE(shoot(d, "baba_idx_calc.png"));
+}
+
+TEST_F(BabaIdxCalcDialogTest, LargeFontHoldsItsLayout)
+{
+    setUserSettingLong("FontOtherWindow", 1);
+    parent->Hide();
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    d->Move(0, 0);
+    d->UpdateRecord();
+    EXPECT_TRUE(shoot(d, "baba_idx_calc_large.png"));
+    const std::vector<std::string> faults = wholeLayoutFaults(d);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 // ------------------------------------------------------------ day window
