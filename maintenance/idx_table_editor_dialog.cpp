@@ -5,6 +5,7 @@
 #include "ui_style.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -29,11 +30,20 @@ IdxTableEditorDialog::IdxTableEditorDialog(wxWindow* parent, IdxEditorTable tabl
     grid_->SetLabelFont(font.Bold());
     grid_->SetDefaultCellFont(font);
     grid_->SetDefaultCellBackgroundColour(GetBackgroundColour());
-    grid_->SetRowLabelSize(static_cast<int>(80 * scale));
-    for (int r = 0; r < model_.Rows(); ++r) grid_->SetRowLabelValue(r, t.rowLabels[static_cast<size_t>(r)]);
+    // No label is cut, whatever the font: a width grows to its text.
+    wxClientDC dc(grid_);
+    dc.SetFont(font.Bold());
+    const int pad = static_cast<int>(10 * scale);
+    int rowLabelWidth = static_cast<int>(80 * scale);
+    for (int r = 0; r < model_.Rows(); ++r) {
+        grid_->SetRowLabelValue(r, t.rowLabels[static_cast<size_t>(r)]);
+        rowLabelWidth = std::max(rowLabelWidth, dc.GetTextExtent(t.rowLabels[static_cast<size_t>(r)]).x + pad);
+    }
+    grid_->SetRowLabelSize(rowLabelWidth);
     for (int c = 0; c < model_.Cols(); ++c) {
         grid_->SetColLabelValue(c, t.colLabels[static_cast<size_t>(c)]);
-        grid_->SetColSize(c, static_cast<int>(t.colWidth * scale));
+        grid_->SetColSize(c, std::max(static_cast<int>(t.colWidth * scale),
+                                      dc.GetTextExtent(t.colLabels[static_cast<size_t>(c)]).x + pad));
     }
     grid_->DisableDragColSize();
     grid_->DisableDragRowSize();
