@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 // ------------------------------------------------------------------ placement
 
@@ -135,6 +136,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_OpenCheckUmaList, MyFrame::OnOpenCheckUmaList)
     EVT_MENU(ID_Options, MyFrame::OnOptions)
+    EVT_MENU(ID_OpenBabaIdxSelect, MyFrame::OnOpenBabaIdxSelect)
+    EVT_MENU_RANGE(ID_KijunTime, ID_ClassIdx, MyFrame::OnIdxEditor)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -333,6 +336,18 @@ void MyFrame::FitToolBarToWidth(int width)
     Layout();
 }
 
+// The speed-index menu's commands and the editors they open.
+static const std::map<int, opener::IdxEditor>& idxEditorCommands()
+{
+    static const std::map<int, opener::IdxEditor> commands = {
+        {ID_KijunTime, opener::IdxEditor::KijunTime},   {ID_BabaIdx, opener::IdxEditor::BabaIdx},
+        {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
+        {ID_SlowPaceCheck, opener::IdxEditor::SlowPaceCheck}, {ID_KyoriIdx, opener::IdxEditor::KyoriIdx},
+        {ID_ClassIdx, opener::IdxEditor::ClassIdx},
+    };
+    return commands;
+}
+
 void MyFrame::DisablePendingCommands()
 {
     // Commands whose windows, dialogs or jobs are built with later parts of
@@ -340,10 +355,7 @@ void MyFrame::DisablePendingCommands()
     std::vector<int> pending = {
         ID_OpenJockeyCatalog,   // the jockey list
         ID_OpenTrainerCatalog,  // the trainer list
-        ID_OpenBabaIdxSelect,   // the track-index day window
         ID_VuxImport,           // the comment import task
-        ID_KijunTime, ID_BabaIdx, ID_ClassIdx, ID_KyoriIdx, ID_StdPaceIdx, ID_LevelIdx,
-        ID_SlowPaceCheck,       // the index table editors
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
@@ -352,6 +364,10 @@ void MyFrame::DisablePendingCommands()
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
     if (!opener::hasCheckUmaList()) pending.push_back(ID_OpenCheckUmaList);
     if (!opener::hasUserSettingDialog()) pending.push_back(ID_Options);
+    if (!opener::hasBabaIdxSelectFrame()) pending.push_back(ID_OpenBabaIdxSelect);
+    // The index table editors, each through its opener.
+    for (const auto& [id, editor] : idxEditorCommands())
+        if (!opener::hasIdxEditor(editor)) pending.push_back(id);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -613,6 +629,13 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 }
 
 void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
+void MyFrame::OnOpenBabaIdxSelect(wxCommandEvent&) { opener::openBabaIdxSelectFrame(this); }
+
+void MyFrame::OnIdxEditor(wxCommandEvent& event)
+{
+    auto it = idxEditorCommands().find(event.GetId());
+    if (it != idxEditorCommands().end()) opener::openIdxEditor(this, it->second);
+}
 
 void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
 

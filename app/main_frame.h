@@ -130,6 +130,8 @@ public:
     void OnReadKijunTimeFiles(wxCommandEvent& event);
     void OnJVImport(wxCommandEvent& event);
     void OnOpenKaisaiSelect(wxCommandEvent& event);
+    void OnOpenBabaIdxSelect(wxCommandEvent& event);
+    void OnIdxEditor(wxCommandEvent& event);
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnOpenCheckUmaList(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);

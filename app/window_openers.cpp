@@ -1,6 +1,11 @@
 #include "window_openers.h"
 
 #include "check_uma_list_frame.h"
+#include "baba_idx_calc_dialog.h"
+#include "baba_idx_select_frame.h"
+#include "idx_table_editor_dialog.h"
+#include "race_slow_pace_dialog.h"
+
 #include "ikkatsu_dialog.h"
 #include "ikkatsu_model.h"
 #include "kaisai_select_frame.h"
@@ -25,6 +30,19 @@ void registerWindowOpeners()
     opener::registerRaceSelectFrame(
         [](MDIParentEx* parent, const IBPP::Date& kaisaibi) { openRaceSelectFrame(parent, kaisaibi); });
     opener::registerUmaProfile([](MDIParentEx* parent, const std::string& umacode) { openUmaProfile(parent, umacode); });
+    opener::registerBabaIdxSelectFrame([](MDIParentEx* parent) { openBabaIdxSelectFrame(parent); });
+    opener::registerBabaIdxCalcDialog([](MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course) {
+        showBabaIdxCalcDialog(parent, kaisaibi, course);
+    });
+    opener::registerIdxEditor(opener::IdxEditor::ClassIdx, showIdxTableEditor<ClassIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::LevelIdx, showIdxTableEditor<LevelIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::SlowPaceCheck, showIdxTableEditor<SlowPaceCheckInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::KyoriIdx, showIdxTableEditor<KyoriIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::StdPaceIdx, showIdxTableEditor<StdPaceIdxInputDialog>);
+    opener::registerRaceSlowPaceCheckInputDialog(
+        [](wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade) {
+            showRaceSlowPaceCheckInputDialog(parent, racecode, jouken, grade);
+        });
     opener::registerIkkatsuDialog(
         [](wxWindow* parent, const std::vector<opener::IkkatsuCourse>& courses, bool tokubetsu) {
             showIkkatsuDialog(parent, courses, tokubetsu);

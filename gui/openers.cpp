@@ -1,5 +1,7 @@
 #include "openers.h"
 
+#include <map>
+
 namespace opener {
 namespace {
 
@@ -10,6 +12,8 @@ struct Registry {
     CodeOpener uma, jockey, trainer, owner, breeder;
     BabaIdxCalcOpener babaIdxCalc;
     SlowPaceCheckOpener slowPaceCheck;
+    ParentOpener babaIdxSelect;
+    std::map<IdxEditor, WindowOpener> idxEditors;
     IkkatsuOpener ikkatsu;
     RaceCsvWriter raceCsv;
     PrintDrawerMaker shutsubahyouDrawer;
@@ -51,6 +55,12 @@ void openJockeyProfile(MDIParentEx* parent, const std::string& code) { call(regi
 void openTrainerProfile(MDIParentEx* parent, const std::string& code) { call(registry().trainer, parent, code); }
 void openOwnerProfile(MDIParentEx* parent, const std::string& code) { call(registry().owner, parent, code); }
 void openBreederProfile(MDIParentEx* parent, const std::string& code) { call(registry().breeder, parent, code); }
+void openBabaIdxSelectFrame(MDIParentEx* parent) { call(registry().babaIdxSelect, parent); }
+void openIdxEditor(wxWindow* parent, IdxEditor editor)
+{
+    auto it = registry().idxEditors.find(editor);
+    if (it != registry().idxEditors.end()) call(it->second, parent);
+}
 void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course)
 {
     call(registry().babaIdxCalc, parent, kaisaibi, course);
@@ -98,6 +108,12 @@ bool hasJockeyProfile() { return static_cast<bool>(registry().jockey); }
 bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
 bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
+bool hasBabaIdxSelectFrame() { return static_cast<bool>(registry().babaIdxSelect); }
+bool hasIdxEditor(IdxEditor editor)
+{
+    auto it = registry().idxEditors.find(editor);
+    return it != registry().idxEditors.end() && it->second;
+}
 bool hasIkkatsuDialog() { return static_cast<bool>(registry().ikkatsu); }
 bool hasRaceCsvWriter() { return static_cast<bool>(registry().raceCsv); }
 bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouDrawer); }
@@ -117,6 +133,8 @@ void registerOwnerProfile(CodeOpener open) { registry().owner = std::move(open);
 void registerBreederProfile(CodeOpener open) { registry().breeder = std::move(open); }
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc = std::move(open); }
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
+void registerBabaIdxSelectFrame(ParentOpener open) { registry().babaIdxSelect = std::move(open); }
+void registerIdxEditor(IdxEditor editor, WindowOpener open) { registry().idxEditors[editor] = std::move(open); }
 void registerIkkatsuDialog(IkkatsuOpener open) { registry().ikkatsu = std::move(open); }
 void registerRaceCsvWriter(RaceCsvWriter write) { registry().raceCsv = std::move(write); }
 void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyouDrawer = std::move(make); }

@@ -32,6 +32,8 @@ struct IkkatsuCourse {
     std::vector<IkkatsuRace> races;
 };
 enum class RaceCsvKind { Denma, Seiseki };
+// The modal editors of the index tables.
+enum class IdxEditor { KijunTime, BabaIdx, StdPaceIdx, LevelIdx, SlowPaceCheck, KyoriIdx, ClassIdx };
 
 using RaceCardOpener = std::function<void(MDIParentEx*, const std::string& racecode, int initialPage, bool tokubetsu)>;
 using DayOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi)>;
@@ -43,6 +45,7 @@ using RaceCsvWriter =
     std::function<bool(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)>;
 using SlowPaceCheckOpener =
     std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
+using WindowOpener = std::function<void(wxWindow* parent)>;
 using PrintDrawerMaker = std::function<Drawer*(const std::string& racecode, bool tokubetsu)>;
 using NavigraphDrawerMaker = std::function<Drawer*(const NavigraphSource& source, bool tokubetsu)>;
 using NavigraphPanelMaker = std::function<NavigraphView*(wxWindow* parent, bool tokubetsu)>;
@@ -63,6 +66,10 @@ void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, cons
 // The race's slow-pace override (modal).
 void openRaceSlowPaceCheckInputDialog(wxWindow* parent, const std::string& racecode, const std::string& jouken,
                                       const std::string& grade);
+// The track-index day window (open or activate).
+void openBabaIdxSelectFrame(MDIParentEx* parent);
+// An index table editor (modal).
+void openIdxEditor(wxWindow* parent, IdxEditor editor);
 // The batch output of a day's (or the special-entry list's) courses (modal).
 void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu);
 // The race card or results CSV of one race in the csv folder, named by its
@@ -92,6 +99,8 @@ bool hasJockeyProfile();
 bool hasTrainerProfile();
 bool hasBabaIdxCalcDialog();
 bool hasRaceSlowPaceCheckInputDialog();
+bool hasBabaIdxSelectFrame();
+bool hasIdxEditor(IdxEditor editor);
 bool hasIkkatsuDialog();
 bool hasRaceCsvWriter();
 bool hasShutsubahyouDrawer();
@@ -111,6 +120,8 @@ void registerOwnerProfile(CodeOpener open);
 void registerBreederProfile(CodeOpener open);
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
+void registerBabaIdxSelectFrame(ParentOpener open);
+void registerIdxEditor(IdxEditor editor, WindowOpener open);
 void registerIkkatsuDialog(IkkatsuOpener open);
 void registerRaceCsvWriter(RaceCsvWriter write);
 void registerShutsubahyouDrawer(PrintDrawerMaker make);

@@ -605,4 +605,64 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
     opener::registerCheckUmaList(nullptr);
 }
 
+// Command 26 opens the track-index day window, or brings it to the front.
+TEST(MainWindow, TrackIndexDayCommandOpensOrActivatesItsWindow)
+{
+    REQUIRE_GUI();
+    resetTestDatabases();
+    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    registerWindowOpeners();
+    auto* frame = new MyFrame();
+    frame->Show();
+    EXPECT_TRUE(frame->GetMenuBar()->FindItem(ID_OpenBabaIdxSelect) == nullptr
+                || frame->GetMenuBar()->IsEnabled(ID_OpenBabaIdxSelect));
+    EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(ID_OpenBabaIdxSelect));
+    auto command = [&](int id) {
+        wxCommandEvent e(wxEVT_MENU, id);
+        frame->HandleWindowEvent(e);
+        pumpEvents();
+    };
+    command(ID_OpenBabaIdxSelect);
+    wxWindow* days = wxWindow::FindWindowByName("BabaIdxSelectWindowName", frame);
+    ASSERT_TRUE(days);
+    command(ID_OpenKaisaiSelect);
+    EXPECT_NE(frame->GetCurrentPage(), days);
+    command(ID_OpenBabaIdxSelect);
+    EXPECT_EQ(frame->GetCurrentPage(), days);
+    EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
+    frame->Destroy();
+    pumpEvents();
+    opener::registerKaisaiSelectFrame(nullptr);
+    opener::registerBabaIdxSelectFrame(nullptr);
+    opener::registerShutsubahyouFrame(nullptr);
+}
+
+// The speed-index menu's editors are enabled once their openers are there,
+// and each command opens its own.
+TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
+{
+    REQUIRE_GUI();
+    resetTestDatabases();
+    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    std::vector<opener::IdxEditor> opened;
+    const std::pair<int, opener::IdxEditor> commands[] = {
+        {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
+        {ID_SlowPaceCheck, opener::IdxEditor::SlowPaceCheck}, {ID_KyoriIdx, opener::IdxEditor::KyoriIdx},
+        {ID_ClassIdx, opener::IdxEditor::ClassIdx}};
+    for (const auto& [id, editor] : commands)
+        opener::registerIdxEditor(editor, [&opened, editor = editor](wxWindow*) { opened.push_back(editor); });
+    auto* frame = new MyFrame();
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (const auto& [id, editor] : commands) {
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+        wxCommandEvent e(wxEVT_MENU, id);
+        frame->HandleWindowEvent(e);
+    }
+    ASSERT_EQ(opened.size(), std::size(commands));
+    for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], commands[i].second);
+    frame->Destroy();
+    pumpEvents();
+    for (const auto& [id, editor] : commands) opener::registerIdxEditor(editor, nullptr);
+}
+
 }  // namespace

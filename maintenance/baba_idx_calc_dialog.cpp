@@ -1,0 +1,322 @@
+#include "baba_idx_calc_dialog.h"
+
+#include "db_error_report.h"
+#include "dialog_layout.h"
+#include "ipc.h"
+#include "ipc_items.h"
+#include "jv_video.h"
+#include "mdi_child.h"
+#include "message_service.h"
+#include "openers.h"
+#include "race_helpers.h"
+#include "text_convert.h"
+#include "ui_style.h"
+#include "user_setting.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/settings.h>
+
+namespace {
+
+int scaled(double scale, int size) { return static_cast<int>(size * scale); }
+
+wxString dialogTitle(const IBPP::Date& day, const std::string& course)
+{
+    return wxString::Format(u8("馬場指数計算 %d年%d月%d日%s"), day.Year(), day.Month(), day.Day(),
+                            wxString(getJVCodePlace(course).name4));
+}
+
+BabaIdxCalcModel loadModel(const IBPP::Date& day, const std::string& course)
+{
+    BabaIdxCalcModel model(babaIdxRecordKey(day, course), {}, std::nullopt);
+    // A failed read leaves the dialog without rows; the error has been shown.
+    runReportingDbError([&] { model = BabaIdxCalcModel::load(day, course); });
+    return model;
+}
+
+wxSpinCtrlDouble* valueControl(wxWindow* parent, int width)
+{
+    auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS | wxALIGN_RIGHT, -kBabaIdxSpinLimit, kBabaIdxSpinLimit, 0, 1.0);
+    spin->SetDigits(2);
+    // The toolkit's spin buttons need more than the 80 pixels of the text.
+    spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().x), -1));
+    return spin;
+}
+
+}  // namespace
+
+BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course)
+    : wxDialog(parent, wxID_ANY, dialogTitle(kaisaibi, course)), mainWindow_(parent),
+      model_(loadModel(kaisaibi, course))
+{
+    const bool large = getUserSettingLong("FontOtherWindow", 0) != 0;
+    const double scale = getUiScale(large);
+    const wxFont font = createDefaultFont(large);
+    SetFont(font);
+
+    auto* panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    panel->SetScrollRate(10, 10);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    BuildRows(panel, sizer, scale);
+
+    auto bold = [&](wxWindow* p, const wxString& text, const wxColour& colour = *wxBLACK) {
+        auto* t = new wxStaticText(p, wxID_ANY, text);
+        t->SetFont(font.Bold());
+        t->SetForegroundColour(colour);
+        return t;
+    };
+    auto* commands = new wxBoxSizer(wxHORIZONTAL);
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    buttons->Add(new wxButton(panel, ID_BabaIdxUpdate, u8("馬場指数更新")), 0, wxEXPAND | wxBOTTOM, 2);
+    buttons->Add(new wxButton(panel, ID_BabaIdxInit, u8("馬場指数初期化")), 0, wxEXPAND | wxBOTTOM, 2);
+    buttons->Add(new wxButton(panel, ID_BabaIdxRead, u8("馬場指数読み出し")), 0, wxEXPAND);
+    commands->Add(buttons, 0, wxALL, 4);
+
+    auto* totals = new wxStaticBoxSizer(wxVERTICAL, panel);
+    auto* totalGrid = new wxFlexGridSizer(2, 4, 4);
+    sibaTotal_ = valueControl(totals->GetStaticBox(), scaled(scale, 80));
+    dirtTotal_ = valueControl(totals->GetStaticBox(), scaled(scale, 80));
+    totalGrid->Add(bold(totals->GetStaticBox(), u8("芝"), sibaBackColour), 0, wxALIGN_CENTER_VERTICAL);
+    totalGrid->Add(sibaTotal_);
+    totalGrid->Add(bold(totals->GetStaticBox(), u8("ダート"), dirtBackColour), 0, wxALIGN_CENTER_VERTICAL);
+    totalGrid->Add(dirtTotal_);
+    totals->Add(totalGrid, 0, wxALL, 4);
+    commands->Add(totals, 0, wxALL, 4);
+
+    auto* stored = new wxStaticBoxSizer(wxVERTICAL, panel);
+    wxWindow* box = stored->GetStaticBox();
+    auto* storedGrid = new wxFlexGridSizer(3, 4, 6);
+    status_ = new wxStaticText(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    status_->SetFont(font.Bold());
+    status_->SetForegroundColour(*wxRED);
+    reserveLabelWidth(status_, {u8("登録済み"), u8("未登録")});
+    status_->SetMinSize(wxSize(std::max(status_->GetMinSize().x, scaled(scale, 60)), -1));
+    provisional_ = new wxStaticText(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    provisional_->SetFont(font.Bold());
+    reserveLabelWidth(provisional_, {u8("(仮馬場あり)")});
+    wxFont storedFont = createDefaultFont(false);
+    storedFont.SetFractionalPointSize(storedFont.GetFractionalPointSize() * 1.2);
+    auto storedLabel = [&] {
+        auto* t = new wxStaticText(box, wxID_ANY, u8("　"), wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+        t->SetFont(storedFont);
+        t->SetBackgroundColour(*wxWHITE);
+        reserveLabelWidth(t, {u8("仮馬場"), "-99", "998"});
+        t->SetMinSize(wxSize(std::max(t->GetMinSize().x, scaled(scale, 50)), -1));
+        return t;
+    };
+    sibaStored_ = storedLabel();
+    dirtStored_ = storedLabel();
+    storedGrid->Add(status_, 0, wxALIGN_CENTER_VERTICAL);
+    storedGrid->Add(bold(box, u8("芝"), sibaBackColour), 0, wxALIGN_CENTER_VERTICAL);
+    storedGrid->Add(sibaStored_, 0, wxALIGN_CENTER_VERTICAL);
+    storedGrid->Add(provisional_, 0, wxALIGN_CENTER_VERTICAL);
+    storedGrid->Add(bold(box, u8("ダート"), dirtBackColour), 0, wxALIGN_CENTER_VERTICAL);
+    storedGrid->Add(dirtStored_, 0, wxALIGN_CENTER_VERTICAL);
+    stored->Add(storedGrid, 0, wxALL, 4);
+    commands->Add(stored, 0, wxALL, 4);
+    sizer->Add(commands, 0, wxALL, 4);
+
+    auto* last = new wxBoxSizer(wxHORIZONTAL);
+    save_ = new wxButton(panel, ID_BabaIdxSave, u8("保存"));
+    save_->SetMinSize(wxSize(std::max(save_->GetBestSize().x, scaled(scale, 80)), -1));
+    save_->Disable();
+    auto* cancel = new wxButton(panel, wxID_CANCEL, u8("キャンセル"));
+    cancel->SetMinSize(wxSize(std::max(cancel->GetBestSize().x, scaled(scale, 80)), -1));
+    last->Add(save_, 0, wxRIGHT, 8);
+    last->Add(cancel);
+    sizer->Add(last, 0, wxALIGN_RIGHT | wxALL, 8);
+    SetAffirmativeId(ID_BabaIdxSave);
+    SetEscapeId(wxID_CANCEL);
+
+    panel->SetSizer(sizer);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panel, 1, wxEXPAND);
+    SetSizer(top);
+
+    ShowValues();
+    ShowTotals();
+    ShowStoredLabels();
+
+    sibaTotal_->Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent&) {
+        model_.SetTotals(sibaTotal_->GetValue(), dirtTotal_->GetValue());
+    });
+    dirtTotal_->Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent&) {
+        model_.SetTotals(sibaTotal_->GetValue(), dirtTotal_->GetValue());
+    });
+    Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, ID_BabaIdxUpdate, ID_BabaIdxRead);
+    Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, ID_BabaIdxSave);
+    Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, &BabaIdxCalcDialog::OnClose, this);
+    FitToContent();
+    // The toolkit settles some controls' sizes only once they are shown.
+    CallAfter([this] { FitToContent(); });
+}
+
+void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
+{
+    auto* grid = new wxFlexGridSizer(12, 4, 4);
+    const char* headers[] = {"R", "種別/条件", "レース名", "距離", "馬場", "天候", "基準T", "平均T", "クラス", "", "", ""};
+    for (const char* h : headers)
+        grid->Add(new wxStaticText(panel, wxID_ANY, u8(h)), 0, wxALIGN_CENTER_HORIZONTAL);
+
+    auto cell = [&](const wxString& text, long align = 0, const wxColour& back = *wxWHITE,
+                    const wxColour& fore = *wxBLACK) {
+        auto* t = new wxStaticText(panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, align);
+        t->SetBackgroundColour(back);
+        t->SetForegroundColour(fore);
+        grid->Add(t, 0, wxEXPAND);
+        return t;
+    };
+    const wxString choices[] = {u8("○"), u8("×"), u8("仮馬場")};
+    for (size_t i = 0; i < model_.Races().size(); ++i) {
+        const BabaIdxCalcRace& race = model_.Races()[i];
+        const JVCodeTrackRecord track = getJVCodeTrack(race.track);
+        std::vector<wxStaticText*> texts;
+        texts.push_back(cell(wxString::Format("%dR", race.racenum)));
+        texts.push_back(cell(babaIdxKindText(race)));
+        texts.push_back(cell(race.raceName));
+        texts.push_back(race.obstacle() ? cell(babaIdxDistanceText(race))
+                                        : cell(babaIdxDistanceText(race), 0, getTrackBackColour(track),
+                                               getTrackTextColour(track)));
+        texts.push_back(cell(wxString(getBabaJoutai(track, race.sibaJoutai, race.dirtJoutai).name1)));
+        texts.push_back(cell(wxString(getJVCodeWeather(race.tenkou).name1)));
+        texts.push_back(cell(babaIdxKijunText(race), wxALIGN_RIGHT));
+        texts.push_back(cell(babaIdxAveText(race), wxALIGN_RIGHT));
+        texts.push_back(cell(babaIdxClassText(race), wxALIGN_RIGHT));
+        kindTexts_.push_back(texts[1]);
+        nameTexts_.push_back(texts[2]);
+        rowTexts_.push_back(texts);
+        const std::string racecode = race.racecode;
+        for (wxStaticText* link : {texts[1], texts[2]}) {
+            link->SetCursor(wxCursor(wxCURSOR_HAND));
+            link->Bind(wxEVT_LEFT_DCLICK, [this, racecode](wxMouseEvent&) {
+                opener::openShutsubahyouFrame(mainWindow_, racecode, 13, false);
+            });
+        }
+
+        auto* spin = valueControl(panel, scaled(scale, 80));
+        auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, choices);
+        auto* video = new wxButton(panel, wxID_ANY, u8("映像"));
+        video->SetMinSize(wxSize(std::max(video->GetBestSize().x, scaled(scale, 60)), -1));
+        if (race.obstacle()) {
+            spin->Disable();
+            choice->Disable();
+        }
+        spin->Bind(wxEVT_SPINCTRLDOUBLE, [this, i, spin](wxSpinDoubleEvent&) {
+            model_.SetValue(i, spin->GetValue());
+            ShowTotals();
+        });
+        choice->Bind(wxEVT_CHOICE, [this, i, choice](wxCommandEvent&) {
+            model_.SetChoice(i, static_cast<BabaIdxChoice>(choice->GetSelection()));
+            ShowTotals();
+        });
+        video->Bind(wxEVT_BUTTON, [racecode](wxCommandEvent&) { playRaceVideo(racecode); });
+        grid->Add(spin);
+        grid->Add(choice);
+        grid->Add(video, 0, wxALIGN_CENTER_HORIZONTAL);
+        values_.push_back(spin);
+        choices_.push_back(choice);
+        videoButtons_.push_back(video);
+    }
+    sizer->Add(grid, 0, wxALL, 4);
+}
+
+void BabaIdxCalcDialog::FitToContent()
+{
+    // The whole content when the screen has room for it; else the panel scrolls.
+    wxWindow* panel = save_->GetParent();
+    const wxSize display = wxGetDisplaySize();
+    const wxSize whole = panel->GetSizer()->GetMinSize() + wxSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
+    panel->SetMinSize(wxSize(std::min(whole.x, display.x - 20), std::min(whole.y, display.y - 80)));
+    panel->FitInside();
+    Fit();
+}
+
+void BabaIdxCalcDialog::ShowValues()
+{
+    // Setting a control's value raises no change event.
+    for (size_t i = 0; i < values_.size(); ++i) {
+        values_[i]->SetValue(model_.Value(i));
+        choices_[i]->SetSelection(static_cast<int>(model_.Choice(i)));
+    }
+}
+
+void BabaIdxCalcDialog::ShowTotals()
+{
+    sibaTotal_->SetValue(model_.SibaTotal());
+    dirtTotal_->SetValue(model_.DirtTotal());
+}
+
+void BabaIdxCalcDialog::ShowStoredLabels()
+{
+    status_->SetLabel(model_.StatusLabel());
+    const wxString siba = model_.SibaLabel(), dirt = model_.DirtLabel();
+    sibaStored_->SetLabel(siba.empty() ? u8("　") : siba);
+    dirtStored_->SetLabel(dirt.empty() ? u8("　") : dirt);
+    provisional_->SetLabel(model_.ProvisionalNote());
+    Layout();
+}
+
+void BabaIdxCalcDialog::UpdateRecord()
+{
+    model_.Update();
+    ShowStoredLabels();
+    save_->Enable();
+}
+
+void BabaIdxCalcDialog::Initialise()
+{
+    model_.Initialise();
+    ShowValues();
+    ShowTotals();
+}
+
+void BabaIdxCalcDialog::ReadStored()
+{
+    model_.ReadStored();
+    ShowValues();
+    ShowTotals();
+}
+
+bool BabaIdxCalcDialog::Save()
+{
+    if (!model_.Save()) {
+        showMessage(u8("馬場指数の保存に失敗しました"));
+        return false;
+    }
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kBabaIdxCalc, "", 0);
+    Close();
+    return true;
+}
+
+void BabaIdxCalcDialog::OnButton(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_BabaIdxUpdate: UpdateRecord(); break;
+    case ID_BabaIdxInit: Initialise(); break;
+    case ID_BabaIdxRead: ReadStored(); break;
+    case ID_BabaIdxSave: Save(); break;
+    default: Close(); break;
+    }
+}
+
+void BabaIdxCalcDialog::OnClose(wxCloseEvent&)
+{
+    // A closed calculation is not reused: every opening builds a new one.
+    Destroy();
+}
+
+BabaIdxCalcDialog* showBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course)
+{
+    auto* dialog = new BabaIdxCalcDialog(parent, kaisaibi, course);
+    dialog->Show();
+    return dialog;
+}

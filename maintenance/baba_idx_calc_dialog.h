@@ -1,0 +1,80 @@
+// The track-index calculation "馬場指数計算" of one meeting day at one
+// course: modeless, several at once, destroyed when closed. Its figures come
+// from BabaIdxCalcModel; the dialog shows them and forwards the commands.
+#pragma once
+
+#include "baba_idx_calc_model.h"
+
+#include <vector>
+
+#include <wx/dialog.h>
+
+class MDIParentEx;
+class wxButton;
+class wxChoice;
+class wxSpinCtrlDouble;
+class wxSpinDoubleEvent;
+class wxStaticText;
+
+enum BabaIdxCalcId {
+    ID_BabaIdxUpdate = 400,
+    ID_BabaIdxInit = 401,
+    ID_BabaIdxRead = 402,
+    ID_BabaIdxSave = 5100,
+};
+
+class BabaIdxCalcDialog : public wxDialog {
+public:
+    BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course);
+
+    const BabaIdxCalcModel& Model() const { return model_; }
+    // The controls of race row i.
+    wxSpinCtrlDouble* ValueControl(size_t i) const { return values_.at(i); }
+    wxChoice* ChoiceControl(size_t i) const { return choices_.at(i); }
+    wxStaticText* KindText(size_t i) const { return kindTexts_.at(i); }
+    wxStaticText* NameText(size_t i) const { return nameTexts_.at(i); }
+    wxButton* VideoButton(size_t i) const { return videoButtons_.at(i); }
+    // The cell texts of race row i in column order ("R" to "クラス").
+    const std::vector<wxStaticText*>& RowTexts(size_t i) const { return rowTexts_.at(i); }
+    wxSpinCtrlDouble* SibaTotal() const { return sibaTotal_; }
+    wxSpinCtrlDouble* DirtTotal() const { return dirtTotal_; }
+    wxStaticText* StatusLabel() const { return status_; }
+    wxStaticText* ProvisionalLabel() const { return provisional_; }
+    wxStaticText* SibaLabel() const { return sibaStored_; }
+    wxStaticText* DirtLabel() const { return dirtStored_; }
+    wxButton* SaveButton() const { return save_; }
+
+    // The commands of the buttons (also for tests).
+    void UpdateRecord();
+    void Initialise();
+    void ReadStored();
+    // True when saved (the dialog then closes).
+    bool Save();
+
+private:
+    void BuildRows(wxWindow* panel, wxSizer* sizer, double scale);
+    void FitToContent();
+    void ShowValues();
+    void ShowTotals();
+    void ShowStoredLabels();
+    void OnButton(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    MDIParentEx* mainWindow_;
+    BabaIdxCalcModel model_;
+    std::vector<wxSpinCtrlDouble*> values_;
+    std::vector<wxChoice*> choices_;
+    std::vector<wxStaticText*> kindTexts_, nameTexts_;
+    std::vector<std::vector<wxStaticText*>> rowTexts_;
+    std::vector<wxButton*> videoButtons_;
+    wxSpinCtrlDouble* sibaTotal_ = nullptr;
+    wxSpinCtrlDouble* dirtTotal_ = nullptr;
+    wxStaticText* status_ = nullptr;
+    wxStaticText* provisional_ = nullptr;
+    wxStaticText* sibaStored_ = nullptr;
+    wxStaticText* dirtStored_ = nullptr;
+    wxButton* save_ = nullptr;
+};
+
+// Builds and shows the dialog (modeless); it destroys itself when closed.
+BabaIdxCalcDialog* showBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course);

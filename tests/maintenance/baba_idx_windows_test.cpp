@@ -1,0 +1,258 @@
+#include "baba_idx_calc_dialog.h"
+#include "baba_idx_select_frame.h"
+#include "grid_render.h"
+#include "idx_files.h"
+#include "ipc_items.h"
+#include "layout_check.h"
+#include "maintenance_gui.h"
+#include "screenshot.h"
+#include "text_convert.h"
+#include "user_setting.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include <filesystem>
+
+namespace {
+
+// Waits until the window manager has placed the window at its size, then for its painting.
+bool shoot(wxWindow* w, const std::string& name)
+{
+    w->Raise();
+    if (!waitFor([&] { return w->GetScreenRect().width > 300; }, 10)) return false;
+    for (int i = 0; i < 10; ++i) {
+        pumpEvents(5);
+        wxMilliSleep(100);
+    }
+    w->Update();
+    return saveScreenshot(w, name);
+}
+
+using BabaIdxCalcDialogTest = MaintenanceWindowTest;
+
+BabaIdxCalcDialog* findCalcDialog(wxWindow* parent)
+{
+    for (wxWindow* w : parent->GetChildren())
+        if (auto* d = dynamic_cast<BabaIdxCalcDialog*>(w); d && !d->IsBeingDeleted()) return d;
+    return nullptr;
+}
+
+// The dialog's faults at its whole size (a small screen makes it scroll).
+std::vector<std::string> wholeLayoutFaults(BabaIdxCalcDialog* d)
+{
+    wxWindow* panel = d->SaveButton()->GetParent();
+    d->SetClientSize(panel->GetSizer()->GetMinSize());
+    d->Layout();
+    pumpEvents();
+    return layoutFaults(panel);
+}
+
+TEST_F(BabaIdxCalcDialogTest, ShowsTheDaysRacesAndSavesAfterAnUpdate)
+{
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    pumpEvents();
+    EXPECT_EQ(d->GetTitle(), u8("馬場指数計算 2024年6月2日東京"));
+    ASSERT_EQ(d->Model().Races().size(), 9u);
+    // The obstacle race: no measures, a disabled "×" and 0.
+    const std::vector<wxStaticText*>& obstacle = d->RowTexts(1);
+    for (int c : {6, 7, 8}) EXPECT_EQ(obstacle[static_cast<size_t>(c)]->GetLabel(), "---") << c;
+    EXPECT_FALSE(d->ValueControl(1)->IsEnabled());
+    EXPECT_FALSE(d->ChoiceControl(1)->IsEnabled());
+    EXPECT_EQ(d->ChoiceControl(1)->GetStringSelection(), u8("×"));
+    EXPECT_EQ(d->RowTexts(8)[0]->GetLabel(), "13R");
+    EXPECT_DOUBLE_EQ(d->ValueControl(5)->GetValue(), 9.0);
+    EXPECT_DOUBLE_EQ(d->SibaTotal()->GetValue(), 9.5);
+    EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("未登録"));
+    EXPECT_FALSE(d->SaveButton()->IsEnabled());
+    std::vector<std::string> faults = wholeLayoutFaults(d);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    // A choice made by the user recomputes the totals.
+    d->ChoiceControl(0)->SetSelection(static_cast<int>(BabaIdxChoice::Count));
+    wxCommandEvent choice(wxEVT_CHOICE, d->ChoiceControl(0)->GetId());
+    choice.SetEventObject(d->ChoiceControl(0));
+    choice.SetInt(0);
+    d->ChoiceControl(0)->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_NEAR(d->SibaTotal()->GetValue(), (6.0 + 9 + 10) / 3, 0.01);
+
+    d->UpdateRecord();
+    EXPECT_TRUE(d->SaveButton()->IsEnabled());
+    EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+    EXPECT_EQ(d->SibaLabel()->GetLabel(), "8");
+    EXPECT_EQ(d->DirtLabel()->GetLabel(), "4");
+    faults = wholeLayoutFaults(d);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+
+    ItemLog log;
+    EXPECT_TRUE(d->Save());
+    EXPECT_TRUE(waitFor([&] { return !log.items.empty(); }));
+    EXPECT_EQ(log.items[0].first, ipcitem::kBabaIdxCalc);
+    EXPECT_TRUE(log.items[0].second.empty());
+    pumpEvents();
+    EXPECT_EQ(findCalcDialog(parent), nullptr);  // closed and gone
+    BabaIdxTable read;
+    parseQelBabaData(readFile(getDatFolder() + "/QelBaba.dat"), read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].key, "2024060205");
+    EXPECT_EQ(read[0].siba, 8);
+    EXPECT_TRUE(testMessages().notices.empty());
+}
+
+TEST_F(BabaIdxCalcDialogTest, AFailedWriteShowsItsMessageAndSendsNothing)
+{
+    std::filesystem::remove_all(getDatFolder() + "/QelBaba.dat");
+    std::filesystem::create_directories(getDatFolder() + "/QelBaba.dat");
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kHanshin);
+    pumpEvents();
+    d->UpdateRecord();
+    ItemLog log;
+    EXPECT_FALSE(d->Save());
+    pumpEvents();
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u8("馬場指数の保存に失敗しました"));
+    EXPECT_TRUE(log.items.empty());
+    EXPECT_EQ(findCalcDialog(parent), d);
+    std::filesystem::remove_all(getDatFolder() + "/QelBaba.dat");
+}
+
+TEST_F(BabaIdxCalcDialogTest, RaceTextsOpenTheCardAndTheVideoButtonPlays)
+{
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    pumpEvents();
+    for (wxStaticText* text : {d->KindText(5), d->NameText(7)}) {
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetEventObject(text);
+        text->GetEventHandler()->ProcessEvent(click);
+    }
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].racecode, mworld::raceCode("20240602", "05", 6));
+    EXPECT_EQ(cards[1].racecode, mworld::raceCode("20240602", "05", 11));
+    for (const OpenedCard& c : cards) {
+        EXPECT_EQ(c.page, 13);
+        EXPECT_FALSE(c.tokubetsu);
+    }
+    wxCommandEvent press(wxEVT_BUTTON, d->VideoButton(5)->GetId());
+    press.SetEventObject(d->VideoButton(5));
+    d->VideoButton(5)->GetEventHandler()->ProcessEvent(press);
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], u8("利用可能なレース映像がありません"));
+}
+
+TEST_F(BabaIdxCalcDialogTest, Screenshot)
+{
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    parent->Hide();  // the screen shows the dialog alone
+    d->Move(0, 0);
+    d->UpdateRecord();
+    EXPECT_TRUE(shoot(d, "baba_idx_calc.png"));
+}
+
+TEST_F(BabaIdxCalcDialogTest, LargeFontHoldsItsLayout)
+{
+    setUserSettingLong("FontOtherWindow", 1);
+    parent->Hide();
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    d->Move(0, 0);
+    d->UpdateRecord();
+    EXPECT_TRUE(shoot(d, "baba_idx_calc_large.png"));
+    const std::vector<std::string> faults = wholeLayoutFaults(d);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// ------------------------------------------------------------ day window
+
+using BabaIdxSelectFrameTest = MaintenanceWindowTest;
+
+std::vector<wxString> column(wxGrid* grid, int col)
+{
+    std::vector<wxString> cells;
+    for (int r = 0; r < grid->GetNumberRows(); ++r) cells.push_back(grid->GetCellValue(r, col));
+    return cells;
+}
+
+void toggle(BabaIdxSelectFrame* frame, const std::string& code, bool on)
+{
+    frame->Box(code)->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, frame->Box(code)->GetId());
+    event.SetEventObject(frame->Box(code));
+    frame->Box(code)->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(BabaIdxSelectFrameTest, ListsTheYearFiltersAndOrders)
+{
+    BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+    pumpEvents();
+    EXPECT_EQ(frame->GetTitle(), u8("馬場指数入力日選択"));
+    EXPECT_EQ(openBabaIdxSelectFrame(parent), frame);
+    wxGrid* grid = frame->Grid();
+    EXPECT_EQ(grid->GetColLabelValue(2), u8("主なレース"));
+    EXPECT_EQ(column(grid, 2), (std::vector<wxString>{u8("大晦日特別"), u8("阪神ダ二"), u8("東京優駿"), u8("一番目"),
+                                                       u8("元日特別")}));
+    const wxImage image = renderGridCells(*grid);
+    // Date colours alternate by day: red, blue, blue (same day), red, blue.
+    const wxColour expected[] = {kBabaIdxDayRed, kBabaIdxDayBlue, kBabaIdxDayBlue, kBabaIdxDayRed, kBabaIdxDayBlue};
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(grid->GetCellTextColour(r, 0), expected[r]) << r;
+    EXPECT_EQ(cellPixel(*grid, image, 0, 3), *wxWHITE);
+
+    toggle(frame, "05", true);
+    EXPECT_EQ(column(grid, 0), (std::vector<wxString>{u8("2024年 6月 2日"), u8("2024年 6月 1日")}));
+    toggle(frame, "05", false);
+    EXPECT_EQ(grid->GetNumberRows(), 5);
+
+    frame->Toolbar()->ToggleTool(ID_BabaIdxAscending, true);
+    wxCommandEvent tool(wxEVT_TOOL, ID_BabaIdxAscending);
+    tool.SetEventObject(frame->Toolbar());
+    frame->GetEventHandler()->ProcessEvent(tool);
+    EXPECT_EQ(column(grid, 1), (std::vector<wxString>{u8("京都"), u8("東京"), u8("東京"), u8("阪神"), u8("中山")}));
+
+    frame->YearChoice()->SetSelection(1);
+    wxCommandEvent year(wxEVT_CHOICE, ID_BabaIdxYear);
+    year.SetEventObject(frame->YearChoice());
+    frame->YearChoice()->GetEventHandler()->ProcessEvent(year);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+}
+
+TEST_F(BabaIdxSelectFrameTest, ReloadsOnASavedCalculationAndOpensOne)
+{
+    BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+    pumpEvents();
+    wxGrid* grid = frame->Grid();
+    EXPECT_EQ(grid->GetCellValue(2, 3), "---");
+    BabaIdxRecord r;
+    r.key = "2024060205";
+    r.siba = -5;
+    putBabaIdxRecord(r);
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kBabaIdxCalc, "", 0);
+    EXPECT_TRUE(waitFor([&] { return grid->GetCellValue(2, 3) == " -5"; }));
+    EXPECT_EQ(grid->GetCellValue(2, 4), u8("仮馬場"));
+
+    wxGridEvent dclick(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 2, 1);
+    grid->GetEventHandler()->ProcessEvent(dclick);
+    pumpEvents();
+    BabaIdxCalcDialog* d = findCalcDialog(parent);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Model().Key(), "2024060205");
+    EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+}
+
+TEST_F(BabaIdxSelectFrameTest, Screenshot)
+{
+    parent->SetSize(wxGetDisplaySize());
+    BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+    BabaIdxRecord r;
+    r.key = "2024060205";
+    r.siba = 12;
+    r.dirt = -3;
+    putBabaIdxRecord(r);
+    frame->Helper().LoadRows();
+    EXPECT_TRUE(shoot(parent, "baba_idx_select.png"));
+}
+
+}  // namespace
