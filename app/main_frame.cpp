@@ -133,6 +133,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
+    EVT_MENU(ID_OpenJockeyCatalog, MyFrame::OnOpenJockeyCatalog)
+    EVT_MENU(ID_OpenTrainerCatalog, MyFrame::OnOpenTrainerCatalog)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -336,8 +338,6 @@ void MyFrame::DisablePendingCommands()
     // Commands whose windows, dialogs or jobs are built with later parts of
     // the program; each is enabled where its handler is added.
     std::vector<int> pending = {
-        ID_OpenJockeyCatalog,   // the jockey list
-        ID_OpenTrainerCatalog,  // the trainer list
         ID_OpenBabaIdxSelect,   // the track-index day window
         ID_OpenCheckUmaList,    // the check-horse list window
         ID_VuxImport,           // the comment import task
@@ -350,6 +350,8 @@ void MyFrame::DisablePendingCommands()
     // The selection lists open through their library's openers.
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
+    if (!opener::hasJockeyCatalog()) pending.push_back(ID_OpenJockeyCatalog);
+    if (!opener::hasTrainerCatalog()) pending.push_back(ID_OpenTrainerCatalog);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -607,6 +609,10 @@ void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 void MyFrame::OnOpenKaisaiSelect(wxCommandEvent&) { opener::openKaisaiSelectFrame(this); }
 
 void MyFrame::OnOpenTokubetsuSelect(wxCommandEvent&) { opener::openTokubetsuSelectFrame(this); }
+
+void MyFrame::OnOpenJockeyCatalog(wxCommandEvent&) { opener::openJockeyCatalog(this); }
+
+void MyFrame::OnOpenTrainerCatalog(wxCommandEvent&) { opener::openTrainerCatalog(this); }
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {

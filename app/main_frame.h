@@ -131,6 +131,8 @@ public:
     void OnJVImport(wxCommandEvent& event);
     void OnOpenKaisaiSelect(wxCommandEvent& event);
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
+    void OnOpenJockeyCatalog(wxCommandEvent& event);
+    void OnOpenTrainerCatalog(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
