@@ -61,8 +61,24 @@ wxStaticText* addHeaderText(wxWindow* owner, const wxString& text, int x, int y,
     auto* t = new wxStaticText(owner, wxID_ANY, wxEmptyString, owner->GetClientAreaOrigin() + wxPoint(x, y), size,
                                style | wxBORDER_NONE, "staticText");
     t->SetLabelText(text);
-    t->SetSize(size == wxDefaultSize ? t->GetBestSize() : size);
+    // A fixed box too small for its text (large font, high resolution)
+    // grows to the text.
+    const wxSize best = t->GetBestSize();
+    t->SetSize(size == wxDefaultSize ? best : wxSize(std::max(size.x, best.x), std::max(size.y, best.y)));
     return t;
+}
+
+// GTK measures a label in a new font only once it is shown: the size of
+// its text in that font and the pixel GTK adds beside it, at least its
+// best size.
+void fitToFont(wxStaticText* text)
+{
+    const wxFont font = text->GetFont();
+    int w = 0, h = 0;
+    text->GetTextExtent(text->GetLabel(), &w, &h, nullptr, nullptr, &font);
+    text->InvalidateBestSize();
+    const wxSize best = text->GetBestSize();
+    text->SetSize(std::max(w + 1, best.x), std::max(h, best.y));
 }
 
 template <class Frame>
@@ -221,7 +237,7 @@ void PersonProfileFrame::BuildHeader(double s, int h)
                                   wxDefaultSize, wxBORDER_NONE, "staticText");
     name->SetFont(nameFont);
     name->SetLabelText(ibppGetWxString(row_, 7));
-    name->SetSize(name->GetBestSize());
+    fitToFont(name);
     SetBackgroundColour(name->GetBackgroundColour());
     const wxRect n = clientRect(this, name);
     const int right = n.x + n.width + 9;
@@ -279,6 +295,10 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     memoButton_ = new wxButton(this, kindTexts(kind_).memoButtonId, u8(kindTexts(kind_).memoButton),
                                GetClientAreaOrigin() + wxPoint(buttonX, last.y + last.height + 13),
                                wxSize(scaled(s, 80), scaled(s, 26)), 0, wxDefaultValidator, "button");
+    // GTK's buttons need more room than the box: the caption is never cut.
+    wxSize buttonSize = memoButton_->GetSize();
+    buttonSize.IncTo(memoButton_->GetBestSize());
+    memoButton_->SetSize(buttonSize);
     const wxRect b = clientRect(this, memoButton_);
     const wxSize memoSize(scaled(s, 750), scaled(s, 20));
     memoLabel_ = AddText(wxEmptyString, b.x + b.width + 4, b.y + 3, memoSize, wxBORDER_SUNKEN | wxST_NO_AUTORESIZE);
@@ -492,7 +512,7 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     nameFont = nameFont.Scaled(1.2f).Scaled(1.2f);
     auto* name = AddText(ibppGetWxString(row_, 3), 6, 6);
     name->SetFont(nameFont);
-    name->SetSize(name->GetBestSize());
+    fitToFont(name);
     SetBackgroundColour(name->GetBackgroundColour());
     auto bottom = [this](wxWindow* w) { return w->GetPosition().y - GetClientAreaOrigin().y + w->GetSize().y; };
     auto* eng = AddText(ibppGetWxString(row_, 6), 6, bottom(name) + 1);
