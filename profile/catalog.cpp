@@ -9,6 +9,7 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -248,6 +249,9 @@ CatalogFrame::CatalogFrame(MDIParentEx* parent, bool trainer)
     helper->LoadRows();
     helper_ = helper;
 
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid_, 1, wxEXPAND);
+    SetSizer(sizer);
     Bind(wxEVT_TOOL, &CatalogFrame::OnFilterTool, this, kFirstTool, kLastTool);
     Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &CatalogFrame::OnGridCellLeftDClick, this);
     LayoutToolBar();
@@ -293,13 +297,8 @@ void CatalogFrame::OnGridCellLeftDClick(wxGridEvent& event)
 
 void CatalogFrame::LayoutToolBar()
 {
+    // The sizer puts the grid below the toolbar over the whole client area.
     MDIChildEx::LayoutToolBar();
-    if (!grid_ || !toolbar_) return;
-    const wxSize client = GetClientSize();
-    // The client height already leaves out the toolbar: a band as high as
-    // the toolbar stays below the grid.
-    grid_->SetSize(GetClientAreaOrigin().x, GetClientAreaOrigin().y, client.x,
-                   std::max(10, client.y - toolbar_->GetSize().y));
 }
 
 namespace {

@@ -310,6 +310,14 @@ TEST_F(PeopleWindowTest, JockeyListFiltersSortsEditsMemosAndOpensProfiles)
     auto* f = Find<CatalogFrame>("JockeyCatalog");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->GetTitle(), u8("騎手一覧"));
+    // The toolbar stands above the grid.
+    ASSERT_TRUE(waitFor([&] { return f->GetToolBar()->GetSize().y > 0; }, 10));
+    EXPECT_GE(f->GetToolBar()->GetScreenPosition().y, f->GetScreenPosition().y);
+    EXPECT_GE(f->Grid()->GetScreenPosition().y, f->GetToolBar()->GetScreenRect().GetBottom())
+        << f->Grid()->GetScreenPosition().y << " " << f->GetToolBar()->GetScreenRect().y << " "
+        << f->GetToolBar()->IsShown() << " " << f->GetClientAreaOrigin().y << " " << f->GetScreenPosition().y;
+    EXPECT_TRUE(f->GetToolBar()->GetToolState(100) && f->GetToolBar()->GetToolState(113) &&
+                f->GetToolBar()->GetToolState(115));
     GridJockeyTrainerCatalogHelper* helper = f->Helper();
     wxGrid* grid = f->Grid();
     auto rowOf = [&](const std::string& code) {
