@@ -138,6 +138,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_Options, MyFrame::OnOptions)
     EVT_MENU(ID_OpenBabaIdxSelect, MyFrame::OnOpenBabaIdxSelect)
     EVT_MENU_RANGE(ID_KijunTime, ID_ClassIdx, MyFrame::OnIdxEditor)
+    EVT_MENU(ID_OpenJockeyCatalog, MyFrame::OnOpenJockeyCatalog)
+    EVT_MENU(ID_OpenTrainerCatalog, MyFrame::OnOpenTrainerCatalog)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
@@ -353,8 +355,6 @@ void MyFrame::DisablePendingCommands()
     // Commands whose windows, dialogs or jobs are built with later parts of
     // the program; each is enabled where its handler is added.
     std::vector<int> pending = {
-        ID_OpenJockeyCatalog,   // the jockey list
-        ID_OpenTrainerCatalog,  // the trainer list
         ID_VuxImport,           // the comment import task
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
@@ -368,6 +368,8 @@ void MyFrame::DisablePendingCommands()
     // The index table editors, each through its opener.
     for (const auto& [id, editor] : idxEditorCommands())
         if (!opener::hasIdxEditor(editor)) pending.push_back(id);
+    if (!opener::hasJockeyCatalog()) pending.push_back(ID_OpenJockeyCatalog);
+    if (!opener::hasTrainerCatalog()) pending.push_back(ID_OpenTrainerCatalog);
     wxMenuBar* bar = GetMenuBar();
     for (int id : pending) {
         if (bar->FindItem(id)) bar->Enable(id, false);
@@ -648,6 +650,10 @@ void MyFrame::OnOptions(wxCommandEvent&)
     // as usual (its placement saved).
     if (Close()) startTask({});
 }
+
+void MyFrame::OnOpenJockeyCatalog(wxCommandEvent&) { opener::openJockeyCatalog(this); }
+
+void MyFrame::OnOpenTrainerCatalog(wxCommandEvent&) { opener::openTrainerCatalog(this); }
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {

@@ -135,6 +135,8 @@ public:
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnOpenCheckUmaList(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);
+    void OnOpenJockeyCatalog(wxCommandEvent& event);
+    void OnOpenTrainerCatalog(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);

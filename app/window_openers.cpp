@@ -8,7 +8,9 @@
 
 #include "ikkatsu_dialog.h"
 #include "ikkatsu_model.h"
+#include "catalog.h"
 #include "kaisai_select_frame.h"
+#include "person_profile.h"
 #include "race_csv_file.h"
 #include "navigraph_drawer.h"
 #include "navigraph_panel.h"
@@ -25,6 +27,12 @@ void registerWindowOpeners()
     opener::registerShutsubahyouFrame([](MDIParentEx* parent, const std::string& racecode, int page, bool tokubetsu) {
         openShutsubahyouFrame(parent, racecode, page, tokubetsu);
     });
+    opener::registerJockeyProfile([](MDIParentEx* parent, const std::string& code) { openJockeyProfile(parent, code); });
+    opener::registerTrainerProfile([](MDIParentEx* parent, const std::string& code) { openTrainerProfile(parent, code); });
+    opener::registerOwnerProfile([](MDIParentEx* parent, const std::string& code) { openOwnerProfile(parent, code); });
+    opener::registerBreederProfile([](MDIParentEx* parent, const std::string& code) { openBreederProfile(parent, code); });
+    opener::registerJockeyCatalog([](MDIParentEx* parent) { openJockeyCatalog(parent); });
+    opener::registerTrainerCatalog([](MDIParentEx* parent) { openTrainerCatalog(parent); });
     opener::registerKaisaiSelectFrame([](MDIParentEx* parent) { openKaisaiSelectFrame(parent); });
     opener::registerTokubetsuSelectFrame([](MDIParentEx* parent) { openTokubetsuSelectFrame(parent); });
     opener::registerRaceSelectFrame(

@@ -10,6 +10,7 @@ struct Registry {
     DayOpener raceSelect;
     ParentOpener kaisaiSelect, tokubetsuSelect;
     CodeOpener uma, jockey, trainer, owner, breeder;
+    ParentOpener jockeyCatalog, trainerCatalog;
     BabaIdxCalcOpener babaIdxCalc;
     SlowPaceCheckOpener slowPaceCheck;
     ParentOpener babaIdxSelect;
@@ -61,6 +62,8 @@ void openIdxEditor(wxWindow* parent, IdxEditor editor)
     auto it = registry().idxEditors.find(editor);
     if (it != registry().idxEditors.end()) call(it->second, parent);
 }
+void openJockeyCatalog(MDIParentEx* parent) { call(registry().jockeyCatalog, parent); }
+void openTrainerCatalog(MDIParentEx* parent) { call(registry().trainerCatalog, parent); }
 void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course)
 {
     call(registry().babaIdxCalc, parent, kaisaibi, course);
@@ -106,6 +109,8 @@ bool hasTokubetsuSelectFrame() { return static_cast<bool>(registry().tokubetsuSe
 bool hasUmaProfile() { return static_cast<bool>(registry().uma); }
 bool hasJockeyProfile() { return static_cast<bool>(registry().jockey); }
 bool hasTrainerProfile() { return static_cast<bool>(registry().trainer); }
+bool hasJockeyCatalog() { return static_cast<bool>(registry().jockeyCatalog); }
+bool hasTrainerCatalog() { return static_cast<bool>(registry().trainerCatalog); }
 bool hasBabaIdxCalcDialog() { return static_cast<bool>(registry().babaIdxCalc); }
 bool hasRaceSlowPaceCheckInputDialog() { return static_cast<bool>(registry().slowPaceCheck); }
 bool hasBabaIdxSelectFrame() { return static_cast<bool>(registry().babaIdxSelect); }
@@ -131,6 +136,8 @@ void registerJockeyProfile(CodeOpener open) { registry().jockey = std::move(open
 void registerTrainerProfile(CodeOpener open) { registry().trainer = std::move(open); }
 void registerOwnerProfile(CodeOpener open) { registry().owner = std::move(open); }
 void registerBreederProfile(CodeOpener open) { registry().breeder = std::move(open); }
+void registerJockeyCatalog(ParentOpener open) { registry().jockeyCatalog = std::move(open); }
+void registerTrainerCatalog(ParentOpener open) { registry().trainerCatalog = std::move(open); }
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open) { registry().babaIdxCalc = std::move(open); }
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open) { registry().slowPaceCheck = std::move(open); }
 void registerBabaIdxSelectFrame(ParentOpener open) { registry().babaIdxSelect = std::move(open); }

@@ -61,6 +61,9 @@ void openJockeyProfile(MDIParentEx* parent, const std::string& jockeyCode);
 void openTrainerProfile(MDIParentEx* parent, const std::string& trainerCode);
 void openOwnerProfile(MDIParentEx* parent, const std::string& ownerCode);
 void openBreederProfile(MDIParentEx* parent, const std::string& breederCode);
+// The jockey and trainer lists (one of each per instance).
+void openJockeyCatalog(MDIParentEx* parent);
+void openTrainerCatalog(MDIParentEx* parent);
 // The track-index calculation of a day and course (modeless).
 void openBabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course);
 // The race's slow-pace override (modal).
@@ -97,6 +100,8 @@ bool hasTokubetsuSelectFrame();
 bool hasUmaProfile();
 bool hasJockeyProfile();
 bool hasTrainerProfile();
+bool hasJockeyCatalog();
+bool hasTrainerCatalog();
 bool hasBabaIdxCalcDialog();
 bool hasRaceSlowPaceCheckInputDialog();
 bool hasBabaIdxSelectFrame();
@@ -118,6 +123,8 @@ void registerJockeyProfile(CodeOpener open);
 void registerTrainerProfile(CodeOpener open);
 void registerOwnerProfile(CodeOpener open);
 void registerBreederProfile(CodeOpener open);
+void registerJockeyCatalog(ParentOpener open);
+void registerTrainerCatalog(ParentOpener open);
 void registerBabaIdxCalcDialog(BabaIdxCalcOpener open);
 void registerRaceSlowPaceCheckInputDialog(SlowPaceCheckOpener open);
 void registerBabaIdxSelectFrame(ParentOpener open);

@@ -23,15 +23,34 @@ void bindKeys(IBPP::Statement& st, int& param, const MemoTarget& t)
 
 }  // namespace
 
-MemoTarget umaMemoTarget(const std::string& umacode)
+namespace {
+// A memo of one row keyed by one code, asked for as the memo of `label`.
+MemoTarget codeMemoTarget(const char* table, const char* keyColumn, const std::string& code, const char* label,
+                          const char* item)
 {
     MemoTarget t;
-    t.table = "uma_memo";
-    t.keys = {{"umacode", umacode}};
-    t.prompt = u8("馬メモを入力してください。");
-    t.caption = u8("馬メモ入力");
-    t.item = ipcitem::kUmaMemo;
+    t.table = table;
+    t.keys = {{keyColumn, code}};
+    t.prompt = u8(label) + u8("メモを入力してください。");
+    t.caption = u8(label) + u8("メモ入力");
+    t.item = item;
     return t;
+}
+}  // namespace
+
+MemoTarget umaMemoTarget(const std::string& umacode)
+{
+    return codeMemoTarget("uma_memo", "umacode", umacode, "馬", ipcitem::kUmaMemo);
+}
+
+MemoTarget jockeyMemoTarget(const std::string& jockeyCode)
+{
+    return codeMemoTarget("jockey_memo", "jockey_code", jockeyCode, "騎手", ipcitem::kJockeyMemo);
+}
+
+MemoTarget trainerMemoTarget(const std::string& trainerCode)
+{
+    return codeMemoTarget("trainer_memo", "trainer_code", trainerCode, "調教師", ipcitem::kTrainerMemo);
 }
 
 MemoTarget yosouMemoTarget(const std::string& racecode, const std::string& umacode)

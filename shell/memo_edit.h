@@ -31,6 +31,9 @@ struct MemoTarget {
 
 // The horse memo of a horse.
 MemoTarget umaMemoTarget(const std::string& umacode);
+// The memo of a jockey and of a trainer.
+MemoTarget jockeyMemoTarget(const std::string& jockeyCode);
+MemoTarget trainerMemoTarget(const std::string& trainerCode);
 // The prediction memo of a horse in a race.
 MemoTarget yosouMemoTarget(const std::string& racecode, const std::string& umacode);
 // The results memo of a horse in a race, asked for as the results memo of

@@ -665,4 +665,37 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
     for (const auto& [id, editor] : commands) opener::registerIdxEditor(editor, nullptr);
 }
 
+TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)
+{
+    REQUIRE_GUI();
+    resetTestDatabases();
+    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    registerWindowOpeners();
+    auto* frame = new MyFrame();
+    frame->Show();
+    for (int id : {ID_OpenJockeyCatalog, ID_OpenTrainerCatalog}) {
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id)) << id;
+        EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(id)) << id;
+    }
+    auto command = [&](int id) {
+        wxCommandEvent e(wxEVT_MENU, id);
+        frame->HandleWindowEvent(e);
+        pumpEvents();
+    };
+    command(ID_OpenJockeyCatalog);
+    wxWindow* jockeys = wxWindow::FindWindowByName("JockeyCatalog", frame);
+    ASSERT_TRUE(jockeys);
+    command(ID_OpenTrainerCatalog);
+    wxWindow* trainers = wxWindow::FindWindowByName("TrainerCatalog", frame);
+    ASSERT_TRUE(trainers);
+    EXPECT_EQ(frame->GetCurrentPage(), trainers);
+    command(ID_OpenJockeyCatalog);
+    EXPECT_EQ(frame->GetCurrentPage(), jockeys);
+    EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
+    frame->Destroy();
+    pumpEvents();
+    opener::registerJockeyCatalog(nullptr);
+    opener::registerTrainerCatalog(nullptr);
+}
+
 }  // namespace
