@@ -2,6 +2,7 @@
 
 #include "dbaccess.h"
 #include "folders.h"
+#include "stop_signal.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,10 @@ void setupFirebirdEnvironment()
         fs::create_directories(lock, ec);
         fs::permissions(lock, fs::perms::owner_all, fs::perm_options::replace, ec);
         setenv("FIREBIRD_LOCK", lock.c_str(), 1);
+
+        // Until the program takes the stop signals back from the engine, a
+        // stop must not shut the engine down under a database being created.
+        IBPP::KeepEngineOnSignal(stopsignal::installed);
     });
 }
 

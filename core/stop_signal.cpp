@@ -14,6 +14,7 @@ namespace stopsignal {
 namespace {
 
 std::atomic<bool> arrived{false};
+std::atomic<bool> taken{false};
 int pipeFds[2] = {-1, -1};
 Reaction* innermost = nullptr;
 
@@ -55,7 +56,10 @@ void install()
             continue;
         ::sigaction(sig, &sa, nullptr);
     }
+    taken.store(true);
 }
+
+bool installed() { return taken.load(); }
 
 bool requested() { return arrived.load(); }
 

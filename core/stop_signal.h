@@ -8,8 +8,11 @@ namespace stopsignal {
 
 // Takes both signals for the program. Call it first thing; call it again
 // after the first database attachment, whose engine puts its own handler in
-// (that one would shut the engine down under a running file).
+// front of ours (it passes the signal on, and is kept from acting on it).
 void install();
+
+// install() has run: the program stops on these signals by itself.
+bool installed();
 
 // A signal has arrived since start.
 bool requested();

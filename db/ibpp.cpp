@@ -1034,4 +1034,25 @@ void ShutdownEngine()
     fb_shutdown(10000, fb_shutrsn_app_stopped);
 }
 
+namespace {
+bool (*signalHandledByProgram)() = nullptr;
+
+// A non-zero answer to the confirmation call refuses the shutdown.
+int refuseShutdownOnHandledSignal(const int reason, const int, void*)
+{
+    return reason == fb_shutrsn_signal && signalHandledByProgram && signalHandledByProgram() ? 1 : 0;
+}
+}  // namespace
+
+void KeepEngineOnSignal(bool (*handledByProgram)())
+{
+    static bool registered = false;
+    signalHandledByProgram = handledByProgram;
+    if (registered) return;
+    ISC_STATUS_ARRAY status{};
+    if (fb_shutdown_callback(status, refuseShutdownOnHandledSignal, fb_shut_confirmation, nullptr))
+        throwStatus(status, "KeepEngineOnSignal");
+    registered = true;
+}
+
 }  // namespace IBPP

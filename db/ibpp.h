@@ -268,6 +268,12 @@ Statement StatementFactory(Database db, Transaction tr, const std::string& sql =
 // still be running while the process tears down.
 void ShutdownEngine();
 
+// The engine takes SIGTERM and SIGINT at its first attachment: it calls the
+// handler that was there before, then shuts itself down under whatever runs.
+// A program that stops on these signals by itself says so here; while
+// `handledByProgram` answers true, such a signal leaves the engine running.
+void KeepEngineOnSignal(bool (*handledByProgram)());
+
 // Day-number helpers shared with the date classes.
 int dtoi(int year, int month, int day);  // lenient, see Date::SetDate
 void itod(int dayNumber, int& year, int& month, int& day);

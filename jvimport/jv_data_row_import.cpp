@@ -269,6 +269,14 @@ std::string printableType(std::string_view record)
     return out;
 }
 
+// Without its line end (CR LF, or a lone LF).
+size_t lengthWithoutLineEnd(std::string_view record)
+{
+    if (record.ends_with("\r\n")) return record.size() - 2;
+    if (record.ends_with('\n')) return record.size() - 1;
+    return record.size();
+}
+
 }  // namespace
 
 void JVRowImporter::import(std::string_view record)
@@ -278,6 +286,12 @@ void JVRowImporter::import(std::string_view record)
     if (record.size() < minLength_) {
         throw JVRecordError("レコードが短すぎます(" + recordType_ + ": " + std::to_string(record.size())
                             + "バイト、必要なバイト数 " + std::to_string(minLength_) + ")");
+    }
+    // A record of another type relabelled, or two run together, would
+    // otherwise be stored with fields cut from the wrong bytes.
+    if (const size_t length = jvRecordLength(recordType_); length && lengthWithoutLineEnd(record) != length - 2) {
+        throw JVRecordError("レコード長が違います(" + recordType_ + ": " + std::to_string(record.size())
+                            + "バイト、レコード長 " + std::to_string(length) + ")");
     }
     if (std::string why = jvKeyFault(recordType_, record.data(), keyFields_); !why.empty()) throw JVRecordError(why);
     importRecord(record.data());
@@ -299,40 +313,44 @@ std::unique_ptr<JVRowImporter> make(IBPP::Database db, IBPP::Transaction tr)
 struct Registration {
     const char* type;
     std::unique_ptr<JVRowImporter> (*create)(IBPP::Database, IBPP::Transaction);
+    size_t length;  // line end included
 };
 
-// In the order the types are compared.
+// In the order the types are compared. The lengths are the data service's
+// record formats; UM, BR, HN and HS are read in their newer edition (10-byte
+// breeding numbers, 8-byte breeder codes, 72-byte breeder names), longer
+// than the published 1577, 537, 245 and 196 bytes.
 const Registration kImporters[] = {
-    {"RA", make<RowImporterRA>},
-    {"SE", make<RowImporterSE>},
-    {"HR", make<RowImporterHR>},
-    {"YS", make<RowImporterYS>},
-    {"WF", make<RowImporterWF>},
-    {"UM", make<RowImporterUM>},
-    {"TK", make<RowImporterTK>},
-    {"BR", make<RowImporterBR>},
-    {"BN", make<RowImporterBN>},
-    {"KS", make<RowImporterKS>},
-    {"CH", make<RowImporterCH>},
-    {"O1", make<RowImporterOdds1>},
-    {"O2", make<RowImporterOdds2>},
-    {"O3", make<RowImporterOdds3>},
-    {"O4", make<RowImporterOdds4>},
-    {"O5", make<RowImporterOdds5>},
-    {"O6", make<RowImporterOdds6>},
-    {"H1", make<RowImporterH1>},
-    {"H6", make<RowImporterH6>},
-    {"RC", make<RowImporterRC>},
-    {"HC", make<RowImporterHC>},
-    {"HN", make<RowImporterHN>},
-    {"HS", make<RowImporterHS>},
-    {"HY", make<RowImporterHY>},
-    {"WH", make<RowImporterWH>},
-    {"WE", make<RowImporterWE>},
-    {"AV", make<RowImporterAV>},
-    {"JC", make<RowImporterJC>},
-    {"TC", make<RowImporterTC>},
-    {"CC", make<RowImporterCC>},
+    {"RA", make<RowImporterRA>, 1272},
+    {"SE", make<RowImporterSE>, 555},
+    {"HR", make<RowImporterHR>, 719},
+    {"YS", make<RowImporterYS>, 382},
+    {"WF", make<RowImporterWF>, 7215},
+    {"UM", make<RowImporterUM>, 1609},
+    {"TK", make<RowImporterTK>, 21657},
+    {"BR", make<RowImporterBR>, 545},
+    {"BN", make<RowImporterBN>, 477},
+    {"KS", make<RowImporterKS>, 4173},
+    {"CH", make<RowImporterCH>, 3862},
+    {"O1", make<RowImporterOdds1>, 962},
+    {"O2", make<RowImporterOdds2>, 2042},
+    {"O3", make<RowImporterOdds3>, 2654},
+    {"O4", make<RowImporterOdds4>, 4031},
+    {"O5", make<RowImporterOdds5>, 12293},
+    {"O6", make<RowImporterOdds6>, 83285},
+    {"H1", make<RowImporterH1>, 28955},
+    {"H6", make<RowImporterH6>, 102890},
+    {"RC", make<RowImporterRC>, 501},
+    {"HC", make<RowImporterHC>, 60},
+    {"HN", make<RowImporterHN>, 251},
+    {"HS", make<RowImporterHS>, 200},
+    {"HY", make<RowImporterHY>, 123},
+    {"WH", make<RowImporterWH>, 847},
+    {"WE", make<RowImporterWE>, 42},
+    {"AV", make<RowImporterAV>, 78},
+    {"JC", make<RowImporterJC>, 161},
+    {"TC", make<RowImporterTC>, 45},
+    {"CC", make<RowImporterCC>, 50},
 };
 
 const Registration* findImporter(std::string_view type)
@@ -352,3 +370,9 @@ std::unique_ptr<JVRowImporter> createRowImporter(std::string_view record, IBPP::
 }
 
 bool hasRowImporter(std::string_view recordType) { return recordType.size() == 2 && findImporter(recordType); }
+
+size_t jvRecordLength(std::string_view recordType)
+{
+    const Registration* r = findImporter(recordType);
+    return r ? r->length : 0;
+}

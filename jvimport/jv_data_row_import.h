@@ -129,8 +129,8 @@ void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVFie
 // ---------------------------------------------------------------------------
 // Importers
 
-// A record the importer cannot read (too short, or of another type). Nothing
-// of such a record is written.
+// A record the importer cannot read (too short, of another length or type).
+// Nothing of such a record is written.
 class JVRecordError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -149,8 +149,9 @@ public:
     JVRowImporter& operator=(const JVRowImporter&) = delete;
 
     // Writes one record (the bytes as JV-Link returns them). Throws
-    // JVRecordError for a record shorter than minRecordLength(), of another
-    // type or with a malformed key, before anything is bound; database errors propagate as
+    // JVRecordError for a record shorter than minRecordLength(), not of its
+    // type's length (the line end aside), of another type or with a
+    // malformed key, before anything is bound; database errors propagate as
     // IBPP::Exception. The transaction belongs to the caller.
     void import(std::string_view record);
 
@@ -181,3 +182,6 @@ std::unique_ptr<JVRowImporter> createRowImporter(std::string_view record, IBPP::
                                                  IBPP::Transaction transaction);
 // True when createRowImporter serves the type.
 bool hasRowImporter(std::string_view recordType);
+// The length of a record of the type, its CR LF included; 0 for a type no
+// importer serves. import() refuses a record of any other length.
+size_t jvRecordLength(std::string_view recordType);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 #include <algorithm>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -249,6 +250,64 @@ TEST_F(TaskModeTest, UnattendedSetupStoppedBySignalResumesToTheSameRows)
     EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
     EXPECT_EQ(out(whole), "completed\n") << err(whole);
     EXPECT_EQ(storedRows(home), storedRows(whole));
+}
+
+// SIGTERM at any moment of a fresh start, the creation of the databases
+// included, stops the task: "stopped", no half-made file, and the next start
+// completes to the rows of a start never stopped.
+TEST_F(TaskModeTest, UnattendedFreshStartStoppedBySignalAtAnyMomentStopsCleanly)
+{
+    REQUIRE_GUI();
+    // Each moment holds from its beginning on, so that a slow poll cannot miss it.
+    const auto has = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::exists(p, ec);
+    };
+    const auto anyIn = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::exists(dir, ec) && !fs::is_empty(dir, ec);
+    };
+    const auto catchesSigterm = [](int pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return 0ull;
+    };
+    struct Moment {
+        const char* name;
+        std::function<bool(int pid, const fs::path& db)> reached;
+    };
+    const Moment moments[] = {
+        {"the program has its handler", [&](int pid, const fs::path&) { return catchesSigterm(pid) != 0; }},
+        {"the JV database is being created", [&](int, const fs::path& db) { return anyIn(db); }},
+        {"the comment database is being created",
+         [&](int, const fs::path& db) { return has(db / "kvro_tarly_v2.fdb"); }},
+        {"the user database is being created", [&](int, const fs::path& db) { return has(db / "kvro_tarly_vux.fdb"); }},
+        {"the databases are there", [&](int, const fs::path& db) { return has(db / "kvro_tarly_user.fdb"); }},
+    };
+
+    const std::string whole = makeTempDir("whole");
+    makeData(whole);
+    EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
+    ASSERT_EQ(out(whole), "completed\n") << err(whole);
+
+    for (const Moment& m : moments) {
+        const std::string taskHome = makeTempDir("fresh");
+        makeData(taskHome);
+        const fs::path db = fs::path(taskHome) / "db";
+        const int pid = startTask(taskHome, {"--jvimport", "2021"});
+        ASSERT_TRUE(waitFor([&] { return m.reached(pid, db); }, 300)) << m.name << ": " << err(taskHome);
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        EXPECT_EQ(waitTask(pid, 300), 255) << m.name;
+        EXPECT_EQ(out(taskHome), "stopped\n") << m.name << ": " << err(taskHome);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(db, ec))
+            EXPECT_EQ(e.path().filename().string().find(".creating."), std::string::npos) << m.name;
+
+        EXPECT_EQ(waitTask(startTask(taskHome, {"--jvimport", "2021"}), 600), 255) << m.name;
+        EXPECT_EQ(out(taskHome), "completed\n") << m.name << ": " << err(taskHome);
+        EXPECT_EQ(storedRows(taskHome), storedRows(whole)) << m.name;
+    }
 }
 
 }  // namespace

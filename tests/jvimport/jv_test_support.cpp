@@ -10,6 +10,7 @@
 #include "dbaccess.h"
 
 #include <cstdio>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -296,6 +297,23 @@ void jvExecute(const std::string& sql, const std::vector<std::string>& params)
 // JV-Link
 
 JVDataFolder::JVDataFolder() : path_(makeTempDir("jvdata")) {}
+
+JVDataFolder::~JVDataFolder()
+{
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+JVDataFolder::JVDataFolder(JVDataFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+JVDataFolder& JVDataFolder::operator=(JVDataFolder&& other) noexcept
+{
+    if (this != &other) {
+        JVDataFolder gone(std::move(*this));
+        path_ = std::exchange(other.path_, {});
+    }
+    return *this;
+}
 
 void JVDataFolder::addFile(const std::string& spec, const std::string& stamp, const std::string& name,
                            const std::vector<std::string>& records)

@@ -73,6 +73,10 @@ void jvExecute(const std::string& sql, const std::vector<std::string>& params);
 class JVDataFolder {
 public:
     JVDataFolder();
+    // The folder goes with its owner: a benchmark's lives outside any test home.
+    ~JVDataFolder();
+    JVDataFolder(JVDataFolder&& other) noexcept;
+    JVDataFolder& operator=(JVDataFolder&& other) noexcept;
     // Writes store/<spec>/<stamp>_<name> with the records (each ends in CR LF already).
     void addFile(const std::string& spec, const std::string& stamp, const std::string& name,
                  const std::vector<std::string>& records);

@@ -191,21 +191,26 @@ TEST_F(StepMachineTest, RecordsGoToTheImporterOfTheirOwnType)
               (std::vector<std::vector<std::string>>{{"1", "ディープ1"}, {"2", "ディープ2"}}));
 }
 
-TEST_F(StepMachineTest, AShortRecordIsAnErrorAndNothingOfTheRunStays)
+TEST_F(StepMachineTest, ARecordShortOrOfAnotherLengthIsAnErrorAndNothingOfTheRunStays)
 {
     struct Case {
         const char* name;
         FakeAnswer bad;
+        const char* says = "レコードが短すぎます";
     };
     RaceKey k;
     k.raceNum = 9;
     const std::string ra = raRecord(k);
     FakeAnswer longerThanHandedOver = rec(ra);
     longerThanHandedOver.lengthOverride = 300;  // the component says 300 bytes
+    std::string relabelled = blankRecord("RA", 12293, '7');  // the odds of the race, its type bytes changed
+    relabelled.replace(0, 27, ra.substr(0, 27));
     const Case cases[] = {
         {"cut record", rec(ra.substr(0, 600))},
         {"length below the bytes", longerThanHandedOver},
         {"type only", rec("RA")},
+        {"odds record relabelled RA", rec(relabelled), "レコード長が違います"},
+        {"two races run together", rec(ra.substr(0, 1270) + ra), "レコード長が違います"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +221,8 @@ TEST_F(StepMachineTest, AShortRecordIsAnErrorAndNothingOfTheRunStays)
         script.files = {{"RAAA.jvd", answers}};
         ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
         EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
-        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8("レコードが短すぎます")));
+        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8(c.says)))
+            << log.last(JVImportKind::Error)->message;
         EXPECT_EQ(jvCount("race"), 0);
     }
 }

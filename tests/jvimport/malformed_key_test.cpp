@@ -13,10 +13,9 @@ namespace {
 constexpr char kRaceKey[] = "2021100305040911";  // year, month-day, course, meeting, day, race number
 
 // A record of the type with blanks everywhere but a sound key.
-std::string keyedRecord(const std::string& type, char stage, IBPP::Database db, IBPP::Transaction tr)
+std::string keyedRecord(const std::string& type, char stage)
 {
-    const size_t length = createRowImporter(type, db, tr)->minRecordLength() + 2;
-    std::string r = blankRecord(type.c_str(), length, stage);
+    std::string r = blankRecord(type.c_str(), jvRecordLength(type), stage);
     put(r, 3, "20211001");
     const std::map<std::string, int> codeWidths = {{"UM", 10}, {"KS", 5}, {"CH", 5}, {"BR", 8},
                                                    {"BN", 6},  {"HN", 10}, {"HS", 10}, {"HY", 10}};
@@ -111,7 +110,7 @@ TEST_F(MalformedKeyTest, EveryImporterRefusesAMalformedKeyAndWritesNothing)
     const auto before = rowsPerTable();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.offset));
-        std::string r = keyedRecord(c.type, c.stage, db, tr);
+        std::string r = keyedRecord(c.type, c.stage);
         EXPECT_NO_THROW(createRowImporter(r, db, scratch)->import(r));
         r.replace(static_cast<size_t>(c.offset), c.bytes.size(), c.bytes);
         auto imp = createRowImporter(r, db, c.refused ? tr : scratch);

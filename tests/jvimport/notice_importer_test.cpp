@@ -406,6 +406,11 @@ TEST_F(NoticeImporterTest, ShortOrForeignRecordsAreRefusedBeforeAnythingIsWritte
         EXPECT_EQ(imp->minRecordLength(), c.minLength);
         EXPECT_THROW(imp->import(c.record.substr(0, c.minLength - 1)), JVRecordError);
         EXPECT_THROW(imp->import(c.record.substr(0, 20)), JVRecordError);
+        const std::string body = c.record.substr(0, c.record.size() - 2);
+        EXPECT_THROW(imp->import(body + " \r\n"), JVRecordError);  // a byte longer than its type
+        if (c.minLength < body.size()) {
+            EXPECT_THROW(imp->import(body.substr(0, c.minLength)), JVRecordError);
+        }
         std::string other = c.record;
         put(other, 0, c.type[0] == 'W' ? "TC" : "WE");
         EXPECT_THROW(imp->import(other), JVRecordError);
@@ -416,9 +421,9 @@ TEST_F(NoticeImporterTest, ShortOrForeignRecordsAreRefusedBeforeAnythingIsWritte
     EXPECT_EQ(jvCount("race", "update_timestamp IS NOT NULL"), 0);
     EXPECT_EQ(jvCount("raceuma", "update_timestamp IS NOT NULL"), 0);
 
-    // Exactly the furthest field is enough.
+    // The whole record is enough, its line end aside.
     tr->Start();
-    for (const Case& c : cases) c.make()->import(c.record.substr(0, c.minLength));
+    for (const Case& c : cases) c.make()->import(c.record.substr(0, c.record.size() - 2));
     tr->Commit();
     EXPECT_EQ(jvCount("slope"), 1);
     EXPECT_EQ(jvCount("record_master"), 1);

@@ -100,6 +100,14 @@ TEST_F(RowImporterTest, FactoryServesRaceAndRunnerRecordsOnly)
     EXPECT_FALSE(createRowImporter("R", db, tr));
     EXPECT_EQ(RowImporterRA::minLength, 1270u);  // the record type's 1272 bytes without CR LF
     EXPECT_EQ(RowImporterSE::minLength, 536u);
+    // Every importer reads within the length its type's records have.
+    for (const char* type : {"RA", "SE", "HR", "YS", "WF", "UM", "TK", "BR", "BN", "KS", "CH", "O1", "O2", "O3", "O4",
+                             "O5", "O6", "H1", "H6", "RC", "HC", "HN", "HS", "HY", "WH", "WE", "AV", "JC", "TC", "CC"}) {
+        const auto imp = createRowImporter(type, db, tr);
+        ASSERT_TRUE(imp) << type;
+        EXPECT_LE(imp->minRecordLength(), jvRecordLength(type)) << type;
+    }
+    EXPECT_EQ(jvRecordLength("ZZ"), 0u);
 }
 
 TEST_F(RowImporterTest, RaceRecordFillsEveryColumn)
@@ -317,6 +325,8 @@ TEST_F(RowImporterTest, ShortOrForeignRecordsAreRefusedBeforeAnythingIsWritten)
         {ra.substr(0, 40), "RA"},
         {se.substr(0, 535), "SE"},
         {se, "RA"},  // a runner handed to the race importer
+        {se.substr(0, 536), "SE"},  // cut after its furthest field
+        {se.substr(0, 553) + " \r\n", "SE"},  // a byte longer than a runner
     };
     for (const Case& c : cases) {
         auto imp = createRowImporter(c.importerType, db, tr);
@@ -327,9 +337,9 @@ TEST_F(RowImporterTest, ShortOrForeignRecordsAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(jvCount("race"), 0);
     EXPECT_EQ(jvCount("raceuma"), 0);
 
-    // Exactly the furthest field is enough.
+    // The whole record is enough, its line end aside.
     tr->Start();
-    importAll({ra.substr(0, 1270), se.substr(0, 536)});
+    importAll({ra.substr(0, 1270), se.substr(0, 553)});
     EXPECT_EQ(jvCount("race"), 1);
     EXPECT_EQ(jvCount("raceuma"), 1);
 }
