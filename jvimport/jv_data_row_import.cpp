@@ -144,7 +144,7 @@ const char* keyFieldFault(const char* src, const JVField& f)
     case JVKey::Race:
         if (!digitsOnly(src, 4)) return "開催年";
         if (!digitsOnly(src + 4, 4)) return "開催月日";
-        if (!jvCalendarDate(src)) return "暦にない日付";
+        if (!jvCalendarDate(src) && !jvNoDateField(src)) return "暦にない日付";
         if (!courseCode(src + 8)) return "場コード";
         if (!digitsOnly(src + 10, 2)) return "開催回";
         if (!digitsOnly(src + 12, 2)) return "開催日目";
