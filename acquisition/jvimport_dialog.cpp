@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/gauge.h>
@@ -65,37 +66,53 @@ wxString jvImportErrorBoxText(const JVImportProgressState& s)
 
 // ---------------------------------------------------------------------------
 
-// One step per tick; after the step that ends the machine the dialog is told
-// through a queued call, so that it comes after the run's last report.
+// The steps run when the event loop is idle, a slice at a time: redraws,
+// clicks and the queued progress reports of a slice come before the next
+// one (a timer re-armed at once would always be ready and starve them).
+// The timer only holds the first step back until the window has drawn.
+// After the step that ends the machine the dialog is told through a queued
+// call, so that it comes after the run's last report.
 class JVAcquisitionDialog::StepTimer : public wxTimer {
 public:
     StepTimer(JVAcquisitionDialog& owner, JVImportThreadBase& machine) : owner_(owner), machine_(machine) {}
     void Notify() override
     {
-        if (!started) {
-            // The first step opens the database and can take a while: a
-            // window on the screen draws its controls before it.
-            if (!owner_.readyForFirstStep()) {
-                StartOnce(kDrawWaitMs);
-                return;
-            }
-            started = true;
-        }
-        inStep = true;
-        const bool more = machine_.runStep();
-        inStep = false;
-        if (dropAfterStep) {
-            // The dialog ended while the step ran (a box inside it).
-            owner_.importThread.reset();
+        // The first step opens the database and can take a while: a window
+        // on the screen draws its controls before it.
+        if (!owner_.readyForFirstStep()) {
+            StartOnce(kDrawWaitMs);
             return;
         }
-        if (more) StartOnce(0);
-        else owner_.CallAfter(&JVAcquisitionDialog::runEnded);
+        stepping = true;
+        wxWakeUpIdle();
     }
+    // Runs steps for a slice; true while the machine has more.
+    bool runSlice()
+    {
+        const wxLongLong end = wxGetLocalTimeMillis() + kSliceMs;
+        do {
+            inStep = true;
+            const bool more = machine_.runStep();
+            inStep = false;
+            if (dropAfterStep) {
+                // The dialog ended while the step ran (a box inside it).
+                stepping = false;
+                owner_.importThread.reset();
+                return false;
+            }
+            if (!more) {
+                stepping = false;
+                owner_.CallAfter(&JVAcquisitionDialog::runEnded);
+                return false;
+            }
+        } while (wxGetLocalTimeMillis() < end);
+        return true;
+    }
+    bool stepping = false;
     bool inStep = false;
     bool dropAfterStep = false;
-    bool started = false;
     static constexpr int kDrawWaitMs = 20;
+    static constexpr int kSliceMs = 40;
 
 private:
     JVAcquisitionDialog& owner_;
@@ -112,6 +129,15 @@ JVAcquisitionDialog::JVAcquisitionDialog(const wxString& title, bool largeFont) 
         drawn_ = true;
         event.Skip();
     });
+    Bind(wxEVT_IDLE, &JVAcquisitionDialog::onIdle, this);
+}
+
+void JVAcquisitionDialog::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // Not from the event loop of a box that a step shows.
+    if (!timer_ || !timer_->stepping || timer_->inStep) return;
+    if (timer_->runSlice()) event.RequestMore();
 }
 
 bool JVAcquisitionDialog::readyForFirstStep() const

@@ -91,6 +91,7 @@ private:
     wxLongLong armedAt_;
 
     void onProgress(wxThreadEvent& event);
+    void onIdle(wxIdleEvent& event);
     void stopRun();
     void runEnded();
 };

@@ -39,6 +39,11 @@ IBPP::Database openDb(DbId id) { return openDbFile(dbFilePath(id)); }
 
 void attachDb(const IBPP::Database& db, DbAttach how)
 {
+    if (db->ServerName().empty()) {
+        const std::string fault = dbFreeSpaceFault(
+            {dbLockFolder(), fs::path(db->DatabaseName()).parent_path().string()}, kDbMinFreeBytes);
+        if (!fault.empty()) throw IBPP::Exception("attachDb", fault);
+    }
     try {
         if (how == DbAttach::Create) db->Create(3);
         else db->Connect();
@@ -78,6 +83,23 @@ std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, 
         return theServer + " がロックファイルのフォルダを使えません。サーバーの設定とそのアカウントの権限を確かめてください。";
     case Access::Network:
         return theServer + " に接続できません。サーバーが動いているか、環境変数 KVRO_TARLY_DB_SERVER の値を確かめてください。";
+    }
+    return {};
+}
+
+std::string dbFreeSpaceFault(const std::vector<std::string>& folders, std::uintmax_t needed)
+{
+    constexpr std::uintmax_t kMB = 1u << 20;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        // A folder not made yet goes where its nearest existing parent is.
+        fs::path at = folder.empty() ? fs::path(".") : fs::path(folder);
+        while (!fs::exists(at, ec) && at.has_relative_path() && at != at.parent_path()) at = at.parent_path();
+        const fs::space_info space = fs::space(at, ec);
+        if (ec || space.available >= needed) continue;
+        return "フォルダ " + folder + " のファイルシステムに空きがありません(空き "
+               + std::to_string(space.available / kMB) + " MB、必要 " + std::to_string((needed + kMB - 1) / kMB)
+               + " MB)。空きを作ってからやり直してください。";
     }
     return {};
 }

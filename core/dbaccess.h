@@ -4,6 +4,7 @@
 
 #include "ibpp.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ void attachDb(const IBPP::Database& db, DbAttach how = DbAttach::Connect);
 // `server` (KVRO_TARLY_DB_SERVER, empty for local files); empty when the
 // failure is not about access.
 std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path);
+// The free space a local attachment needs on the file system of the lock
+// folder (the engine maps its lock files there: without pages for them the
+// process dies of SIGBUS) and on that of the database folder.
+constexpr std::uintmax_t kDbMinFreeBytes = 16u << 20;
+// The message naming the first of `folders` whose file system has less than
+// `needed` bytes free; empty when all have room.
+std::string dbFreeSpaceFault(const std::vector<std::string>& folders, std::uintmax_t needed);
 
 // Binds one value; a wxString goes as UTF-8 and a text that does not convert
 // raises an IBPP::Exception.

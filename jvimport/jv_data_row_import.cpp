@@ -144,11 +144,15 @@ const char* keyFieldFault(const char* src, const JVField& f)
     case JVKey::Race:
         if (!digitsOnly(src, 4)) return "開催年";
         if (!digitsOnly(src + 4, 4)) return "開催月日";
+        if (!jvCalendarDate(src) && !jvNoDateField(src)) return "暦にない日付";
         if (!courseCode(src + 8)) return "場コード";
         if (!digitsOnly(src + 10, 2)) return "開催回";
         if (!digitsOnly(src + 12, 2)) return "開催日目";
         if (!digitsOnly(src + 14, 2) || jvZeroField(src + 14, 2)) return "レース番号";
         return nullptr;
+    case JVKey::Date:
+        if (!digitsOnly(src, w)) return "数字以外の文字";
+        return jvCalendarDate(src) || jvNoDateField(src) ? nullptr : "暦にない日付";
     }
     return nullptr;
 }
@@ -213,9 +217,11 @@ void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> f
             st->Set(f.param, static_cast<int32_t>(jvTenthsField(src)));
             break;
         case JVConv::Date: {
+            // Zeros are the record's way of saying no date (day zero); other
+            // digits that are no calendar date are an unknown date.
             IBPP::Date d;
-            jvDateField(d, src, src + 4, src + 6);
-            st->Set(f.param, d);
+            if (jvDateField(d, src, src + 4, src + 6) || jvNoDateField(src)) st->Set(f.param, d);
+            else st->SetNull(f.param);
             break;
         }
         case JVConv::DateOrNull: {

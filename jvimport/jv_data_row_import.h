@@ -74,6 +74,7 @@ enum class JVKey {
     Digits,  // only 0-9: dates, meeting and day numbers, horse and people codes
     Course,  // two of 0-9 and A-Z (courses outside the JRA such as A0 are real)
     Race,    // 16-byte race key: year, month-day, course, meeting, day, race number (not 0)
+    Date,    // digits: yyyymmdd, a calendar day or a zero part (no date), then a time to the width
 };
 
 struct JVField {

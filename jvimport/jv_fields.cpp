@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -149,17 +150,41 @@ void trimUtf8(std::string& s)
 
 }  // namespace
 
+namespace {
+
+bool calendarDay(int y, int m, int d)
+{
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                       std::chrono::day{static_cast<unsigned>(d)}}
+        .ok();
+}
+
+}  // namespace
+
 bool jvDateField(IBPP::Date& out, const char* year, const char* month, const char* day)
 {
     const int y = jvIntField(year, 4);
     const int m = jvIntField(month, 2);
     const int d = jvIntField(day, 2);
-    if (y == 0 || m == 0 || d == 0) {
+    if (!calendarDay(y, m, d)) {
         out.SetDate(0);
         return false;
     }
     out.SetDate(y, m, d);
     return true;
+}
+
+bool jvCalendarDate(const char* src)
+{
+    for (int i = 0; i < 8; ++i)
+        if (src[i] < '0' || src[i] > '9') return false;
+    return calendarDay(jvIntField(src, 4), jvIntField(src + 4, 2), jvIntField(src + 6, 2));
+}
+
+bool jvNoDateField(const char* src)
+{
+    return jvIntField(src, 4) == 0 || jvIntField(src + 4, 2) == 0 || jvIntField(src + 6, 2) == 0;
 }
 
 bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month, const char* day, const char* hour,
@@ -170,7 +195,7 @@ bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month,
     const int y = jvIntField(year, 4);
     const int m = jvIntField(month, 2);
     const int d = jvIntField(day, 2);
-    if (y == 0 || m == 0 || d == 0) return false;
+    if (!calendarDay(y, m, d)) return false;
     out.SetDate(y, m, d);
     out.SetTime(jvIntField(hour, 2), jvIntField(minute, 2), 0, 0);
     return true;

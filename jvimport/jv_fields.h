@@ -13,15 +13,22 @@
 // skipped), with a terminating zero. `out` holds 13 bytes.
 char* makeRaceCode(char* out, const char* src);
 
-// Year (4 digits), month and day (2 each). True when all three are non-zero;
-// the date then comes from day arithmetic without a calendar test (30
-// February is 1 or 2 March) and only a year outside 1 to 9999 throws
-// IBPP::Exception ("Out of range"). False leaves `out` at day zero
-// (31 December 1899).
+// Year (4 digits), month and day (2 each). True when they name a day of
+// the calendar. False leaves `out` at day zero (31 December 1899): for a
+// zero part (no date) and for digits that name no day (a 13th month, 30
+// February), which day arithmetic would carry over into another date.
 bool jvDateField(IBPP::Date& out, const char* year, const char* month, const char* day);
 
+// True when the 8 bytes yyyymmdd at `src` are digits naming a calendar day
+// from year 1 to 9999.
+bool jvCalendarDate(const char* src);
+
+// True when the year, month or day of the yyyymmdd field is zero (or holds
+// no digits): the records' way of saying no date.
+bool jvNoDateField(const char* src);
+
 // As jvDateField, plus hour and minute (2 digits each), seconds 0. `out` is
-// day zero at midnight unless year, month and day are all non-zero; an hour above
+// day zero at midnight unless year, month and day name a calendar day; an hour above
 // 23 or a minute above 59 throws IBPP::Exception.
 bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month, const char* day, const char* hour,
                       const char* minute);

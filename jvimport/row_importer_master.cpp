@@ -259,7 +259,7 @@ constexpr JVField kKeyUM[] = {{1, 11, 10, C::Text, K::Digits}};
 constexpr JVField kKeyKS[] = {{1, 11, 5, C::Text, K::Digits}};
 constexpr JVField kKeyBR[] = {{1, 11, 8, C::Text, K::Digits}};
 constexpr JVField kKeyBN[] = {{1, 11, 6, C::Text, K::Digits}};
-constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date}};
+constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date, K::Date}};
 static_assert(jvFieldsComplete(kKeyUM) && jvFieldsComplete(kKeyKS) && jvFieldsComplete(kKeyBR)
               && jvFieldsComplete(kKeyBN) && jvFieldsComplete(kKeyHS));
 

@@ -13,7 +13,7 @@ using K = JVKey;
 // HC
 
 constexpr JVField kHC[] = {
-    {1, 12, 12, C::Custom},  // training time: year 12, month 16, day 18, hour 20, minute 22
+    {1, 12, 12, C::Custom, K::Date},  // training time: year 12, month 16, day 18, hour 20, minute 22
     {2, 11, 1, C::Text},  {3, 24, 10, C::Text, K::Digits}, {4, 2, 1, C::Text},   {5, 34, 4, C::Int},
     {6, 38, 3, C::Int},   {7, 41, 4, C::Int},   {8, 45, 3, C::Int},   {9, 48, 4, C::Int},
     {10, 52, 3, C::Int},  {11, 55, 3, C::Int},  {12, 3, 8, C::Date},
@@ -114,7 +114,7 @@ static_assert(jvFieldsComplete(kWHEntryFields) && jvFieldsEnd(kWHEntryFields) <=
 // WE: the meeting date at 11, the course at 19, the announcement (month,
 // day, hour, minute) at 25, the change kind at 33, the new state at 34.
 constexpr JVField kWE[] = {
-    {0, 11, 8, C::Custom, K::Digits}, {0, 19, 2, C::Custom, K::Course}, {0, 25, 8, C::Custom}, {0, 33, 4, C::Custom},
+    {0, 11, 8, C::Custom, K::Date}, {0, 19, 2, C::Custom, K::Course}, {0, 25, 8, C::Custom}, {0, 33, 4, C::Custom},
 };
 constexpr JVField kWEInitial[] = {
     {1, 34, 1, C::Text}, {2, 35, 1, C::Text}, {3, 36, 1, C::Text}, {4, 11, 8, C::Date}, {5, 19, 2, C::Text},

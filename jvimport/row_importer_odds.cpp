@@ -170,6 +170,21 @@ void JVArrayRowImporter::importRecord(const char* r)
         if (jvTimestampField(t, r + 11, r + 27, r + 29, r + 31, r + 33)) st->Set(layout_.issuedTimeParam, t);
         else st->SetNull(layout_.issuedTimeParam);
     }
+    bindArrays(st, r);
+    st->Execute();
+    if (st->AffectedRows() > 0) return;
+    // The race's first record of this table: make its row, then update it.
+    char raceCode[13];
+    createRow_->Set(1, makeRaceCode(raceCode, r + 11));
+    createRow_->Execute();
+    // An array id names the one array put for it and is spent once stored:
+    // every execution gets arrays of its own.
+    bindArrays(st, r);
+    st->Execute();
+}
+
+void JVArrayRowImporter::bindArrays(IBPP::Statement& st, const char* r)
+{
     const int horses = jvIntField(r + layout_.horsesOffset, 2);
     for (size_t k = 0; k < layout_.arrays.size(); ++k) {
         const JVArrayField& a = layout_.arrays[k];
@@ -180,14 +195,6 @@ void JVArrayRowImporter::importRecord(const char* r)
         fillJVArray(a, r, horses, buffers_[k]);
         st->SetArray(a.param, buffers_[k], table_, columns_[k]);
     }
-    st->Execute();
-    if (st->AffectedRows() > 0) return;
-    // The race's first record of this table: make its row, then update it
-    // with the parameters still bound.
-    char raceCode[13];
-    createRow_->Set(1, makeRaceCode(raceCode, r + 11));
-    createRow_->Execute();
-    st->Execute();
 }
 
 RowImporterOdds1::RowImporterOdds1(IBPP::Database db, IBPP::Transaction tr)

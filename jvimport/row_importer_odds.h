@@ -93,6 +93,9 @@ protected:
     void importRecord(const char* record) override;
 
 private:
+    // Puts the record's arrays (or NULL) into the statement's parameters.
+    void bindArrays(IBPP::Statement& st, const char* record);
+
     const JVArrayLayout& layout_;
     std::string table_;
     std::vector<std::string> columns_;

@@ -63,7 +63,7 @@ constexpr std::array<JVField, 43> makeYSFields()
 {
     std::array<JVField, 43> f{};
     int n = 0;
-    f[n++] = {1, 11, 8, C::Date, K::Digits};
+    f[n++] = {1, 11, 8, C::Date, K::Date};
     f[n++] = {2, 19, 2, C::Text, K::Course};
     f[n++] = {3, 21, 2, C::Int, K::Digits};
     f[n++] = {4, 23, 2, C::Int, K::Digits};
@@ -135,7 +135,7 @@ constexpr std::array<JVField, 39> makeWFFields()
 {
     std::array<JVField, 39> f{};
     int n = 0;
-    f[n++] = {1, 11, 8, C::Date, K::Digits};
+    f[n++] = {1, 11, 8, C::Date, K::Date};
     f[n++] = {2, 2, 1, C::Text};
     for (int j = 0; j < kLegs; ++j) {
         const int p = 6 * j;

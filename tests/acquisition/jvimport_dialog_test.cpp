@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -305,6 +309,50 @@ TEST_F(ImportDialogTest, AStopInALaterSpecOfASetUpAsksAndEndsAsStopped)
                           {specs[0], specs[1]}),
                   positions);
     }
+}
+
+// While a set-up of some seconds runs, the window takes its reports and
+// clicks: the list and the gauge move and the stop question comes before
+// the run's end.
+TEST_F(ImportDialogTest, TheWindowFollowsARunningSetUpAndAsksAtOnce)
+{
+    REQUIRE_GUI();
+    for (int day = 1; day <= 12; ++day) {
+        const std::string stamp = wxString::Format("202103%02d120000", day).ToStdString();
+        folder.addFile("RACE", stamp, wxString::Format("RA%02d.jvd", day).ToStdString(), races(2021, 300 + day, 12));
+        folder.addFile("RACE", stamp.substr(0, 13) + "1", wxString::Format("SE%02d.jvd", day).ToStdString(),
+                       runners(2021, 300 + day, 16));
+    }
+    jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>'RACE'", {});
+    testMessages().answers = {false};
+    // Each read takes a while, as on a real set-up: the run lasts seconds.
+    UseHookedJVLink use(folder.path(), plan,
+                        [](int, const std::string&, int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+
+    JVImportDialog dlg(false, 2021);
+    std::set<std::pair<int, int>> seenWhileRunning;  // list rows, total gauge
+    bool asked = false;
+    size_t rowsWhenAsked = 0;
+    wxTimer sampler;
+    sampler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dlg.finished()) return;
+        const int rows = dlg.fileList()->GetItemCount();
+        seenWhileRunning.insert({rows, dlg.totalGauge()->GetValue()});
+        if (!asked && rows >= 4) {
+            asked = true;
+            rowsWhenAsked = static_cast<size_t>(rows);
+            pressButton(dlg.button());
+        }
+    });
+    sampler.Start(20);
+    std::vector<std::string> rows;
+    EXPECT_EQ(runDialog(dlg, [&] { rows = shape(listRows(dlg.fileList())); }), AcquisitionEnd::Completed);
+    sampler.Stop();
+    EXPECT_GE(seenWhileRunning.size(), 3u);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(noticesSeen(), std::vector<std::string>{kQuestion});
+    EXPECT_LT(rowsWhenAsked + 5, rows.size());  // asked while most files were still to come
+    EXPECT_EQ(rows.size(), 24u + 2);  // the start, the files and the completion
 }
 
 // A second press while a stop is pending asks nothing.

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -230,6 +233,60 @@ TEST(DbAccessAdvice, AnOpenThatFailsCarriesIt)
         EXPECT_EQ(e.AccessFault(), IBPP::Exception::Access::Network);
         EXPECT_LT(text.find("KVRO_TARLY_DB_SERVER = 127.0.0.1/1"), text.find("Unable to complete network request")) << text;
         EXPECT_NE(text.find("Unable to complete network request"), std::string::npos) << text;
+    }
+}
+
+// A small file system made full (a tmpfs: only root may mount one).
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+        dir = makeTempDir("full");
+        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0)
+            GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+        mounted = true;
+        std::ofstream filler(dir + "/filler", std::ios::binary);
+        const std::string block(1 << 16, '\0');
+        while (filler.write(block.data(), block.size())) {}
+    }
+    void TearDown() override
+    {
+        if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+    }
+    std::string dir;
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, NoAttachmentIsTriedAndTheFolderIsNamed)
+{
+    struct Case {
+        std::vector<std::string> folders;
+        std::string named;  // empty: room enough
+    } cases[] = {
+        {{testHome()}, ""},
+        {{testHome(), dir}, dir},
+        {{dir + "/db/not/made"}, dir + "/db/not/made"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = dbFreeSpaceFault(c.folders, kDbMinFreeBytes);
+        if (c.named.empty()) {
+            EXPECT_EQ(fault, "");
+            continue;
+        }
+        EXPECT_NE(fault.find("フォルダ " + c.named + " "), std::string::npos) << fault;
+        EXPECT_NE(fault.find("必要 16 MB"), std::string::npos) << fault;
+    }
+    fs::create_directories(dir + "/db");
+    for (const DbAttach how : {DbAttach::Create, DbAttach::Connect}) {
+        IBPP::Database db = makeDbHandle(dir + "/db/kvro_tarly_v2.fdb");
+        try {
+            attachDb(db, how);
+            ADD_FAILURE() << "attached";
+        } catch (const IBPP::Exception& e) {
+            EXPECT_NE(e.ErrorMessage().find(dir + "/db"), std::string::npos) << e.ErrorMessage();
+        }
+        EXPECT_FALSE(fs::exists(dir + "/db/kvro_tarly_v2.fdb"));
     }
 }
 

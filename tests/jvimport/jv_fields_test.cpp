@@ -11,28 +11,35 @@ TEST(JVFields, RaceCodeSkipsMeetingNumberAndDay)
     EXPECT_STREQ(makeRaceCode(out, "2023092105040711"), "202309210511");
 }
 
-TEST(JVFields, DateUsesDayArithmeticAndReportsIncompleteDates)
+TEST(JVFields, DateIsACalendarDayOrDayZero)
 {
     struct Case {
         const char* ymd;
-        bool complete;
+        bool calendar;
         int y, m, d;
+        bool noDate;
     } cases[] = {
-        {"20231005", true, 2023, 10, 5},
-        {"20230230", true, 2023, 3, 2},  // no calendar test
-        {"20240230", true, 2024, 3, 1},  // leap year
-        {"20231301", true, 2024, 1, 1},
-        {"00000000", false, 1899, 12, 31},
-        {"20230005", false, 1899, 12, 31},
-        {"        ", false, 1899, 12, 31},
+        {"20231005", true, 2023, 10, 5, false},
+        {"20240229", true, 2024, 2, 29, false},  // leap year
+        {"20230229", false, 1899, 12, 31, false},
+        {"20230230", false, 1899, 12, 31, false},
+        {"20231301", false, 1899, 12, 31, false},
+        {"20231340", false, 1899, 12, 31, false},  // would wrap over into February of the next year
+        {"20230431", false, 1899, 12, 31, false},
+        {"00000000", false, 1899, 12, 31, true},
+        {"20230005", false, 1899, 12, 31, true},
+        {"        ", false, 1899, 12, 31, true},
     };
     for (const Case& c : cases) {
         IBPP::Date d(2000, 1, 1);
-        EXPECT_EQ(jvDateField(d, c.ymd, c.ymd + 4, c.ymd + 6), c.complete) << c.ymd;
+        EXPECT_EQ(jvDateField(d, c.ymd, c.ymd + 4, c.ymd + 6), c.calendar) << c.ymd;
+        EXPECT_EQ(jvCalendarDate(c.ymd), c.calendar) << c.ymd;
+        EXPECT_EQ(jvNoDateField(c.ymd), c.noDate) << c.ymd;
         EXPECT_EQ(d.Year(), c.y) << c.ymd;
         EXPECT_EQ(d.Month(), c.m) << c.ymd;
         EXPECT_EQ(d.Day(), c.d) << c.ymd;
     }
+    EXPECT_FALSE(jvCalendarDate("2023-1-5"));
 }
 
 TEST(JVFields, TimestampOfAnIncompleteDateIsDayZeroWithoutError)
@@ -41,6 +48,9 @@ TEST(JVFields, TimestampOfAnIncompleteDateIsDayZeroWithoutError)
     EXPECT_FALSE(jvTimestampField(t, "2023", "00", "05", "15", "40"));
     EXPECT_EQ(t.GetDate(), 0);
     EXPECT_EQ(t.GetTime(), 0);
+    t = IBPP::Timestamp(2000, 1, 1, 12, 0);
+    EXPECT_FALSE(jvTimestampField(t, "2023", "13", "40", "15", "40"));
+    EXPECT_EQ(t.GetDate(), 0);
 
     EXPECT_TRUE(jvTimestampField(t, "2023", "10", "05", "15", "40"));
     EXPECT_EQ(t.Year(), 2023);

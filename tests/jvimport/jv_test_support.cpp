@@ -254,6 +254,15 @@ std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std:
                 cols.push_back(std::to_string(v));
                 break;
             }
+            case IBPP::sdArray: {
+                // Every element; one that cannot be read fails the query.
+                std::vector<int32_t> v;
+                row->Get(c, v);
+                std::string text;
+                for (int32_t e : v) text += std::to_string(e) + ",";
+                cols.push_back(text);
+                break;
+            }
             default: {
                 std::string s;
                 row->Get(c, s);

@@ -5,7 +5,9 @@
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
 #include "jvupdate_thread.h"
+#include "render.h"
 #include "test_support.h"
+#include "world.h"
 
 #include <gtest/gtest.h>
 
@@ -275,14 +277,37 @@ WorldFile groupFile()
     return f;
 }
 
+// The odds and votes of every type (INTEGER arrays) of generated races, in
+// one file.
+WorldFile oddsFile()
+{
+    jvgen::WorldOptions wo;
+    wo.seed = 5;
+    wo.firstYear = wo.lastYear = 2021;
+    wo.daysPerYear = 1;
+    wo.coursesPerDay = 1;
+    const jvgen::World world(wo);
+    WorldFile f{"20210301120002", "OD2021A.jvd", {}};
+    for (const char* type : {"O1", "O2", "O3", "O4", "O5", "O6", "H1", "H6"})
+        for (const jvgen::Race& race : world.races())
+            for (std::string& r : jvgen::raceRecords(world, race, type, '7')) f.records.push_back(std::move(r));
+    return f;
+}
+
 TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
 {
     othersDone("20220401120001");
     addFile(groupFile());  // RACE files: 1 SE2021G, 2 RA2021A, 3 SE2021A, 4 RA2021B, ..., 9 SE2022A
+    addFile(oddsFile());   // 4 OD2021A, 5 RA2021B, ..., 10 SE2022A
     JVImportProgressLog whole;
     ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
     const Rows races = dump("race", "racecode");
     const Rows runners = dump("raceuma", "racecode,umacode");
+    // Every element of every array.
+    const Rows odds = dump("odds", "racecode");
+    const Rows votes = dump("hyousuu", "racecode");
+    ASSERT_FALSE(odds.empty());
+    ASSERT_FALSE(votes.empty());
     const Rows times = fromTimes();
 
     struct Case {
@@ -297,6 +322,7 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
         {"killed inside a group", "pause:RACE:4:2", 0, "SE2021G.jvd"},
         {"killed right after a commit", "pause:RACE:2:1", 0, "SE2021G.jvd"},
         {"killed during the finish", "pause:RACE:close", 0, "SE2022A.jvd"},
+        {"killed among the odds and votes", "pause:RACE:4:40", 0, "SE2021G.jvd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +342,8 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
         ASSERT_EQ(runSetup(2021, rerun), JVImportStep::Finished);
         EXPECT_EQ(dump("race", "racecode"), races);
         EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
+        EXPECT_EQ(dump("odds", "racecode"), odds);
+        EXPECT_EQ(dump("hyousuu", "racecode"), votes);
         EXPECT_EQ(fromTimes(), times);
         EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
     }

@@ -21,6 +21,7 @@ std::string keyedRecord(const std::string& type, char stage)
                                                    {"BN", 6},  {"HN", 10}, {"HS", 10}, {"HY", 10}};
     if (const auto it = codeWidths.find(type); it != codeWidths.end()) {
         put(r, 11, std::string(static_cast<size_t>(it->second), '1'));
+        if (type == "HS") put(r, 171, "20200713");  // the first market day is part of the key
     } else if (type == "RC") {
         put(r, 12, kRaceKey);
     } else if (type == "HC") {
@@ -102,6 +103,18 @@ TEST_F(MalformedKeyTest, EveryImporterRefusesAMalformedKeyAndWritesNothing)
         {"JC", '1', 23, "  ", true},
         {"TC", '1', 15, "\x7F\x7F\x7F\x7F", true},
         {"CC", '1', 11, "----------------", true},
+        // Digits that name no calendar day.
+        {"RA", '7', 15, "1340", true},
+        {"SE", '7', 15, "1340", true},
+        {"RA", '7', 11, "20230229", true},
+        {"RA", '7', 11, "20240229", false},
+        {"O1", '1', 15, "0931", true},
+        {"YS", '7', 15, "0431", true},
+        {"WF", '7', 15, "0230", true},
+        {"WE", '1', 15, "1301", true},
+        {"HC", '1', 16, "1131", true},
+        {"HS", '1', 175, "0230", true},
+        {"HS", '1', 171, "00000000", false},  // no date
     };
     // Sound records go through a transaction that is dropped; the refused
     // ones through one that is committed.
