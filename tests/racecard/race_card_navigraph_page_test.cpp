@@ -227,6 +227,7 @@ TEST_P(NavigraphShotTest, Screenshot)
     ShutsubahyouFrame* card = openNavigraph(world->fixtureRace);
     ASSERT_TRUE(card && card->NavigraphHelper());
     parent->Raise();
+    parent->Refresh();
     for (int i = 0; i < 20; ++i) {
         pump();
         parent->Update();
