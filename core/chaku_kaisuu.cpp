@@ -8,17 +8,13 @@ ChakuKaisuu parseChakuKaisuu(const std::string& text, size_t width)
     for (size_t i = 0; i < counts.size(); ++i) {
         const size_t at = i * width;
         if (at + width > text.size()) break;
+        // Leading blanks, then digits up to the first other character.
+        size_t k = at;
+        const size_t end = at + width;
+        while (k < end && text[k] == ' ') ++k;
         int value = 0;
-        bool digits = true;
-        for (size_t k = at; k < at + width; ++k) {
-            const char c = text[k];
-            if (c < '0' || c > '9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        counts[i] = digits ? value : 0;
+        for (; k < end && text[k] >= '0' && text[k] <= '9'; ++k) value = value * 10 + (text[k] - '0');
+        counts[i] = value;
     }
     return counts;
 }

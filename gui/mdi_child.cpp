@@ -55,9 +55,11 @@ MDIChildEx::MDIChildEx(MDIParentEx* parent, const wxString& title, const wxStrin
 }
 
 MDIChildEx::MDIChildEx(MDIParentEx* parent, wxWindowID id, const wxString& title, const wxString& name)
-    : wxAuiMDIChildFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name),
-      parent_(parent)
+    : parent_(parent)
 {
+    // Created here, not by the base's constructor, so that the realize step
+    // that creation may run already reaches this class's override.
+    Create(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, name);
     SetFont(createDefaultFont(false));
     Bind(wxEVT_SIZE, &MDIChildEx::OnSize, this);
     Bind(wxEVT_MAXIMIZE, &MDIChildEx::OnMaximize, this);

@@ -159,7 +159,8 @@ IkkatsuCsvOutcome IkkatsuModel::WriteOneFile(opener::RaceCsvKind kind, const std
                 anyWritten = true;
                 break;
             case RaceCsvResult::Missing: outcome.missing.push_back(race); break;
-            case RaceCsvResult::NotFound: return false;
+            // A race gone from the database since the list was read: the others still go in.
+            case RaceCsvResult::NotFound: outcome.failed.push_back(race); break;
             case RaceCsvResult::DbError:
                 outcome.errorShown = true;
                 return false;
@@ -167,14 +168,15 @@ IkkatsuCsvOutcome IkkatsuModel::WriteOneFile(opener::RaceCsvKind kind, const std
         }
         return anyWritten;
     });
-    if (!written && !outcome.errorShown && !anyWritten && outcome.missing.size() == codes.size()) {
-        // No race had results: no file, as after a day without any.
+    if (!written && !outcome.errorShown && !anyWritten) {
+        // No race was written: no file, as after a day without any results.
         std::error_code ignored;
         std::filesystem::remove(target, ignored);
         return outcome;
     }
     if (!written) {
         outcome.missing.clear();
+        outcome.failed.clear();
         outcome.stopped = true;
     }
     return outcome;

@@ -42,7 +42,7 @@ std::unique_ptr<MyPrintout> buildIkkatsuPrintout(IkkatsuPrint what, const std::v
 
 // What a CSV batch came to.
 struct IkkatsuCsvOutcome {
-    std::vector<std::string> failed;   // per-race mode: races whose file was not written
+    std::vector<std::string> failed;   // races not written: no file (per race) or left out (one file)
     std::vector<std::string> missing;  // results without data: nothing written for them
     bool stopped = false;              // one-file mode: nothing written, the previous file intact
     bool errorShown = false;           // the stop's reason (a database error) has been shown

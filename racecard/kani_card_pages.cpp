@@ -110,7 +110,8 @@ bool ShutsubahyouFrame::ShowKaniPage(int page, wxWindow* holder)
     GridKaniPageBase* h = KaniHelper(page);
     h->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(), model_.Summaries(),
                model_.IsTokubetsu(), model_.ProvisionalNumbers());
-    h->SortRows(Sorter().GetCurrentComparer());
+    // The head-to-head page keeps runner order: its rows pair runners, a sort would not.
+    if (page != kPageTaisen) h->SortRows(Sorter().GetCurrentComparer());
     h->LoadRows();
     return true;
 }

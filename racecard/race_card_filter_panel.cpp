@@ -66,6 +66,11 @@ CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviG
         break;
     default: break;
     }
+    // A page smaller than its strips (while it is being built) gets empty boxes, never negative ones.
+    for (wxRect* box : {&r.filter, &r.grid, &r.toolbar, &r.optionBar, &r.drawing}) {
+        box->width = std::max(0, box->width);
+        box->height = std::max(0, box->height);
+    }
     return r;
 }
 

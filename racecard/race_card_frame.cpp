@@ -254,41 +254,89 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawWakuSeparator(wxDC& dc, int 
 
 // ---------------------------------------------------------------- standard card
 
+void GridDenmaHelperBase::AddColumn(DenmaColumn kind, const char* header, int width, int param)
+{
+    columns_.push_back(std::make_shared<DenmaColRendererFactory>(kind, header, width, param));
+}
+
+bool GridDenmaHelperBase::AddOptionalColumn(DenmaColumn kind)
+{
+    struct Optional {
+        DenmaColumn kind;
+        const char* setting;
+        const char* header;
+        int width;
+    };
+    static const Optional kOptional[] = {
+        {DenmaColumn::Seirei, "DisplayDenmaSeireiColumn", "性齢\n馬記号", 50},
+        {DenmaColumn::Odds, "DisplayDenmaOddsColumn", "単勝\n複勝", 63},
+        {DenmaColumn::Jockey, "DisplayDenmaJockeyColumn", "騎手名\n斤量", 55},
+        {DenmaColumn::Trainer, "DisplayDenmaTrainerColumn", "調教師\n所属", 55},
+        {DenmaColumn::TenkaiSihyou, "DisplayDenmaTenkaiSihyouColumn", "展開\n指標", 34},
+        {DenmaColumn::AveRank, "DisplayDenmaAveIdxColumn", "平均\nランク", 34},
+        {DenmaColumn::Bataiju, "DisplayDenmaBataijuColumn", "体重\n増減", 30},
+        {DenmaColumn::Chakujun, "DisplayDenmaChakujunColumn", "着\n順", 20},
+    };
+    for (const Optional& o : kOptional)
+        if (o.kind == kind) {
+            if (!settingOn(o.setting, 1)) return false;
+            AddColumn(kind, o.header, o.width);
+            return true;
+        }
+    return false;
+}
+
+void GridDenmaHelperBase::AdjustForTokubetsu(std::initializer_list<DenmaColumn> hidden)
+{
+    if (!IsTokubetsu()) return;
+    for (size_t j = 0; j < columns_.size(); ++j) {
+        const DenmaColumn kind = columns_[j]->Kind();
+        if (std::find(hidden.begin(), hidden.end(), kind) != hidden.end()) grid->SetColSize(static_cast<int>(j), 0);
+        // A special-entry card's runner rows carry the jockey of the horse's previous race.
+        if (kind == DenmaColumn::Jockey) grid->SetColLabelValue(static_cast<int>(j), u8("前走騎手\n斤量"));
+    }
+}
+
 GridStandardDenmaHelper::GridStandardDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds)
     : GridDenmaHelperBase(filterKeys, odds)
 {
-    using F = DenmaColRendererFactory;
-    auto add = [this](DenmaColumn kind, const char* header, int width, int param = -1) {
-        columns_.push_back(std::make_shared<F>(kind, header, width, param));
-    };
-    add(DenmaColumn::Umaban, "馬\n番", 18);
-    add(DenmaColumn::YosouSirusi, "予\n想", 18);
-    add(DenmaColumn::UmaName, "馬名", 140);
-    if (settingOn("DisplayDenmaSeireiColumn", 1)) add(DenmaColumn::Seirei, "性齢\n馬記号", 50);
-    if (settingOn("DisplayDenmaOddsColumn", 1)) add(DenmaColumn::Odds, "単勝\n複勝", 63);
-    if (settingOn("DisplayDenmaJockeyColumn", 1)) add(DenmaColumn::Jockey, "騎手名\n斤量", 55);
-    if (settingOn("DisplayDenmaTrainerColumn", 1)) add(DenmaColumn::Trainer, "調教師\n所属", 55);
-    if (settingOn("DisplayDenmaTenkaiSihyouColumn", 1)) add(DenmaColumn::TenkaiSihyou, "展開\n指標", 34);
+    AddColumn(DenmaColumn::Umaban, "馬\n番", 18);
+    AddColumn(DenmaColumn::YosouSirusi, "予\n想", 18);
+    AddColumn(DenmaColumn::UmaName, "馬名", 140);
+    for (DenmaColumn kind : {DenmaColumn::Seirei, DenmaColumn::Odds, DenmaColumn::Jockey, DenmaColumn::Trainer,
+                             DenmaColumn::TenkaiSihyou})
+        AddOptionalColumn(kind);
     const long n = getUserSettingLong("DisplayKakosouCount", 5);
     const int last = static_cast<int>(std::max(2L, std::min(n, 10L))) - 1;
-    for (int k = last; k >= 0; --k) add(DenmaColumn::Zensou, "%d前走", 95, k);
-    add(DenmaColumn::ABCDRank, "調整\nランク", 34);
-    if (settingOn("DisplayDenmaAveIdxColumn", 1)) add(DenmaColumn::AveRank, "平均\nランク", 34);
-    if (settingOn("DisplayDenmaBataijuColumn", 1)) add(DenmaColumn::Bataiju, "体重\n増減", 30);
-    if (settingOn("DisplayDenmaChakujunColumn", 1)) add(DenmaColumn::Chakujun, "着\n順", 20);
+    for (int k = last; k >= 0; --k) AddColumn(DenmaColumn::Zensou, "%d前走", 95, k);
+    AddColumn(DenmaColumn::ABCDRank, "調整\nランク", 34);
+    for (DenmaColumn kind : {DenmaColumn::AveRank, DenmaColumn::Bataiju, DenmaColumn::Chakujun}) AddOptionalColumn(kind);
 }
 
 void GridStandardDenmaHelper::LoadRows()
 {
     LoadSirusiAndCheckUma();
     GridDenmaHelperBase::LoadRows();
-    if (!IsTokubetsu()) return;
-    for (size_t j = 0; j < columns_.size(); ++j) {
-        const DenmaColumn kind = columns_[j]->Kind();
-        if (kind == DenmaColumn::Odds || kind == DenmaColumn::Bataiju || kind == DenmaColumn::Chakujun)
-            grid->SetColSize(static_cast<int>(j), 0);
-        if (kind == DenmaColumn::Jockey) grid->SetColLabelValue(static_cast<int>(j), u8("前走騎手\n斤量"));
-    }
+    AdjustForTokubetsu({DenmaColumn::Odds, DenmaColumn::Bataiju, DenmaColumn::Chakujun});
+}
+
+GridNaviGraphGridDenmaHelper::GridNaviGraphGridDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds)
+    : GridDenmaHelperBase(filterKeys, odds)
+{
+    AddColumn(DenmaColumn::Umaban, "馬\n番", 18);
+    AddColumn(DenmaColumn::YosouSirusi, "予\n想", 18);
+    AddColumn(DenmaColumn::UmaName, "馬名", 140);
+    for (DenmaColumn kind : {DenmaColumn::Seirei, DenmaColumn::Odds, DenmaColumn::Jockey, DenmaColumn::TenkaiSihyou})
+        AddOptionalColumn(kind);
+    AddColumn(DenmaColumn::ABCDRank, "調整\nランク", 34);
+    for (DenmaColumn kind : {DenmaColumn::AveRank, DenmaColumn::Chakujun}) AddOptionalColumn(kind);
+}
+
+void GridNaviGraphGridDenmaHelper::LoadRows()
+{
+    LoadSirusiAndCheckUma();
+    GridDenmaHelperBase::LoadRows();
+    AdjustForTokubetsu({DenmaColumn::Odds, DenmaColumn::Chakujun});
 }
 
 // ---------------------------------------------------------------- marks
@@ -470,6 +518,7 @@ ShutsubahyouFrame::~ShutsubahyouFrame()
     // The grid goes with the window; its controller goes here, after the sorter.
     sorter_.reset();
     delete standardHelper_;
+    delete navigraphHelper_;
 }
 
 void ShutsubahyouFrame::Build(int initialPage)
@@ -851,17 +900,22 @@ void ShutsubahyouFrame::BuildStandardPage(wxWindow* placeholder)
     standardHelper_->SetLargeFont(settingOn("FontDenma", 0));
     standardHelper_->AttachGrid(grid);
     sorter_->AddGridHelper(standardHelper_);
-    standardHelper_->onSirusiMenu = [this, grid](const std::string& umacode) {
-        runReportingDbError([&] {
-            RaceCardMenu built = BuildSirusiMenu(model_.Racecode(), umacode);
-            built.Run(grid->GetPopupMenuSelectionFromUser(*built.menu));
-        });
-    };
+    BindSirusiMenu(*standardHelper_);
     grid->SetDefaultCellBackgroundColour(wxColour(240, 240, 240));
     auto* holderSizer = new wxBoxSizer(wxVERTICAL);
     holderSizer->Add(panel, 1, wxEXPAND);
     placeholder->SetSizer(holderSizer);
     placeholder->Layout();
+}
+
+void ShutsubahyouFrame::BindSirusiMenu(GridDenmaHelperBase& helper)
+{
+    helper.onSirusiMenu = [this, grid = helper.GetGrid()](const std::string& umacode) {
+        runReportingDbError([&] {
+            RaceCardMenu built = BuildSirusiMenu(model_.Racecode(), umacode);
+            built.Run(grid->GetPopupMenuSelectionFromUser(*built.menu));
+        });
+    };
 }
 
 void ShutsubahyouFrame::ShowStandardPage(wxWindow* holder)
@@ -963,20 +1017,36 @@ void ShutsubahyouFrame::OnClose(wxCloseEvent&)
     Destroy();
 }
 
-void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
+bool ShutsubahyouFrame::ShowPageEmptyMessage()
 {
-    const int sel = event.GetSelection();
-    if (sel < 0) return;
-    if (LogicalPage(sel) == kPageSeiseki && model_.Header()) {
+    UpdatePrintTool();
+    const int page = LogicalPage(notebook_->GetSelection());
+    if (page == kPageOdds && !model_.Odds()) {
+        showMessage(u8("オッズデータが取得されていません。"));
+        return false;
+    }
+    if (page == kPageSeiseki && model_.Header()) {
         const std::string stage = text(model_.Header(), header_col::kDataKubun);
         const char* refusal = stage == "1" || stage == "2" ? "成績データが取得されていません。"
                               : stage == "9"               ? "このレースは中止されました。"
                                                            : nullptr;
         if (refusal) {
             showMessage(u8(refusal));
-            if (event.GetOldSelection() >= 0) notebook_->ChangeSelection(static_cast<size_t>(event.GetOldSelection()));
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
+{
+    const int sel = event.GetSelection();
+    if (sel < 0) return;
+    if (!ShowPageEmptyMessage()) {
+        if (event.GetOldSelection() >= 0) notebook_->ChangeSelection(static_cast<size_t>(event.GetOldSelection()));
+        // The tool follows the page that stays.
+        UpdatePrintTool();
+        return;
     }
     currentPage_ = LogicalPage(sel);
     runReportingDbError([&] { ShowCurrentPage(); });
@@ -984,16 +1054,18 @@ void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)
 
 void ShutsubahyouFrame::OnGridCellDClick(wxGridEvent& event)
 {
-    if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
-        runReportingDbError([&] { standardHelper_->OnCellAction(event.GetRow(), event.GetCol()); });
+    for (GridDenmaHelperBase* h : {static_cast<GridDenmaHelperBase*>(standardHelper_), static_cast<GridDenmaHelperBase*>(navigraphHelper_)})
+        if (h && event.GetEventObject() == h->GetGrid())
+            runReportingDbError([&] { h->OnCellAction(event.GetRow(), event.GetCol()); });
     ForwardKaniCellEvent(event, true);
     ForwardSeisekiCellEvent(event, true);
 }
 
 void ShutsubahyouFrame::OnGridCellRightClick(wxGridEvent& event)
 {
-    if (standardHelper_ && event.GetEventObject() == standardHelper_->GetGrid())
-        runReportingDbError([&] { standardHelper_->OnCellRightClick(event.GetRow(), event.GetCol()); });
+    for (GridDenmaHelperBase* h : {static_cast<GridDenmaHelperBase*>(standardHelper_), static_cast<GridDenmaHelperBase*>(navigraphHelper_)})
+        if (h && event.GetEventObject() == h->GetGrid())
+            runReportingDbError([&] { h->OnCellRightClick(event.GetRow(), event.GetCol()); });
     ForwardKaniCellEvent(event, false);
     ForwardSeisekiCellEvent(event, false);
 }

@@ -77,6 +77,11 @@ public:
     class DenmaColRendererBase;
 
 protected:
+    // Appends a column of that kind; the standard card's settings decide the optional ones.
+    void AddColumn(DenmaColumn kind, const char* header, int width, int param = -1);
+    bool AddOptionalColumn(DenmaColumn kind);
+    // Special-entry card: the columns of `hidden` get width 0, the jockey column its label.
+    void AdjustForTokubetsu(std::initializer_list<DenmaColumn> hidden);
     std::vector<std::shared_ptr<DenmaColRendererFactory>> columns_;
 
 private:
@@ -163,6 +168,14 @@ private:
 class GridStandardDenmaHelper : public GridDenmaHelperBase {
 public:
     GridStandardDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds);
+    void LoadRows() override;
+};
+
+// The grid beside the navigraph: the standard card's columns and settings
+// without trainer, past runs and body weight.
+class GridNaviGraphGridDenmaHelper : public GridDenmaHelperBase {
+public:
+    GridNaviGraphGridDenmaHelper(std::set<std::string>& filterKeys, OddsRowPtr& odds);
     void LoadRows() override;
 };
 
@@ -256,6 +269,7 @@ public:
     int CurrentPage() const { return currentPage_; }
     wxNotebook* Notebook() const { return notebook_; }
     GridStandardDenmaHelper* StandardHelper() const { return standardHelper_; }
+    GridNaviGraphGridDenmaHelper* NavigraphHelper() const { return navigraphHelper_; }
     GridSorter& Sorter() const;
     wxStaticText* HeaderText(int index) const { return headerTexts_[static_cast<size_t>(index)]; }
     // The items kept while the card was not the front tab.
@@ -317,6 +331,8 @@ private:
     void BuildPages();
     // One builder per page, each into the page's placeholder.
     void BuildStandardPage(wxWindow* placeholder);
+    // Right click on a mark cell pops the mark menu up over the helper's grid.
+    void BindSirusiMenu(GridDenmaHelperBase& helper);
     void BuildOddsPage(wxWindow* placeholder);
     void ShowStandardPage(wxWindow* placeholder);
     void StepRace(const char* sql);
@@ -335,6 +351,8 @@ private:
     int NotebookIndex(int logicalPage) const;
     void OnClose(wxCloseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    // False, after its message, when the selected page cannot be shown; sets the print tool by the selection.
+    bool ShowPageEmptyMessage();
     void OnGridCellDClick(wxGridEvent& event);
     void OnGridCellRightClick(wxGridEvent& event);
     void ApplyItem(const wxString& lowerItem);
@@ -365,6 +383,7 @@ private:
     wxNotebook* notebook_ = nullptr;
     std::vector<wxWindow*> pages_;  // by logical page; nullptr when not in the notebook
     GridStandardDenmaHelper* standardHelper_ = nullptr;
+    GridNaviGraphGridDenmaHelper* navigraphHelper_ = nullptr;
     wxPanel* oddsPanel_ = nullptr;
     wxToolBar* oddsBetTypes_ = nullptr;
     wxToolBar* oddsHorses_ = nullptr;

@@ -33,15 +33,19 @@ NavigraphSource navigraphSource(const RaceCardModel& model)
 
 }  // namespace
 
+// The card prints from the standard card, the navigraph from its page; no other page prints.
 bool ShutsubahyouFrame::CanPrint()
 {
-    if (!built_) return false;
-    return currentPage_ == kPageNavigraph ? opener::hasNavigraphDrawer() : opener::hasShutsubahyouDrawer();
+    if (!built_ || !notebook_) return false;
+    const int page = LogicalPage(notebook_->GetSelection());
+    if (page == kPageStandard) return opener::hasShutsubahyouDrawer();
+    if (page == kPageNavigraph) return opener::hasNavigraphDrawer();
+    return false;
 }
 
 bool ShutsubahyouFrame::CreateDrawer(MyPrintout* printout)
 {
-    if (!printout || !built_) return false;
+    if (!printout || !CanPrint()) return false;
     Drawer* drawer = nullptr;
     runReportingDbError([&] {
         drawer = currentPage_ == kPageNavigraph
@@ -87,13 +91,13 @@ void ShutsubahyouFrame::BuildNavigraphPage(wxWindow* placeholder)
                                    [this](wxMouseEvent& event) { OnNavigraphDClick(event.GetPosition()); });
     }
     navigraphGrid_ = new wxGrid(page, wxID_ANY, wxPoint(0, cardStripHeight()), wxDefaultSize, wxWANTS_CHARS, "grid");
-    navigraphGrid_->CreateGrid(0, 2);
-    navigraphGrid_->SetColLabelValue(0, u8("馬番"));
-    navigraphGrid_->SetColLabelValue(1, u8("馬名"));
-    navigraphGrid_->SetColSize(1, 160);
-    navigraphGrid_->HideRowLabels();
-    navigraphGrid_->EnableEditing(false);
     navigraphGrid_->SetDoubleBuffered(true);
+    delete navigraphHelper_;
+    navigraphHelper_ = new GridNaviGraphGridDenmaHelper(model_.KakosouFilterKeys(), model_.OddsHolder());
+    navigraphHelper_->SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
+    navigraphHelper_->AttachGrid(navigraphGrid_);
+    Sorter().AddGridHelper(navigraphHelper_);
+    BindSirusiMenu(*navigraphHelper_);
     navigraphGrid_->GetGridWindow()->Bind(wxEVT_MOTION, &ShutsubahyouFrame::OnNavigraphGridMotion, this);
     navigraphGrid_->GetGridWindow()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
         if (navigraph_) navigraph_->SetHighlight({});
@@ -124,14 +128,10 @@ void ShutsubahyouFrame::ShowNavigraphPage(wxWindow* holder)
     if (holder->GetChildren().empty()) BuildNavigraphPage(holder);
     PlaceFilterPanel(navigraphPage_);
     LayoutNavigraphPage();
-    const auto& runners = model_.Runners();
-    if (navigraphGrid_->GetNumberRows() > 0) navigraphGrid_->DeleteRows(0, navigraphGrid_->GetNumberRows());
-    navigraphGrid_->AppendRows(static_cast<int>(runners.size()));
-    for (size_t i = 0; i < runners.size(); ++i) {
-        const int row = static_cast<int>(i);
-        navigraphGrid_->SetCellValue(row, 0, wxString::Format("%d", model_.DisplayUmaban(runners[i])));
-        navigraphGrid_->SetCellValue(row, 1, ibppGetWxString(runners[i], runner_col::kUmaname));
-    }
+    navigraphHelper_->SetData(model_.Header(), model_.Runners(), model_.PastRuns(), model_.Indices(),
+                              model_.Summaries(), model_.IsTokubetsu(), model_.ProvisionalNumbers());
+    navigraphHelper_->SortRows(Sorter().GetCurrentComparer());
+    navigraphHelper_->LoadRows();
     if (navigraph_) runReportingDbError([&] { navigraph_->Fill(navigraphSource(model_)); });
 }
 
@@ -149,12 +149,12 @@ void ShutsubahyouFrame::OnNavigraphOption(wxCommandEvent&)
 void ShutsubahyouFrame::OnNavigraphGridMotion(wxMouseEvent& event)
 {
     event.Skip();
-    if (!navigraph_ || !navigraphGrid_) return;
+    if (!navigraph_ || !navigraphGrid_ || !navigraphHelper_) return;
     const wxPoint pos = navigraphGrid_->CalcUnscrolledPosition(event.GetPosition());
     const int row = navigraphGrid_->YToRow(pos.y);
-    const auto& runners = model_.Runners();
-    navigraph_->SetHighlight(row >= 0 && static_cast<size_t>(row) < runners.size()
-                                 ? ibppGet<std::string>(runners[static_cast<size_t>(row)], runner_col::kUmacode)
+    // The helper's rows are in the grid's (sorted) order.
+    navigraph_->SetHighlight(row >= 0 && row < navigraphHelper_->RunnerCount()
+                                 ? ibppGet<std::string>(navigraphHelper_->Runner(row), runner_col::kUmacode)
                                  : std::string());
 }
 

@@ -324,12 +324,9 @@ void GridSeisekiSenrekiHelper::OnCellRightClick(int row, int col)
 GridSeisekiSenrekiHelper* createSeisekiGrid(wxWindow* parent, bool largeFont)
 {
     auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxALWAYS_SHOW_SB, "grid");
-    if (!parent->GetSizer()) parent->SetSizer(new wxBoxSizer(wxVERTICAL));
-    parent->GetSizer()->Add(grid, 1, wxEXPAND);
     auto* helper = new GridSeisekiSenrekiHelper;
     helper->SetLargeFont(largeFont);
     helper->AttachGrid(grid);
     helper->BindGridDestroy();
-    parent->Layout();
     return helper;
 }

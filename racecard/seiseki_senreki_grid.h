@@ -53,6 +53,6 @@ private:
     int mode = 1;
 };
 
-// The results grid on `parent` (a grid named "grid" filling it), attached and
-// deleted with its grid.
+// The results grid on `parent` (a grid named "grid"; the caller places it),
+// attached and deleted with its grid.
 GridSeisekiSenrekiHelper* createSeisekiGrid(wxWindow* parent, bool largeFont);

@@ -1,5 +1,11 @@
 #include "printing.h"
 
+#include <cairo-pdf.h>
+
+#include <cstdio>
+
+#include <wx/dcgraph.h>
+
 #include <wx/dcmemory.h>
 #include <wx/dcprint.h>
 #include <wx/toolbar.h>
@@ -75,6 +81,11 @@ std::unique_ptr<wxGraphicsContext> makePageGraphicsContext(wxDC& dc)
     if (auto* memory = dynamic_cast<wxMemoryDC*>(&dc)) return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(*memory));
     if (auto* printer = dynamic_cast<wxPrinterDC*>(&dc))
         return std::unique_ptr<wxGraphicsContext>(wxGraphicsContext::Create(*printer));
+    // A file's page (writePrintoutPdf): a second context on the same cairo surface.
+    if (auto* file = dynamic_cast<wxGCDC*>(&dc); file && file->GetGraphicsContext())
+        if (wxGraphicsRenderer* cairo = wxGraphicsRenderer::GetCairoRenderer())
+            return std::unique_ptr<wxGraphicsContext>(
+                cairo->CreateContextFromNativeContext(file->GetGraphicsContext()->GetNativeContext()));
     throw std::runtime_error("印刷でもプレビューでもありません");
 }
 
@@ -89,7 +100,10 @@ bool MyPrintout::OnPrintPage(int page)
     dc->SetUserScale(1.0, 1.0);
     dc->SetLogicalOrigin(0, 0);
     dc->SetDeviceOrigin(0, 0);
-    const double scale = fitPageScale(drawer->GetPageSize(), dc->GetSize());
+    // A file's context knows no size of its own: the page's pixels stand for it.
+    wxSize area = dc->GetSize();
+    if (area.x <= 0 || area.y <= 0) GetPageSizePixels(&area.x, &area.y);
+    const double scale = fitPageScale(drawer->GetPageSize(), area);
     if (scale <= 0.0) return false;  // a page without size cannot be placed
     std::unique_ptr<wxGraphicsContext> gc;
     try {
@@ -121,6 +135,44 @@ bool renderPrintoutPage(MyPrintout& printout, int page, wxBitmap& bitmap)
     printout.OnEndPrinting();
     printout.SetDC(nullptr);
     dc.SelectObject(wxNullBitmap);
+    return ok;
+}
+
+bool writePrintoutPdf(MyPrintout& printout, const std::string& path)
+{
+    // A4 in points, the unit of a PDF page.
+    constexpr double kWidth = 595.0, kHeight = 842.0;
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    wxGraphicsRenderer* renderer = wxGraphicsRenderer::GetCairoRenderer();
+    if (ok && renderer) {
+        wxGCDC dc(renderer->CreateContextFromNativeContext(cr));
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(72, 72);
+        printout.SetPPIPrinter(72, 72);
+        printout.SetPageSizePixels(static_cast<int>(kWidth), static_cast<int>(kHeight));
+        printout.SetPaperRectPixels(wxRect(0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)));
+        printout.SetPageSizeMM(210, 297);
+        printout.OnPreparePrinting();
+        printout.OnBeginPrinting();
+        const int total = printout.TotalPages();
+        ok = total > 0 && printout.OnBeginDocument(1, total);
+        for (int page = 1; ok && page <= total; ++page) {
+            ok = printout.OnPrintPage(page);
+            cairo_show_page(cr);
+        }
+        printout.OnEndDocument();
+        printout.OnEndPrinting();
+        printout.SetDC(nullptr);
+    } else {
+        ok = false;
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok) std::remove(path.c_str());
     return ok;
 }
 

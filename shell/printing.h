@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/graphics.h>
@@ -63,6 +64,11 @@ std::unique_ptr<wxGraphicsContext> makePageGraphicsContext(wxDC& dc);
 // Renders document page `page` into `bitmap` (its size is the page area),
 // as the preview does. False when the page cannot be drawn.
 bool renderPrintoutPage(MyPrintout& printout, int page, wxBitmap& bitmap);
+
+// Writes every page of the printout to a PDF file at `path` (A4 portrait),
+// through the same page drawing as the printer; false, and no file, when a
+// page cannot be drawn or the file not written.
+bool writePrintoutPdf(MyPrintout& printout, const std::string& path);
 
 // A child window that can print. The application toolbar is looked up from
 // the window, which therefore must live inside the main window.

@@ -13,6 +13,24 @@ TEST(ChakuKaisuu, SixFieldsOfTheGivenWidth)
     EXPECT_EQ(parseChakuKaisuu("0000x2000010"), (ChakuKaisuu{0, 10, 0, 0, 0, 0}));
 }
 
+TEST(ChakuKaisuu, AFieldSkipsLeadingBlanksAndReadsDigitsUpToTheFirstOther)
+{
+    const struct {
+        const char* field;
+        int count;
+    } cases[] = {
+        {"    12", 12}, {" 12   ", 12}, {"12    ", 12}, {"1x    ", 1}, {"x1    ", 0},
+        {"      ", 0},  {" 1 2  ", 1},  {"000007", 7},  {"12-345", 12}, {"\t12   ", 0},
+    };
+    for (const auto& c : cases) {
+        // The field in the third place, its neighbours whole.
+        const std::string text = std::string("000001000002") + c.field + "000004000005000006";
+        EXPECT_EQ(parseChakuKaisuu(text), (ChakuKaisuu{1, 2, c.count, 4, 5, 6})) << '"' << c.field << '"';
+    }
+    // Fields of three: " 12", "12 ", "1x ", "   ", then a text that ends early.
+    EXPECT_EQ(parseChakuKaisuu(" 1212 1x    ", 3), (ChakuKaisuu{12, 12, 1, 0, 0, 0}));
+}
+
 TEST(ChakuKaisuu, RatesAndTheirTexts)
 {
     struct Case {

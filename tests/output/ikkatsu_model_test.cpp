@@ -103,6 +103,35 @@ TEST(IkkatsuModelTest, OneFileOfThreeRacesHoldsThreeBlocksEachFollowedByTwoEmpty
     expectGolden("denma_batch_three_races.csv", bytes);
 }
 
+TEST(IkkatsuModelTest, OneFileLeavesOutARaceGoneFromTheDatabaseAndNamesIt)
+{
+    const RaceCardWorld& w = raceCardWorld();
+    const std::string course = w.fixtureRace.substr(0, 10);
+    // Listed when the dialog opened, no longer in the database when the output runs.
+    const std::string gone = course + "13";
+    const std::vector<std::string> races = {course + "01", gone, w.fixtureRace};
+    Day day;
+    for (const std::string& race : races) day.Add(race, "7");
+    IkkatsuModel model(day.places, day.races, false);
+    const std::string name = dayCsvFileName(RaceCsvKind::Denma, races.front());
+    removeCsv(name);
+    testMessages().clear();
+    const IkkatsuCsvOutcome outcome = model.WriteCsv(RaceCsvKind::Denma, races, true);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.failed, std::vector<std::string>{gone});
+    EXPECT_TRUE(testMessages().notices.empty());
+    EXPECT_EQ(fileBytes(name), denmaCsv(course + "01", false) + "\r\n\r\n" + denmaCsv(w.fixtureRace, false) + "\r\n\r\n");
+    const IkkatsuMessage message = model.Message(outcome);
+    EXPECT_EQ(message.text, wxString::FromUTF8("以下のレースのファイル書き出しに失敗しました。\n") + placeName(gone) + "13R\n");
+    EXPECT_FALSE(message.closes);
+
+    // Only vanished races: no file at all.
+    std::ofstream(csvOutputPath(name)) << "previous";
+    const IkkatsuCsvOutcome none = model.WriteCsv(RaceCsvKind::Denma, {gone}, true);
+    EXPECT_EQ(none.failed, std::vector<std::string>{gone});
+    EXPECT_FALSE(fs::exists(csvOutputPath(name)));
+}
+
 TEST(IkkatsuModelTest, PerRaceFilesAreNamedByMeetingAndDay)
 {
     cardFixture();

@@ -2,12 +2,14 @@
 // stores, and where the page puts its filter panel, grid, toolbar and chart.
 // A stand-in panel counts the repaints the card asks for.
 #include "dbaccess.h"
+#include "grid_render.h"
 #include "ipc_item_log.h"
 #include "layout_check.h"
 #include "navigraph_source.h"
 #include "openers.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_page_parts.h"
+#include "screenshot.h"
 #include "ui_style.h"
 #include "user_setting.h"
 
@@ -150,6 +152,91 @@ TEST_F(NavigraphPageTest, GridBesideToolbarAndChartBelowTheFilterAtEitherFontSiz
         EXPECT_EQ(card->Filter()->bar->GetParent(), page);
     }
 }
+
+TEST_F(NavigraphPageTest, TheGridHasTheCardsColumnsSortsHidesRuledOutAndSharesMarks)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* card = openNavigraph(race);
+    ASSERT_TRUE(card && card->NavigraphHelper());
+    GridNaviGraphGridDenmaHelper* h = card->NavigraphHelper();
+    wxGrid* grid = h->GetGrid();
+    ASSERT_EQ(grid, card->NavigraphGrid());
+    EXPECT_EQ(grid->GetNumberRows(), world->fixtureRunners);
+    // The default settings: every optional column of this grid.
+    const struct {
+        const char* label;
+        const char* key;
+    } columns[] = {{"馬\n番", "Umaban"},         {"予\n想", "Sirusi"},        {"馬名", "UmaName"},
+                   {"性齢\n馬記号", "Nenrei"},   {"単勝\n複勝", "TanshouOdds"}, {"騎手名\n斤量", "Futan"},
+                   {"展開\n指標", "TenkaiSihyou"}, {"調整\nランク", "AdjABCD"},   {"平均\nランク", "Average"},
+                   {"着\n順", "Chakujun"}};
+    ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(std::size(columns)));
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        EXPECT_EQ(grid->GetColLabelValue(c), wxString::FromUTF8(columns[c].label)) << c;
+        EXPECT_EQ(h->GetSortKey(c), columns[c].key) << c;
+    }
+    // Drawn by the card's renderers: the frame colour and the name column's.
+    const wxImage image = renderGridCells(*grid);
+    EXPECT_EQ(cellPixel(*grid, image, 0, 0), getWakuColour(1));
+    EXPECT_EQ(cellPixel(*grid, image, 0, 2), wxColour(255, 255, 192));
+
+    // A header click sorts through the card's sorter; the chart highlight follows the sorted rows.
+    ASSERT_TRUE(card->Sorter().SortByColumn(grid, 2));
+    for (int r = 1; r < h->RunnerCount(); ++r)
+        EXPECT_LE(ibppGetWxString(h->Runner(r - 1), 4), ibppGetWxString(h->Runner(r), 4));
+
+    // A mark chosen for a runner shows on both card grids; a ruled-out one is hidden when so set.
+    ASSERT_TRUE(h->onSirusiMenu);
+    const std::string marked = ibppGet<std::string>(h->Runner(0), runner_col::kUmacode);
+    const std::string ruledOut = ibppGet<std::string>(h->Runner(1), runner_col::kUmacode);
+    RaceCardMenu menu = BuildSirusiMenu(race, marked);
+    ASSERT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
+    setUserSettingLong("DenmaKesiUmaInvisible", 1);
+    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,-9999)", race, ruledOut);
+    card->ApplyKesiUma();
+    card->ShowCurrentPage();
+    pump();
+    EXPECT_TRUE(h->SirusiOf(marked));
+    for (int r = 0; r < h->RunnerCount(); ++r)
+        EXPECT_EQ(grid->GetRowSize(r) == 0, ibppGet<std::string>(h->Runner(r), runner_col::kUmacode) == ruledOut) << r;
+    card->Notebook()->SetSelection(0);
+    pump();
+    ASSERT_TRUE(card->StandardHelper());
+    EXPECT_TRUE(card->StandardHelper()->SirusiOf(marked));
+    setUserSettingLong("DenmaKesiUmaInvisible", 0);
+    clearUserMarks();
+}
+
+TEST_F(NavigraphPageTest, TheGridOfASpecialEntryCardDropsOddsAndFinishAndNamesThePreviousJockey)
+{
+    ShutsubahyouFrame* card = openNavigraph(world->tokubetsuRace, true);
+    ASSERT_TRUE(card && card->NavigraphHelper());
+    wxGrid* grid = card->NavigraphHelper()->GetGrid();
+    ASSERT_EQ(grid->GetNumberCols(), 10);
+    EXPECT_EQ(grid->GetColSize(4), 0);  // odds
+    EXPECT_EQ(grid->GetColSize(9), 0);  // finishing position
+    EXPECT_EQ(grid->GetColLabelValue(5), wxString::FromUTF8("前走騎手\n斤量"));
+}
+
+// One screenshot per process (see screenshot.h): one test per font size.
+class NavigraphShotTest : public NavigraphPageTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(NavigraphShotTest, Screenshot)
+{
+    setUserSettingLong("FontDenma", GetParam());
+    ShutsubahyouFrame* card = openNavigraph(world->fixtureRace);
+    ASSERT_TRUE(card && card->NavigraphHelper());
+    parent->Raise();
+    parent->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        parent->Update();
+        wxMilliSleep(50);
+    }
+    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_navigraph_large.png" : "racecard_navigraph.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NavigraphShotTest, ::testing::Values(0L, 1L));
 
 // The filter panel's boxes and labels show their widest text whole, at either
 // font size. Their height is the panel's (GTK would like a box 35 pixels high).

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 
 #include <chrono>
@@ -15,7 +16,15 @@
 
 namespace {
 bool gui = false;
+
+// A wx assertion is a fault of the code under test: the test that trips it
+// fails, naming it, instead of going on quietly.
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
+}  // namespace
 
 bool guiAvailable() { return gui; }
 
@@ -50,6 +59,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     initTestProcess();
+    wxSetAssertHandler(failOnAssert);
     const char* display = std::getenv("DISPLAY");
     if (display && *display) {
         wxApp::SetInstance(new GuardedApp());
