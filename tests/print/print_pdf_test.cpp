@@ -88,7 +88,9 @@ TEST(PrintPdf, CardsAndNavigraphGoToAFileWithTheirPagesAndTexts)
         EXPECT_EQ(pdfPages(path), c.pages);
         const std::string text = squeezed(pdfText(path));
         EXPECT_NE(text.find(squeezed(horse)), std::string::npos) << horse << "\n" << text.substr(0, 400);
-        if (!c.navigraph) EXPECT_NE(text.find(squeezed(title)), std::string::npos) << title;
+        if (!c.navigraph) {
+            EXPECT_NE(text.find(squeezed(title)), std::string::npos) << title;
+        }
     }
     // A printout without pages writes no file.
     MyPrintout empty;
