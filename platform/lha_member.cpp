@@ -1,5 +1,7 @@
 #include "lha_member.h"
 
+#include "ascii_case.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -7,19 +9,6 @@
 #include <lhasa.h>
 
 namespace {
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 LhaMember failure(LhaStatus status, std::string detail)
 {
@@ -78,7 +67,7 @@ LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view n
     while (LHAFileHeader* header = lha_reader_next_file(reader.get())) {
         anyHeader = true;
         if (header->filename == nullptr || header->symlink_target != nullptr) continue;
-        if (!sameNameIgnoringCase(header->filename, name)) continue;
+        if (!equalsIgnoringAsciiCase(header->filename, name)) continue;
 
         const size_t expected = header->length;
         LhaMember member{LhaStatus::Ok, {}, {}};
