@@ -325,17 +325,21 @@ struct UpgradeStep {
     const char* table;   // as stored in the system tables
     const char* column;  // nullptr: the step creates the table
     const char* sql;
+    int length;  // the column's width once the step is done
 };
 
 const UpgradeStep kUserUpgrade[] = {
     {"KAISAI_MEMO", nullptr,
-     "CREATE TABLE kaisai_memo(kaisaibi date,place char(3),memo varchar( 1200 ) character set UTF8 ,PRIMARY KEY( kaisaibi , place ) )"},
-    {"RACE_MEMO", "MEMO", "ALTER TABLE race_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
-    {"JOCKEY_MEMO", "MEMO", "ALTER TABLE jockey_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
-    {"TRAINER_MEMO", "MEMO", "ALTER TABLE trainer_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
-    {"RACE_UMA_MEMO", "YOSOU_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN yosou_memo TYPE varchar( 1200 ) character set UTF8"},
-    {"RACE_UMA_MEMO", "SEISEKI_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN seiseki_memo TYPE varchar( 1200 ) character set UTF8"},
-    {"UMA_MEMO", "MEMO", "ALTER TABLE uma_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8"},
+     "CREATE TABLE kaisai_memo(kaisaibi date,place char(3),memo varchar( 1200 ) character set UTF8 ,PRIMARY KEY( kaisaibi , place ) )", 0},
+    {"RACE_MEMO", "MEMO", "ALTER TABLE race_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    {"JOCKEY_MEMO", "MEMO", "ALTER TABLE jockey_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    {"TRAINER_MEMO", "MEMO", "ALTER TABLE trainer_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    {"RACE_UMA_MEMO", "YOSOU_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN yosou_memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    {"RACE_UMA_MEMO", "SEISEKI_MEMO", "ALTER TABLE race_uma_memo ALTER COLUMN seiseki_memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    {"UMA_MEMO", "MEMO", "ALTER TABLE uma_memo ALTER COLUMN memo TYPE varchar( 1200 ) character set UTF8", 1200},
+    // List names taken over from the older product run to 349 characters.
+    {"CHECK_UMA_MASTER", "NAME", "ALTER TABLE check_uma_master ALTER COLUMN name TYPE varchar( 349 ) character set UTF8", 349},
+    {"CHECK_RACE_MASTER", "NAME", "ALTER TABLE check_race_master ALTER COLUMN name TYPE varchar( 349 ) character set UTF8", 349},
 };
 
 // Each step is judged on its own, so one that failed is tried again at the
@@ -353,7 +357,7 @@ bool stepDone(const UpgradeStep& step)
         "ON rf.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME WHERE rf.RDB$RELATION_NAME=? AND rf.RDB$FIELD_NAME=?",
         std::string(step.table), std::string(step.column));
     // A missing column is left to the ALTER, which then fails with the engine's text.
-    return !rows.empty() && ibppGet<int>(rows.front(), 1) >= 1200;
+    return !rows.empty() && ibppGet<int>(rows.front(), 1) >= step.length;
 }
 
 }  // namespace

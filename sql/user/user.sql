@@ -1,5 +1,5 @@
 -- User database. Every write is UPDATE OR INSERT without MATCHING, so the
--- primary keys are what keeps one row per key. Memo columns and kaisai_memo
+-- primary keys are what keeps one row per key. Memo columns, list names and kaisai_memo
 -- match what the upgrade of older databases creates.
 CREATE TABLE user_setting(
   id varchar(100) character set UTF8 not null,
@@ -8,13 +8,13 @@ CREATE TABLE user_setting(
 );
 CREATE TABLE check_uma_master(
   id integer not null,
-  name varchar(100) character set UTF8,
+  name varchar(349) character set UTF8,
   color integer,
   primary key(id)
 );
 CREATE TABLE check_race_master(
   id integer not null,
-  name varchar(100) character set UTF8,
+  name varchar(349) character set UTF8,
   color integer,
   primary key(id)
 );

@@ -132,12 +132,17 @@ void createOldUserDb(bool withKaisaiMemo)
         "yosou_memo varchar(200) character set UTF8, seiseki_memo varchar(200) character set UTF8, "
         "primary key(racecode, umacode))",
         "CREATE TABLE uma_memo(umacode char(10) not null primary key, memo varchar(200) character set UTF8)",
+        "CREATE TABLE check_uma_master(id integer not null primary key, name varchar(100) character set UTF8, "
+        "color integer)",
+        "CREATE TABLE check_race_master(id integer not null primary key, name varchar(100) character set UTF8, "
+        "color integer)",
     };
     if (withKaisaiMemo)
         ddl.push_back("CREATE TABLE kaisai_memo(kaisaibi date not null, place char(3) not null, memo varchar(1200), "
                       "primary key(kaisaibi, place))");
     createTestDb(DbId::User, ddl);
     sqlSubmit("INSERT INTO uma_memo VALUES('2019105555', 'よく走る')");
+    sqlSubmit("INSERT INTO check_uma_master VALUES(10, '本命', 12583104)");
 }
 
 int memoLength(const char* table, const char* column)
@@ -158,8 +163,14 @@ TEST_F(DbSetupTest, OldUserDatabaseIsUpgradedExactlyOnce)
     for (auto [t, c] : {std::pair{"RACE_MEMO", "MEMO"}, {"JOCKEY_MEMO", "MEMO"}, {"TRAINER_MEMO", "MEMO"},
                         {"RACE_UMA_MEMO", "YOSOU_MEMO"}, {"RACE_UMA_MEMO", "SEISEKI_MEMO"}, {"UMA_MEMO", "MEMO"}})
         EXPECT_EQ(memoLength(t, c), 1200) << t << "." << c;
+    for (const char* t : {"CHECK_UMA_MASTER", "CHECK_RACE_MASTER"}) EXPECT_EQ(memoLength(t, "NAME"), 349) << t;
     EXPECT_EQ(ibppGet<std::string>(sqlExecute<DbId::User>("SELECT memo FROM uma_memo").front(), 1), "よく走る");
+    EXPECT_EQ(ibppGet<std::string>(sqlExecute<DbId::User>("SELECT name FROM check_uma_master").front(), 1), "本命");
     sqlSubmit("INSERT INTO uma_memo VALUES(?, ?)", std::string("2020100001"), std::string(1200, 'm'));
+    // A taken-over list name of 349 kanji (three bytes each in UTF-8).
+    std::string name;
+    for (int i = 0; i < 349; ++i) name += "馬";
+    sqlSubmit("INSERT INTO check_race_master VALUES(?, ?, 0)", 1, name);
     EXPECT_EQ(upgradeUserDb(), 0);
     ASSERT_TRUE(openOrCreateUserDb());
 }
@@ -169,7 +180,7 @@ TEST_F(DbSetupTest, OldUserDatabaseIsUpgradedExactlyOnce)
 TEST_F(DbSetupTest, EachUpgradeStepIsJudgedOnItsOwn)
 {
     createOldUserDb(true);
-    EXPECT_EQ(upgradeUserDb(), 6);
+    EXPECT_EQ(upgradeUserDb(), 8);
     EXPECT_EQ(memoLength("UMA_MEMO", "MEMO"), 1200);
     EXPECT_EQ(upgradeUserDb(), 0);
 }

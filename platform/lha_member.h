@@ -1,0 +1,30 @@
+// One member of an LHA archive, decompressed into memory and checked.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+enum class LhaStatus {
+    Ok,
+    CannotOpen,     // the archive file cannot be opened for reading
+    NotAnArchive,   // no member header could be read at all
+    MemberMissing,  // no member of that name
+    BadLength,      // fewer or more bytes than the header promises (truncated, damaged)
+    BadCrc,         // the bytes do not match the header's CRC-16
+};
+
+struct LhaMember {
+    LhaStatus status = LhaStatus::CannotOpen;
+    std::string data;    // the member's bytes; empty unless status is Ok
+    std::string detail;  // what went wrong, in English, for logs
+};
+
+// Finds the first member whose file name equals `name` without regard to
+// (ASCII) case; the folder part stored in the archive plays no role and no
+// file is written. The length and the CRC-16 of the header are checked here,
+// since liblhasa checks neither.
+LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view name);
+
+// CRC-16 as LHA computes it (polynomial 0xA001, reflected, start 0).
+unsigned short lhaCrc16(const void* data, size_t size, unsigned short crc = 0);

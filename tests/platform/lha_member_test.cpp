@@ -1,0 +1,88 @@
+#include "lha_member.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtures = fs::path(KT_PLATFORM_FIXTURES) / "lha";
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct LhaCase {
+    const char* archive;
+    const char* member;
+    LhaStatus status;
+};
+
+void PrintTo(const LhaCase& c, std::ostream* os) { *os << c.archive << " / " << c.member; }
+
+class LhaMemberCases : public ::testing::TestWithParam<LhaCase> {};
+
+TEST_P(LhaMemberCases, ReadsTheMemberOrSaysWhyNot)
+{
+    const LhaCase& c = GetParam();
+    const LhaMember got = readLhaMember(kFixtures / c.archive, c.member);
+    EXPECT_EQ(got.status, c.status) << got.detail;
+    if (c.status == LhaStatus::Ok) {
+        EXPECT_EQ(got.data, fileBytes(kFixtures / "member.txt"));
+        EXPECT_TRUE(got.detail.empty());
+    } else {
+        EXPECT_TRUE(got.data.empty());
+        EXPECT_FALSE(got.detail.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, LhaMemberCases,
+    ::testing::Values(
+        // -lh5- at each header level; the member first, second, under a folder.
+        LhaCase{"level0.lzh", "vux_com1.vx3", LhaStatus::Ok},
+        LhaCase{"level1.lzh", "vux_com1.vx3", LhaStatus::Ok},
+        // Stored as sub/VUX_COM1.VX3: the folder is ignored, the case too.
+        LhaCase{"level2.lzh", "vux_com1.vx3", LhaStatus::Ok},
+        LhaCase{"level0.lzh", "Vux_Com1.VX3", LhaStatus::Ok},
+        // liblhasa hands out the damaged bytes without complaint.
+        LhaCase{"flipped.lzh", "vux_com1.vx3", LhaStatus::BadCrc},
+        LhaCase{"truncated.lzh", "vux_com1.vx3", LhaStatus::BadLength},
+        LhaCase{"no_member.lzh", "vux_com1.vx3", LhaStatus::MemberMissing},
+        LhaCase{"level2.lzh", "sub/vux_com1.vx3", LhaStatus::MemberMissing},
+        LhaCase{"level0.lzh", "vux_com1.vx", LhaStatus::MemberMissing},
+        LhaCase{"garbage.lzh", "vux_com1.vx3", LhaStatus::NotAnArchive},
+        LhaCase{"member.txt", "vux_com1.vx3", LhaStatus::NotAnArchive},
+        LhaCase{"absent.lzh", "vux_com1.vx3", LhaStatus::CannotOpen},
+        LhaCase{".", "vux_com1.vx3", LhaStatus::CannotOpen}));
+
+// Every cut of a good archive before its end mark fails cleanly: never a crash, never a read past
+// the end (the sanitizer run watches), never the bytes of a half member.
+TEST(LhaMember, EveryTruncationOfAnArchiveFails)
+{
+    const std::string whole = fileBytes(kFixtures / "level1.lzh");
+    const fs::path cut = fs::temp_directory_path() / ("lha_cut_" + std::to_string(::getpid()) + ".lzh");
+    for (size_t size = 0; size + 1 < whole.size(); ++size) {
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(size));
+        const LhaMember got = readLhaMember(cut, "vux_com1.vx3");
+        EXPECT_NE(got.status, LhaStatus::Ok) << "cut at " << size;
+        EXPECT_TRUE(got.data.empty()) << "cut at " << size;
+    }
+    fs::remove(cut);
+}
+
+TEST(LhaMember, Crc16MatchesTheKnownCheckValue)
+{
+    // CRC-16/ARC of "123456789".
+    EXPECT_EQ(lhaCrc16("123456789", 9), 0xBB3D);
+}
+
+}  // namespace
