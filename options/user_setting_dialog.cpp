@@ -108,7 +108,9 @@ void UserSettingDialog::LoadPropertyValue(wxPGProperty* property)
 {
     const wxVariant value = loadSettingValue(property->GetName(), property->GetValue());
     // A stored choice that names no label keeps the default shown.
-    if (auto* e = dynamic_cast<wxEnumProperty*>(property)) {
+    // Colour properties are enum properties too, with a colour for a value.
+    auto* e = dynamic_cast<wxEnumProperty*>(property);
+    if (e && value.GetType() == "long") {
         const long index = value.GetLong();
         if (index < 0 || index >= static_cast<long>(e->GetChoices().GetCount())) return;
     }
@@ -170,6 +172,7 @@ void UserSettingDialog::BuildPage(const wxString& pageName)
             if (name == kMainPageName) {
                 wxPropertyGridPage* speed = manager_->AddPage(utf8(kSpeedIdxPageName));
                 AppendSettingRows(speed, kSpeedIdxPageName);
+                builtPages_.insert(utf8(kSpeedIdxPageName));
             }
         });
     }
