@@ -1,5 +1,7 @@
 #include "person_profile.h"
 
+#include "grid_text_fit.h"
+
 #include "db_error_report.h"
 #include "dbaccess.h"
 #include "ipc_items.h"
@@ -139,8 +141,19 @@ void GridProfileSeisekiHelper::LoadRows()
         }
         for (int c = 0; c < 10; ++c) grid->SetCellBackgroundColour(r, c, line.background);
     }
+    // A font wider than the one the widths were made for widens a column
+    // to its texts and heading.
+    widenColumnsToTexts(*grid);
+    int columns = 1;
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        const wxFont labelFont = grid->GetLabelFont();
+        int heading = 0;
+        grid->GetTextExtent(grid->GetColLabelValue(c), &heading, nullptr, nullptr, nullptr, &labelFont);
+        if (grid->GetColSize(c) < heading + 6) grid->SetColSize(c, heading + 6);
+        columns += grid->GetColSize(c);
+    }
     const double x = getUiScale(largeFont);
-    const int width = static_cast<int>(50 * x * 6 + 90 * x + 46 * x * 3 + 1);
+    const int width = std::max(static_cast<int>(50 * x * 6 + 90 * x + 46 * x * 3 + 1), columns);
     const int rowHeight = rows_.empty() ? 0 : grid->GetRowSize(0);
     grid->SetSize(width, grid->GetColLabelSize() + static_cast<int>(rows_.size()) * (rowHeight + 1));
     grid->Refresh();
@@ -254,12 +267,15 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     const IBPP::Date today = todayDate();
     const int dateColumns[3] = {cols.jravanSakuseibi, cols.menkyoDate, cols.birthday};
     const char* const dateLabels[3] = {"データ作成日:", "免許交付日:", "生年月日:"};
+    // A caption wider than its box in the font at hand moves the values right.
+    int captionW = scaled(s, 80);
+    for (const char* label : dateLabels) captionW = std::max(captionW, GetTextExtent(u8(label)).x + 1);
     std::vector<wxRect> leftValues;
     int y = y1;
     for (int i = 0; i < 3; ++i) {
-        AddText(u8(dateLabels[i]), 6, y, wxSize(scaled(s, 80), h));
+        AddText(u8(dateLabels[i]), 6, y, wxSize(captionW, h));
         auto* value = AddText(wxString(profileDateText(ibppGet<IBPP::Date>(row_, dateColumns[i]))),
-                              6 + scaled(s, 80) + 1, y);
+                              6 + captionW + 1, y);
         leftValues.push_back(clientRect(this, value));
         y = leftValues.back().y + leftValues.back().height + 3;
     }
@@ -272,6 +288,11 @@ void PersonProfileFrame::BuildHeader(double s, int h)
 
     // Prize block: the flat column right of the left values, the jump column right of it.
     const auto pairs = profilePrizePairs(row_, cols.honnenYear);
+    int labelW = scaled(s, 130), valueW = scaled(s, 70);
+    for (const ProfilePrizePair& pair : pairs) {
+        labelW = std::max(labelW, GetTextExtent(wxString(pair.label)).x + 1);
+        valueW = std::max(valueW, GetTextExtent(wxString(pair.value)).x + 1);
+    }
     int columnX = 0;
     for (const wxRect& r : leftValues) columnX = std::max(columnX, r.x + r.width + 24);
     wxRect last;
@@ -280,8 +301,8 @@ void PersonProfileFrame::BuildHeader(double s, int h)
         y = y1;
         for (int i = 0; i < 6; ++i) {
             const ProfilePrizePair& pair = pairs[static_cast<size_t>(column * 6 + i)];
-            AddText(wxString(pair.label), columnX, y, wxSize(scaled(s, 130), h));
-            auto* value = AddText(wxString(pair.value), columnX + scaled(s, 130) + 1, y, wxSize(scaled(s, 70), h),
+            AddText(wxString(pair.label), columnX, y, wxSize(labelW, h));
+            auto* value = AddText(wxString(pair.value), columnX + labelW + 1, y, wxSize(valueW, h),
                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
             last = clientRect(this, value);
             nextX = std::max(nextX, last.x + last.width + 24);
