@@ -6,6 +6,7 @@
 #include "jv_test_support.h"
 #include "message_boxes.h"
 #include "race_card_world.h"
+#include "bench_gui_main.h"
 #include "test_support.h"
 #include "window_test.h"
 
@@ -96,21 +97,5 @@ BENCHMARK(BM_JockeyListReloadAll)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 int main(int argc, char** argv)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "profile_bench needs a display: run it under xvfb-run -a\n");
-        return 1;
-    }
-    int wxArgc = 1;  // the command line is the benchmark library's
-    wxApp::SetInstance(new GuardedApp());
-    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 1;
-    initTestProcess();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    finishTestProcess();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return runGuiBenchmarks(argc, argv, "profile_bench");
 }

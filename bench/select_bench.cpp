@@ -20,6 +20,7 @@
 #include "seiseki_ichiran_page.h"
 #include "seiseki_world.h"
 #include "select_world.h"
+#include "bench_gui_main.h"
 #include "test_support.h"
 #include "window_test.h"
 
@@ -288,22 +289,5 @@ BENCHMARK(BM_ResultsRaceWorker)
 
 int main(int argc, char** argv)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "select_bench needs a display: run it under xvfb-run -a\n");
-        return 1;
-    }
-    int wxArgc = 1;  // the command line is the benchmark library's
-    wxApp::SetInstance(new GuardedApp());
-    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) return 1;
-    initTestProcess();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    waitForSeisekiIchiranWorkers(true);
-    finishTestProcess();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return runGuiBenchmarks(argc, argv, "select_bench", [] { waitForSeisekiIchiranWorkers(true); });
 }
