@@ -136,6 +136,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_OpenCheckUmaList, MyFrame::OnOpenCheckUmaList)
     EVT_MENU(ID_Options, MyFrame::OnOptions)
+    EVT_MENU(ID_VersionUp, MyFrame::OnVersionUp)
     EVT_MENU(ID_OpenBabaIdxSelect, MyFrame::OnOpenBabaIdxSelect)
     EVT_MENU_RANGE(ID_KijunTime, ID_ClassIdx, MyFrame::OnIdxEditor)
     EVT_MENU(ID_OpenJockeyCatalog, MyFrame::OnOpenJockeyCatalog)
@@ -356,7 +357,6 @@ void MyFrame::DisablePendingCommands()
     // the program; each is enabled where its handler is added.
     std::vector<int> pending = {
         ID_VuxImport,           // the comment import task
-        ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
     // The selection lists open through their library's openers.
@@ -364,6 +364,7 @@ void MyFrame::DisablePendingCommands()
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
     if (!opener::hasCheckUmaList()) pending.push_back(ID_OpenCheckUmaList);
     if (!opener::hasUserSettingDialog()) pending.push_back(ID_Options);
+    if (!opener::hasVersionUpDialog()) pending.push_back(ID_VersionUp);
     if (!opener::hasBabaIdxSelectFrame()) pending.push_back(ID_OpenBabaIdxSelect);
     // The index table editors, each through its opener.
     for (const auto& [id, editor] : idxEditorCommands())
@@ -650,6 +651,8 @@ void MyFrame::OnOptions(wxCommandEvent&)
     // as usual (its placement saved).
     if (Close()) startTask({});
 }
+
+void MyFrame::OnVersionUp(wxCommandEvent&) { opener::openVersionUpDialog(this); }
 
 void MyFrame::OnOpenJockeyCatalog(wxCommandEvent&) { opener::openJockeyCatalog(this); }
 

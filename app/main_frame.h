@@ -135,6 +135,7 @@ public:
     void OnOpenTokubetsuSelect(wxCommandEvent& event);
     void OnOpenCheckUmaList(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);
+    void OnVersionUp(wxCommandEvent& event);
     void OnOpenJockeyCatalog(wxCommandEvent& event);
     void OnOpenTrainerCatalog(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);

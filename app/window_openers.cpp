@@ -19,6 +19,7 @@
 #include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
 #include "user_setting_dialog.h"
+#include "version_up_dialog.h"
 #include "uma_profile_frame.h"
 #include "race_select_frame.h"
 
@@ -70,6 +71,7 @@ void registerWindowOpeners()
     });
     opener::registerUserSettingDialog([](wxWindow* parent) { return showUserSettingDialog(parent); });
     opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
+    opener::registerVersionUpDialog([](wxWindow* parent) { showVersionUpDialog(parent); });
     // The batch printout makes each race's drawers with their own reads.
     ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
         return std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);

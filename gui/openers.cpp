@@ -22,6 +22,7 @@ struct Registry {
     NavigraphPanelMaker navigraphPanel;
     SettingsDialogOpener userSetting;
     ParentOpener checkUmaList;
+    WindowOpener versionUp;
 };
 
 Registry& registry()
@@ -101,6 +102,7 @@ bool showUserSettingDialog(wxWindow* parent)
     return registry().userSetting && registry().userSetting(parent);
 }
 void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
+void openVersionUpDialog(wxWindow* parent) { call(registry().versionUp, parent); }
 
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
@@ -126,6 +128,7 @@ bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer)
 bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); }
 bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
+bool hasVersionUpDialog() { return static_cast<bool>(registry().versionUp); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -149,5 +152,6 @@ void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDr
 void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetting = std::move(open); }
 void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
+void registerVersionUpDialog(WindowOpener open) { registry().versionUp = std::move(open); }
 
 }  // namespace opener

@@ -91,6 +91,8 @@ NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
 bool showUserSettingDialog(wxWindow* parent);
 // The check-horse list window.
 void openCheckUmaList(MDIParentEx* parent);
+// The version check (modal; refuses with a message while it cannot run).
+void openVersionUpDialog(wxWindow* parent);
 
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
@@ -113,6 +115,7 @@ bool hasNavigraphDrawer();
 bool hasNavigraphPanel();
 bool hasUserSettingDialog();
 bool hasCheckUmaList();
+bool hasVersionUpDialog();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -136,5 +139,6 @@ void registerNavigraphDrawer(NavigraphDrawerMaker make);
 void registerNavigraphPanel(NavigraphPanelMaker make);
 void registerUserSettingDialog(SettingsDialogOpener open);
 void registerCheckUmaList(ParentOpener open);
+void registerVersionUpDialog(WindowOpener open);
 
 }  // namespace opener

@@ -698,4 +698,34 @@ TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)
     opener::registerTrainerCatalog(nullptr);
 }
 
+// Command 21 reaches the version check through its opener; without an update
+// server, or while an acquisition runs, it says why and opens nothing.
+TEST(MainWindow, VersionUpCommandRefusesWithoutAnAddressOrDuringAnAcquisition)
+{
+    REQUIRE_GUI();
+    registerWindowOpeners();
+    auto* frame = new MyFrame();
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_VersionUp));
+    auto command = [&] {
+        testMessages().clear();
+        wxCommandEvent e(wxEVT_MENU, ID_VersionUp);
+        frame->HandleWindowEvent(e);
+        pumpEvents();
+        return testMessages().notices;
+    };
+    unsetenv("KVRO_TARLY_UPDATE_URL");
+    EXPECT_EQ(command(), std::vector<wxString>{wxString::FromUTF8(
+                            "バージョンアップの確認先が設定されていません（KVRO_TARLY_UPDATE_URL）")});
+    {
+        AcquisitionLock running;
+        ASSERT_TRUE(running.TryLock());
+        EXPECT_EQ(command(), std::vector<wxString>{wxString::FromUTF8("データ取得中はバージョンアップを行うことができません。"
+                                                                     "データ取得画面を閉じてから再度お試しください。")});
+    }
+    EXPECT_EQ(wxWindow::FindWindowByName("dialog"), nullptr);
+    frame->Destroy();
+    pumpEvents();
+    opener::registerVersionUpDialog(nullptr);
+}
+
 }  // namespace
