@@ -63,7 +63,11 @@ CurlHandle httpsRequest(const UpdateSource& source, const std::string& url, cons
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!source.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, source.caFile.c_str());
+    // A named file replaces the system's authorities.
+    if (!source.caFile.empty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, source.caFile.c_str());
+        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, source.connectTimeout);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, source.stallTimeout);

@@ -296,9 +296,24 @@ TEST_F(VersionUpTest, CertificatesAreChecked)
     EXPECT_EQ(Reply().kind, VersionReply::Kind::Failed);
     source.caFile = server.caFile();
     EXPECT_EQ(Reply().kind, VersionReply::Kind::NotNewer);
-    // Plain HTTP is not asked at all.
-    source.baseUrl = "http://127.0.0.1:1";
+    // Plain HTTP is not asked at all; a server that is not there fails too.
+    for (const char* base : {"http://127.0.0.1:1", "https://127.0.0.1:1"}) {
+        source.baseUrl = base;
+        EXPECT_EQ(Reply().kind, VersionReply::Kind::Failed) << base;
+    }
+}
+
+TEST_F(VersionUpTest, RedirectsAreFollowedOnlyToHttps)
+{
+    const std::string port = server.baseUrl().substr(server.baseUrl().rfind(':') + 1);
+    server.reply("/moved/verup.php", ScriptedReply{200, {}, R"({"version":"1.3.1"})"});
+    server.reply("/tarly/verup.php", ScriptedReply{302, {"Location: " + server.baseUrl() + "/moved/verup.php"}, ""});
+    EXPECT_EQ(Reply().kind, VersionReply::Kind::NotNewer);
+    server.reply("/tarly/verup.php",
+                 ScriptedReply{302, {"Location: http://127.0.0.1:" + port + "/moved/verup.php"}, ""});
     EXPECT_EQ(Reply().kind, VersionReply::Kind::Failed);
+    EXPECT_EQ(server.requestedPaths(),
+              (std::vector<std::string>{"/tarly/verup.php", "/moved/verup.php", "/tarly/verup.php"}));
 }
 
 TEST_F(VersionUpTest, NewerVersionAsksAndYesDownloadsChecksAndShowsThePlace)
