@@ -418,6 +418,7 @@ TEST_F(VersionUpTest, EveryFailureShowsItsMessageAndLeavesAClosableDialogWithNoF
         ASSERT_FALSE(testMessages().notices.empty()) << c.what;
         EXPECT_EQ(testMessages().notices.back().utf8_string(), "更新ファイルのダウンロードに失敗しました") << c.what;
         EXPECT_EQ(dialog->Button()->GetLabel().utf8_string(), "閉じる") << c.what;
+        EXPECT_EQ(layoutFaults(dialog.get()), std::vector<std::string>{}) << c.what;
         dialog->Cancel();
         EXPECT_FALSE(dialog->IsShown()) << c.what;
         dialog.reset();
@@ -440,6 +441,7 @@ TEST_F(VersionUpTest, CancelDuringATrickledDownloadEndsAtOnceAndDeletesThePartia
     ASSERT_EQ(dialog->state(), VersionUpDialog::State::Downloading);
     ASSERT_TRUE(waitFor([&] { return !filesIn(downloads).empty(); }, 10));
     EXPECT_EQ(dialog->Button()->GetLabel().utf8_string(), "キャンセル");
+    EXPECT_EQ(layoutFaults(dialog.get()), std::vector<std::string>{});
     dialog->Cancel();
     EXPECT_EQ(dialog->state(), VersionUpDialog::State::Ended);
     EXPECT_FALSE(dialog->IsShown());
