@@ -648,7 +648,8 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
     const std::pair<int, opener::IdxEditor> commands[] = {
         {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
         {ID_SlowPaceCheck, opener::IdxEditor::SlowPaceCheck}, {ID_KyoriIdx, opener::IdxEditor::KyoriIdx},
-        {ID_ClassIdx, opener::IdxEditor::ClassIdx}};
+        {ID_ClassIdx, opener::IdxEditor::ClassIdx},
+        {ID_KijunTime, opener::IdxEditor::KijunTime},   {ID_BabaIdx, opener::IdxEditor::BabaIdx}};
     for (const auto& [id, editor] : commands)
         opener::registerIdxEditor(editor, [&opened, editor = editor](wxWindow*) { opened.push_back(editor); });
     auto* frame = new MyFrame();
