@@ -126,7 +126,9 @@ BabaIdxInputDialog::BabaIdxInputDialog(wxWindow* parent) : wxDialog(parent, wxID
     }
     // Room for the vertical scroll bar of a year with many days.
     width += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid_) + static_cast<int>(4 * scale);
-    grid_->SetMinSize(wxSize(std::max(width, static_cast<int>(275 * scale)), static_cast<int>(300 * scale)));
+    // Thirteen days show at once whatever the font; more scroll.
+    const int height = grid_->GetColLabelSize() + 13 * grid_->GetDefaultRowSize() + 2;
+    grid_->SetMinSize(wxSize(std::max(width, static_cast<int>(275 * scale)), std::max(height, static_cast<int>(300 * scale))));
     grid_->EnableEditing(false);
     grid_->Bind(wxEVT_GRID_SELECT_CELL, &BabaIdxInputDialog::OnGridSelectCell, this);
     grid_->Bind(wxEVT_GRID_CELL_CHANGED, &BabaIdxInputDialog::OnGridCellChanged, this);

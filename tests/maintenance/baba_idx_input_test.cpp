@@ -296,4 +296,16 @@ TEST_F(BabaIdxInputDialogTest, Screenshot)
     EXPECT_TRUE(cells.empty()) << cells.front();
 }
 
+TEST_F(BabaIdxInputDialogTest, PopupScreenshot)
+{
+    std::array<int32_t, 12> values{5, -3, 999, 12, 0, 999, 999, -8, 20, 999, 7, 999};
+    parent->Hide();
+    KariBabaInputPopup popup(parent, values);
+    popup.Move(0, 0);
+    popup.Show();
+    EXPECT_TRUE(shoot(&popup, "kari_baba_popup.png", 100));
+    const std::vector<std::string> faults = layoutFaults(&popup);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 }  // namespace

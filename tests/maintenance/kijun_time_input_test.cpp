@@ -341,4 +341,15 @@ TEST_F(KijunTimeDialogTest, Screenshot)
     }
 }
 
+TEST_F(KijunTimeDialogTest, DistancePopupScreenshot)
+{
+    parent->Hide();
+    KyoriSpecifyPopup popup(parent, u8("距離追加"));
+    popup.Move(0, 0);
+    popup.Show();
+    EXPECT_TRUE(shoot(&popup, "kyori_specify_popup.png", 100));
+    const std::vector<std::string> faults = layoutFaults(&popup);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 }  // namespace

@@ -46,10 +46,10 @@ protected:
 
 // Waits until the window manager has placed the window at its size, then for
 // its painting, and saves what the screen shows of it.
-inline bool shoot(wxWindow* w, const std::string& name)
+inline bool shoot(wxWindow* w, const std::string& name, int placedWidth = 300)
 {
     w->Raise();
-    if (!waitFor([&] { return w->GetScreenRect().width > 300; }, 10)) return false;
+    if (!waitFor([&] { return w->GetScreenRect().width > placedWidth; }, 10)) return false;
     for (int i = 0; i < 10; ++i) {
         pumpEvents(5);
         wxMilliSleep(100);
