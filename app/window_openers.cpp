@@ -4,6 +4,8 @@
 #include "baba_idx_calc_dialog.h"
 #include "baba_idx_select_frame.h"
 #include "idx_table_editor_dialog.h"
+#include "kijun_time_input_dialog.h"
+#include "baba_idx_input_dialog.h"
 #include "race_slow_pace_dialog.h"
 
 #include "ikkatsu_dialog.h"
@@ -48,6 +50,8 @@ void registerWindowOpeners()
     opener::registerIdxEditor(opener::IdxEditor::SlowPaceCheck, showIdxTableEditor<SlowPaceCheckInputDialog>);
     opener::registerIdxEditor(opener::IdxEditor::KyoriIdx, showIdxTableEditor<KyoriIdxInputDialog>);
     opener::registerIdxEditor(opener::IdxEditor::StdPaceIdx, showIdxTableEditor<StdPaceIdxInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::KijunTime, showIdxTableEditor<KijunTimeInputDialog>);
+    opener::registerIdxEditor(opener::IdxEditor::BabaIdx, showIdxTableEditor<BabaIdxInputDialog>);
     opener::registerRaceSlowPaceCheckInputDialog(
         [](wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade) {
             showRaceSlowPaceCheckInputDialog(parent, racecode, jouken, grade);

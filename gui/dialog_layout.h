@@ -6,8 +6,17 @@
 #include <wx/string.h>
 
 class wxStaticText;
+class wxWindow;
 
 // Gives `label`, a text that changes while its window is open (made with
 // wxST_NO_AUTORESIZE), the width of the widest of `texts` as its minimum,
 // measured in its font as the toolkit lays it out. Its own text stays.
 void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts);
+// Gives `window` as its minimum the size a layout names at 96 dpi, scaled to
+// the screen, but never less than its best size (a larger font grows it).
+// -1 leaves that dimension to the best size.
+void setScaledMinSize(wxWindow* window, int width, int height = -1);
+// Some controls (date pickers, combo boxes) know their best size only once
+// they are realised: once `window` is shown, every minimum below its best
+// size grows to it and the window fits its content again.
+void refitOnceShown(wxWindow* window);

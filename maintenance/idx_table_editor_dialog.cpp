@@ -1,5 +1,6 @@
 #include "idx_table_editor_dialog.h"
 
+#include "baba_idx_select_model.h"
 #include "message_service.h"
 #include "text_convert.h"
 #include "ui_style.h"
@@ -27,8 +28,7 @@ IdxTableEditorDialog::IdxTableEditorDialog(wxWindow* parent, IdxEditorTable tabl
     }
     grid_ = new wxGrid(this, wxID_ANY);
     grid_->CreateGrid(model_.Rows(), model_.Cols());
-    grid_->SetLabelFont(font.Bold());
-    grid_->SetDefaultCellFont(font);
+    setupIdxEditorGrid(grid_, font);
     grid_->SetDefaultCellBackgroundColour(GetBackgroundColour());
     // No label is cut, whatever the font: a width grows to its text.
     wxClientDC dc(grid_);
@@ -40,19 +40,10 @@ IdxTableEditorDialog::IdxTableEditorDialog(wxWindow* parent, IdxEditorTable tabl
         rowLabelWidth = std::max(rowLabelWidth, dc.GetTextExtent(t.rowLabels[static_cast<size_t>(r)]).x + pad);
     }
     grid_->SetRowLabelSize(rowLabelWidth);
-    for (int c = 0; c < model_.Cols(); ++c) {
-        grid_->SetColLabelValue(c, t.colLabels[static_cast<size_t>(c)]);
-        grid_->SetColSize(c, std::max(static_cast<int>(t.colWidth * scale),
-                                      dc.GetTextExtent(t.colLabels[static_cast<size_t>(c)]).x + pad));
-    }
-    grid_->DisableDragColSize();
-    grid_->DisableDragRowSize();
-    grid_->DisableDragGridSize();
-    grid_->DisableDragColMove();
+    for (int c = 0; c < model_.Cols(); ++c)
+        sizeIdxEditorColumn(grid_, c, t.colLabels[static_cast<size_t>(c)], t.colWidth, wxString());
     grid_->Bind(wxEVT_GRID_CELL_CHANGING, &IdxTableEditorDialog::OnCellChanging, this);
     grid_->Bind(wxEVT_GRID_CELL_CHANGED, &IdxTableEditorDialog::OnCellChanged, this);
-    // A label click selects nothing.
-    grid_->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [this](wxGridEvent&) { grid_->ClearSelection(); });
     // Long distance lists scroll.
     grid_->SetMaxSize(wxSize(-1, static_cast<int>(520 * scale)));
     row->Add(grid_, 1, wxALL | wxEXPAND, 5);
@@ -111,16 +102,60 @@ void IdxTableEditorDialog::OnCellChanged(wxGridEvent& event)
     EnterCell(event.GetRow(), event.GetCol(), grid_->GetCellValue(event.GetRow(), event.GetCol()));
 }
 
-bool IdxTableEditorDialog::Save()
+bool IdxTableEditorDialog::Save() { return finishIdxEditorSave(this, model_.Save(), model_.Table().saveFailed); }
+
+void setupIdxEditorGrid(wxGrid* grid, const wxFont& font)
 {
-    if (!model_.Save()) {
+    grid->SetLabelFont(font.Bold());
+    grid->SetDefaultCellFont(font);
+    grid->DisableDragColSize();
+    grid->DisableDragRowSize();
+    grid->DisableDragGridSize();
+    grid->DisableDragColMove();
+    // A label click selects nothing.
+    grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [grid](wxGridEvent&) { grid->ClearSelection(); });
+}
+
+void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const wxString& widest)
+{
+    const double scale = getDpiScale();
+    const int pad = static_cast<int>(10 * scale);
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
+    int w = std::max(static_cast<int>(width * scale), dc.GetTextExtent(label).x + pad);
+    dc.SetFont(grid->GetDefaultCellFont());
+    w = std::max(w, dc.GetTextExtent(widest).x + pad);
+    grid->SetColLabelValue(col, label);
+    grid->SetColSize(col, w);
+}
+
+wxRadioBox* makeIdxCourseBox(wxWindow* parent, int id)
+{
+    wxString names[std::size(kIdxCourses)];
+    for (size_t i = 0; i < std::size(kIdxCourses); ++i) names[i] = u8(kIdxCourses[i].name);
+    return new wxRadioBox(parent, id, u8("競馬場"), wxDefaultPosition, wxDefaultSize,
+                          static_cast<int>(std::size(kIdxCourses)), names, 2, wxRA_SPECIFY_COLS);
+}
+
+bool finishIdxEditorSave(wxDialog* editor, bool written, const wxString& failed)
+{
+    if (!written) {
         // The table is published; the file stays as it was until a later save.
-        showMessage(model_.Table().saveFailed);
+        showMessage(failed);
         return false;
     }
-    if (IsModal())
-        EndModal(kIdxEditorSaved);
+    if (editor->IsModal())
+        editor->EndModal(kIdxEditorSaved);
     else
-        Close();
+        editor->Close();
     return true;
+}
+
+wxButton* makeIdxPopupOk(wxDialog* popup, const wxString& label)
+{
+    auto* ok = new wxButton(popup, kIdxPopupOkId, label);
+    ok->Bind(wxEVT_BUTTON, [popup](wxCommandEvent&) {
+        if (popup->IsModal()) popup->EndModal(kIdxPopupAccepted);
+    });
+    return ok;
 }

@@ -7,12 +7,32 @@
 
 #include <wx/dialog.h>
 
+class wxButton;
+class wxFont;
 class wxGrid;
 class wxGridEvent;
 class wxRadioBox;
 
 // The end code of a saved table.
 inline constexpr int kIdxEditorSaved = 4;
+// The editors' popups end with 4 on their OK button (id 5102); any other end
+// is a cancel.
+inline constexpr int kIdxPopupOkId = 5102;
+inline constexpr int kIdxPopupAccepted = 4;
+
+// What every editor grid shares: its font with bold labels, nothing dragged,
+// a label click only clears the selection.
+void setupIdxEditorGrid(wxGrid* grid, const wxFont& font);
+// Column `col` at its width at 96 dpi (scaled), or wider for its label and
+// its widest cell text in the grid's fonts.
+void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const wxString& widest);
+// The radio box "競馬場" of the courses in their list order (kIdxCourses), two columns.
+wxRadioBox* makeIdxCourseBox(wxWindow* parent, int id);
+// A saved editor ends with kIdxEditorSaved; when its file was not written it
+// shows `failed` and stays (the table is published all the same). True when written.
+bool finishIdxEditorSave(wxDialog* editor, bool written, const wxString& failed);
+// The OK button of a popup, ending it with kIdxPopupAccepted.
+wxButton* makeIdxPopupOk(wxDialog* popup, const wxString& label);
 
 class IdxTableEditorDialog : public wxDialog {
 public:

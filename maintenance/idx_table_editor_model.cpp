@@ -18,8 +18,6 @@ std::vector<wxString> labels(const char* const* first, const char* const* last)
     return out;
 }
 
-wxString blankOrValue(int32_t v) { return v >= -99 && v <= 998 ? wxString::Format("%d", v) : wxString(); }
-
 // The integer tables share their entry rule.
 void integerCells(IdxEditorTable& t, const char* name)
 {
@@ -27,7 +25,7 @@ void integerCells(IdxEditorTable& t, const char* name)
     t.saveFailed = u8(name) + u8("の保存に失敗しました");
     t.accept = acceptIdxCellText;
     t.parse = parseIdxCellText;
-    t.format = blankOrValue;
+    t.format = [](int32_t v) { return idxValueText(v); };
 }
 
 // Row of the table = section x 4 + column; the grid's rows are its classes.
@@ -46,6 +44,11 @@ std::vector<wxString> distanceLabels(const std::vector<int32_t>& distances)
 }
 
 }  // namespace
+
+wxString idxValueText(int32_t value, const wxString& blank)
+{
+    return value >= -99 && value <= 998 ? wxString::Format("%d", value) : blank;
+}
 
 bool acceptIdxCellText(const wxString& text)
 {

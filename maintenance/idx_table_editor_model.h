@@ -35,6 +35,8 @@ IdxEditorTable slowPaceEditorTable();
 IdxEditorTable kyoriIdxEditorTable();
 IdxEditorTable stdPaceEditorTable();
 
+// "%d" of a value of its own (-99 to 998), else `blank`.
+wxString idxValueText(int32_t value, const wxString& blank = wxString());
 // Empty, or a whole decimal integer from -99 to 999.
 bool acceptIdxCellText(const wxString& text);
 // Empty or no integer: 999.

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/textctrl.h>
@@ -648,7 +649,8 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
     const std::pair<int, opener::IdxEditor> commands[] = {
         {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
         {ID_SlowPaceCheck, opener::IdxEditor::SlowPaceCheck}, {ID_KyoriIdx, opener::IdxEditor::KyoriIdx},
-        {ID_ClassIdx, opener::IdxEditor::ClassIdx}};
+        {ID_ClassIdx, opener::IdxEditor::ClassIdx},
+        {ID_KijunTime, opener::IdxEditor::KijunTime},   {ID_BabaIdx, opener::IdxEditor::BabaIdx}};
     for (const auto& [id, editor] : commands)
         opener::registerIdxEditor(editor, [&opened, editor = editor](wxWindow*) { opened.push_back(editor); });
     auto* frame = new MyFrame();
@@ -663,6 +665,35 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
     frame->Destroy();
     pumpEvents();
     for (const auto& [id, editor] : commands) opener::registerIdxEditor(editor, nullptr);
+}
+
+// Commands 4 and 5 open the standard-time and track-index editors themselves, modally.
+TEST(MainWindow, StandardTimeAndTrackIndexCommandsOpenTheirEditors)
+{
+    REQUIRE_GUI();
+    resetTestDatabases();
+    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    registerWindowOpeners();
+    auto* frame = new MyFrame();
+    frame->Show();
+    for (const auto& [id, title] : {std::pair{ID_KijunTime, "基準タイム"}, std::pair{ID_BabaIdx, "馬場指数"}}) {
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id)) << id;
+        wxString shown;
+        frame->CallAfter([&shown] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
+                    shown = d->GetTitle();
+                    d->EndModal(wxID_CANCEL);
+                }
+        });
+        wxCommandEvent e(wxEVT_MENU, id);
+        frame->HandleWindowEvent(e);
+        EXPECT_EQ(shown, wxString::FromUTF8(title)) << id;
+    }
+    frame->Destroy();
+    pumpEvents();
+    opener::registerIdxEditor(opener::IdxEditor::KijunTime, nullptr);
+    opener::registerIdxEditor(opener::IdxEditor::BabaIdx, nullptr);
 }
 
 TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)

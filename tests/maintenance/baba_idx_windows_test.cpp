@@ -1,5 +1,6 @@
 #include "baba_idx_calc_dialog.h"
 #include "baba_idx_select_frame.h"
+#include "jv_test_support.h"
 #include "grid_render.h"
 #include "idx_files.h"
 #include "ipc_items.h"
@@ -17,22 +18,59 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
 
 namespace {
 
-// Waits until the window manager has placed the window at its size, then for its painting.
-bool shoot(wxWindow* w, const std::string& name)
+// The row of a day and course in the day window; -1 when not shown.
+int dayRow(BabaIdxSelectFrame* frame, const std::string& key)
 {
-    w->Raise();
-    if (!waitFor([&] { return w->GetScreenRect().width > 300; }, 10)) return false;
-    for (int i = 0; i < 10; ++i) {
-        pumpEvents(5);
-        wxMilliSleep(100);
-    }
-    w->Update();
-    return saveScreenshot(w, name);
+    const std::vector<BabaIdxDayRow>& days = frame->Helper().ShownDays();
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i].entry.key == key) return static_cast<int>(i);
+    return -1;
 }
+
+// With KT_BABA_PEER_READY set, this test binary is a second instance of the
+// program: it opens the day window, gives Tokyo's 2 June a turf index in its
+// own tables without reloading, writes the file KT_BABA_PEER_READY and waits
+// until another instance's "BabaIdxCalc" reloads the window. It ends with 0
+// when the window shows the index and no message was told.
+class BabaIdxSelectPeer : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* ready = std::getenv("KT_BABA_PEER_READY");
+        if (!ready || !*ready) return;
+        int rc = 1;
+        if (guiAvailable() && startIPCServer()) {
+            loadCodeTablesFromJVDb();
+            auto* main = new TestMainWindow(wxSize(1260, 900));
+            main->Show();
+            BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(main);
+            pumpEvents();
+            const int row = dayRow(frame, "2024060205");
+            BabaIdxRecord r;
+            r.key = "2024060205";
+            r.siba = -5;
+            putBabaIdxRecord(r);
+            const bool before = row >= 0 && frame->Grid()->GetCellValue(row, 3) == "---";
+            testMessages().clear();
+            std::ofstream(ready) << "ready\n";
+            const bool reloaded = waitFor([&] { return frame->Grid()->GetCellValue(row, 3) == " -5"; }, 120);
+            pumpEvents();
+            rc = before && reloaded && testMessages().notices.empty() ? 0 : 1;
+            main->Destroy();
+            pumpEvents();
+        }
+        std::exit(rc);
+    }
+};
+const auto* const babaPeer = ::testing::AddGlobalTestEnvironment(new BabaIdxSelectPeer);
 
 using BabaIdxCalcDialogTest = MaintenanceWindowTest;
 
@@ -102,6 +140,26 @@ TEST_F(BabaIdxCalcDialogTest, ShowsTheDaysRacesAndSavesAfterAnUpdate)
     EXPECT_EQ(read[0].key, "2024060205");
     EXPECT_EQ(read[0].siba, 8);
     EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// Two real processes: a saved calculation here reloads the day window of the
+// other instance from that instance's own tables.
+TEST_F(BabaIdxCalcDialogTest, ASavedCalculationReloadsTheDayWindowOfAnotherInstance)
+{
+    const std::string ready = testHome() + "/peer-ready";
+    const int peer = startProcess({binPath("maintenance_tests"), "--gtest_filter=BabaIdxSelectWorld.*"},
+                                  {"KVRO_TARLY_HOME=" + testHome(), "KT_KEEP_HOME=1",
+                                   "KVRO_TARLY_CLOCK=2024-06-10 12:00:00", "KT_BABA_PEER_READY=" + ready});
+    ASSERT_GT(peer, 0);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(ready); }, 120));
+
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kHanshin);
+    pumpEvents();
+    d->UpdateRecord();
+    ASSERT_TRUE(d->Save());
+    int status = -1;
+    EXPECT_TRUE(waitFor([&] { return ::waitpid(peer, &status, WNOHANG) == peer; }, 120));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other instance's day window reloaded";
 }
 
 TEST_F(BabaIdxCalcDialogTest, AFailedWriteShowsItsMessageAndSendsNothing)

@@ -6,10 +6,15 @@
 #include "ipc_item_log.h"
 #include "maintenance_world.h"
 #include "openers.h"
+#include "screenshot.h"
 #include "window_test.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
 
 // The race cards asked for: (race code, page).
 struct OpenedCard {
@@ -38,3 +43,41 @@ protected:
     }
     std::vector<OpenedCard> cards;
 };
+
+// Waits until the window manager has placed the window at its size, then for
+// its painting, and saves what the screen shows of it.
+inline bool shoot(wxWindow* w, const std::string& name, int placedWidth = 300)
+{
+    w->Raise();
+    if (!waitFor([&] { return w->GetScreenRect().width > placedWidth; }, 10)) return false;
+    for (int i = 0; i < 10; ++i) {
+        pumpEvents(5);
+        wxMilliSleep(100);
+    }
+    w->Update();
+    return saveScreenshot(w, name);
+}
+
+// Answers the next modal popup of type Popup once its loop runs: `fill` sets
+// its controls, then the button `button` is pressed (a popup without it ends
+// with that id).
+template <class Popup>
+void answerPopup(int button, std::function<void(Popup*)> fill = nullptr)
+{
+    wxTheApp->CallAfter([button, fill] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* popup = dynamic_cast<Popup*>(w);
+            if (!popup || !popup->IsModal()) continue;
+            if (fill) fill(popup);
+            wxWindow* b = popup->FindWindow(button);
+            if (!b) {
+                popup->EndModal(button);
+                return;
+            }
+            wxCommandEvent press(wxEVT_BUTTON, button);
+            press.SetEventObject(b);
+            b->GetEventHandler()->ProcessEvent(press);
+            return;
+        }
+    });
+}
