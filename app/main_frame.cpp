@@ -24,6 +24,8 @@
 #include "message_boxes.h"
 #include "check_uma_send.h"
 #include "stop_signal.h"
+#include "migration_folder.h"
+#include "migration_model.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -143,6 +145,9 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_OpenTrainerCatalog, MyFrame::OnOpenTrainerCatalog)
     EVT_MENU(ID_DataSetup, MyFrame::OnDataSetup)
     EVT_MENU(ID_ReadKijunTimeFiles, MyFrame::OnReadKijunTimeFiles)
+    EVT_MENU(ID_MigrateSpeedIdx, MyFrame::OnMigrateSpeedIdx)
+    EVT_MENU(ID_MigrateUserData, MyFrame::OnMigrateUserData)
+    EVT_MENU(ID_MigrateVux, MyFrame::OnMigrateVux)
     EVT_MENU(ID_Print, MyFrame::OnPrint)
     EVT_SIZE(MyFrame::OnSize)
     EVT_MAXIMIZE(MyFrame::OnMaximize)
@@ -357,7 +362,6 @@ void MyFrame::DisablePendingCommands()
     // the program; each is enabled where its handler is added.
     std::vector<int> pending = {
         ID_VuxImport,           // the comment import task
-        ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
     // The selection lists open through their library's openers.
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
@@ -707,6 +711,51 @@ void MyFrame::OnInitUserDb(wxCommandEvent&)
                        u8("メモ・印・色の設定など、ユーザーデータをすべて削除し、データベースを空の状態にします。"
                        "よろしいですか？\n"
                        "※データベースが壊れた場合などを除き、実行しないでください。"));
+}
+
+void MyFrame::OnMigrateSpeedIdx(wxCommandEvent&)
+{
+    std::string folder, report;
+    if (!findPredecessorFolder(this, folder)) return;
+    if (!migrateSpeedIdxFiles(folder, report)) {
+        showMessage(u8("スピード指数移行時に以下のエラーが発生しました。\n\n" + report));
+        return;
+    }
+    showMessage(u8("スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。"));
+    // Every instance ends and loads the copied tables at its next start.
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCloseAll, nullptr, 0);
+    Close();
+}
+
+void MyFrame::OnMigrateUserData(wxCommandEvent&)
+{
+    std::string folder, report;
+    if (!findPredecessorFolder(this, folder)) return;
+    bool done = false;
+    {
+        wxBusyCursor busy;
+        done = migrateUserData(folder, report);
+    }
+    showMessage(u8((done ? "ユーザーデータの移行がすべて正常に完了しました。\n\n"
+                         : "ユーザーデータの移行時にいくつかのエラーを検出しました。\n\n")
+                   + report));
+}
+
+void MyFrame::OnMigrateVux(wxCommandEvent&)
+{
+    std::string folder, report;
+    if (!findPredecessorFolder(this, folder)) return;
+    bool copied = false;
+    {
+        wxBusyCursor busy;
+        copied = migrateVuxArchives(folder, report);
+    }
+    if (!copied) {
+        showMessage(u8(report));
+        return;
+    }
+    // Cancel leaves the copied archives in VXDATA for a later import.
+    if (askOkCancel(u8(report))) startTask({"--vximport"});
 }
 
 void MyFrame::InitialiseDatabase(DbId id, const wxString& question)

@@ -140,6 +140,9 @@ public:
     void OnOpenTrainerCatalog(wxCommandEvent& event);
     void OnDataSetup(wxCommandEvent& event);
     void OnReadBabaIdxFiles(wxCommandEvent& event);
+    void OnMigrateSpeedIdx(wxCommandEvent& event);
+    void OnMigrateUserData(wxCommandEvent& event);
+    void OnMigrateVux(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
 
 private:

@@ -39,6 +39,18 @@ std::atomic<MessageService*> current{nullptr};
 
 bool MessageService::AskText(const wxString&, const wxString&, wxString&) { return false; }
 
+Answer MessageService::AskYesNoCancel(const wxString& text, const wxString& caption)
+{
+    Notice(text, caption);
+    return Answer::Cancel;
+}
+
+bool MessageService::AskOkCancel(const wxString& text, const wxString& caption)
+{
+    Notice(text, caption);
+    return false;
+}
+
 MessageService& messageService()
 {
     MessageService* s = current.load();

@@ -4,6 +4,9 @@
 
 #include <wx/string.h>
 
+// The answer to a question with Yes, No and Cancel buttons.
+enum class Answer { Yes, No, Cancel };
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
@@ -15,6 +18,12 @@ public:
     // for OK, with `value` the entered text. A service that cannot ask
     // answers Cancel and leaves `value` alone.
     virtual bool AskText(const wxString& prompt, const wxString& caption, wxString& value);
+    // A question with Yes, No and Cancel; closing the box is Cancel. A
+    // service that cannot ask shows the text and answers Cancel.
+    virtual Answer AskYesNoCancel(const wxString& text, const wxString& caption);
+    // A notice with OK and Cancel; true for OK. A service that cannot ask
+    // shows the text and answers Cancel.
+    virtual bool AskOkCancel(const wxString& text, const wxString& caption);
 };
 
 // The service in use: the default unless one was set; setting nullptr
@@ -37,6 +46,14 @@ inline void showMessage(const wxString& text, const wxString& caption = wxS("Mes
 inline bool askYesNo(const wxString& text, const wxString& caption = wxS("Message"))
 {
     return messageService().AskYesNo(text, caption);
+}
+inline Answer askYesNoCancel(const wxString& text, const wxString& caption = wxS("Message"))
+{
+    return messageService().AskYesNoCancel(text, caption);
+}
+inline bool askOkCancel(const wxString& text, const wxString& caption = wxS("Message"))
+{
+    return messageService().AskOkCancel(text, caption);
 }
 inline bool askText(const wxString& prompt, const wxString& caption, wxString& value)
 {

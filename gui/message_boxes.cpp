@@ -33,6 +33,15 @@ public:
     {
         return show(text, caption, wxYES_NO) == wxID_YES;
     }
+    Answer AskYesNoCancel(const wxString& text, const wxString& caption) override
+    {
+        const int id = show(text, caption, wxYES_NO | wxCANCEL);
+        return id == wxID_YES ? Answer::Yes : id == wxID_NO ? Answer::No : Answer::Cancel;
+    }
+    bool AskOkCancel(const wxString& text, const wxString& caption) override
+    {
+        return show(text, caption, wxOK | wxCANCEL) == wxID_OK;
+    }
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override
     {
         if (stopsignal::requested()) {

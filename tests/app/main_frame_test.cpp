@@ -84,8 +84,9 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
                    ID_InitUserDb, ID_JVLinkSettings, ID_ReadKijunTimeFiles, ID_ReadBabaIdxFiles, ID_JVImport,
                    ID_DataSetup})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    for (int id : {ID_OpenKaisaiSelect, ID_Options, ID_VersionUp, ID_MigrateVux})
+    for (int id : {ID_OpenKaisaiSelect, ID_Options, ID_VersionUp})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
+    for (int id : {ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux}) EXPECT_TRUE(bar->IsEnabled(id)) << id;
     frame->Destroy();
     pumpEvents();
 }

@@ -101,8 +101,21 @@ bool RecordingMessages::AskText(const wxString& prompt, const wxString& caption,
     return true;
 }
 
+Answer RecordingMessages::AskYesNoCancel(const wxString& text, const wxString& caption)
+{
+    notices.push_back(text);
+    captions.push_back(caption);
+    if (choices.empty()) return Answer::Cancel;
+    const Answer a = choices.front();
+    choices.pop_front();
+    return a;
+}
+
+bool RecordingMessages::AskOkCancel(const wxString& text, const wxString& caption) { return AskYesNo(text, caption); }
+
 void RecordingMessages::clear()
 {
+    choices.clear();
     notices.clear();
     captions.clear();
     answers.clear();

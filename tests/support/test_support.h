@@ -36,6 +36,11 @@ public:
     void Notice(const wxString& text, const wxString& caption) override;
     bool AskYesNo(const wxString& text, const wxString& caption) override;
     bool AskText(const wxString& prompt, const wxString& caption, wxString& value) override;
+    // Three-way questions take `choices` (Cancel when none); OK/Cancel ones
+    // take `answers` like Yes/No ones.
+    Answer AskYesNoCancel(const wxString& text, const wxString& caption) override;
+    bool AskOkCancel(const wxString& text, const wxString& caption) override;
+    std::deque<Answer> choices;
     std::vector<wxString> notices;
     std::vector<wxString> captions;
     std::deque<bool> answers;

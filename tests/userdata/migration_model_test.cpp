@@ -1,0 +1,337 @@
+// The takeover of the predecessor's data without a display: the reader and
+// its line rule, the steps over small files, the whole installation with its
+// joined report and the rows it leaves, and the copies.
+#include "db_setup.h"
+#include "dbaccess.h"
+#include "folders.h"
+#include "idx_files.h"
+#include "jv_test_support.h"
+#include "migration_model.h"
+#include "migration_reader_model.h"
+#include "predecessor_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using predecessor::crlf;
+using predecessor::kInvalidBytes;
+
+namespace {
+
+const char* const kUserTables[] = {"check_uma_master", "check_race_master", "check_uma",   "check_race",
+                                   "uma_memo",         "jockey_memo",       "trainer_memo", "race_memo",
+                                   "race_uma_memo",    "yosou_sirusi_master", "yosou_sirusi", "slow_check_mod"};
+
+// A long row as its start and its length in characters, so that a failure
+// stays readable.
+std::string shortened(const std::string& row)
+{
+    if (row.size() <= 120) return row;
+    size_t characters = 0;
+    for (unsigned char c : row) characters += (c & 0xC0) != 0x80;
+    size_t cut = 60;
+    while ((static_cast<unsigned char>(row[cut]) & 0xC0) == 0x80) ++cut;
+    return row.substr(0, cut) + "... (" + std::to_string(characters) + " characters)";
+}
+
+// Every row of the user tables the takeover writes, one text per row.
+std::vector<std::string> userRows()
+{
+    static const std::pair<const char*, const char*> selects[] = {
+        {"check_uma_master", "SELECT id || '|' || name || '|' || color FROM check_uma_master ORDER BY id"},
+        {"check_race_master", "SELECT id || '|' || name || '|' || color FROM check_race_master ORDER BY id"},
+        {"check_uma", "SELECT umacode || '|' || id FROM check_uma ORDER BY umacode"},
+        {"check_race", "SELECT racecode || '|' || id FROM check_race ORDER BY racecode"},
+        {"uma_memo", "SELECT umacode || '|' || memo FROM uma_memo ORDER BY umacode"},
+        {"jockey_memo", "SELECT jockey_code || '|' || memo FROM jockey_memo ORDER BY jockey_code"},
+        {"trainer_memo", "SELECT trainer_code || '|' || memo FROM trainer_memo ORDER BY trainer_code"},
+        {"race_memo", "SELECT racecode || '|' || memo FROM race_memo ORDER BY racecode"},
+        {"race_uma_memo", "SELECT racecode || '|' || umacode || '|' || coalesce(seiseki_memo, '-') || '|' || "
+                          "coalesce(yosou_memo, '-') FROM race_uma_memo ORDER BY racecode, umacode"},
+        {"yosou_sirusi_master", "SELECT id || '|' || weight || '|' || sirusi FROM yosou_sirusi_master ORDER BY id"},
+        {"yosou_sirusi", "SELECT racecode || '|' || umacode || '|' || id FROM yosou_sirusi ORDER BY racecode, umacode"},
+        {"slow_check_mod", "SELECT racecode || '|' || siba || '|' || dirt FROM slow_check_mod ORDER BY racecode"},
+    };
+    std::vector<std::string> rows;
+    for (const auto& [table, sql] : selects)
+        for (const IBPP::Row& row : sqlExecute<DbId::User>(sql)) rows.push_back(shortened(std::string(table) + ": " + ibppGet<std::string>(row, 1)));
+    return rows;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+class MigrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetTestDatabases();
+        freshJVDatabase();
+        ASSERT_TRUE(openOrCreateUserDb());
+        for (const char* table : kUserTables) sqlSubmit(std::string("DELETE FROM ") + table);
+        folder = makeTempDir("kvro2005");
+    }
+    void write(const std::string& relative, const std::string& bytes) { predecessor::writeFile(folder, relative, bytes); }
+    std::string folder;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ reader
+
+TEST(MigrationReader, LinesAreSplitAtLfBeforeDecoding)
+{
+    using migration::Line;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t buffer;
+        std::vector<Line::State> states;
+        std::vector<std::wstring> texts;  // of the Text lines
+    };
+    const std::vector<Case> cases = {
+        {"CR stays, LF goes", crlf({"ab", "c"}), 50, {Line::Text, Line::Text}, {L"ab\r", L"c\r"}},
+        {"last line without CR", crlf({"ab"}) + "cd", 50, {Line::Text, Line::Text}, {L"ab\r", L"cd"}},
+        {"empty lines are no lines, a lone CR is one", "\n\r\n\nx\n", 50, {Line::Text, Line::Text}, {L"\r", L"x"}},
+        // "ソ" is 0x83 0x5C: its trail byte is a backslash, never an LF.
+        {"code page 932 text", crlf({"ソ表"}), 50, {Line::Text}, {L"ソ表\r"}},
+        {"a bad byte costs its line only", crlf({"a"}) + "b" + kInvalidBytes + "\r\n" + crlf({"c"}), 50,
+         {Line::Text, Line::Undecodable, Line::Text}, {L"a\r", L"c\r"}},
+        {"a line over the buffer, reading goes on after it", crlf({repeat("長", 49), repeat("短", 48), "x"}), 50,
+         {Line::TooLong, Line::Text, Line::Text}, {std::wstring(48, L'短') + L"\r", L"x\r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Line> lines = migration::splitLines(c.bytes, c.buffer);
+        std::vector<Line::State> states;
+        std::vector<std::wstring> texts;
+        for (const Line& line : lines) {
+            states.push_back(line.state);
+            if (line.state == Line::Text) texts.push_back(line.text);
+        }
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+TEST_F(MigrationTest, TheReaderTellsWhyAFileGaveNoText)
+{
+    std::string bytes, report;
+    EXPECT_FALSE(migration::readWholeFile(fs::path(folder) / "NONE.DAT", bytes, report));
+    EXPECT_EQ(report, "ファイルが見つかりません。\n");
+    fs::create_directories(fs::path(folder) / "DIR.DAT");
+    EXPECT_FALSE(migration::readWholeFile(fs::path(folder) / "DIR.DAT", bytes, report));
+    EXPECT_EQ(report, "ファイルを開くことができません。\n");
+    write("EMPTY.DAT", "");
+    report.clear();
+    EXPECT_TRUE(migration::readWholeFile(fs::path(folder) / "EMPTY.DAT", bytes, report));
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(report, "");
+}
+
+// ------------------------------------------------------------ steps
+
+TEST_F(MigrationTest, LineStepsCountAndSummarise)
+{
+    write("KVRO.ini", crlf({"[Title]", "CheckUma0=零", "CheckUma3=三"}));
+    write("chkrace.ini", crlf({"[CHECKRACE]", "MARK[0]=一"}));
+    using Step = bool (*)(const std::string&, std::string&);
+    struct Case {
+        const char* name;
+        Step step;
+        const char* file;
+        std::string bytes;
+        const char* report;
+        bool result;
+    };
+    std::vector<std::string> tenLines;
+    for (int i = 0; i < 10; ++i) tenLines.push_back("1111" + std::to_string(i) + "メモ");
+    std::string tenWithTwoBad = crlf({});
+    for (int i = 0; i < 10; ++i) tenWithTwoBad += crlf({i < 2 ? "x" : tenLines[i]});
+    const std::vector<Case> cases = {
+        {"empty file", migrateUmaMemo, "MEMO/M_UMA.DAT", "", "対象となるデータがありませんでした。\n", true},
+        {"a bad byte fails one record, the others go on", migrateUmaMemo, "MEMO/M_UMA.DAT",
+         crlf({"1234567890あ"}) + "1234567891" + kInvalidBytes + "\r\n",
+         "2件中 1件の移行に成功、1件の移行に失敗しました。\n", false},
+        {"ten records of which two fail", migrateJockeyMemo, "MEMO/M_KISI.DAT", tenWithTwoBad,
+         "10件中 8件の移行に成功、2件の移行に失敗しました。\n", false},
+        {"a file ending with CR LF has no extra record", migrateTrainerMemo, "MEMO/M_CHOK.DAT", crlf({"12345"}),
+         "1件を正常に移行しました!\n", true},
+        {"missing file", migrateSeisekiMemo, "MEMO/M_UMARACE.DAT", "", "ファイルが見つかりません。\n", false},
+        {"lines of unnamed lists neither count nor fail", migrateCheckUma, "MEMO/M_CHECKUMA.DAT",
+         crlf({"12345678907", "12345678902"}), "対象となるデータがありませんでした。\n", true},
+        {"9 and 13 digits fail, list 0 and 3 go", migrateCheckUma, "MEMO/M_CHECKUMA.DAT",
+         crlf({"123456789", "1234567890123", "1234567890", "12345678913"}),
+         "4件中 2件の移行に成功、2件の移行に失敗しました。\n", false},
+        {"an over-long list line is one failed record", migrateCheckRace, "MEMO/M_CHK_RACE.DAT",
+         crlf({std::string(60, '1'), "2024050505010211"}), "2件中 1件の移行に成功、1件の移行に失敗しました。\n", false},
+        {"negative, left out, overflowing and missing values", migrateSlowPaceCheck, "MEMO/SLOWCHANGE.DAT",
+         crlf({"2024050505010211,-5,7", "2024050505010212,4,", "2024050505010201,2147483648,0",
+               "2024050505010202,-2147483648,2147483647", "2024050505010203,1", "2024050505010204,,1"}),
+         "6件中 3件の移行に成功、3件の移行に失敗しました。\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(fs::path(folder) / c.file, ec);
+        if (std::string(c.report) != "ファイルが見つかりません。\n") write(c.file, c.bytes);
+        std::string report = "earlier";
+        EXPECT_EQ(c.step(folder, report), c.result);
+        EXPECT_EQ(report, c.report);
+    }
+    // What the slow-pace lines stored, and no line of the others.
+    EXPECT_EQ(userRows(), (std::vector<std::string>{
+                              "check_uma: 1234567890|10", "check_uma: 1234567891|3",
+                              "check_race: 202405050511|1",
+                              "uma_memo: 1234567890|あ",
+                              "jockey_memo: 11112|メモ", "jockey_memo: 11113|メモ", "jockey_memo: 11114|メモ",
+                              "jockey_memo: 11115|メモ", "jockey_memo: 11116|メモ", "jockey_memo: 11117|メモ",
+                              "jockey_memo: 11118|メモ", "jockey_memo: 11119|メモ",
+                              "trainer_memo: 12345|",
+                              "slow_check_mod: 202405050502|-2147483648|2147483647",
+                              "slow_check_mod: 202405050511|-5|7", "slow_check_mod: 202405050512|4|0",
+                          }));
+}
+
+TEST_F(MigrationTest, TheWholeInstallationGivesTheJoinedReportAndItsRowsAndASecondRunChangesNothing)
+{
+    predecessor::writeInstallation(folder);
+    predecessor::addRunnersAndAnOldMark();
+    std::string report;
+    EXPECT_FALSE(migrateUserData(folder, report));
+    EXPECT_EQ(linesOf(report), linesOf(predecessor::kJoinedReport));
+    const std::vector<std::string> expected = {
+        "check_uma_master: 3|注目|255",
+        shortened("check_uma_master: 5|" + repeat("あ", 349) + "|65280"),
+        "check_uma_master: 10|本命馬|12583104",
+        "check_race_master: 1|重賞|16711680",
+        "check_race_master: 20|狙い|12583104",
+        "check_uma: 2019100001|5",
+        "check_uma: 2019100002|3",
+        "check_race: 202405050511|1",
+        "check_race: 202405050512|20",
+        "uma_memo: 2019100001|期待の一頭",
+        "uma_memo: 2019100002|",
+        shortened("uma_memo: 2019100004|" + repeat("メ", 1200)),
+        "trainer_memo: 11111|一番",
+        "trainer_memo: 22222|3先頭の数字",
+        "race_memo: 202405050511|後のメモ\r\n",
+        "race_uma_memo: 202405050511|2019100001|成績メモ|予想メモ",
+        "yosou_sirusi_master: 1|1000|◎",
+        "yosou_sirusi_master: 2|2000|○",
+        "yosou_sirusi_master: 4|4000|▲",
+        "yosou_sirusi_master: 6|6000|△",
+        "yosou_sirusi: 202405050511|2019100001|1",
+        "yosou_sirusi: 202405050511|2019100002|2",
+        "yosou_sirusi: 202405050511|2019100004|4",
+        "slow_check_mod: 202405050511|3|-5",
+        "slow_check_mod: 202405050512|-2|0",
+    };
+    EXPECT_EQ(userRows(), expected);
+
+    std::string again;
+    EXPECT_FALSE(migrateUserData(folder, again));
+    EXPECT_EQ(again, report);
+    EXPECT_EQ(userRows(), expected);
+}
+
+TEST_F(MigrationTest, MarksTakeTheEarlierLineOfAFirstCharacterAndAFailedMasterRowFailsTheStep)
+{
+    predecessor::addRunnersAndAnOldMark();
+    // Line 2 shares its first character with line 1; line 3 is too long for
+    // its column and is not written.
+    write("DAT/M_SIRUSI.DAT", crlf({"◎本命", "◎二番手", repeat("＊", 30)}));
+    write("DAT/M_YOSOU.DAT", crlf({"2024050505010211＊◎◎◎◎◎◎"}) + "2024050505010212◎");
+    std::string report;
+    EXPECT_FALSE(migrateYosouSirusi(folder, report));
+    EXPECT_EQ(report, "2個の印設定(1個は移行に失敗)、2レース中 1レースの印移行に成功、1レースの印移行に失敗しました。\n");
+    EXPECT_EQ(userRows(), (std::vector<std::string>{
+                              "yosou_sirusi_master: 1|1000|◎本命", "yosou_sirusi_master: 2|2000|◎二番手",
+                              // Horse 1's character names no mark: nothing is written for it.
+                              "yosou_sirusi: 202405050511|2019100002|1", "yosou_sirusi: 202405050511|2019100003|1",
+                              "yosou_sirusi: 202405050511|2019100004|1"}));
+    fs::remove(fs::path(folder) / "DAT/M_YOSOU.DAT");
+    EXPECT_FALSE(migrateYosouSirusi(folder, report));
+    EXPECT_EQ(report, "2個の印設定(1個は移行に失敗)、ファイルが見つかりません。\n");
+}
+
+TEST_F(MigrationTest, RaceMemoFilesThatCannotBeReadFailAndNamesOutsideThePatternAreNotCounted)
+{
+    std::string report;
+    EXPECT_TRUE(migrateRaceMemo(folder, report));
+    EXPECT_EQ(report, "対象となるメモがありませんでした。\n");
+    write("memo/MR_20240505050102A1.DAT", "x");
+    write("memo/mr_202405050501021.dat", "x");
+    EXPECT_TRUE(migrateRaceMemo(folder, report));
+    EXPECT_EQ(report, "対象となるデータがありませんでした。\n");
+    write("memo/mr_2024050505010211.dat", "");
+    write("memo/MR_2024050505010212.DAT", crlf({repeat("字", 1500)}));
+    write("memo/MR_2024050505010201.DAT", "x" + kInvalidBytes);
+    EXPECT_FALSE(migrateRaceMemo(folder, report));
+    EXPECT_EQ(report, "3件中 2件の移行に成功、1件の移行に失敗しました。\n");
+    EXPECT_EQ(userRows(), (std::vector<std::string>{"race_memo: 202405050511|",
+                                                   shortened("race_memo: 202405050512|" + repeat("字", 1200))}));
+}
+
+// ------------------------------------------------------------ copies
+
+TEST_F(MigrationTest, IndexFilesAreCopiedWholeAndEachMissingOneIsNamed)
+{
+    predecessor::writeInstallation(folder);
+    const fs::path dat = getDatFolder();
+    predecessor::writeFile(dat.string(), "QelKijun.dat", "older and longer content");
+    std::string report;
+    EXPECT_TRUE(migrateSpeedIdxFiles(folder, report));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(readFile((dat / "QelKijun.dat").string()), "QelKijun.dat\r\n");
+    EXPECT_EQ(readFile((dat / "QelBaba.dat").string()), "QELBABA.DAT\r\n");
+
+    fs::remove(fs::path(folder) / "Dat/QelKyori.dat");
+    fs::remove(fs::path(folder) / "Dat/QelClass.DAT");
+    EXPECT_FALSE(migrateSpeedIdxFiles(folder, report));
+    EXPECT_EQ(report, "距離指数ファイルが見つかりませんでした。\nクラス指数ファイルが見つかりませんでした。\n");
+    // Nothing but the seven files (and the backup folder) in DAT: no
+    // temporary file stays.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dat)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BACKUP", "QelBaba.dat", "QelClass.dat", "QelKijun.dat",
+                                               "QelKyori.dat", "QelLevel.dat", "QelPace.dat", "QelSlow.dat"}));
+}
+
+TEST_F(MigrationTest, OnlyArchivesOfTheVx3FormAreCopiedInAnyCase)
+{
+    predecessor::writeInstallation(folder);
+    const fs::path vxdata = getVxdataFolder();
+    std::string report;
+    EXPECT_TRUE(migrateVuxArchives(folder, report));
+    EXPECT_EQ(report, "1個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n続けてデータの読み込みを行います。");
+    EXPECT_EQ(readFile((vxdata / "vx3_lb123456.lzh").string()), "archive lb");
+    EXPECT_FALSE(fs::exists(vxdata / "vx3_xb123456.lzh"));
+
+    fs::remove(fs::path(folder) / "VxData/Backup/VX3_LB123456.LZH");
+    EXPECT_FALSE(migrateVuxArchives(folder, report));
+    const std::string none =
+        "移行の対象となるファイルが見つかりませんでした。\n"
+        "移行できるVUXコメントデータは、ケルヴォ2005フォルダの中の VXDATA\\BACKUP にある「vx3形式」のファイルのみです。";
+    EXPECT_EQ(report, none);
+    fs::remove_all(fs::path(folder) / "VxData");
+    EXPECT_FALSE(migrateVuxArchives(folder, report));
+    EXPECT_EQ(report, none);
+}

@@ -1,0 +1,30 @@
+// The predecessor's installation folder as its users leave it: files in code
+// page 932 with CR LF, names in mixed case, an invalid byte, a last line
+// without CR, blank and over-long lines. Written by the tests themselves.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace predecessor {
+
+// Writes the whole installation into `folder`: KVRO.EXE, the two ini files,
+// the MEMO and DAT files (M_KISI.DAT missing), the seven index files and
+// the archives of VXDATA/BACKUP.
+void writeInstallation(const std::string& folder);
+// `bytes` at `folder`/`relative`, the folders created.
+void writeFile(const std::string& folder, const std::string& relative, const std::string& bytes);
+// UTF-8 lines in code page 932, each followed by CR LF.
+std::string crlf(std::initializer_list<std::string> utf8Lines);
+// A byte pair that is no code page 932 character.
+inline const std::string kInvalidBytes = "\x81\x7f";
+
+// The runners of the race the marks name (202405050511, horses 1 to 4, the
+// horse codes 2019100001 to 2019100004) in the JV database, and a mark of
+// horse 3 that the takeover deletes.
+void addRunnersAndAnOldMark();
+
+// The joined report of the takeover of the installation, line by line.
+extern const char* const kJoinedReport;
+
+}  // namespace predecessor

@@ -1,0 +1,510 @@
+#include "migration_model.h"
+
+#include "ascii_case.h"
+#include "case_path.h"
+#include "dbaccess.h"
+#include "folders.h"
+#include "idx_files.h"
+#include "ini_profile.h"
+#include "migration_reader_model.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace migration;
+
+namespace {
+
+std::string format(const char* pattern, int a, int b = 0, int c = 0)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+// The last level of a path compared without regard to case: "MR_*.DAT" and
+// "vx3_*.lzh" as Windows lists them.
+bool hasPrefixAndSuffix(const std::string& name, std::string_view prefix, std::string_view suffix)
+{
+    return name.size() >= prefix.size() + suffix.size()
+           && equalsIgnoringAsciiCase(std::string_view(name).substr(0, prefix.size()), prefix)
+           && equalsIgnoringAsciiCase(std::string_view(name).substr(name.size() - suffix.size()), suffix);
+}
+
+// The names in `folder` of the form prefix*suffix, sorted.
+std::vector<std::string> listNames(const fs::path& folder, std::string_view prefix, std::string_view suffix)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (hasPrefixAndSuffix(name, prefix, suffix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool allDigits(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A copy that never leaves a truncated file: written to a temporary name in
+// the target's folder and renamed over it.
+bool copyFileReplacing(const fs::path& from, const fs::path& to)
+{
+    std::string bytes;
+    return ::readWholeFile(from.string(), bytes) && writeFileReplacing(to.string(), bytes);
+}
+
+// A decimal integer of 32 bits with an optional minus sign; false beyond.
+bool toInt(const std::wstring& sign, const std::wstring& digits, int& value)
+{
+    long long v = 0;
+    for (wchar_t c : digits) {
+        v = v * 10 + (c - L'0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (sign.empty() && v > INT_MAX) return false;
+    value = static_cast<int>(sign.empty() ? v : -v);
+    return true;
+}
+
+// An optional "-" then digits (at least `minDigits`).
+bool signedNumber(LineCursor& c, size_t minDigits, int& value)
+{
+    std::wstring sign, digits;
+    if (c.literal(L'-')) {
+        sign = L"-";
+        minDigits = 1;
+    }
+    if (!c.digitsUpTo(minDigits, SIZE_MAX, &digits)) return false;
+    value = 0;
+    return digits.empty() || toInt(sign, digits, value);
+}
+
+Outcome written(const std::function<void()>& write) { return tryWrite(write) ? Outcome::Taken : Outcome::Failed; }
+
+// ------------------------------------------------------------ check lists
+
+constexpr int kDefaultListColour = 12583104;  // 0xc000c0
+constexpr size_t kListNameBuffer = 350;
+constexpr size_t kListLineBuffer = 50;
+
+struct CheckLists {
+    const char* file;
+    const char* nameSection;
+    const char* nameKey;
+    const char* colourSection;
+    const char* colourKey;
+    int lists;
+    int (*id)(int n);
+    const char* insert;
+    const char* doneText;
+    const char* failedText;
+};
+
+const CheckLists kUmaLists = {
+    "KVRO.ini", "Title", "CheckUma%d", "Color", "CheckUma%d", 10, [](int n) { return n == 0 ? 10 : n; },
+    "UPDATE OR INSERT INTO check_uma_master( id , name , color ) VALUES( ? , ? , ? )",
+    "%d件のチェック馬設定を移行しました。\n", "%d件中 %d件のチェック馬設定の移行に成功、%d件の移行に失敗しました。\n"};
+const CheckLists kRaceLists = {
+    "chkrace.ini", "CHECKRACE", "MARK[%d]", "CHECKRACE", "COLOR[%d]", 20, [](int n) { return n + 1; },
+    "UPDATE OR INSERT INTO check_race_master( id , name , color ) VALUES( ? , ? , ? )",
+    "%d件のチェックレース設定を移行しました。\n",
+    "%d件中 %d件のチェックレース設定の移行に成功、%d件の移行に失敗しました。\n"};
+
+std::string key(const char* pattern, int n) { return format(pattern, n); }
+
+bool migrateListMasters(const CheckLists& lists, const std::string& folder, std::string& report)
+{
+    const IniProfile ini(predecessorPath(folder, {lists.file}));
+    Counts counts;
+    for (int n = 0; n < lists.lists; ++n) {
+        const int colour = ini.getInt(lists.colourSection, key(lists.colourKey, n), kDefaultListColour);
+        const std::string name = ini.getString(lists.nameSection, key(lists.nameKey, n), "", kListNameBuffer);
+        if (name.empty()) continue;
+        counts.add(written([&] { sqlSubmit(lists.insert, lists.id(n), name, colour); }));
+    }
+    report = counts.result() ? format(lists.doneText, counts.count)
+                             : format(lists.failedText, counts.count, counts.count - counts.failed, counts.failed);
+    return counts.result();
+}
+
+// The ids of the lists without a name: their lines are not taken over.
+std::set<int> unnamedLists(const CheckLists& lists, const std::string& folder)
+{
+    const IniProfile ini(predecessorPath(folder, {lists.file}));
+    std::set<int> ids;
+    for (int n = 0; n < lists.lists; ++n)
+        if (ini.getString(lists.nameSection, key(lists.nameKey, n), "", kListNameBuffer).empty())
+            ids.insert(lists.id(n));
+    return ids;
+}
+
+int number(const std::wstring& digits) { return digits.empty() ? 0 : std::stoi(digits); }
+
+// ------------------------------------------------------------ memos
+
+constexpr size_t kMemoLineBuffer = 2000;
+constexpr size_t kMemoChars = 1200;
+
+enum class MemoKey { Horse, Person, Runner };
+
+struct MemoFile {
+    const char* file;
+    MemoKey key;
+    const char* insert;
+};
+
+bool migrateMemoFile(const MemoFile& memo, const std::string& folder, std::string& report)
+{
+    return runLineStep(predecessorPath(folder, {"MEMO", memo.file}), kMemoLineBuffer, report,
+                       [&](const std::wstring& line) {
+                           LineCursor c(line);
+                           std::wstring code, racecode, text;
+                           bool keyed = false;
+                           switch (memo.key) {
+                               case MemoKey::Horse: keyed = c.digits(10, &code); break;
+                               case MemoKey::Person: keyed = c.digits(5, &code); break;
+                               case MemoKey::Runner: keyed = raceKey(c, racecode) && c.digits(10, &code); break;
+                           }
+                           if (!keyed || !c.restThenCr(&text)) return Outcome::Failed;
+                           const std::string memoText = toUtf8(firstChars(text, kMemoChars));
+                           return written([&] {
+                               if (memo.key == MemoKey::Runner)
+                                   sqlSubmit(memo.insert, toUtf8(racecode), toUtf8(code), memoText);
+                               else
+                                   sqlSubmit(memo.insert, toUtf8(code), memoText);
+                           });
+                       });
+}
+
+// ------------------------------------------------------------ marks
+
+constexpr size_t kMarkLineBuffer = 200;
+constexpr int kMarkLines = 21;
+constexpr wchar_t kNoMark = L'\u3000';
+
+}  // namespace
+
+// ------------------------------------------------------------ folder
+
+std::string defaultPredecessorFolder()
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* home = std::getenv("HOME");
+    const fs::path base = prefix && *prefix ? fs::path(prefix) : fs::path(home ? home : "") / ".wine";
+    return predecessorPath(base.string(), {"drive_c", "KVRO2005"}).string();
+}
+
+bool holdsPredecessor(const std::string& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return false;
+    const fs::path exe = findPathIgnoringCase(folder, {"KVRO.EXE"});
+    return !exe.empty() && fs::is_regular_file(exe, ec);
+}
+
+// ------------------------------------------------------------ copies
+
+bool migrateSpeedIdxFiles(const std::string& folder, std::string& report)
+{
+    static const std::pair<const char*, const char*> files[] = {
+        {"QelKijun.dat", "基準タイムファイル"}, {"QelBaba.dat", "馬場指数ファイル"},
+        {"QelSlow.dat", "スローペース指数ファイル"}, {"QelKyori.dat", "距離指数ファイル"},
+        {"QelLevel.dat", "レベル指数ファイル"}, {"QelPace.dat", "ペース指数ファイル"},
+        {"QelClass.dat", "クラス指数ファイル"},
+    };
+    report.clear();
+    bool all = true;
+    const fs::path target = getDatFolder();
+    for (const auto& [name, label] : files) {
+        const fs::path source = findPathIgnoringCase(folder, {"DAT", name});
+        std::error_code ec;
+        if (source.empty() || !fs::exists(source, ec)) {
+            report += std::string(label) + "が見つかりませんでした。\n";
+            all = false;
+        } else if (!copyFileReplacing(source, target / name)) {
+            report += std::string(label) + "のコピーに失敗しました。\n";
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool migrateVuxArchives(const std::string& folder, std::string& report)
+{
+    static const char* const kNoTarget =
+        "移行の対象となるファイルが見つかりませんでした。\n"
+        "移行できるVUXコメントデータは、ケルヴォ2005フォルダの中の VXDATA\\BACKUP にある「vx3形式」のファイルのみです。";
+    const fs::path source = findPathIgnoringCase(folder, {"VXDATA", "BACKUP"});
+    const std::vector<std::string> names = source.empty() ? std::vector<std::string>{}
+                                                          : listNames(source, "vx3_", ".lzh");
+    int copied = 0;
+    if (!names.empty()) {
+        const fs::path target = getVxdataFolder();
+        for (const std::string& name : names) {
+            // vx3_[lm]b + 6 digits + .lzh
+            std::string lower = name;
+            for (char& ch : lower)
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            if (lower.size() != 16 || (lower[4] != 'l' && lower[4] != 'm') || lower[5] != 'b'
+                || !allDigits(std::string_view(lower).substr(6, 6)))
+                continue;
+            if (copyFileReplacing(source / name, target / lower)) ++copied;
+        }
+    }
+    if (copied == 0) {
+        report = kNoTarget;
+        return false;
+    }
+    report = format("%d個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n続けてデータの読み込みを行います。",
+                    copied);
+    return true;
+}
+
+// ------------------------------------------------------------ check lists
+
+bool migrateCheckUmaMaster(const std::string& folder, std::string& report)
+{
+    return migrateListMasters(kUmaLists, folder, report);
+}
+
+bool migrateCheckRaceMaster(const std::string& folder, std::string& report)
+{
+    return migrateListMasters(kRaceLists, folder, report);
+}
+
+bool migrateCheckUma(const std::string& folder, std::string& report)
+{
+    const std::set<int> unnamed = unnamedLists(kUmaLists, folder);
+    return runLineStep(predecessorPath(folder, {"MEMO", "M_CHECKUMA.DAT"}), kListLineBuffer, report,
+                       [&](const std::wstring& line) {
+                           LineCursor c(line);
+                           std::wstring code, list;
+                           if (!c.digits(10, &code) || !c.digitsUpTo(0, 2, &list) || !c.cr()) return Outcome::Failed;
+                           const int id = number(list) == 0 ? 10 : number(list);
+                           if (unnamed.count(id)) return Outcome::Skipped;
+                           return written([&] {
+                               sqlSubmit("UPDATE OR INSERT INTO check_uma( umacode,id ) VALUES( ? , ? )", toUtf8(code), id);
+                           });
+                       });
+}
+
+bool migrateCheckRace(const std::string& folder, std::string& report)
+{
+    const std::set<int> unnamed = unnamedLists(kRaceLists, folder);
+    return runLineStep(predecessorPath(folder, {"MEMO", "M_CHK_RACE.DAT"}), kListLineBuffer, report,
+                       [&](const std::wstring& line) {
+                           LineCursor c(line);
+                           std::wstring racecode, list;
+                           if (!raceKey(c, racecode) || !c.digitsUpTo(0, 2, &list) || !c.cr()) return Outcome::Failed;
+                           const int id = number(list) + 1;
+                           if (unnamed.count(id)) return Outcome::Skipped;
+                           return written([&] {
+                               sqlSubmit("UPDATE OR INSERT INTO check_race( racecode,id ) VALUES( ? , ? )",
+                                         toUtf8(racecode), id);
+                           });
+                       });
+}
+
+// ------------------------------------------------------------ memos
+
+bool migrateUmaMemo(const std::string& folder, std::string& report)
+{
+    return migrateMemoFile({"M_UMA.DAT", MemoKey::Horse, "UPDATE OR INSERT INTO uma_memo( umacode , memo ) VALUES( ? , ? )"},
+                           folder, report);
+}
+
+bool migrateJockeyMemo(const std::string& folder, std::string& report)
+{
+    return migrateMemoFile(
+        {"M_KISI.DAT", MemoKey::Person, "UPDATE OR INSERT INTO jockey_memo( jockey_code , memo ) VALUES( ? , ? )"},
+        folder, report);
+}
+
+bool migrateTrainerMemo(const std::string& folder, std::string& report)
+{
+    return migrateMemoFile(
+        {"M_CHOK.DAT", MemoKey::Person, "UPDATE OR INSERT INTO trainer_memo( trainer_code , memo ) VALUES( ? , ? )"},
+        folder, report);
+}
+
+bool migrateSeisekiMemo(const std::string& folder, std::string& report)
+{
+    return migrateMemoFile({"M_UMARACE.DAT", MemoKey::Runner,
+                            "UPDATE OR INSERT INTO race_uma_memo( racecode , umacode , seiseki_memo ) VALUES( ? , ? , ? )"},
+                           folder, report);
+}
+
+bool migrateYosouMemo(const std::string& folder, std::string& report)
+{
+    return migrateMemoFile({"M_UMAYOSOU.DAT", MemoKey::Runner,
+                            "UPDATE OR INSERT INTO race_uma_memo( racecode , umacode , yosou_memo ) VALUES( ? , ? , ? )"},
+                           folder, report);
+}
+
+bool migrateRaceMemo(const std::string& folder, std::string& report)
+{
+    const fs::path memoFolder = findPathIgnoringCase(folder, {"MEMO"});
+    const std::vector<std::string> names = memoFolder.empty() ? std::vector<std::string>{}
+                                                              : listNames(memoFolder, "MR_", ".DAT");
+    if (names.empty()) {
+        report = "対象となるメモがありませんでした。\n";
+        return true;
+    }
+    Counts counts;
+    for (const std::string& name : names) {
+        // MR_ + race key (16 digits) + .DAT
+        const std::string_view key = std::string_view(name).substr(3, name.size() - 7);
+        if (key.size() != 16 || !allDigits(key)) continue;
+        const std::string racecode = std::string(key.substr(0, 10)) + std::string(key.substr(14, 2));
+        std::string bytes, message;
+        std::optional<std::wstring> text;
+        if (readWholeFile(memoFolder / name, bytes, message)) text = decode(bytes);
+        if (!text) {
+            counts.add(Outcome::Failed);
+            continue;
+        }
+        const std::string memo = toUtf8(firstChars(*text, kMemoChars));
+        counts.add(written([&] {
+            sqlSubmit("UPDATE OR INSERT INTO race_memo( racecode , memo ) VALUES( ? , ? )", racecode, memo);
+        }));
+    }
+    report = summary(counts);
+    return counts.result();
+}
+
+// ------------------------------------------------------------ marks
+
+bool migrateYosouSirusi(const std::string& folder, std::string& report)
+{
+    // Stage 1: the mark lines, numbered over every line of the file.
+    std::vector<std::pair<wchar_t, int>> marks;
+    int markFailed = 0;
+    std::string bytes, message;
+    if (readWholeFile(predecessorPath(folder, {"DAT", "M_SIRUSI.DAT"}), bytes, message)) {
+        const std::vector<Line> lines = splitLines(bytes, kMarkLineBuffer, true);
+        for (int n = 1; n <= kMarkLines && n <= static_cast<int>(lines.size()); ++n) {
+            const Line& line = lines[n - 1];
+            if (line.state != Line::Text) {
+                ++markFailed;
+                continue;
+            }
+            std::wstring mark = line.text;
+            if (!mark.empty() && mark.back() == L'\r') mark.pop_back();
+            if (mark.empty() || mark.find(L'\r') != std::wstring::npos) continue;
+            if (tryWrite([&] {
+                    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi_master( id , weight , sirusi ) VALUES( ? , ? , ? )", n,
+                              n * 1000, toUtf8(mark));
+                }))
+                marks.emplace_back(mark.front(), n);
+            else
+                ++markFailed;
+        }
+    }
+    report = markFailed == 0 ? format("%d個の印設定、", static_cast<int>(marks.size()))
+                             : format("%d個の印設定(%d個は移行に失敗)、", static_cast<int>(marks.size()), markFailed);
+
+    // Stage 2: the races.
+    if (!readWholeFile(predecessorPath(folder, {"DAT", "M_YOSOU.DAT"}), bytes, message)) {
+        report += message;
+        return false;
+    }
+    Counts races;
+    for (const Line& line : splitLines(bytes, kMarkLineBuffer)) {
+        if (line.state != Line::Text) {
+            races.add(Outcome::Failed);
+            continue;
+        }
+        LineCursor c(line.text);
+        std::wstring racecode, chars;
+        if (!raceKey(c, racecode) || !c.restThenCr(&chars)) {
+            races.add(Outcome::Failed);
+            continue;
+        }
+        const std::string race = toUtf8(racecode);
+        bool ok = true;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            ok &= tryWrite([&] {
+                const auto rows = sqlExecute<DbId::JV>("SELECT umacode FROM raceuma WHERE racecode=? AND umaban=?", race,
+                                                       static_cast<int>(i + 1));
+                if (rows.empty()) return;
+                const std::string umacode = ibppGet<std::string>(rows.front(), 1);
+                if (chars[i] == kNoMark) {
+                    sqlSubmit("DELETE FROM yosou_sirusi WHERE racecode=? AND umacode=?", race, umacode);
+                    return;
+                }
+                const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == chars[i]; });
+                if (mark != marks.end())
+                    sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi( racecode , umacode , id ) VALUES( ? , ? , ? )", race,
+                              umacode, mark->second);
+            });
+        }
+        races.add(ok ? Outcome::Taken : Outcome::Failed);
+    }
+    if (!races.result())
+        report += format("%dレース中 %dレースの印移行に成功、%dレースの印移行に失敗しました。\n", races.count,
+                         races.count - races.failed, races.failed);
+    else if (races.count == 0)
+        report += "対象となる印データはありませんでした。\n";
+    else
+        report += format("%dレースの印を正常に移行しました!\n", races.count);
+    return races.result() && markFailed == 0;
+}
+
+// ------------------------------------------------------------ slow pace
+
+bool migrateSlowPaceCheck(const std::string& folder, std::string& report)
+{
+    return runLineStep(predecessorPath(folder, {"MEMO", "SLOWCHANGE.DAT"}), kMemoLineBuffer, report,
+                       [&](const std::wstring& line) {
+                           LineCursor c(line);
+                           std::wstring racecode;
+                           int siba = 0, dirt = 0;
+                           if (!raceKey(c, racecode) || !c.literal(L',') || !signedNumber(c, 1, siba)
+                               || !c.literal(L',') || !signedNumber(c, 0, dirt) || !c.cr())
+                               return Outcome::Failed;
+                           return written([&] {
+                               sqlSubmit("UPDATE OR INSERT INTO slow_check_mod( racecode , siba , dirt ) VALUES( ? , ? , ? )",
+                                         toUtf8(racecode), siba, dirt);
+                           });
+                       });
+}
+
+// ------------------------------------------------------------ driver
+
+bool migrateUserData(const std::string& folder, std::string& report)
+{
+    static const std::pair<bool (*)(const std::string&, std::string&), const char*> steps[] = {
+        {migrateCheckUmaMaster, ""},
+        {migrateCheckRaceMaster, ""},
+        {migrateCheckUma, "チェック馬: "},
+        {migrateCheckRace, "チェックレース: "},
+        {migrateUmaMemo, "馬メモ: "},
+        {migrateJockeyMemo, "騎手メモ: "},
+        {migrateTrainerMemo, "調教師メモ: "},
+        {migrateRaceMemo, "レースメモ: "},
+        {migrateSeisekiMemo, "馬成績メモ: "},
+        {migrateYosouMemo, "馬予想メモ: "},
+        {migrateYosouSirusi, "予想印: "},
+        {migrateSlowPaceCheck, "スローペースチェック変更: "},
+    };
+    report.clear();
+    bool all = true;
+    std::string stepReport;
+    for (const auto& [step, label] : steps) {
+        stepReport.clear();
+        all &= step(folder, stepReport);
+        report += label;
+        report += stepReport;
+    }
+    return all;
+}
