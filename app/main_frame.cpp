@@ -132,6 +132,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
     EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
+    EVT_MENU(ID_VuxImport, MyFrame::OnVuxImport)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_OpenCheckUmaList, MyFrame::OnOpenCheckUmaList)
@@ -355,7 +356,6 @@ void MyFrame::DisablePendingCommands()
     // Commands whose windows, dialogs or jobs are built with later parts of
     // the program; each is enabled where its handler is added.
     std::vector<int> pending = {
-        ID_VuxImport,           // the comment import task
         ID_VersionUp,           // the version-up dialog
         ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux,  // the predecessor's data
     };
@@ -650,6 +650,9 @@ void MyFrame::OnOptions(wxCommandEvent&)
     // as usual (its placement saved).
     if (Close()) startTask({});
 }
+
+// The import runs in a task process of its own, with its own window.
+void MyFrame::OnVuxImport(wxCommandEvent&) { startTask({"--vximport"}); }
 
 void MyFrame::OnOpenJockeyCatalog(wxCommandEvent&) { opener::openJockeyCatalog(this); }
 
