@@ -49,17 +49,7 @@ protected:
                                    file(tag + ".err"));
     }
     std::string file(const std::string& name) const { return (fs::path(home) / name).string(); }
-    // The exit status, or -2 when it still runs after `seconds` (it is killed then).
-    static int wait(int pid, int seconds = 120)
-    {
-        int status = 0;
-        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -2;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int wait(int pid, int seconds = 120) { return waitProcessFor(pid, seconds); }
     int rowsOf(const std::string& racecode) const
     {
         return ibppGet<int>(sqlExecute<DbId::Vux>("SELECT count(*) FROM vux_comment WHERE racecode=?", racecode).front(), 1);
