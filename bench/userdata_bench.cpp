@@ -86,7 +86,7 @@ std::string storedArchive(const std::string& member)
 struct Fixture {
     std::string folder;
     std::string archive;
-    std::vector<std::vector<BenchValue>> rows;  // what the store step left
+    std::vector<std::vector<BenchValue>> rows;  // what the store step left, for the ceiling
     std::string error;
 };
 
@@ -131,7 +131,31 @@ void rate(benchmark::State& state, const char* name)
     if (total > 0) state.counters["records/s"] = static_cast<double>(kRecords) * static_cast<double>(v.size()) / total;
 }
 
-void BM_StoreStep(benchmark::State& state)
+// The ceiling: the rows the store step left, inserted again by a bare
+// prepared INSERT in one transaction; seconds.
+double bareInsert(const std::vector<std::vector<BenchValue>>& rows)
+{
+    execute("DELETE FROM vux_comment");
+    IBPP::Database db = openVuxDb();
+    const auto t0 = std::chrono::steady_clock::now();
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(
+        db, tr, "INSERT INTO vux_comment(racecode,umaban,comment,memo,zenkai_comment) VALUES(?,?,?,?,?)");
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) bindBenchValue(st, static_cast<int>(c + 1), row[c]);
+        st->Execute();
+    }
+    st.clear();
+    tr->Commit();
+    const double s = since(t0);
+    db->Disconnect();
+    return s;
+}
+
+// Each iteration the store step, then the ceiling over the same rows, so that
+// both meet the same load of the machine; the manual time is the store step's.
+void BM_StoreStepBesideCeiling(benchmark::State& state)
 {
     Fixture& f = fixture();
     if (!f.error.empty()) {
@@ -156,41 +180,38 @@ void BM_StoreStep(benchmark::State& state)
         const double s = since(t0);
         seconds["store"].push_back(s);
         state.SetIterationTime(s);
+        if (f.rows.empty())
+            for (const IBPP::Row& row :
+                 sqlExecute<DbId::Vux>("SELECT racecode, umaban, comment, memo, zenkai_comment FROM vux_comment"))
+                f.rows.push_back(readBenchRow(row));
+        if (f.rows.size() != static_cast<size_t>(kRecords)) {
+            state.SkipWithError("the store step did not leave one row per record");
+            return;
+        }
+        seconds["ceiling"].push_back(bareInsert(f.rows));
     }
     rate(state, "store");
-    f.rows.clear();
-    for (const IBPP::Row& row :
-         sqlExecute<DbId::Vux>("SELECT racecode, umaban, comment, memo, zenkai_comment FROM vux_comment"))
-        f.rows.push_back(readBenchRow(row));
+    double total = 0;
+    for (double x : seconds["ceiling"]) total += x;
+    if (total > 0) state.counters["ceiling records/s"] = kRecords * static_cast<double>(seconds["ceiling"].size()) / total;
 }
 
-void BM_BareInsertCeiling(benchmark::State& state)
+// Where the store step's time goes besides the engine: splitting the lines
+// and converting the three fields of every record.
+void BM_ReadRecordsOnly(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    if (f.rows.size() != static_cast<size_t>(kRecords)) {
-        state.SkipWithError("run BM_StoreStep first: its rows are the ones inserted");
-        return;
-    }
+    const std::string member = commentFile();
     for (auto _ : state) {
-        execute("DELETE FROM vux_comment");
-        IBPP::Database db = openVuxDb();
         const auto t0 = std::chrono::steady_clock::now();
-        IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
-        tr->Start();
-        IBPP::Statement st = IBPP::StatementFactory(
-            db, tr, "INSERT INTO vux_comment(racecode,umaban,comment,memo,zenkai_comment) VALUES(?,?,?,?,?)");
-        for (const auto& row : f.rows) {
-            for (size_t c = 0; c < row.size(); ++c) bindBenchValue(st, static_cast<int>(c + 1), row[c]);
-            st->Execute();
-        }
-        st.clear();
-        tr->Commit();
+        VuxComment record;
+        int n = 0;
+        forEachLine(member, [&](std::string_view line) { n += parseVuxCommentLine(line, record) ? 1 : 0; });
+        benchmark::DoNotOptimize(n);
         const double s = since(t0);
-        seconds["ceiling"].push_back(s);
+        seconds["read"].push_back(s);
         state.SetIterationTime(s);
-        db->Disconnect();
     }
-    rate(state, "ceiling");
+    rate(state, "read");
 }
 
 double median(std::vector<double> v)
@@ -202,8 +223,8 @@ double median(std::vector<double> v)
 
 }  // namespace
 
-BENCHMARK(BM_StoreStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareInsertCeiling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreStepBesideCeiling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ReadRecordsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 int main(int argc, char** argv)
 {
@@ -211,8 +232,8 @@ int main(int argc, char** argv)
         const double store = median(seconds["store"]), ceiling = median(seconds["ceiling"]);
         if (store <= 0 || ceiling <= 0) return;
         std::printf("%d records, medians: store step %.0f records/s (%.3f s, extraction %.3f s apart), "
-                    "bare insert %.0f records/s (%.3f s): %.2f of the ceiling\n",
+                    "bare insert %.0f records/s (%.3f s): %.2f of the ceiling; reading the records alone %.3f s\n",
                     kRecords, kRecords / store, store, median(seconds["extract"]), kRecords / ceiling, ceiling,
-                    ceiling / store);
+                    ceiling / store, median(seconds["read"]));
     });
 }
