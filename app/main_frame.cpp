@@ -134,6 +134,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
     EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
+    EVT_MENU(ID_VuxImport, MyFrame::OnVuxImport)
     EVT_MENU(ID_OpenKaisaiSelect, MyFrame::OnOpenKaisaiSelect)
     EVT_MENU(ID_OpenTokubetsuSelect, MyFrame::OnOpenTokubetsuSelect)
     EVT_MENU(ID_OpenCheckUmaList, MyFrame::OnOpenCheckUmaList)
@@ -358,11 +359,8 @@ static const std::map<int, opener::IdxEditor>& idxEditorCommands()
 
 void MyFrame::DisablePendingCommands()
 {
-    // Commands whose windows, dialogs or jobs are built with later parts of
-    // the program; each is enabled where its handler is added.
-    std::vector<int> pending = {
-        ID_VuxImport,           // the comment import task
-    };
+    // A command stays disabled while the opener of its window is missing.
+    std::vector<int> pending;
     // The selection lists open through their library's openers.
     if (!opener::hasKaisaiSelectFrame()) pending.push_back(ID_OpenKaisaiSelect);
     if (!opener::hasTokubetsuSelectFrame()) pending.push_back(ID_OpenTokubetsuSelect);
@@ -657,6 +655,8 @@ void MyFrame::OnOptions(wxCommandEvent&)
 }
 
 void MyFrame::OnVersionUp(wxCommandEvent&) { opener::openVersionUpDialog(this); }
+// The import runs in a task process of its own, with its own window.
+void MyFrame::OnVuxImport(wxCommandEvent&) { startTask({"--vximport"}); }
 
 void MyFrame::OnOpenJockeyCatalog(wxCommandEvent&) { opener::openJockeyCatalog(this); }
 

@@ -129,6 +129,7 @@ public:
     void OnInitUserDb(wxCommandEvent& event);
     void OnReadKijunTimeFiles(wxCommandEvent& event);
     void OnJVImport(wxCommandEvent& event);
+    void OnVuxImport(wxCommandEvent& event);
     void OnOpenKaisaiSelect(wxCommandEvent& event);
     void OnOpenBabaIdxSelect(wxCommandEvent& event);
     void OnIdxEditor(wxCommandEvent& event);

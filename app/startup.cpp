@@ -15,6 +15,7 @@
 #include "folders.h"
 #include "text_convert.h"
 #include "stop_signal.h"
+#include "vux_import_dialog.h"
 
 #include <wx/translation.h>
 
@@ -226,6 +227,17 @@ TaskOutcome runJVSokuhou(const CommandLine& cl)
     return {result};
 }
 
+TaskOutcome runVuxImportTask()
+{
+    switch (runVuxImport()) {
+    case VuxImportOutcome::Completed: return {TaskResult::Completed};
+    case VuxImportOutcome::NoArchive: return {TaskResult::NoData};
+    case VuxImportOutcome::Cancelled:
+    case VuxImportOutcome::Stopped: return {TaskResult::Stopped};
+    default: return {TaskResult::Failed};  // the message shown says what
+    }
+}
+
 }  // namespace
 
 int runTaskMode(const CommandLine& cl)
@@ -246,8 +258,9 @@ int runTaskMode(const CommandLine& cl)
     case TaskMode::JVImport: outcome = runJVImport(cl); break;
     case TaskMode::JVSokuhou:
     case TaskMode::JVSokuhouWithNotification: outcome = runJVSokuhou(cl); break;
+    case TaskMode::VuxImport: outcome = runVuxImportTask(); break;
     default:
-        // The comment import comes with its window; there is nothing to import yet.
+        // Interactive: not a task.
         break;
     }
     reportTaskResult(outcome.result, outcome.error);

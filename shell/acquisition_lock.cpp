@@ -17,11 +17,11 @@ std::string AcquisitionLock::LockFilePath()
     return (std::filesystem::path(getProgramFolder()) / "kvro_tarly_mutex_jv_importing").string();
 }
 
-bool AcquisitionLock::TryLock(int waitMs)
+bool FileLock::TryLock(int waitMs)
 {
     if (fd_ >= 0) return true;
     // Close-on-exec: a task process started meanwhile must not inherit it.
-    const int fd = ::open(LockFilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
@@ -37,7 +37,7 @@ bool AcquisitionLock::TryLock(int waitMs)
     return false;
 }
 
-void AcquisitionLock::Unlock()
+void FileLock::Unlock()
 {
     if (fd_ < 0) return;
     ::close(fd_);

@@ -63,16 +63,7 @@ protected:
                                    (fs::path(taskHome) / "err.txt").string());
     }
     // The exit status, or -2 when the task still runs after `seconds` (it is killed then).
-    static int waitTask(int pid, int seconds)
-    {
-        int status = 0;
-        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -2;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int waitTask(int pid, int seconds) { return waitProcessFor(pid, seconds); }
     static std::string out(const std::string& taskHome) { return readFile((fs::path(taskHome) / "out.txt").string()); }
     static std::string err(const std::string& taskHome) { return readFile((fs::path(taskHome) / "err.txt").string()); }
     void makeData(const std::string& taskHome)

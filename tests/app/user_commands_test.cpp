@@ -89,3 +89,13 @@ TEST_F(UserCommandsTest, ARestartClosesTheWindowAsUsualThenStartsTheProgramAgain
 }
 
 }  // namespace
+
+// Command 17 starts the comment import as a task process of its own.
+TEST_F(UserCommandsTest, TheCommentImportStartsItsTaskProcess)
+{
+    frame = new MyFrame();
+    frame->Show();
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_VuxImport));
+    command(ID_VuxImport);
+    EXPECT_EQ(started, (std::vector<std::vector<wxString>>{{"--vximport"}}));
+}

@@ -73,6 +73,8 @@ int startProcessToFiles(const std::vector<std::string>& argv, const std::vector<
 // Reads from a program's output until `text` has come (true) or the output ends.
 bool readUntil(int fd, const std::string& text, std::string* seen = nullptr);
 int waitProcess(int pid);
+// The exit status, or -2 when it still runs after `seconds` (it is killed then).
+int waitProcessFor(int pid, int seconds);
 
 // Copies the test index files into <home>/DAT, so that an interactive start
 // there loads its tables without telling of missing files.
