@@ -379,6 +379,7 @@ void JVMasterImporter::writeHeldRows()
         }
     }
     for (auto& [key, kept] : group_) kept.written = true;
+    anyWritten_ = !group_.empty();
     file_.clear();
     unwrittenBytes_ = 0;
 }
@@ -387,7 +388,8 @@ void JVMasterImporter::keepFileRows()
 {
     // What was written since the savepoint belongs to the group now; what
     // the file added after that is still to be written.
-    std::erase_if(group_, [](const auto& entry) { return entry.second.written; });
+    if (anyWritten_) std::erase_if(group_, [](const auto& entry) { return entry.second.written; });
+    anyWritten_ = false;
     for (auto& [key, current] : file_) {
         auto [it, added] = group_.try_emplace(key);
         if (added) it->second = std::move(current);
@@ -399,6 +401,7 @@ void JVMasterImporter::keepFileRows()
 void JVMasterImporter::dropFileRows()
 {
     file_.clear();
+    anyWritten_ = false;
     unwrittenBytes_ = 0;
     for (auto& [key, kept] : group_) {
         kept.written = false;
@@ -408,6 +411,7 @@ void JVMasterImporter::dropFileRows()
 
 void JVMasterImporter::forgetHeldRows()
 {
+    anyWritten_ = false;
     group_.clear();
     file_.clear();
     unwrittenBytes_ = 0;

@@ -59,6 +59,7 @@ private:
     std::unordered_map<std::string, Held> group_;  // files kept in the group
     std::unordered_map<std::string, Held> file_;   // the current file
     unsigned long long seq_ = 0;
+    bool anyWritten_ = false;  // some of group_ is written
     size_t unwrittenBytes_ = 0;
 };
 
