@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <functional>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -220,6 +222,23 @@ private:
 
 constexpr int kSubmitAttempts = 40;
 
+// KVRO_TARLY_PLAN_LOG names a file that gets the engine's plan of each
+// distinct statement read through sqlExecute, for checking query plans over
+// a real database.
+void logPlan(IBPP::Statement& st, const std::string& sql)
+{
+    static const char* const file = std::getenv("KVRO_TARLY_PLAN_LOG");
+    if (!file || !*file) return;
+    static std::mutex mutex;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!seen.insert(sql).second) return;
+    if (FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%s\n%s\n\n", sql.c_str(), st->Plan().c_str());
+        std::fclose(out);
+    }
+}
+
 }  // namespace
 
 namespace dbaccess {
@@ -234,6 +253,7 @@ std::vector<IBPP::Row> execute(DbId id, const std::string& sql, const std::funct
             IBPP::Statement st = IBPP::StatementFactory(lease.db, tr);
             tr->Start();
             st->Prepare(sql);
+            logPlan(st, sql);
             bind(st);
             st->Execute();
             IBPP::Row row;

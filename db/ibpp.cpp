@@ -620,6 +620,21 @@ public:
         return total;
     }
 
+    std::string Plan() override
+    {
+        if (!handle_) return {};
+        char req[] = {isc_info_sql_get_plan};
+        std::vector<char> buf(16384);
+        ISC_STATUS_ARRAY st;
+        isc_dsql_sql_info(st, &handle_, sizeof req, req, static_cast<short>(buf.size()), buf.data());
+        check(st, "Statement::Plan");
+        if (buf[0] != isc_info_sql_get_plan) return {};
+        const auto len = static_cast<size_t>(isc_vax_integer(buf.data() + 1, 2));
+        std::string plan(buf.data() + 3, std::min(len, buf.size() - 3));
+        while (!plan.empty() && (plan.front() == '\n' || plan.front() == ' ')) plan.erase(0, 1);
+        return plan;
+    }
+
     void SetNull(int param) override
     {
         Param& p = param_(param, "Statement::SetNull");

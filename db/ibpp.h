@@ -224,6 +224,8 @@ public:
     virtual int Parameters() const = 0;
     virtual int Columns() const = 0;
     virtual int AffectedRows() = 0;
+    // The engine's access plan of the prepared statement ("PLAN ..." lines).
+    virtual std::string Plan() = 0;
 
     virtual void SetNull(int param) = 0;
     virtual void Set(int param, const std::string& value) = 0;

@@ -34,7 +34,7 @@ const char* const kUma =
 const char* const kTokubetsuUma =
     "SELECT ru.umacode,0 AS wakuban,renban AS umaban,ru.umaname,NULL AS blinker,COALESCE( CASE ru.futan WHEN 0 THEN "
     "NULL ELSE ru.futan END , (SELECT futan FROM raceuma fru WHERE ru.umacode<>'0000000000' AND fru.racecode=( "
-    "SELECT max(racecode) FROM raceuma mru WHERE mru.racecode<ru.racecode AND mru.umacode=ru.umacode ) AND "
+    "SELECT max(racecode) FROM raceuma mru WHERE mru.racecode||''<ru.racecode AND mru.umacode=ru.umacode ) AND "
     "fru.umacode=ru.umacode ) , 550 ),0 AS jockey_minarai,NULL AS jockey_name,ru.trainer_name,ru.touzai,"
     "0 AS tanshou_odds,0 AS tanshou_ninkijun,0 AS kakutei,NULL AS ijou,NULL AS bataiju,NULL AS zougen,ru.sex,"
     "0 AS barei,u.keiro,u.owner_name,u.breeder_name,u.sanchi,u.honshoukin,u.fukashoukin,u.shuutokushoukin,"

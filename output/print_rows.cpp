@@ -39,12 +39,12 @@ const char* const kTokubetsuRunners =
     "SELECT ru.umacode,ru.renban AS umaban,0 AS wakuban,ru.umaname,ru.kigou AS uma_kigou,ru.sex,u.keiro,0 AS barei,"
     "ru.touzai,ru.trainer_code,ru.trainer_name,u.owner_code,u.owner_name,NULL AS fukuiro,COALESCE( CASE ru.futan "
     "WHEN 0 THEN NULL ELSE ru.futan END , (SELECT futan FROM raceuma fru WHERE ru.umacode<>'0000000000' AND "
-    "fru.racecode=( SELECT max(racecode) FROM raceuma mru WHERE mru.racecode<ru.racecode AND mru.umacode=ru.umacode "
+    "fru.racecode=( SELECT max(racecode) FROM raceuma mru WHERE mru.racecode||''<ru.racecode AND mru.umacode=ru.umacode "
     ") AND fru.umacode=ru.umacode ) , 550 ),NULL AS bc_futan,NULL AS blinker,(SELECT jockey_code FROM raceuma jr "
     "WHERE ru.umacode<>'0000000000' AND jr.racecode=(SELECT max(racecode) FROM raceuma mjr WHERE "
-    "mjr.racecode<ru.racecode AND mjr.umacode=ru.umacode) AND jr.umacode=ru.umacode) AS jockey_code,(SELECT "
+    "mjr.racecode||''<ru.racecode AND mjr.umacode=ru.umacode) AND jr.umacode=ru.umacode) AS jockey_code,(SELECT "
     "jockey_name FROM raceuma jr WHERE ru.umacode<>'0000000000' AND jr.racecode=(SELECT max(racecode) FROM raceuma "
-    "mjr WHERE mjr.racecode<ru.racecode AND mjr.umacode=ru.umacode) AND jr.umacode=ru.umacode) AS jockey_name,NULL "
+    "mjr WHERE mjr.racecode||''<ru.racecode AND mjr.umacode=ru.umacode) AND jr.umacode=ru.umacode) AS jockey_name,NULL "
     "AS bc_jockey_code,NULL AS bc_jockey_name,0 AS jockey_minarai,NULL AS bc_jockey_minarai,NULL AS "
     "tanshou_ninkijun,NULL AS keiryou_funou,NULL AS bataiju,NULL AS zougen,u.breeder_code,u.breeder_name "
     ",u.f_hanshoku_code,u.m_hanshoku_code,u.mf_hanshoku_code,u.f_hanshoku_name,u.m_hanshoku_name,"
@@ -56,7 +56,7 @@ const char* const kPastRuns =
     "siba_joutai,dirt_joutai,wakuban,umaban,kakutei,nyuusen,souha_time,last_3f,ijou,blinker,jockey_code,"
     "jockey_name,tsuukajun,futan,keiryou_funou,bataiju,zougen,tanshou_odds,tanshou_ninkijun,timesa,"
     "ru.record_kubun,jockey_minarai,aiteuma1_code,aiteuma1_name,aiteuma2_name FROM raceuma ru INNER JOIN race r ON "
-    "r.racecode=ru.racecode WHERE %s  AND ru.racecode<? AND ru.umacode IN(?...) ORDER BY ru.racecode DESC";
+    "r.racecode=ru.racecode WHERE %s  AND ru.racecode||''<? AND ru.umacode IN(?...) ORDER BY ru.racecode DESC";
 
 const char* const kKesiUma = "SELECT umacode FROM yosou_sirusi WHERE racecode=? AND id=-9999";
 const char* const kKesiUmaCount = "SELECT count(*) FROM yosou_sirusi WHERE racecode=? AND id=-9999";

@@ -25,7 +25,7 @@ const char* const kRankPastRunSql =
     "siba_joutai,dirt_joutai,wakuban,umaban,kakutei,nyuusen,souha_time,last_3f,ijou,blinker,jockey_code,"
     "jockey_name,tsuukajun,futan,keiryou_funou,bataiju,zougen,tanshou_odds,tanshou_ninkijun,timesa,"
     "ru.record_kubun,jockey_minarai FROM raceuma ru INNER JOIN race r ON r.racecode=ru.racecode WHERE %s  AND "
-    "ru.racecode<? AND ru.umacode IN(?...) ORDER BY ru.racecode DESC";
+    "ru.racecode||''<? AND ru.umacode IN(?...) ORDER BY ru.racecode DESC";
 
 }  // namespace ns_uma_profile
 

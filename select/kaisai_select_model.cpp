@@ -13,6 +13,8 @@ const char* const kBefore2001Sql =
     "data_kubun='7' GROUP BY kaisaibi,place,youbi ) k LEFT JOIN race grd ON grd.racecode=k.racecode ORDER BY "
     "k.kaisaibi ";
 
+// Days without a schedule row are grouped before their featured races are
+// looked up: once per course and day, not once per race.
 const char* const kScheduleSql =
     "SELECT kaisaibi,place,youbi,main1_gracecode,main1_rn_10,main1_grade,main2_gracecode,main2_rn_10,main2_grade,"
     "main3_gracecode,main3_rn_10,main3_grade,data_kubun,(SELECT count(*) FROM race r1 WHERE "
@@ -22,9 +24,10 @@ const char* const kScheduleSql =
     "r1 WHERE r1.kaisaibi=r.kaisaibi AND r1.place=r.place AND r1.grade IN ( 'A','B','C' )) AS main1_rn_10,(SELECT "
     "FIRST 1 r1.grade FROM race r1 WHERE r1.kaisaibi=r.kaisaibi AND r1.place=r.place AND r1.grade IN ( 'A','B','C' "
     ")) AS main1_grade,'0000',NULL,NULL,'0000',NULL,NULL,CASE WHEN r.data_kubun='7' THEN '3' ELSE '2' END AS "
-    "data_kubun,(SELECT count(*) FROM race r1 WHERE r1.kaisaibi=r.kaisaibi) AS racecount FROM race r WHERE "
-    "r.data_kubun BETWEEN '1' AND '7' AND ( r.kaisaibi BETWEEN ? AND ? ) AND NOT EXISTS( SELECT * FROM schedule s "
-    "WHERE s.kaisaibi=r.kaisaibi AND s.place=r.place ) ORDER BY 1 %s, 2 ASC";
+    "data_kubun,(SELECT count(*) FROM race r1 WHERE r1.kaisaibi=r.kaisaibi) AS racecount FROM ( SELECT DISTINCT "
+    "kaisaibi,place,youbi,data_kubun FROM race r WHERE r.data_kubun BETWEEN '1' AND '7' AND ( r.kaisaibi BETWEEN ? "
+    "AND ? ) AND NOT EXISTS( SELECT * FROM schedule s WHERE s.kaisaibi=r.kaisaibi AND s.place=r.place ) ) r ORDER "
+    "BY 1 %s, 2 ASC";
 
 const char* const kWithSchedule = "AND data_kubun<>9";
 const char* const kWithoutSchedule =

@@ -225,6 +225,18 @@ TEST_F(IbppTest, StatementReuseAndExplicitFetch)
     tr->Commit();
 }
 
+TEST_F(IbppTest, PlanNamesTheIndexTheEngineChose)
+{
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(db, tr);
+    st->Prepare("SELECT name FROM t WHERE id=?");
+    EXPECT_NE(st->Plan().find("PLAN (T INDEX (RDB$PRIMARY"), std::string::npos) << st->Plan();
+    st->Prepare("SELECT name FROM t WHERE id||''=?");
+    EXPECT_EQ(st->Plan(), "PLAN (T NATURAL)");
+    tr->Commit();
+}
+
 TEST(IbppConnect, MissingFileIsAnEngineError)
 {
     IBPP::Database db = makeDbHandle((std::filesystem::path(makeTempDir("nofile")) / "none.fdb").string());
