@@ -19,6 +19,7 @@
 #include "shutsubahyou_drawer.h"
 #include "tokubetsu_select_frame.h"
 #include "user_setting_dialog.h"
+#include "db_optimise_dialog.h"
 #include "uma_profile_frame.h"
 #include "race_select_frame.h"
 
@@ -69,6 +70,7 @@ void registerWindowOpeners()
         return new NavigraphDrawingPanel(parent, wxID_ANY, tokubetsu);
     });
     opener::registerUserSettingDialog([](wxWindow* parent) { return showUserSettingDialog(parent); });
+    opener::registerDbOptimiseDialog([](wxWindow* parent) { showDbOptimiseDialog(parent); });
     opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
     // The batch printout makes each race's drawers with their own reads.
     ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {

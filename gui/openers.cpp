@@ -21,6 +21,7 @@ struct Registry {
     NavigraphDrawerMaker navigraphDrawer;
     NavigraphPanelMaker navigraphPanel;
     SettingsDialogOpener userSetting;
+    WindowOpener dbOptimise;
     ParentOpener checkUmaList;
 };
 
@@ -100,6 +101,7 @@ bool showUserSettingDialog(wxWindow* parent)
 {
     return registry().userSetting && registry().userSetting(parent);
 }
+void showDbOptimiseDialog(wxWindow* parent) { call(registry().dbOptimise, parent); }
 void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
 
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
@@ -125,6 +127,7 @@ bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouD
 bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer); }
 bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); }
+bool hasDbOptimiseDialog() { return static_cast<bool>(registry().dbOptimise); }
 bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
@@ -148,6 +151,7 @@ void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyou
 void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDrawer = std::move(make); }
 void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetting = std::move(open); }
+void registerDbOptimiseDialog(WindowOpener open) { registry().dbOptimise = std::move(open); }
 void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
 
 }  // namespace opener

@@ -89,6 +89,8 @@ NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
 // The options dialog (modal); true when the program is to restart for its
 // changes (false until registered).
 bool showUserSettingDialog(wxWindow* parent);
+// The database optimisation: its question, then its progress window (modal).
+void showDbOptimiseDialog(wxWindow* parent);
 // The check-horse list window.
 void openCheckUmaList(MDIParentEx* parent);
 
@@ -112,6 +114,7 @@ bool hasShutsubahyouDrawer();
 bool hasNavigraphDrawer();
 bool hasNavigraphPanel();
 bool hasUserSettingDialog();
+bool hasDbOptimiseDialog();
 bool hasCheckUmaList();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
@@ -135,6 +138,7 @@ void registerShutsubahyouDrawer(PrintDrawerMaker make);
 void registerNavigraphDrawer(NavigraphDrawerMaker make);
 void registerNavigraphPanel(NavigraphPanelMaker make);
 void registerUserSettingDialog(SettingsDialogOpener open);
+void registerDbOptimiseDialog(WindowOpener open);
 void registerCheckUmaList(ParentOpener open);
 
 }  // namespace opener
