@@ -5,6 +5,8 @@
 #include "text_convert.h"
 #include "ui_style.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -25,9 +27,13 @@ DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
                                 u8("VUXコメント用データベースの最適化を行っています..."),
                                 u8("ユーザーデータベースの最適化を行っています..."), u8(kDbOptimiseDone)});
     const double scale = getDpiScale();
-    log_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition,
-                          wxSize(static_cast<int>(600 * scale), static_cast<int>(400 * scale)),
+    log_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                           wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    // 600 x 400 at 96 dpi, wider when a larger font would wrap the engine's
+    // usual lines.
+    const int usualLine = log_->GetTextExtent("gbak:    activating and creating deferred index RDB$PRIMARY16").x;
+    log_->SetMinSize(wxSize(std::max(static_cast<int>(600 * scale), usualLine + static_cast<int>(40 * scale)),
+                            static_cast<int>(400 * scale)));
     button_ = new wxButton(panel, wxID_CANCEL, u8("キャンセル"));
 
     auto* box = new wxBoxSizer(wxVERTICAL);

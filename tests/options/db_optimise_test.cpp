@@ -10,8 +10,11 @@
 #include "firebird_env.h"
 #include "gui_test.h"
 #include "ibpp_service.h"
+#include "layout_check.h"
+#include "screenshot.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "ui_style.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <map>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -322,15 +326,33 @@ TEST_F(DbOptimiseTest, TheDialogRunsOnItsTimerAndItsButtonEndsItAfterwards)
     ASSERT_FALSE(dialog.closable());
     EXPECT_EQ(dialog.button()->GetLabel(), u8("キャンセル"));
     EXPECT_EQ(dialog.statusLabel()->GetLabel(), u8("JRA-VAN用データベースの最適化を行っています..."));
-    // Presses 終了 once the run is done; the modal loop ends then.
+    // Once the run is done: the layout, with KT_SHOT_DIR a screenshot there
+    // (KT_SHOT_NAME, default "db_optimise"), then 終了 ends the modal loop.
+    std::vector<std::string> faults = {"never checked"};
     StepTimer closer([&] {
         if (!dialog.closable()) return true;
-        dialog.pressButton();
+        dialog.CallAfter([&] {
+            dialog.Raise();
+            for (int i = 0; i < 25; ++i) {  // the server draws while the loop runs
+                dialog.Update();
+                wxTheApp->Yield();
+                wxMilliSleep(20);
+            }
+            faults = layoutFaults(dialog.button()->GetParent());
+            std::printf("dpi scale %.2f, dialog %dx%d\n", getDpiScale(), dialog.GetSize().x, dialog.GetSize().y);
+            if (const char* dir = std::getenv("KT_SHOT_DIR"); dir && *dir) {
+                const char* name = std::getenv("KT_SHOT_NAME");
+                EXPECT_TRUE(saveScreenshot(&dialog, std::string(name ? name : "db_optimise") + ".png"));
+            }
+            dialog.pressButton();
+        });
         return false;
     }, 20);
     closer.start();
     EXPECT_EQ(dialog.ShowModal(), 0);
     EXPECT_EQ(dialog.button()->GetLabel(), u8("終了"));
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_GE(dialog.logControl()->GetSize().x, static_cast<int>(600 * getDpiScale()));
     ASSERT_FALSE(testMessages().notices.empty());
     EXPECT_EQ(testMessages().notices.back(), u8(kDbOptimiseDone));
     const wxString log = dialog.logControl()->GetValue();
