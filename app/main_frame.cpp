@@ -132,6 +132,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_InitJVDb, MyFrame::OnInitJVDb)
     EVT_MENU(ID_InitVuxDb, MyFrame::OnInitVuxDb)
     EVT_MENU(ID_InitUserDb, MyFrame::OnInitUserDb)
+    EVT_MENU(ID_DbOptimise, MyFrame::OnDbOptimise)
     EVT_MENU(ID_ReadBabaIdxFiles, MyFrame::OnReadBabaIdxFiles)
     EVT_MENU(ID_JVImport, MyFrame::OnJVImport)
     EVT_MENU(ID_VuxImport, MyFrame::OnVuxImport)
@@ -232,6 +233,7 @@ void MyFrame::CreateMenus()
     init->Append(ID_InitVuxDb, u8("ヴュクスコメント(&K)"));
     init->Append(ID_InitUserDb, u8("ユーザーデータ(メモ・印・設定など)(&U)"));
     database->AppendSubMenu(init, u8("データベース初期化(&I)"));
+    database->Append(ID_DbOptimise, u8("データベース最適化(&O)"));
 
     auto* tools = new wxMenu;
     tools->Append(ID_Options, u8("オプション設定(&O)...\tCtrl-O"));
@@ -367,6 +369,7 @@ void MyFrame::DisablePendingCommands()
     if (!opener::hasCheckUmaList()) pending.push_back(ID_OpenCheckUmaList);
     if (!opener::hasUserSettingDialog()) pending.push_back(ID_Options);
     if (!opener::hasVersionUpDialog()) pending.push_back(ID_VersionUp);
+    if (!opener::hasDbOptimiseDialog()) pending.push_back(ID_DbOptimise);
     if (!opener::hasBabaIdxSelectFrame()) pending.push_back(ID_OpenBabaIdxSelect);
     // The index table editors, each through its opener.
     for (const auto& [id, editor] : idxEditorCommands())
@@ -757,6 +760,8 @@ void MyFrame::OnMigrateVux(wxCommandEvent&)
     // Cancel leaves the copied archives in VXDATA for a later import.
     if (askOkCancel(u8(report))) startTask({"--vximport"});
 }
+
+void MyFrame::OnDbOptimise(wxCommandEvent&) { opener::showDbOptimiseDialog(this); }
 
 void MyFrame::InitialiseDatabase(DbId id, const wxString& question)
 {

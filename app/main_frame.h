@@ -54,6 +54,7 @@ enum MainCommandId {
     ID_InitJVDb = 32,
     ID_InitVuxDb = 33,
     ID_InitUserDb = 34,
+    ID_DbOptimise = 35,
     ID_OpenProgramFolder = 36,
     ID_SearchUma = 37,
     ID_SearchJockey = 38,
@@ -127,6 +128,7 @@ public:
     void OnInitJVDb(wxCommandEvent& event);
     void OnInitVuxDb(wxCommandEvent& event);
     void OnInitUserDb(wxCommandEvent& event);
+    void OnDbOptimise(wxCommandEvent& event);
     void OnReadKijunTimeFiles(wxCommandEvent& event);
     void OnJVImport(wxCommandEvent& event);
     void OnVuxImport(wxCommandEvent& event);

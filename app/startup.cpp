@@ -2,6 +2,7 @@
 
 #include "acquisition_end.h"
 #include "acquisition_lock.h"
+#include "db_optimise_lock.h"
 #include "db_setup.h"
 #include "firebird_env.h"
 #include "ipc.h"
@@ -67,6 +68,10 @@ bool programFolderWritable()
 bool openDatabases()
 {
     if (!programFolderWritable()) return false;
+    if (!dboptimise::admitAttachment()) {
+        showMessage(u8(kDbOptimisingMessage));
+        return false;
+    }
     removeCreationLeftovers();
     return openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb();
 }

@@ -22,6 +22,7 @@
 #include "tokubetsu_select_frame.h"
 #include "user_setting_dialog.h"
 #include "version_up_dialog.h"
+#include "db_optimise_dialog.h"
 #include "uma_profile_frame.h"
 #include "race_select_frame.h"
 
@@ -74,6 +75,7 @@ void registerWindowOpeners()
         return new NavigraphDrawingPanel(parent, wxID_ANY, tokubetsu);
     });
     opener::registerUserSettingDialog([](wxWindow* parent) { return showUserSettingDialog(parent); });
+    opener::registerDbOptimiseDialog([](wxWindow* parent) { showDbOptimiseDialog(parent); });
     opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
     opener::registerVersionUpDialog([](wxWindow* parent) { showVersionUpDialog(parent); });
     // The batch printout makes each race's drawers with their own reads.

@@ -1,5 +1,6 @@
 #include "dbaccess.h"
 
+#include "db_optimise_lock.h"
 #include "debug_report.h"
 #include "firebird_env.h"
 #include "folders.h"
@@ -39,6 +40,7 @@ IBPP::Database openDb(DbId id) { return openDbFile(dbFilePath(id)); }
 
 void attachDb(const IBPP::Database& db, DbAttach how)
 {
+    if (!dboptimise::admitAttachment()) throw IBPP::Exception("attachDb", kDbOptimisingMessage);
     if (db->ServerName().empty()) {
         const std::string fault = dbFreeSpaceFault(
             {dbLockFolder(), fs::path(db->DatabaseName()).parent_path().string()}, kDbMinFreeBytes);

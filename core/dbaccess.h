@@ -29,7 +29,8 @@ IBPP::Database openDbFile(const std::string& path);
 
 // Connects `db`, or creates its file (and stays connected). Every open and
 // create goes through here, so that an engine error about access comes back
-// with a first line naming the setting or folder to mend.
+// with a first line naming the setting or folder to mend. While a database
+// optimisation runs it refuses with kDbOptimisingMessage (db_optimise_lock.h).
 enum class DbAttach { Connect, Create };
 void attachDb(const IBPP::Database& db, DbAttach how = DbAttach::Connect);
 // That line for a failure on the database file `path` reached through

@@ -1,5 +1,6 @@
 // The client layer over Firebird's C API (ibase.h).
 #include "ibpp.h"
+#include "ibpp_status.h"
 #include "ibpp_tuning.h"
 
 #include <ibase.h>
@@ -10,14 +11,8 @@
 #include <utility>
 
 namespace IBPP {
-namespace {
 
-// Firebird 3 boolean type; older headers may lack the name.
-#ifndef SQL_BOOLEAN
-#define SQL_BOOLEAN 32764
-#endif
-
-[[noreturn]] void throwStatus(const ISC_STATUS* status, const std::string& context)
+void throwStatus(const ISC_STATUS* status, const std::string& context)
 {
     std::string text;
     char buf[1024];
@@ -39,6 +34,13 @@ namespace {
     if (text.empty()) text = "Unknown engine error";
     throw Exception(context, text, sqlCode, std::move(codes), osError);
 }
+
+namespace {
+
+// Firebird 3 boolean type; older headers may lack the name.
+#ifndef SQL_BOOLEAN
+#define SQL_BOOLEAN 32764
+#endif
 
 inline void check(const ISC_STATUS* status, const char* context)
 {

@@ -21,6 +21,7 @@ struct Registry {
     NavigraphDrawerMaker navigraphDrawer;
     NavigraphPanelMaker navigraphPanel;
     SettingsDialogOpener userSetting;
+    WindowOpener dbOptimise;
     ParentOpener checkUmaList;
     WindowOpener versionUp;
 };
@@ -101,6 +102,7 @@ bool showUserSettingDialog(wxWindow* parent)
 {
     return registry().userSetting && registry().userSetting(parent);
 }
+void showDbOptimiseDialog(wxWindow* parent) { call(registry().dbOptimise, parent); }
 void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
 void openVersionUpDialog(wxWindow* parent) { call(registry().versionUp, parent); }
 
@@ -127,6 +129,7 @@ bool hasShutsubahyouDrawer() { return static_cast<bool>(registry().shutsubahyouD
 bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer); }
 bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); }
+bool hasDbOptimiseDialog() { return static_cast<bool>(registry().dbOptimise); }
 bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
 bool hasVersionUpDialog() { return static_cast<bool>(registry().versionUp); }
 
@@ -151,6 +154,7 @@ void registerShutsubahyouDrawer(PrintDrawerMaker make) { registry().shutsubahyou
 void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDrawer = std::move(make); }
 void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetting = std::move(open); }
+void registerDbOptimiseDialog(WindowOpener open) { registry().dbOptimise = std::move(open); }
 void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
 void registerVersionUpDialog(WindowOpener open) { registry().versionUp = std::move(open); }
 

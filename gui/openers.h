@@ -89,6 +89,8 @@ NavigraphView* createNavigraphPanel(wxWindow* parent, bool tokubetsu);
 // The options dialog (modal); true when the program is to restart for its
 // changes (false until registered).
 bool showUserSettingDialog(wxWindow* parent);
+// The database optimisation: its question, then its progress window (modal).
+void showDbOptimiseDialog(wxWindow* parent);
 // The check-horse list window.
 void openCheckUmaList(MDIParentEx* parent);
 // The version check (modal; refuses with a message while it cannot run).
@@ -114,6 +116,7 @@ bool hasShutsubahyouDrawer();
 bool hasNavigraphDrawer();
 bool hasNavigraphPanel();
 bool hasUserSettingDialog();
+bool hasDbOptimiseDialog();
 bool hasCheckUmaList();
 bool hasVersionUpDialog();
 
@@ -138,6 +141,7 @@ void registerShutsubahyouDrawer(PrintDrawerMaker make);
 void registerNavigraphDrawer(NavigraphDrawerMaker make);
 void registerNavigraphPanel(NavigraphPanelMaker make);
 void registerUserSettingDialog(SettingsDialogOpener open);
+void registerDbOptimiseDialog(WindowOpener open);
 void registerCheckUmaList(ParentOpener open);
 void registerVersionUpDialog(WindowOpener open);
 

@@ -1,0 +1,115 @@
+#include "db_optimise_dialog.h"
+
+#include "dialog_layout.h"
+#include "message_service.h"
+#include "text_convert.h"
+#include "ui_style.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+constexpr int kStepDelayMs = 2;
+}
+
+DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, u8("データベース最適化進捗状況")),
+      timer_([this] { return step(); }, kStepDelayMs)
+{
+    auto* panel = new wxPanel(this);
+    status_ = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    reserveLabelWidth(status_, {u8("JRA-VAN用データベースの最適化を行っています..."),
+                                u8("VUXコメント用データベースの最適化を行っています..."),
+                                u8("ユーザーデータベースの最適化を行っています..."), u8(kDbOptimiseDone)});
+    const double scale = getDpiScale();
+    log_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                          wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    // 600 x 400 at 96 dpi, wider when a larger font would wrap the engine's
+    // usual lines.
+    const int usualLine = log_->GetTextExtent("gbak:    activating and creating deferred index RDB$PRIMARY16").x;
+    log_->SetMinSize(wxSize(std::max(static_cast<int>(600 * scale), usualLine + static_cast<int>(40 * scale)),
+                            static_cast<int>(400 * scale)));
+    button_ = new wxButton(panel, wxID_CANCEL, u8("キャンセル"));
+
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    box->Add(status_, wxSizerFlags().Expand().Border(wxALL, 8));
+    box->Add(log_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
+    box->Add(button_, wxSizerFlags().CentreHorizontal().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
+    panel->SetSizer(box);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panel, wxSizerFlags(1).Expand());
+    SetSizerAndFit(top);
+
+    button_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { pressButton(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { pressButton(); });
+
+    handle(model_.Start());
+    if (!closable_) timer_.start();
+}
+
+DbOptimiseDialog::~DbOptimiseDialog() { timer_.Stop(); }
+
+bool DbOptimiseDialog::step()
+{
+    if (closable_) return false;
+    const OptimiseStep result = model_.Tick();
+    handle(result);
+    return result == OptimiseStep::Running;
+}
+
+void DbOptimiseDialog::handle(OptimiseStep result)
+{
+    showModel();
+    switch (result) {
+    case OptimiseStep::Running: return;
+    case OptimiseStep::Done:
+        button_->SetLabel(u8("終了"));
+        closable_ = true;
+        showMessage(u8(kDbOptimiseDone));
+        return;  // open until the user presses 終了
+    case OptimiseStep::Failed:
+        showMessage(model_.failureMessage());
+        closable_ = true;
+        endDialog();
+        return;
+    case OptimiseStep::Cancelled:
+        closable_ = true;
+        endDialog();
+        return;
+    }
+}
+
+void DbOptimiseDialog::showModel()
+{
+    if (status_->GetLabel() != model_.statusText()) status_->SetLabel(model_.statusText());
+    const auto& lines = model_.log();
+    for (; shownLines_ < lines.size(); ++shownLines_) log_->AppendText(lines[shownLines_] + "\n");
+}
+
+void DbOptimiseDialog::pressButton()
+{
+    if (closable_) endDialog();
+    model_.Cancel();
+}
+
+void DbOptimiseDialog::endDialog()
+{
+    timer_.Stop();
+    if (IsModal()) EndModal(0);
+}
+
+void showDbOptimiseDialog(wxWindow* parent)
+{
+    if (const wxString refusal = dbOptimiseRefusal(); !refusal.empty()) {
+        showMessage(refusal);
+        return;
+    }
+    if (!askYesNo(u8(kDbOptimiseQuestion))) return;
+    DbOptimiseDialog dialog(parent);
+    if (!dialog.closable()) dialog.ShowModal();
+}

@@ -1,0 +1,234 @@
+#include "db_optimise_model.h"
+
+#include "db_optimise_lock.h"
+#include "db_reinit.h"
+#include "firebird_env.h"
+#include "text_convert.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+const char* const kDbOptimiseQuestion =
+    "データベース内のゴミなどを取り除き、パフォーマンスを向上させます。多少時間がかかります。\n実行しますか？";
+const char* const kDbOptimiseDone = "データベースの最適化が完了しました！";
+const char* const kDbOptimiseInUse =
+    "ファイルが使用中のため、最適化を開始できませんでした。何度もこのエラーが続く場合は、パソコンの再起動をお試しください。";
+
+namespace {
+
+constexpr const char* kStatusTexts[3] = {
+    "JRA-VAN用データベースの最適化を行っています...",
+    "VUXコメント用データベースの最適化を行っています...",
+    "ユーザーデータベースの最適化を行っています...",
+};
+constexpr const char* kAcquisitionRunning =
+    "データ取得中はデータベースの最適化を行うことができません。データ取得画面を閉じてから再度お試しください。";
+
+wxString failureText(int n) { return wxString::Format(u8("最適化に失敗しました。(%d)"), n); }
+
+wxString lineText(const std::string& line)
+{
+    std::string s = line;
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    wxString text = wxString::FromUTF8(s.data(), s.size());
+    if (text.empty() && !s.empty()) text = wxString::From8BitData(s.data(), s.size());
+    return text;
+}
+
+bool removeIfThere(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !ec && !fs::exists(path, ec);
+}
+
+// Whether the file opens as a database and reads its own catalogue.
+bool opensAsDatabase(const std::string& path)
+{
+    try {
+        dboptimise::RunScope scope;
+        IBPP::Database db = openDbFile(path);
+        IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
+        tr->Start();
+        IBPP::Statement st = IBPP::StatementFactory(db, tr, "SELECT COUNT(*) FROM RDB$RELATIONS");
+        st->Execute();
+        int32_t n = 0;
+        const bool ok = st->Fetch() && !st->Get(1, n) && n > 0;
+        st->Close();
+        tr->Commit();
+        db->Disconnect();
+        return ok;
+    } catch (const IBPP::Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+wxString dbOptimiseRefusal()
+{
+    if (!dbServerName().empty())
+        return u8("データベースの最適化はローカルのデータベースファイルにだけ使えます。"
+                  "環境変数 KVRO_TARLY_DB_SERVER を外して実行してください。");
+    // A run elsewhere holds the acquisition lock too: say what really runs.
+    if (!dboptimise::admitAttachment()) return u8(kDbOptimisingMessage);
+    if (isAcquisitionRunning()) return u8(kAcquisitionRunning);
+    return {};
+}
+
+DbOptimiseModel::DbOptimiseModel() : service_(IBPP::ServiceFactory("", dbUserName(), dbPassword())) {}
+
+DbOptimiseModel::~DbOptimiseModel()
+{
+    disconnect();
+    if (exclusive_) dboptimise::releaseExclusive();
+}
+
+DbId DbOptimiseModel::dbAt(int n)
+{
+    static constexpr DbId ids[3] = {DbId::JV, DbId::Vux, DbId::User};
+    return ids[n];
+}
+
+OptimiseStep DbOptimiseModel::Start()
+{
+    if (const wxString refusal = dbOptimiseRefusal(); !refusal.empty()) return fail(refusal);
+    if (!acquisition_.TryLock(100)) return fail(u8(kAcquisitionRunning));
+    // Our own idle attachments would count as others and keep the files busy.
+    dbaccess::closeCachedAttachments();
+    exclusive_ = dboptimise::takeExclusive();
+    if (!exclusive_) return fail(u8(kDbOptimiseInUse));
+    {
+        dboptimise::RunScope scope;
+        for (int n = 0; n < 3; ++n)
+            if (countOtherAttachments(dbAt(n)) != 0) return fail(u8(kDbOptimiseInUse));
+    }
+    return startDb(0);
+}
+
+OptimiseStep DbOptimiseModel::startDb(int n)
+{
+    status_ = u8(kStatusTexts[n]);
+    dbPath_ = dbFilePath(dbAt(n));
+    backupPath_ = dbPath_ + ".back";
+    workPath_ = dbPath_ + ".temp";
+    current_ = n;
+    restoreRunning_ = false;
+    // What an interrupted run left of this database goes first.
+    if (!removeIfThere(backupPath_) || !removeIfThere(workPath_)) return fail(u8(kDbOptimiseInUse));
+    try {
+        service_->Connect();
+    } catch (const IBPP::Exception&) {
+        return fail(failureText(4));
+    }
+    try {
+        service_->StartBackup(dbPath_, backupPath_);
+    } catch (const IBPP::Exception&) {
+        disconnect();
+        removeIfThere(backupPath_);
+        return fail(failureText(1));
+    }
+    return OptimiseStep::Running;
+}
+
+OptimiseStep DbOptimiseModel::Tick()
+{
+    if (ended_) return OptimiseStep::Cancelled;
+    if (cancelRequested_) {
+        disconnect();
+        return end(OptimiseStep::Cancelled);
+    }
+    std::string line;
+    IBPP::ServiceLine got;
+    try {
+        got = service_->NextLine(line);
+    } catch (const IBPP::Exception&) {
+        // The engine reports a failed task only here: nothing of it is used.
+        disconnect();
+        if (!restoreRunning_) {
+            removeIfThere(backupPath_);
+            return fail(failureText(1));
+        }
+        removeWorkFiles();
+        return fail(failureText(2));
+    }
+    if (got == IBPP::ServiceLine::Line) {
+        const wxString text = lineText(line);
+        if (!text.empty()) log_.push_back(text);
+        return OptimiseStep::Running;
+    }
+    if (got == IBPP::ServiceLine::Waiting) return OptimiseStep::Running;
+    return restoreRunning_ ? finishDb() : startRestore();
+}
+
+OptimiseStep DbOptimiseModel::startRestore()
+{
+    disconnect();
+    try {
+        service_->Connect();
+        service_->StartRestore(backupPath_, workPath_);
+    } catch (const IBPP::Exception&) {
+        disconnect();
+        removeWorkFiles();
+        return fail(failureText(2));
+    }
+    restoreRunning_ = true;
+    return OptimiseStep::Running;
+}
+
+OptimiseStep DbOptimiseModel::finishDb()
+{
+    disconnect();
+    // Only a restore the engine reported whole, and that opens, replaces the
+    // database; the rename puts it in place in one step, so the database file
+    // is never missing.
+    if (!opensAsDatabase(workPath_)) {
+        removeWorkFiles();
+        return fail(failureText(2));
+    }
+    std::error_code ec;
+    fs::rename(workPath_, dbPath_, ec);
+    if (ec) {
+        removeWorkFiles();
+        return fail(failureText(3));
+    }
+    // An attachment cached on the old file would go on using it.
+    dbaccess::closeCachedAttachments(dbPath_);
+    removeIfThere(backupPath_);
+    if (current_ < 2) return startDb(current_ + 1);
+    status_ = u8(kDbOptimiseDone);
+    return end(OptimiseStep::Done);
+}
+
+OptimiseStep DbOptimiseModel::fail(const wxString& message)
+{
+    failure_ = message;
+    return end(OptimiseStep::Failed);
+}
+
+OptimiseStep DbOptimiseModel::end(OptimiseStep step)
+{
+    ended_ = true;
+    disconnect();
+    if (exclusive_) dboptimise::releaseExclusive();
+    exclusive_ = false;
+    acquisition_.Unlock();
+    return step;
+}
+
+void DbOptimiseModel::disconnect()
+{
+    if (!service_ || !service_->Connected()) return;
+    try {
+        service_->Disconnect();
+    } catch (const IBPP::Exception&) {
+    }
+}
+
+void DbOptimiseModel::removeWorkFiles()
+{
+    removeIfThere(workPath_);
+    removeIfThere(backupPath_);
+}
