@@ -144,14 +144,9 @@ void GridProfileSeisekiHelper::LoadRows()
     // A font wider than the one the widths were made for widens a column
     // to its texts and heading.
     widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     int columns = 1;
-    for (int c = 0; c < grid->GetNumberCols(); ++c) {
-        const wxFont labelFont = grid->GetLabelFont();
-        int heading = 0;
-        grid->GetTextExtent(grid->GetColLabelValue(c), &heading, nullptr, nullptr, nullptr, &labelFont);
-        if (grid->GetColSize(c) < heading + 6) grid->SetColSize(c, heading + 6);
-        columns += grid->GetColSize(c);
-    }
+    for (int c = 0; c < grid->GetNumberCols(); ++c) columns += grid->GetColSize(c);
     const double x = getUiScale(largeFont);
     const int width = std::max(static_cast<int>(50 * x * 6 + 90 * x + 46 * x * 3 + 1), columns);
     const int rowHeight = rows_.empty() ? 0 : grid->GetRowSize(0);
