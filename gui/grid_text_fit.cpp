@@ -52,19 +52,20 @@ int overlap(const DrawnText& a, const DrawnText& b)
 
 }  // namespace
 
-std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol)
+std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol, int firstRow, int endRow)
 {
+    const int rowEnd = endRow < 0 ? grid.GetNumberRows() : std::min(endRow, grid.GetNumberRows());
     std::vector<GridTextFault> faults;
     int widest = 1, tallest = 1;
     for (int c = 0; c < grid.GetNumberCols(); ++c) widest = std::max(widest, grid.GetColSize(c));
-    for (int r = 0; r < grid.GetNumberRows(); ++r) tallest = std::max(tallest, grid.GetRowSize(r));
+    for (int r = firstRow; r < rowEnd; ++r) tallest = std::max(tallest, grid.GetRowSize(r));
     // Room around the cell, so that a text running out of it is drawn too.
     const int margin = 400;
     wxBitmap bitmap(widest + 2 * margin, tallest + 2 * margin, 24);
     wxMemoryDC target(bitmap);
     std::vector<DrawnText> texts;
     NotingDC dc(target, texts);
-    for (int r = 0; r < grid.GetNumberRows(); ++r) {
+    for (int r = firstRow; r < rowEnd; ++r) {
         if (grid.GetRowSize(r) <= 0) continue;
         for (int c = onlyCol < 0 ? 0 : onlyCol; c < (onlyCol < 0 ? grid.GetNumberCols() : onlyCol + 1); ++c) {
             // Renderers may ask the grid where their cell is: drawn there,
@@ -90,7 +91,9 @@ std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol)
     return faults;
 }
 
-void widenColumnsToTexts(wxGrid& grid)
+void widenColumnsToTexts(wxGrid& grid) { widenColumnsToTexts(grid, 0, -1); }
+
+void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow)
 {
     grid.BeginBatch();
     for (int c = 0; c < grid.GetNumberCols(); ++c) {
@@ -98,10 +101,21 @@ void widenColumnsToTexts(wxGrid& grid)
         // A text placed from the cell's width may move as it widens: a few rounds.
         for (int round = 0; round < 4; ++round) {
             int need = 0;
-            for (const GridTextFault& f : gridTextFaults(grid, c)) need = std::max(need, f.need);
+            for (const GridTextFault& f : gridTextFaults(grid, c, firstRow, endRow)) need = std::max(need, f.need);
             if (need == 0) break;
             grid.SetColSize(c, grid.GetColSize(c) + need + 1);
         }
     }
     grid.EndBatch();
+}
+
+void widenColumnsToHeadings(wxGrid& grid)
+{
+    const wxFont font = grid.GetLabelFont();
+    for (int c = 0; c < grid.GetNumberCols(); ++c) {
+        if (grid.GetColSize(c) <= 0) continue;
+        int width = 0, height = 0;
+        grid.GetTextExtent(grid.GetColLabelValue(c), &width, &height, nullptr, nullptr, &font);
+        if (grid.GetColSize(c) < width + 6) grid.SetColSize(c, width + 6);
+    }
 }

@@ -18,10 +18,17 @@ struct GridTextFault {
     int from = 0;    // where it starts in the cell
 };
 
-// Faults of the grid's cells; col >= 0: of that column only.
-std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int col = -1);
+// Faults of the grid's cells; col >= 0: of that column only; rows from
+// firstRow to before endRow (-1: to the last).
+std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int col = -1, int firstRow = 0, int endRow = -1);
 
 // Widens every column whose texts do not fit by what they lack, until they
 // fit (a column is never narrowed, nor a hidden one shown). Run it once the
 // rows are filled.
 void widenColumnsToTexts(wxGrid& grid);
+// The same over the rows from firstRow to before endRow (rows filled as they
+// come into view).
+void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow);
+// Widens every shown column to its heading as the label draws it (the label
+// font, 2 pixels of margin and a border line each side); never narrows.
+void widenColumnsToHeadings(wxGrid& grid);

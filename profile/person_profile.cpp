@@ -144,14 +144,9 @@ void GridProfileSeisekiHelper::LoadRows()
     // A font wider than the one the widths were made for widens a column
     // to its texts and heading.
     widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     int columns = 1;
-    for (int c = 0; c < grid->GetNumberCols(); ++c) {
-        const wxFont labelFont = grid->GetLabelFont();
-        int heading = 0;
-        grid->GetTextExtent(grid->GetColLabelValue(c), &heading, nullptr, nullptr, nullptr, &labelFont);
-        if (grid->GetColSize(c) < heading + 6) grid->SetColSize(c, heading + 6);
-        columns += grid->GetColSize(c);
-    }
+    for (int c = 0; c < grid->GetNumberCols(); ++c) columns += grid->GetColSize(c);
     const double x = getUiScale(largeFont);
     const int width = std::max(static_cast<int>(50 * x * 6 + 90 * x + 46 * x * 3 + 1), columns);
     const int rowHeight = rows_.empty() ? 0 : grid->GetRowSize(0);
@@ -462,6 +457,8 @@ void GridUmaListHelperBase::LoadRows()
             grid->SetCellAlignment(r, 13, wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
     }
+    widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     grid->EndBatch();
     grid->ForceRefresh();
 }
@@ -527,7 +524,15 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     row_ = rows.front();
     SetTitle(u8(owner ? "馬主－" : "生産者－") + ibppGetWxString(row_, 3));
 
-    const int v = scaled(s, 100);
+    // The values start at the Part's place, or after the widest caption where
+    // the fonts are larger than the scale says (a font resolution that the
+    // toolkit does not report).
+    const int year = ibppGet<int>(row_, 8);
+    int v = scaled(s, 100);
+    for (const wxString& caption : {u8("所在地:"), u8("通算本賞金:"), u8("通算付加賞金:"), u8("通算着度数:"),
+                                    wxString::Format(u8("%d年本賞金:"), year), wxString::Format(u8("%d年付加賞金:"), year),
+                                    wxString::Format(u8("%d年着度数:"), year)})
+        v = std::max(v, 6 + GetTextExtent(caption).x + 3);
     const int w100 = owner ? scaled(s, 100) : 100, w40 = owner ? scaled(s, 40) : 40, w50 = owner ? scaled(s, 50) : 50;
     wxFont nameFont = GetFont();
     nameFont = nameFont.Scaled(1.2f).Scaled(1.2f);
@@ -556,7 +561,6 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     moneyLine(u8("通算付加賞金:"), ibppGet<long long>(row_, 14));
     AddText(u8("通算着度数:"), 6, y);
     y = AddCountsBlock(ibppGet<std::string>(row_, 15), y, v, w40, w50) + 15;
-    const int year = ibppGet<int>(row_, 8);
     moneyLine(wxString::Format(u8("%d年本賞金:"), year), ibppGet<long long>(row_, 9));
     moneyLine(wxString::Format(u8("%d年付加賞金:"), year), ibppGet<long long>(row_, 10));
     AddText(wxString::Format(u8("%d年着度数:"), year), 6, y);

@@ -1,14 +1,11 @@
 #include "uma_senreki_grid.h"
 
 #include "db_error_report.h"
+#include "grid_text_fit.h"
 #include "mdi_child.h"
 #include "openers.h"
 #include "text_convert.h"
 #include "uma_rank_model.h"
-
-#include <algorithm>
-
-#include <wx/dcclient.h>
 
 void GridUmaSenrekiHelper::SetupGrid()
 {
@@ -44,22 +41,8 @@ void GridUmaSenrekiHelper::LoadRows()
         SetIdxCellRenderer(i, kIdx, cells.idx.speedIdx, cells.idx.paceIdx, cells.idx.senkoIdx, cells.idx.agariIdx);
         SetTsuukajunCellRenderer(i, kTsuukajun, cells.tsuukajun);
     }
-    FitTextColumns();
+    widenColumnsToTexts(*grid);
     grid->ForceRefresh();
-}
-
-void GridUmaSenrekiHelper::FitTextColumns()
-{
-    using namespace uma_senreki;
-    wxClientDC dc(grid->GetGridWindow());
-    dc.SetFont(grid->GetDefaultCellFont());
-    for (int c = 0; c < kColumnCount; ++c) {
-        if (kColumns[c].align == Align::Renderer) continue;
-        int width = ScaleWidth(kColumns[c].width);
-        for (int r = 0; r < grid->GetNumberRows(); ++r)
-            width = std::max(width, dc.GetTextExtent(grid->GetCellValue(r, c)).x + 6);
-        grid->SetColSize(c, width);
-    }
 }
 
 void GridUmaSenrekiHelper::OnCellAction(int row, int col)

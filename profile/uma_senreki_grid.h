@@ -26,9 +26,6 @@ public:
     const std::string& Umacode() const { return umacode_; }
 
 private:
-    // The Part's widths, grown where a text of the rows is wider (no cell cuts its text).
-    void FitTextColumns();
-
     std::string umacode_;
     UmaRankMap ranks_;
 };

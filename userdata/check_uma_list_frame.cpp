@@ -1,8 +1,11 @@
 #include "check_uma_list_frame.h"
 
+#include "grid_text_fit.h"
+
 #include "app_clock.h"
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "grid_text_fit.h"
 #include "jvcode.h"
 #include "memo_edit.h"
 #include "message_service.h"
@@ -52,8 +55,8 @@ void GridCheckUmaListHelper::SetupGrid()
     for (int c = 0; c < kColumnCount; ++c) {
         grid->SetColLabelValue(c, u8(kColumns[c].label));
         grid->SetColSize(c, ScaleWidth(kColumns[c].width));
-        Widen(c, grid->GetColLabelValue(c), grid->GetLabelFont());
     }
+    widenColumnsToHeadings(*grid);
 }
 
 void GridCheckUmaListHelper::ClearRows()
@@ -82,13 +85,6 @@ std::pair<int, int> GridCheckUmaListHelper::RowsInView() const
     return {first, std::min(end, grid->GetNumberRows())};
 }
 
-void GridCheckUmaListHelper::Widen(int col, const wxString& text, const wxFont& font)
-{
-    int width = 0, height = 0;
-    grid->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
-    if (grid->GetColSize(col) < width + 10) grid->SetColSize(col, width + 10);
-}
-
 void GridCheckUmaListHelper::FillRow(int row)
 {
     const CheckUmaEntry& e = entries_[static_cast<size_t>(row)];
@@ -106,13 +102,9 @@ void GridCheckUmaListHelper::FillRow(int row)
         horse->trainerName,
         e.memo,
     };
-    // A column grows to the widest text filled so far (a long name in the
-    // large font, or fonts of a screen larger than its scale); it never shrinks.
-    const wxFont font = grid->GetDefaultCellFont();
     for (int c = 0; c < kColumnCount; ++c) {
         table->SetValue(row, c, values[c]);
         if (kColumns[c].centred) grid->SetCellAlignment(row, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
-        Widen(c, values[c], font);
     }
     grid->SetCellBackgroundColour(row, kName, e.colour.IsOk() ? e.colour : grid->GetDefaultCellBackgroundColour());
 }
@@ -126,6 +118,9 @@ void GridCheckUmaListHelper::LoadRows()
     runReportingDbError([&] {
         for (int r = first; r < count; ++r) FillRow(r);
     });
+    // A column grows to the widest text filled so far (a long name in the
+    // large font, or fonts of a screen larger than its scale); it never shrinks.
+    widenColumnsToTexts(*grid, first, count);
     grid->ForceRefresh();
 }
 
@@ -155,7 +150,7 @@ void GridCheckUmaListHelper::EditMemo(int row)
     if (row >= static_cast<int>(entries_.size()) || entries_[static_cast<size_t>(row)].umacode != umacode) return;
     entries_[static_cast<size_t>(row)].memo = edit.text;
     table->SetValue(row, kMemo, edit.text);
-    Widen(kMemo, edit.text, grid->GetDefaultCellFont());
+    widenColumnsToTexts(*grid, row, row + 1);
     grid->ForceRefresh();
 }
 

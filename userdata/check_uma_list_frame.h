@@ -47,8 +47,6 @@ public:
 private:
     void FillRow(int row);
     void EditMemo(int row);
-    // Widens the column to the text in `font` + 10 pixels; columns never narrow.
-    void Widen(int col, const wxString& text, const wxFont& font);
 
     std::vector<CheckUmaEntry> entries_;
     CheckUmaHorseCache cache_;

@@ -1,7 +1,8 @@
-// The horse profile among the other windows: opened from a race card through
-// the program's openers, and its ranks the same letters as the race card's.
+// The horse profile among the other windows: opened from a race card and
+// from a results list through the program's openers, and its ranks the same letters as the race card's.
 #include "race_card_frame.h"
 #include "race_card_model.h"
+#include "seiseki_ichiran_page.h"
 #include "uma_profile_frame.h"
 #include "uma_profile_world.h"
 #include "uma_rank_model.h"
@@ -14,6 +15,7 @@
 #include "window_test.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/grid.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -97,6 +99,41 @@ TEST_F(UmaProfileOpenTest, TheCardsHorseNameOpensTheProfile)
     pumpEvents();
     EXPECT_EQ(parent->GetTabs()->GetPageCount(), tabs);
     EXPECT_EQ(parent->GetCurrentPage(), profile);
+}
+
+TEST_F(UmaProfileOpenTest, AHorseNameInAResultsListOpensTheProfile)
+{
+    const std::string race = world->cards->fixtureRace;
+    const IBPP::Date day(std::stoi(race.substr(0, 4)), std::stoi(race.substr(4, 2)), std::stoi(race.substr(6, 2)));
+    auto* page = new SeisekiIchiranPage(parent, day, race.substr(8, 2));
+    page->ShowSeisekiIchiranPage(false);
+    waitForSeisekiIchiranWorkers(false);
+    pumpEvents();
+    const auto names = sqlExecute<DbId::JV>("SELECT umaname FROM uma WHERE umacode=?", world->worldUmacode);
+    ASSERT_EQ(names.size(), 1u);
+    const wxString name = wxString::FromUTF8(ibppGet<std::string>(names.front(), 1)).Trim();
+    // The horse's name cell among the race panels' grids.
+    wxGrid* grid = nullptr;
+    int row = -1;
+    for (wxWindow* panel : page->GetChildren())
+        for (wxWindow* w : panel->GetChildren())
+            if (auto* g = dynamic_cast<wxGrid*>(w))
+                for (int r = 0; r < g->GetNumberRows() && row < 0; ++r)
+                    if (g->GetCellValue(r, 4).Trim() == name) {
+                        grid = g;
+                        row = r;
+                    }
+    ASSERT_TRUE(grid) << name.utf8_string();
+    wxGridEvent dclick(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, row, 4);
+    grid->GetEventHandler()->ProcessEvent(dclick);
+    pumpEvents();
+    auto* profile = dynamic_cast<UmaProfileFrame*>(wxWindow::FindWindowByName("UmaProfile_" + world->worldUmacode, parent));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->Umacode(), world->worldUmacode);
+    EXPECT_EQ(parent->GetCurrentPage(), profile);
+    EXPECT_GT(profile->SenrekiGrid()->GetNumberRows(), 0);
+    EXPECT_TRUE(testMessages().notices.empty());
+    page->Destroy();
 }
 
 }  // namespace

@@ -265,10 +265,14 @@ void setUp(RaceCardWorld& out)
 
 }  // namespace
 
-const RaceCardWorld& raceCardWorld()
+const RaceCardWorld& raceCardWorld() { return raceCardWorld(worldOptions()); }
+
+jvgen::WorldOptions raceCardWorldOptions() { return worldOptions(); }
+
+const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options)
 {
-    static RaceCardWorld* made = [] {
-        auto* w = new RaceCardWorld(jvgen::World(worldOptions()));
+    static RaceCardWorld* made = [&] {
+        auto* w = new RaceCardWorld(jvgen::World(options));
         setUp(*w);
         return w;
     }();

@@ -43,6 +43,11 @@ struct RaceCardWorld {
 
 // Built once per process; later calls only give it back.
 const RaceCardWorld& raceCardWorld();
+// The options of that world, and a world of other options built the same
+// way (longer histories, more years): a process has one world, the one its
+// first call asks for.
+jvgen::WorldOptions raceCardWorldOptions();
+const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options);
 // Empties the marks, check races and ruled-out settings of the user database.
 void clearUserMarks();
 // Rules out the horses of the race (a mark of -9999 each).
