@@ -149,7 +149,8 @@ TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
     for (int i = 0; i < 12; ++i) deep += wxString::FromUTF8("/フォルダー") + wxString::Format("%02d", i);
     const wxString message = wxString::Format(
         wxString::FromUTF8("JVデータフォルダー「%s」がないか、フォルダーでないか、読み込めません。"), deep);
-    const auto report = [&](JVAcquisitionDialog& dialog, wxStaticText* status, const std::function<void()>& show) {
+    const auto report = [&](JVAcquisitionDialog& dialog, wxStaticText* status, const std::string& name, bool large,
+                            const std::function<void()>& show) {
         const auto check = [&] {
             const wxSize before = dialog.GetClientSize();
             const wxRect room = status->GetRect();
@@ -161,6 +162,9 @@ TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
             EXPECT_EQ(dialog.GetClientSize(), before);
             EXPECT_EQ(status->GetRect(), room);
             EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(status->GetRect()));
+            if (const char* dir = std::getenv("KT_SHOT_DIR"))
+                saveShot(dialog, std::string(dir) + "/" + name + "_long_status"
+                                     + (large ? "_large" : "") + ".png");
             dialog.EndModal(wxID_CANCEL);
         };
         bool checked = false;
@@ -177,7 +181,7 @@ TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
         SCOPED_TRACE(large ? "large" : "normal");
         {
             ImportDialog dlg(true, 1986, large);
-            report(dlg, dlg.statusLabel(), [&] {
+            report(dlg, dlg.statusLabel(), "jvimport_dialog", large, [&] {
                 JVImportProgressState s(JVImportKind::Error);
                 s.message = message;
                 dlg.showProgress(s);
@@ -191,7 +195,7 @@ TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
             plan.clear();
             ASSERT_TRUE(plan.parse("rtopen:0B14=-502"));
             SokuhouDialog dlg(JVSokuhouJobs{{"0B14", "20230101"}}, large);
-            report(dlg, dlg.statusLabel(), [&] {
+            report(dlg, dlg.statusLabel(), "jvsokuhou_dialog", large, [&] {
                 JVImportProgressState s(JVImportKind::Reading);
                 s.message = message;
                 dlg.showProgress(s);
