@@ -219,6 +219,20 @@ void JVAcquisitionDialog::requestStop()
     stopRequest = true;
 }
 
+wxStaticText* JVAcquisitionDialog::newStatusLabel(wxWindow* parent, const wxString& text)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    label->SetToolTip(text);
+    return label;
+}
+
+void JVAcquisitionDialog::setStatus(wxStaticText* label, const wxString& text)
+{
+    label->SetLabel(text);
+    label->SetToolTip(text);
+}
+
 void JVAcquisitionDialog::enterFinished()
 {
     finished_ = true;
@@ -232,8 +246,7 @@ JVImportDialog::JVImportDialog(bool setupFinished, int startYear, bool largeFont
     : JVAcquisitionDialog(jvImportWindowTitle(), largeFont), startYear_(startYear), setupFinished_(setupFinished)
 {
     // Texts that change during the run keep the room the layout gave them.
-    status_ = new wxStaticText(this, wxID_ANY, u8("JRA-VANデータの取得中です。"), wxDefaultPosition, wxDefaultSize,
-                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    status_ = newStatusLabel(this, u8("JRA-VANデータの取得中です。"));
     totalCaption_ = new wxStaticText(this, wxID_ANY, u8("トータル進捗:"));
     fileCaption_ = new wxStaticText(this, wxID_ANY, u8("ファイル進捗:"));
     auto* nameCaption = new wxStaticText(this, wxID_ANY, u8("ファイル名:"));
@@ -255,8 +268,8 @@ JVImportDialog::JVImportDialog(bool setupFinished, int startYear, bool largeFont
     int columnsWidth = list_->GetWindowBorderSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
     for (int c = 0; c < list_->GetColumnCount(); ++c) columnsWidth += list_->GetColumnWidth(c);
     list_->SetMinSize(wxSize(columnsWidth, scaled(230)));
-    // Room for the longest status the dialog writes (a longer report is cut
-    // with an ellipsis) and for the widest percentage.
+    // Room for the longest status the dialog writes (a longer report is cut,
+    // whole in the tooltip and in the list) and for the widest percentage.
     reserveLabelWidth(status_, {upToDateStatus()});
     reserveLabelWidth(totalPercent_, {"100.0%"});
     reserveLabelWidth(filePercent_, {"100.0%"});
@@ -319,7 +332,7 @@ void JVImportDialog::showGauges(const JVImportProgressState& s)
 
 void JVImportDialog::showProgress(const JVImportProgressState& s)
 {
-    if (!s.message.empty()) status_->SetLabel(s.message);
+    if (!s.message.empty()) setStatus(status_, s.message);
     const wxString size = wxString::Format("%dB", s.fileSize);
     switch (s.kind) {
     case JVImportKind::Started:
@@ -359,12 +372,12 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     }
     case JVImportKind::Cancelled:
         addRow(u8("データ取得をキャンセルしました"), wxString(), now());
-        status_->SetLabel(u8("データ取得をキャンセルしました"));
+        setStatus(status_, u8("データ取得をキャンセルしました"));
         outcome_ = s;
         break;
     case JVImportKind::UpToDate:
         addRow(u8("データベースは最新です"), wxString(), now());
-        status_->SetLabel(upToDateStatus());
+        setStatus(status_, upToDateStatus());
         outcome_ = s;
         break;
     default: break;

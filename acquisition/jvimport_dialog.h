@@ -75,6 +75,11 @@ protected:
     void enterFinished();
     // Ends a modal dialog, or hides one that is not modal.
     void endDialog(int code);
+    // A one-line status keeps the width the layout gave it: a longer text is
+    // cut in the middle (a folder's name keeps its start and its end) and
+    // reads whole in the tooltip.
+    static wxStaticText* newStatusLabel(wxWindow* parent, const wxString& text);
+    static void setStatus(wxStaticText* label, const wxString& text);
     // A size for 96 dpi, scaled for the screen.
     int scaled(int v) const { return static_cast<int>(v * scale_); }
 

@@ -23,8 +23,7 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given, bool largeFont)
     : JVAcquisitionDialog(u8("速報データ取得"), largeFont)
 {
     // The status changes during the run and keeps the room the layout gave it.
-    status_ = new wxStaticText(this, wxID_ANY, u8("サーバーに接続中です・・・"), wxDefaultPosition, wxDefaultSize,
-                               wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    status_ = newStatusLabel(this, u8("サーバーに接続中です・・・"));
     cancel_ = new wxButton(this, wxID_CANCEL, u8("キャンセル"));
     // Closing keeps what was committed: the other windows must reload it.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { endDialog(endCode()); }, wxID_CANCEL);
@@ -37,16 +36,16 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given, bool largeFont)
         s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
         notice_ = jvImportErrorBoxText(s);
         noticeCode_ = wxID_CANCEL;
-        status_->SetLabel(u8("エラーにより終了しました"));
+        setStatus(status_, u8("エラーにより終了しました"));
     }
     if (notice_.empty() && jobs_.empty()) {
         // Nothing to fetch: said once, and the queue is never touched.
         if (isOddsDay(given)) {
-            status_->SetLabel(u8("取得対象のレースがありませんでした"));
+            setStatus(status_, u8("取得対象のレースがありませんでした"));
             notice_ = u8("取得対象のレースがありませんでした。\n(全てのレースの馬番が取得されていない、または、すべてのレ"
                          "ースのオッズが取得済み)");
         } else {
-            status_->SetLabel(sokuhouNoDataMessage({}));
+            setStatus(status_, sokuhouNoDataMessage({}));
             notice_ = sokuhouNoDataMessage({});
         }
     }
@@ -78,7 +77,7 @@ int JVSokuhouDialog::endCode() const { return anyCommitted_ ? AcquisitionEnd::Co
 void JVSokuhouDialog::showProgress(const JVImportProgressState& s)
 {
     if (!s.message.empty()) {
-        status_->SetLabel(s.message);
+        setStatus(status_, s.message);
         status_->Update();
     }
     if (s.kind == JVImportKind::Completed) anyCommitted_ = true;
@@ -99,7 +98,7 @@ void JVSokuhouDialog::onRunEnded()
         endDialog(anyCommitted_ ? AcquisitionEnd::Completed : AcquisitionEnd::NotCompleted);
         return;
     }
-    status_->SetLabel(u8("エラーにより終了しました"));
+    setStatus(status_, u8("エラーにより終了しました"));
     showMessage(jvImportErrorBoxText(error_));
     enterFinished();
 }

@@ -21,6 +21,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/tooltip.h>
 #include <wx/utils.h>
 
 namespace {
@@ -132,6 +134,72 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
         {
             SetupYearDialog dlg(nullptr, 2024, large);
             look(dlg, nullptr, "setup_year_dialog", large, [] {});
+        }
+    }
+}
+
+// A status longer than the window (a deep folder in a message) is cut to the
+// room the layout gave it and reads whole in its tooltip, and in the list of the
+// import window.
+TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
+{
+    REQUIRE_GUI();
+    UseFileJVLink use(folder.path(), plan);
+    wxString deep = "/home/kvro";
+    for (int i = 0; i < 12; ++i) deep += wxString::FromUTF8("/フォルダー") + wxString::Format("%02d", i);
+    const wxString message = wxString::Format(
+        wxString::FromUTF8("JVデータフォルダー「%s」がないか、フォルダーでないか、読み込めません。"), deep);
+    const auto report = [&](JVAcquisitionDialog& dialog, wxStaticText* status, const std::string& name, bool large,
+                            const std::function<void()>& show) {
+        const auto check = [&] {
+            const wxSize before = dialog.GetClientSize();
+            const wxRect room = status->GetRect();
+            show();
+            dialog.Layout();
+            EXPECT_EQ(status->GetLabel(), message);
+            ASSERT_NE(status->GetToolTip(), nullptr);
+            EXPECT_EQ(status->GetToolTipText(), message);
+            EXPECT_EQ(dialog.GetClientSize(), before);
+            EXPECT_EQ(status->GetRect(), room);
+            EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(status->GetRect()));
+            if (const char* dir = std::getenv("KT_SHOT_DIR"))
+                saveShot(dialog, std::string(dir) + "/" + name + "_long_status"
+                                     + (large ? "_large" : "") + ".png");
+            dialog.EndModal(wxID_CANCEL);
+        };
+        bool checked = false;
+        dialog.setFinishedHandler([&] {
+            dialog.CallAfter([&] {
+                checked = true;
+                check();
+            });
+        });
+        dialog.ShowModal();
+        EXPECT_TRUE(checked);
+    };
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "normal");
+        {
+            ImportDialog dlg(true, 1986, large);
+            report(dlg, dlg.statusLabel(), "jvimport_dialog", large, [&] {
+                JVImportProgressState s(JVImportKind::Error);
+                s.message = message;
+                dlg.showProgress(s);
+                bool listed = false;
+                for (long row = 0; row < dlg.fileList()->GetItemCount(); ++row)
+                    listed = listed || dlg.fileList()->GetItemText(row) == message;
+                EXPECT_TRUE(listed);
+            });
+        }
+        {
+            plan.clear();
+            ASSERT_TRUE(plan.parse("rtopen:0B14=-502"));
+            SokuhouDialog dlg(JVSokuhouJobs{{"0B14", "20230101"}}, large);
+            report(dlg, dlg.statusLabel(), "jvsokuhou_dialog", large, [&] {
+                JVImportProgressState s(JVImportKind::Reading);
+                s.message = message;
+                dlg.showProgress(s);
+            });
         }
     }
 }
