@@ -21,6 +21,7 @@
 #include "user_setting_dialog.h"
 #include "uma_profile_frame.h"
 #include "race_select_frame.h"
+#include "search.h"
 
 void registerWindowOpeners()
 {
@@ -70,6 +71,9 @@ void registerWindowOpeners()
     });
     opener::registerUserSettingDialog([](wxWindow* parent) { return showUserSettingDialog(parent); });
     opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
+    opener::registerSearchDialog([](MDIParentEx* parent, opener::SearchKind kind, const std::wstring& text) {
+        showSearchDialog(parent, kind, wxString(text));
+    });
     // The batch printout makes each race's drawers with their own reads.
     ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
         return std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);

@@ -22,6 +22,7 @@ struct Registry {
     NavigraphPanelMaker navigraphPanel;
     SettingsDialogOpener userSetting;
     ParentOpener checkUmaList;
+    SearchOpener search;
 };
 
 Registry& registry()
@@ -101,6 +102,10 @@ bool showUserSettingDialog(wxWindow* parent)
     return registry().userSetting && registry().userSetting(parent);
 }
 void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
+void openSearchDialog(MDIParentEx* parent, SearchKind kind, const std::wstring& text)
+{
+    call(registry().search, parent, kind, text);
+}
 
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
@@ -126,6 +131,7 @@ bool hasNavigraphDrawer() { return static_cast<bool>(registry().navigraphDrawer)
 bool hasNavigraphPanel() { return static_cast<bool>(registry().navigraphPanel); }
 bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); }
 bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
+bool hasSearchDialog() { return static_cast<bool>(registry().search); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -149,5 +155,6 @@ void registerNavigraphDrawer(NavigraphDrawerMaker make) { registry().navigraphDr
 void registerNavigraphPanel(NavigraphPanelMaker make) { registry().navigraphPanel = std::move(make); }
 void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetting = std::move(open); }
 void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
+void registerSearchDialog(SearchOpener open) { registry().search = std::move(open); }
 
 }  // namespace opener
