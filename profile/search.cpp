@@ -87,8 +87,9 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     text_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                            "text");
     options->Add(text_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    searchButton_ = new wxButton(panel, kSearchButtonId, u8("検索"), wxDefaultPosition,
-                                 wxSize(static_cast<int>(60 * scale), -1), 0, wxDefaultValidator, "button");
+    searchButton_ = new wxButton(panel, kSearchButtonId, u8("検索"), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, "button");
+    searchButton_->SetMinSize(wxSize(std::max(static_cast<int>(60 * scale), searchButton_->GetBestSize().x), -1));
     searchButton_->SetDefault();
     options->Add(searchButton_, 0, wxLEFT, 4);
     rows->Add(options, 0, wxALIGN_RIGHT | wxALL, 6);
@@ -117,6 +118,13 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     const wxSize wanted(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
     const wxSize need = ClientToWindowSize(top->GetMinSize());
     SetSize(wxSize(std::max(wanted.x, need.x), std::max(wanted.y, need.y)));
+    // The toolkit knows the text box's height only once it has drawn its
+    // Japanese text (in a fallback font): the row follows it.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        text_->InvalidateBestSize();
+        if (text_->GetBestSize().y > text_->GetSize().y) RelayoutOptions();
+    });
     Layout();
 }
 
@@ -131,6 +139,13 @@ void SearchDialog::ReleaseThread()
     if (thread_ && running_) thread_->Wait();
     running_ = false;
     thread_.reset();
+}
+
+void SearchDialog::RelayoutOptions()
+{
+    wxWindow* panel = text_->GetParent();
+    for (wxWindow* child : panel->GetChildren()) child->InvalidateBestSize();
+    panel->Layout();
 }
 
 void SearchDialog::SelectMatch(SearchMatch match)
@@ -152,7 +167,7 @@ void SearchDialog::StartSearch(const wxString& text)
 {
     // One worker at a time: a second 検索 or Enter waits for nothing.
     if (running_) return;
-    SetCursor(wxCursor(wxCURSOR_WAIT));
+    SetCursor(*wxHOURGLASS_CURSOR);
     std::unique_ptr<SearchThread> next(CreateSearchThread());
     ReleaseThread();
     thread_ = std::move(next);
