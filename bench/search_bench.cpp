@@ -6,6 +6,7 @@
 //   in a third of the names (the first 200 of them, sorted) and for a text
 //   of one name. Each search's worker attaches anew.
 #include "bench_gui_main.h"
+#include "db_setup.h"
 #include "jv_test_support.h"
 #include "search.h"
 #include "text_convert.h"
@@ -78,6 +79,7 @@ struct World {
     World()
     {
         freshJVDatabase();
+        if (!openOrCreateUserDb()) std::abort();
         jvExecute({horsesStatement()});
         dbaccess::closeCachedAttachments();
         parent = new TestMainWindow();
@@ -126,6 +128,19 @@ BENCHMARK_CAPTURE(BM_HorseSearchPartial, frequent, kFrequent)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_HorseSearchPartial, rare, kRare)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The statement alone on this thread's cached attachment (no worker, no grid).
+void BM_HorseQuery(benchmark::State& state, const char* text)
+{
+    world();
+    const auto query = searchQuery(SearchKind::Uma, searchPattern(u8(text), SearchMatch::Partial), {});
+    size_t rows = 0;
+    for (auto _ : state) rows = runSearchQuery(*query).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(BM_HorseQuery, frequent, kFrequent)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_HorseQuery, rare, kRare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
