@@ -17,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -117,7 +118,12 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     // The given size at this screen and font, never smaller than the controls need.
     const wxSize wanted(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
     const wxSize need = ClientToWindowSize(top->GetMinSize());
-    SetSize(wxSize(std::max(wanted.x, need.x), std::max(wanted.y, need.y)));
+    // Within the screen's work area: a large font on a small screen shrinks
+    // the grid, not the controls.
+    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    SetSize(wxSize(std::max(std::min(wanted.x, area.width), need.x), std::max(std::min(wanted.y, area.height), need.y)));
+    CentreOnParent();
     // The toolkit knows the text box's height only once it has drawn its
     // Japanese text (in a fallback font): the row follows it.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
