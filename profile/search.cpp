@@ -87,6 +87,8 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     }
     text_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                            "text");
+    // Room for a horse name of the longest kind the search takes.
+    text_->SetMinSize(wxSize(text_->GetTextExtent(wxString(L'\u99AC', 10)).x + 16, -1));
     options->Add(text_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     searchButton_ = new wxButton(panel, kSearchButtonId, u8("検索"), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
