@@ -26,7 +26,6 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(SearchDialog, wxDialog)
-    EVT_THREAD(SearchDialog::kSearchDoneId, SearchDialog::OnSearchThreadDone)
     EVT_BUTTON(SearchDialog::kSearchButtonId, SearchDialog::OnSearchButton)
     EVT_GRID_CELL_LEFT_DCLICK(SearchDialog::OnGridCellLeftDClick)
     EVT_GRID_CELL_RIGHT_CLICK(SearchDialog::OnGridCellRightClick)
@@ -46,6 +45,7 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog"),
       resultCountFormat_(resultCountFormat), controller_(controller)
 {
+    doneRelay_.Bind(wxEVT_THREAD, &SearchDialog::OnSearchThreadDone, this, kSearchDoneId);
     const bool large = largeFontSetting();
     SetFont(createDefaultFont(large));
     const double scale = getUiScale(large);
@@ -182,6 +182,7 @@ void SearchDialog::StartSearch(const wxString& text)
     text_->ChangeValue(text);
     thread_->pattern = searchPattern(text, GetMatch());
     thread_->number = ++searchNumber_;
+    thread_->receiver = &doneRelay_;
     if (thread_->Run() != wxTHREAD_NO_ERROR) {
         SetCursor(*wxSTANDARD_CURSOR);
         showMessage(u8("検索スレッドを開始できませんでした"));
@@ -249,7 +250,7 @@ wxThread::ExitCode SearchDialog::SearchThread::Entry()
     }
     auto* done = new wxThreadEvent(wxEVT_THREAD, kSearchDoneId);
     done->SetInt(number);
-    wxQueueEvent(dialog, done);
+    wxQueueEvent(receiver, done);
     return nullptr;
 }
 

@@ -83,6 +83,10 @@ private:
     wxComboBox* birthYear_ = nullptr;
     bool running_ = false;
     int searchNumber_ = 0;
+    // Receives the workers' completions for the dialog. A plain handler that
+    // outlives the wait for the last worker: the dialog itself is already
+    // being torn down (its derived parts gone) when its destructor waits.
+    wxEvtHandler doneRelay_;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -99,6 +103,8 @@ public:
     virtual std::vector<IBPP::Row>& Query(const wxString& pattern) = 0;
 
     SearchDialog* const dialog;
+    // Where the completion goes; set with the pattern.
+    wxEvtHandler* receiver = nullptr;
     wxString pattern;
     int number = 0;
     std::vector<IBPP::Row> rows;
