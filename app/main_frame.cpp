@@ -381,10 +381,11 @@ void MyFrame::DisablePendingCommands()
         if (bar->FindItem(id)) bar->Enable(id, false);
         if (toolbar_->FindById(id)) toolbar_->EnableTool(id, false);
     }
-    // The four search dialogs come with the profile windows.
-    for (wxWindow* w : std::initializer_list<wxWindow*>{searchUma_, searchJockey_, searchTrainer_, searchRace_,
-                                                        searchText_, FindWindow(ID_ToolbarSearch)})
-        if (w) w->Disable();
+    // The search box opens the search dialogs through their opener.
+    if (!opener::hasSearchDialog())
+        for (wxWindow* w : std::initializer_list<wxWindow*>{searchUma_, searchJockey_, searchTrainer_, searchRace_,
+                                                            searchText_, FindWindow(ID_ToolbarSearch)})
+            if (w) w->Disable();
 }
 
 // ------------------------------------------------------------------ tabs
@@ -524,12 +525,23 @@ void MyFrame::OnClose(wxCloseEvent& event)
 
 void MyFrame::OnToolbarSearch(wxCommandEvent&)
 {
-    if (searchText_->GetValue().empty()) {
+    // The value as it stands: blanks are part of the pattern.
+    const wxString text = searchText_->GetValue();
+    if (text.empty()) {
         showMessage(u8("検索する値を入力してください。"));
         return;
     }
-    // The horse, jockey, trainer and race search dialogs open from here with
-    // the profile windows; until then the search controls stay disabled.
+    const std::pair<wxRadioButton*, opener::SearchKind> kinds[] = {
+        {searchUma_, opener::SearchKind::Uma},
+        {searchJockey_, opener::SearchKind::Jockey},
+        {searchTrainer_, opener::SearchKind::Trainer},
+        {searchRace_, opener::SearchKind::Race},
+    };
+    for (const auto& [radio, kind] : kinds) {
+        if (!radio->GetValue()) continue;
+        opener::openSearchDialog(this, kind, text.ToStdWstring());
+        return;
+    }
 }
 
 std::unique_ptr<wxPrintPreview> MyFrame::CreatePreviewOfCurrentPage()

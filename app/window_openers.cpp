@@ -25,6 +25,7 @@
 #include "db_optimise_dialog.h"
 #include "uma_profile_frame.h"
 #include "race_select_frame.h"
+#include "search.h"
 
 void registerWindowOpeners()
 {
@@ -78,6 +79,9 @@ void registerWindowOpeners()
     opener::registerDbOptimiseDialog([](wxWindow* parent) { showDbOptimiseDialog(parent); });
     opener::registerCheckUmaList([](MDIParentEx* parent) { openCheckUmaListFrame(parent); });
     opener::registerVersionUpDialog([](wxWindow* parent) { showVersionUpDialog(parent); });
+    opener::registerSearchDialog([](MDIParentEx* parent, opener::SearchKind kind, const std::wstring& text) {
+        showSearchDialog(parent, kind, wxString(text));
+    });
     // The batch printout makes each race's drawers with their own reads.
     ikkatsuDrawerMakers().denma = [](const std::string& racecode, bool tokubetsu) -> std::unique_ptr<Drawer> {
         return std::make_unique<ShutsubahyouDrawer>(racecode, tokubetsu);

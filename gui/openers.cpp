@@ -24,6 +24,7 @@ struct Registry {
     WindowOpener dbOptimise;
     ParentOpener checkUmaList;
     WindowOpener versionUp;
+    SearchOpener search;
 };
 
 Registry& registry()
@@ -105,6 +106,10 @@ bool showUserSettingDialog(wxWindow* parent)
 void showDbOptimiseDialog(wxWindow* parent) { call(registry().dbOptimise, parent); }
 void openCheckUmaList(MDIParentEx* parent) { call(registry().checkUmaList, parent); }
 void openVersionUpDialog(wxWindow* parent) { call(registry().versionUp, parent); }
+void openSearchDialog(MDIParentEx* parent, SearchKind kind, const std::wstring& text)
+{
+    call(registry().search, parent, kind, text);
+}
 
 bool hasShutsubahyouFrame() { return static_cast<bool>(registry().shutsubahyou); }
 bool hasRaceSelectFrame() { return static_cast<bool>(registry().raceSelect); }
@@ -132,6 +137,7 @@ bool hasUserSettingDialog() { return static_cast<bool>(registry().userSetting); 
 bool hasDbOptimiseDialog() { return static_cast<bool>(registry().dbOptimise); }
 bool hasCheckUmaList() { return static_cast<bool>(registry().checkUmaList); }
 bool hasVersionUpDialog() { return static_cast<bool>(registry().versionUp); }
+bool hasSearchDialog() { return static_cast<bool>(registry().search); }
 
 void registerShutsubahyouFrame(RaceCardOpener open) { registry().shutsubahyou = std::move(open); }
 void registerRaceSelectFrame(DayOpener open) { registry().raceSelect = std::move(open); }
@@ -157,5 +163,6 @@ void registerUserSettingDialog(SettingsDialogOpener open) { registry().userSetti
 void registerDbOptimiseDialog(WindowOpener open) { registry().dbOptimise = std::move(open); }
 void registerCheckUmaList(ParentOpener open) { registry().checkUmaList = std::move(open); }
 void registerVersionUpDialog(WindowOpener open) { registry().versionUp = std::move(open); }
+void registerSearchDialog(SearchOpener open) { registry().search = std::move(open); }
 
 }  // namespace opener

@@ -34,6 +34,8 @@ struct IkkatsuCourse {
 enum class RaceCsvKind { Denma, Seiseki };
 // The modal editors of the index tables.
 enum class IdxEditor { KijunTime, BabaIdx, StdPaceIdx, LevelIdx, SlowPaceCheck, KyoriIdx, ClassIdx };
+// The kinds of the main window's search box.
+enum class SearchKind { Uma, Jockey, Trainer, Race };
 
 using RaceCardOpener = std::function<void(MDIParentEx*, const std::string& racecode, int initialPage, bool tokubetsu)>;
 using DayOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi)>;
@@ -50,6 +52,7 @@ using PrintDrawerMaker = std::function<Drawer*(const std::string& racecode, bool
 using NavigraphDrawerMaker = std::function<Drawer*(const NavigraphSource& source, bool tokubetsu)>;
 using NavigraphPanelMaker = std::function<NavigraphView*(wxWindow* parent, bool tokubetsu)>;
 using SettingsDialogOpener = std::function<bool(wxWindow* parent)>;
+using SearchOpener = std::function<void(MDIParentEx*, SearchKind kind, const std::wstring& text)>;
 
 // Race card (page 0 to 13; 13 the results page), special-entry card when tokubetsu.
 void openShutsubahyouFrame(MDIParentEx* parent, const std::string& racecode, int initialPage, bool tokubetsu);
@@ -95,6 +98,8 @@ void showDbOptimiseDialog(wxWindow* parent);
 void openCheckUmaList(MDIParentEx* parent);
 // The version check (modal; refuses with a message while it cannot run).
 void openVersionUpDialog(wxWindow* parent);
+// The search dialog of a kind, searching the text under 部分一致 (modal).
+void openSearchDialog(MDIParentEx* parent, SearchKind kind, const std::wstring& text);
 
 // Whether a window's opener is registered (its commands are enabled).
 bool hasShutsubahyouFrame();
@@ -119,6 +124,7 @@ bool hasUserSettingDialog();
 bool hasDbOptimiseDialog();
 bool hasCheckUmaList();
 bool hasVersionUpDialog();
+bool hasSearchDialog();
 
 void registerShutsubahyouFrame(RaceCardOpener open);
 void registerRaceSelectFrame(DayOpener open);
@@ -144,5 +150,6 @@ void registerUserSettingDialog(SettingsDialogOpener open);
 void registerDbOptimiseDialog(WindowOpener open);
 void registerCheckUmaList(ParentOpener open);
 void registerVersionUpDialog(WindowOpener open);
+void registerSearchDialog(SearchOpener open);
 
 }  // namespace opener

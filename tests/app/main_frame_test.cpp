@@ -28,6 +28,7 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/print.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -128,6 +129,53 @@ TEST(MainWindow, SearchingNeedsAText)
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
     EXPECT_EQ(testMessages().captions[0], "Message");
+    frame->Destroy();
+    pumpEvents();
+}
+
+// The search box is enabled with its opener and hands it the chosen kind
+// and the field's value as it stands.
+TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextAsItStands)
+{
+    REQUIRE_GUI();
+    std::vector<std::pair<opener::SearchKind, std::wstring>> opened;
+    opener::registerSearchDialog([&](MDIParentEx*, opener::SearchKind kind, const std::wstring& text) {
+        opened.emplace_back(kind, text);
+    });
+    auto* frame = new MyFrame();
+    const std::pair<int, opener::SearchKind> kinds[] = {{ID_SearchUma, opener::SearchKind::Uma},
+                                                        {ID_SearchJockey, opener::SearchKind::Jockey},
+                                                        {ID_SearchTrainer, opener::SearchKind::Trainer},
+                                                        {ID_SearchRace, opener::SearchKind::Race}};
+    for (int id : {ID_SearchUma, ID_SearchJockey, ID_SearchTrainer, ID_SearchRace, ID_ToolbarSearch})
+        EXPECT_TRUE(frame->FindWindow(id)->IsEnabled()) << id;
+    EXPECT_TRUE(frame->GetSearchText()->IsEnabled());
+    frame->GetSearchText()->ChangeValue(wxString::FromUTF8(" けるさーち "));
+    for (const auto& [id, kind] : kinds) {
+        static_cast<wxRadioButton*>(frame->FindWindow(id))->SetValue(true);
+        wxCommandEvent ev(wxEVT_BUTTON, ID_ToolbarSearch);
+        frame->OnToolbarSearch(ev);
+    }
+    ASSERT_EQ(opened.size(), std::size(kinds));
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_EQ(opened[i].first, kinds[i].second);
+        EXPECT_EQ(opened[i].second, L" けるさーち ");
+    }
+    // An empty box opens nothing.
+    testMessages().clear();
+    frame->GetSearchText()->ChangeValue(wxString());
+    wxCommandEvent ev(wxEVT_TEXT_ENTER);
+    frame->OnToolbarSearch(ev);
+    EXPECT_EQ(opened.size(), std::size(kinds));
+    ASSERT_EQ(testMessages().notices.size(), 1u);
+    EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
+    frame->Destroy();
+    pumpEvents();
+    // Without the opener the search box is disabled.
+    opener::registerSearchDialog(nullptr);
+    frame = new MyFrame();
+    EXPECT_FALSE(frame->GetSearchText()->IsEnabled());
+    EXPECT_FALSE(frame->FindWindow(ID_ToolbarSearch)->IsEnabled());
     frame->Destroy();
     pumpEvents();
 }

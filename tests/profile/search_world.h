@@ -1,0 +1,43 @@
+// The searches' fixture: horses, jockeys, trainers and races whose names
+// begin with "ケルサーチ" (readings "ｹﾙｻｰﾁ", English "KeruSearch"), added to
+// the people world (once per process). Nothing else of the world bears it.
+#pragma once
+
+#include <string>
+
+namespace searchworld {
+
+inline const char* const kName = "ケルサーチ";
+
+// Born 2000-01-01, colt, active: prizes 12000 + 340 and 5500.
+inline const std::string kHorse2000 = "2000105001";
+// Born 1999-12-31, filly, retired.
+inline const std::string kHorse1999 = "1999105002";
+// Born 2003-05-05, gelding, active.
+inline const std::string kHorse2003 = "2003105003";
+
+// Born 1990-05-20, east, no invited area, apprentice ☆, a stable, male.
+inline const std::string kJockey = "93001";
+// NULL birthday, invited area "香港  ", no stable, female, retired.
+inline const std::string kRetiredJockey = "93002";
+// Sex "0", west.
+inline const std::string kOtherJockey = "93003";
+// Born 1960-05-20, west, no invited area; and a retired one with a NULL birthday.
+inline const std::string kTrainer = "94001";
+inline const std::string kRetiredTrainer = "94002";
+
+// Races of 1995-04-05: graded (A) and ungraded (E) names, a subtitle, a
+// bracketed text that matches alone, one with トライアル, one ending in
+// 指定オープン, and one at course "30".
+inline const std::string kGradedRace = "199504050511";
+inline const std::string kUngradedRace = "199504050512";
+inline const std::string kSubtitleRace = "199504050610";
+inline const std::string kBracketRace = "199504050607";
+inline const std::string kTrialRace = "199504050609";
+inline const std::string kShiteiRace = "199504050608";
+inline const std::string kLocalRace = "199504053011";
+
+// Built once per process.
+void searchWorld();
+
+}  // namespace searchworld
