@@ -13,7 +13,7 @@ void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP:
     st->Execute();
 }
 
-JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) { holdMasterRows = true; }
+JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) {}
 
 int JVUpdateThread::jvInit()
 {
@@ -77,7 +77,6 @@ int JVUpdateThread::fileStart()
 int JVUpdateThread::fileEnd()
 {
     // Nothing is committed before the run ends.
-    keepFileRows();
     endFile();
     return reportFileDone();
 }
@@ -85,7 +84,6 @@ int JVUpdateThread::fileEnd()
 int JVUpdateThread::finish()
 {
     try {
-        writeHeldRows();
         setNextUpdateFromtime(lastFileTimestamp, database, transaction);
         resetImporters();
         transaction->Commit();
