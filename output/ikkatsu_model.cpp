@@ -151,6 +151,7 @@ IkkatsuCsvOutcome IkkatsuModel::WriteOneFile(opener::RaceCsvKind kind, const std
     if (codes.empty()) return outcome;
     bool anyWritten = false;
     const auto target = csvOutputPath(dayCsvFileName(kind, codes.front()));
+    outcome.place = target;
     const bool written = writeCsvFile(target, [&](std::ostream& out) {
         for (const std::string& race : codes) {
             switch (writeRaceCsv(kind, race, tokubetsu, out)) {
@@ -185,6 +186,7 @@ IkkatsuCsvOutcome IkkatsuModel::WriteOneFile(opener::RaceCsvKind kind, const std
 IkkatsuCsvOutcome IkkatsuModel::WritePerRace(opener::RaceCsvKind kind, const std::vector<std::string>& codes) const
 {
     IkkatsuCsvOutcome outcome;
+    outcome.place = csvOutputPath("").parent_path();
     for (const std::string& race : codes) {
         RaceCsvResult result = RaceCsvResult::NotFound;
         const auto target = csvOutputPath(RaceFileName(kind, race));
@@ -215,5 +217,8 @@ IkkatsuMessage IkkatsuModel::Message(const IkkatsuCsvOutcome& outcome) const
         return {raceLines(*this, u8("以下のレースは成績データが取得されていないため、書き出しを行いませんでした。"),
                           outcome.missing),
                 false};
-    return {u8("CSV出力が完了しました"), true};
+    // The user is told where to look: the full path, not only the file's name.
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(outcome.place, ignored).lexically_normal();
+    return {u8("CSV出力が完了しました") + "\n" + wxString::FromUTF8(full.string()), true};
 }

@@ -6,6 +6,7 @@
 #include "openers.h"
 #include "printing.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ struct IkkatsuCsvOutcome {
     std::vector<std::string> missing;  // results without data: nothing written for them
     bool stopped = false;              // one-file mode: nothing written, the previous file intact
     bool errorShown = false;           // the stop's reason (a database error) has been shown
+    std::filesystem::path place;       // where the output went: the file (one file) or the folder (per race)
 };
 
 // What the dialog says after a CSV batch, and whether it ends.

@@ -30,6 +30,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/wrapsizer.h>
 
 namespace {
 
@@ -703,34 +704,50 @@ void ShutsubahyouFrame::BuildHeaderPanel()
     wxFont fontB = createDefaultFont(false);
     fontB.SetPointSize(large ? 10 : 8);
     struct Spec {
-        int row;
-        int after;  // index of the text to the left, -1 none
-        int gap;
         int width;
         long align;
         bool bold;
     };
-    const Spec specs[11] = {{0, -1, 0, 50, wxALIGN_CENTRE_HORIZONTAL, true},  {1, -1, 0, 50, wxALIGN_CENTRE_HORIZONTAL, true},
-                            {0, 0, 2, 86, wxALIGN_CENTRE_HORIZONTAL, false},  {1, 0, 2, 86, wxALIGN_CENTRE_HORIZONTAL, false},
-                            {0, 2, 2, 400, wxALIGN_LEFT, true},               {1, 2, 2, 400, wxALIGN_LEFT, true},
-                            {0, 4, 2, 200, wxALIGN_LEFT, false},              {0, 6, 2, 120, wxALIGN_LEFT, false},
-                            {1, 4, 2, 322, wxALIGN_LEFT, false},              {0, 8, 3, 80, wxALIGN_LEFT, false},
-                            {1, 8, 3, 80, wxALIGN_LEFT, false}};
+    const Spec specs[11] = {{50, wxALIGN_CENTRE_HORIZONTAL, true}, {50, wxALIGN_CENTRE_HORIZONTAL, true},
+                            {86, wxALIGN_CENTRE_HORIZONTAL, false}, {86, wxALIGN_CENTRE_HORIZONTAL, false},
+                            {400, wxALIGN_LEFT, true},             {400, wxALIGN_LEFT, true},
+                            {200, wxALIGN_LEFT, false},            {120, wxALIGN_LEFT, false},
+                            {322, wxALIGN_LEFT, false},            {80, wxALIGN_LEFT, false},
+                            {80, wxALIGN_LEFT, false}};
     headerTexts_.clear();
     for (int i = 0; i < 11; ++i) {
         const Spec& sp = specs[i];
-        int x = 0;
-        if (sp.after >= 0) {
-            const wxStaticText* left = headerTexts_[static_cast<size_t>(sp.after)];
-            x = left->GetPosition().x + left->GetSize().x - 1 + sp.gap;
-        }
-        const int y = i == 9 ? 1 : sp.row * h;
-        auto* t = new wxStaticText(headerPanel_, i == 7 ? static_cast<int>(kSlowPaceText) : static_cast<int>(wxID_ANY), wxString(), wxPoint(x, y),
-                                   wxSize(static_cast<int>(sp.width * s), h), sp.align | wxST_NO_AUTORESIZE);
+        // The weather sits a pixel lower, over the going's top line.
+        const int height = i == 9 ? h - 1 : h;
+        auto* t = new wxStaticText(headerPanel_, i == 7 ? static_cast<int>(kSlowPaceText) : static_cast<int>(wxID_ANY),
+                                   wxString(), wxDefaultPosition, wxSize(static_cast<int>(sp.width * s), height),
+                                   sp.align | wxST_NO_AUTORESIZE);
         t->SetFont(sp.bold ? fontA : fontB);
         t->SetBackgroundColour(*wxWHITE);
         headerTexts_.push_back(t);
     }
+    // Two-line blocks side by side that wrap as wholes in a narrow window,
+    // so that the weather and the going stay in sight.
+    auto block = [this](std::initializer_list<int> texts, int gap) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        for (int i : texts) column->Add(headerTexts_[static_cast<size_t>(i)]);
+        return std::make_pair(column, gap);
+    };
+    auto* levelLine = new wxBoxSizer(wxHORIZONTAL);
+    levelLine->Add(headerTexts_[6]);
+    levelLine->Add(headerTexts_[7], 0, wxLEFT, 1);
+    auto* levelBlock = new wxBoxSizer(wxVERTICAL);
+    levelBlock->Add(levelLine);
+    levelBlock->Add(headerTexts_[8]);
+    auto* weatherBlock = new wxBoxSizer(wxVERTICAL);
+    weatherBlock->AddSpacer(1);
+    weatherBlock->Add(headerTexts_[9]);
+    weatherBlock->Add(headerTexts_[10]);
+    auto* header = new wxWrapSizer(wxHORIZONTAL, 0);
+    for (auto [column, gap] : {block({0, 1}, 0), block({2, 3}, 1), block({4, 5}, 1),
+                               std::make_pair(levelBlock, 1), std::make_pair(weatherBlock, 2)})
+        header->Add(column, 0, wxLEFT, gap);
+    headerPanel_->SetSizer(header);
     headerTexts_[7]->Bind(wxEVT_LEFT_DCLICK, &ShutsubahyouFrame::OnSlowPaceDClick, this);
     headerTexts_[1]->SetBackgroundColour(*wxBLACK);
     headerTexts_[1]->SetForegroundColour(*wxWHITE);
@@ -770,9 +787,8 @@ int ShutsubahyouFrame::NotebookIndex(int logicalPage) const
 
 void ShutsubahyouFrame::BuildPages()
 {
-    const double s = getUiScale(settingOn("FontDenma", 0));
-    const int top = static_cast<int>(30 * s);
     const wxSize client = GetClientSize();
+    const int top = HeaderHeight(client.x);
     notebook_ = new wxNotebook(this, kNotebookId, GetClientAreaOrigin() + wxPoint(0, top),
                                wxSize(client.x, std::max(10, client.y - top)), 0, "notebook");
     notebook_->Hide();
@@ -997,13 +1013,25 @@ void ShutsubahyouFrame::ReloadRaceData()
     LoadHaraimodosi();
 }
 
+int ShutsubahyouFrame::HeaderHeight(int width) const
+{
+    const int lines = static_cast<int>(30 * getUiScale(settingOn("FontDenma", 0)));
+    wxSizer* header = headerPanel_ ? headerPanel_->GetSizer() : nullptr;
+    if (!header) return lines;
+    // The blocks wrapped at this width.
+    header->InformFirstDirection(wxHORIZONTAL, width, -1);
+    return std::max(lines, header->CalcMin().y);
+}
+
 void ShutsubahyouFrame::LayoutToolBar()
 {
-    const double s = getUiScale(settingOn("FontDenma", 0));
     const wxSize client = GetClientSize();
     const wxPoint origin = GetClientAreaOrigin();
-    const int top = static_cast<int>(30 * s);
-    if (headerPanel_) headerPanel_->SetSize(origin.x, origin.y, client.x, top);
+    const int top = HeaderHeight(client.x);
+    if (headerPanel_) {
+        headerPanel_->SetSize(origin.x, origin.y, client.x, top);
+        headerPanel_->Layout();
+    }
     if (notebook_) notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top));
 }
 

@@ -328,6 +328,8 @@ private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
     void BuildHeaderPanel();
+    // The header's height at this width: its blocks wrap when it is narrow.
+    int HeaderHeight(int width) const;
     void BuildPages();
     // One builder per page, each into the page's placeholder.
     void BuildStandardPage(wxWindow* placeholder);

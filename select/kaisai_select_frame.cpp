@@ -14,6 +14,7 @@
 #include <wx/dc.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/wrapsizer.h>
 
 namespace {
 
@@ -57,17 +58,19 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     for (int year : kaisaiYears(currentYear_)) yearChoice_->Append(wxString::Format(u8("%d年"), year));
     yearChoice_->SetSelection(0);
     toolbar_->AddControl(yearChoice_);
-    toolbar_->AddSeparator();
-    auto addBox = [this](int id, const std::string& key, const char* label) {
-        auto* box = new wxCheckBox(toolbar_, id, u8(label), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+    toolbar_->Realize();
+    // The boxes sit in a row of their own below the tools that wraps in a
+    // narrow window: a toolbar would hide them with no overflow arrow.
+    auto* filters = new wxWrapSizer(wxHORIZONTAL);
+    auto addBox = [this, filters](int id, const std::string& key, const char* label) {
+        auto* box = new wxCheckBox(this, id, u8(label), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                    "check");
         courseBoxes_[key] = box;
-        toolbar_->AddControl(box, wxEmptyString);
+        filters->Add(box, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRIGHT, 4);
     };
     for (const auto& course : kCourseBoxes) addBox(1000 + std::stoi(course.code), course.code, course.label);
-    toolbar_->AddSeparator();
+    filters->AddSpacer(12);
     addBox(ID_KaisaiSchedule, "schedule", "今後の予定も表示");
-    toolbar_->Realize();
     SetToolBar(toolbar_);
     toolbar_->SetSize(toolbar_->GetBestSize());
 
@@ -95,8 +98,9 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     const int widths[] = {120, 42, 42, 42, 500};
     for (int c = 0; c < 5; ++c) grid_->SetColSize(c, scaled(scale, widths[c]));
 
-    // The grid fills the client area below the toolbar.
+    // The boxes and then the grid fill the client area below the toolbar.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(filters, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     sizer->Add(grid_, 1, wxEXPAND);
     SetSizer(sizer);
 

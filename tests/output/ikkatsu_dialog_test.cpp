@@ -174,7 +174,10 @@ TEST_F(IkkatsuDialogTest, CsvButtonsSayWhatHappenedAndEndOnlyWhenEverythingWasWr
         testMessages().clear();
         testMessages().answers = {false};
         EXPECT_TRUE(pressWhileModal(dialog, IkkatsuDialog::kDenmaCsvButton));
-        EXPECT_EQ(testMessages().notices.back(), wxString::FromUTF8("CSV出力が完了しました"));
+        // Per race: the folder the files went to, in full.
+        EXPECT_EQ(testMessages().notices.back(),
+                  wxString::FromUTF8("CSV出力が完了しました\n" +
+                                     csvOutputPath("").parent_path().lexically_normal().string()));
         EXPECT_EQ(readFile(csvOutputPath("D2024010605020811.csv").string()), denmaCsv(kCardRace, false));
     }
     // Results of a race without them: listed, the dialog stays.

@@ -93,7 +93,10 @@ TEST(IkkatsuModelTest, OneFileOfThreeRacesHoldsThreeBlocksEachFollowedByTwoEmpty
     const IkkatsuCsvOutcome outcome = model.WriteCsv(RaceCsvKind::Denma, races, true);
     EXPECT_TRUE(outcome.failed.empty() && outcome.missing.empty() && !outcome.stopped);
     const IkkatsuMessage message = model.Message(outcome);
-    EXPECT_EQ(message.text, wxString::FromUTF8("CSV出力が完了しました"));
+    // Where the file went, in full: a user finds it without knowing the folder.
+    const fs::path file = csvOutputPath(name);
+    ASSERT_TRUE(file.is_absolute());
+    EXPECT_EQ(message.text, wxString::FromUTF8("CSV出力が完了しました\n" + file.lexically_normal().string()));
     EXPECT_TRUE(message.closes);
 
     std::string expected;

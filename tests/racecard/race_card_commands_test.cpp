@@ -279,7 +279,11 @@ TEST_F(RaceCardCommandsTest, HeaderTextsColoursAndFonts)
             EXPECT_EQ(card->HeaderText(i)->GetFont().GetPointSize(), c.normalSize) << i;
             EXPECT_EQ(card->HeaderText(i)->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL) << i;
         }
-        EXPECT_EQ(card->HeaderText(9)->GetPosition().y, 1);
+        // The weather a pixel below the top of its line, over the going's top line
+        // (a narrow card puts the two on a line of their own).
+        const wxStaticText* going = card->HeaderText(10);
+        EXPECT_EQ(card->HeaderText(9)->GetPosition().y, going->GetPosition().y - going->GetSize().y + 1);
+        if (c.fontDenma == 0) EXPECT_EQ(card->HeaderText(9)->GetPosition().y, 1);
     }
     setUserSettingLong("FontDenma", 0);
 }

@@ -272,6 +272,27 @@ TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
     setUserSettingLong("FontDenma", 0);
 }
 
+TEST_F(RaceCardFrameTest, TheWholeHeaderIsInsideTheCardAt800By600)
+{
+    parent->SetSize(800, 600);
+    pump();
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card && card->IsBuilt());
+    settle(parent);
+    // The tab's area: the card's own rectangle is reported below its toolbar.
+    const wxRect window = parent->GetTabs()->GetScreenRect();
+    ASSERT_LE(window.width, 800);
+    const wxRect pages = card->Notebook()->GetScreenRect();
+    ASSERT_TRUE(window.Contains(pages));
+    for (int i = 0; i < 11; ++i) {
+        const wxRect text = card->HeaderText(i)->GetScreenRect();
+        EXPECT_TRUE(window.Contains(text)) << i;
+        // Above the pages, not under them.
+        EXPECT_LE(text.GetBottom(), pages.GetTop()) << i;
+    }
+    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_800x600.png"));
+}
+
 TEST_F(RaceCardFrameTest, Screenshots)
 {
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);

@@ -259,6 +259,32 @@ TEST_F(KaisaiFrameTest, AColumnLabelClickOnlyClearsTheSelection)
     EXPECT_EQ(list->RowDates(), before);
 }
 
+TEST_F(KaisaiFrameTest, EveryFilterIsInsideTheListAt800By600)
+{
+    parent->SetSize(800, 600);
+    pumpEvents();
+    KaisaiSelectFrame* list = open();
+    list->SendSizeEvent();
+    pumpEvents();
+    // The tab's area: the list's own rectangle is reported below its toolbar.
+    const wxRect window = parent->GetTabs()->GetScreenRect();
+    ASSERT_LE(window.width, 800);
+    ASSERT_TRUE(window.Contains(list->Grid()->GetScreenRect()));
+    const wxRect grid = list->Grid()->GetScreenRect();
+    std::vector<wxWindow*> controls = {list->YearChoice()};
+    for (const char* key : {"05", "06", "08", "09", "03", "04", "07", "10", "01", "02", "schedule"})
+        controls.push_back(list->Box(key));
+    for (wxWindow* control : controls) {
+        const wxRect rect = control->GetScreenRect();
+        EXPECT_TRUE(control->IsShownOnScreen()) << control->GetLabel();
+        EXPECT_TRUE(window.Contains(rect)) << control->GetLabel();
+        // Above the list, not under it.
+        EXPECT_LE(rect.GetBottom(), grid.GetTop()) << control->GetLabel();
+    }
+    EXPECT_GT(grid.height, 100);
+    saveSelectScreenshot(parent, "kaisai_select_800x600.png");
+}
+
 TEST_F(KaisaiFrameTest, Screenshot)
 {
     KaisaiSelectFrame* list = open();
