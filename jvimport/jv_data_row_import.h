@@ -159,6 +159,26 @@ public:
     const std::string& recordType() const { return recordType_; }
     size_t minRecordLength() const { return minLength_; }
 
+    // Rows held by key until the acquisition commits (the master importers
+    // do; the others write each record at once). An acquisition that commits
+    // files in groups calls holdRows() once, keepFileRows() when a file joins
+    // its group, dropFileRows() when a file is rolled back to its savepoint,
+    // and writeHeldRows() before its commit and before a record that reads
+    // the held tables. What is stored after the commit is what writing each
+    // record at once stores.
+    virtual void holdRows() {}
+    // Writes what is held, in the order the records came. The rows of files
+    // kept in the group stay held until keepFileRows(), so that a rollback to
+    // the current file's savepoint is followed by writing them again.
+    virtual void writeHeldRows() {}
+    virtual void keepFileRows() {}
+    virtual void dropFileRows() {}
+    // Forgets everything held, written or not: the transaction was rolled back.
+    virtual void forgetHeldRows() {}
+    // True when a record of this type reads tables whose rows another
+    // importer holds: they are written first.
+    virtual bool readsHeldRows() const { return false; }
+
 protected:
     // `record` holds at least minRecordLength() bytes.
     virtual void importRecord(const char* record) = 0;

@@ -209,6 +209,7 @@ JVRowImporter* JVImportThreadBase::importerFor(std::string_view rec)
         if (imp->recordType() == type) return imp.get();
     std::unique_ptr<JVRowImporter> created = createRowImporter(rec, database, transaction);
     if (!created) return nullptr;
+    if (holdMasterRows) created->holdRows();
     importers_.push_back(std::move(created));
     return importers_.back().get();
 }
@@ -221,9 +222,30 @@ void JVImportThreadBase::resetImporters()
     importersTr_ = nullptr;
 }
 
+void JVImportThreadBase::writeHeldRows()
+{
+    for (const auto& imp : importers_) imp->writeHeldRows();
+}
+
+void JVImportThreadBase::keepFileRows()
+{
+    for (const auto& imp : importers_) imp->keepFileRows();
+}
+
+void JVImportThreadBase::dropFileRows()
+{
+    for (const auto& imp : importers_) imp->dropFileRows();
+}
+
+void JVImportThreadBase::forgetHeldRows()
+{
+    for (const auto& imp : importers_) imp->forgetHeldRows();
+}
+
 void JVImportThreadBase::rollbackTransaction()
 {
     if (!transaction) return;
+    forgetHeldRows();
     try {
         if (transaction->Started()) transaction->Rollback();
     } catch (const IBPP::Exception&) {
@@ -308,6 +330,7 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
         // A record of another type inside a file goes to its own importer.
         if (!target) target = importerFor(rec);
         if (!target) return true;  // a type no importer serves is passed over
+        if (target->readsHeldRows()) writeHeldRows();
         target->import(rec);
         ++recordsImported;
         return true;

@@ -180,6 +180,11 @@ protected:
     JVRowImporter* importerFor(std::string_view rec);
     // Drops every importer.
     void resetImporters();
+    // The held rows of every importer (see JVRowImporter::holdRows).
+    void writeHeldRows();
+    void keepFileRows();
+    void dropFileRows();
+    void forgetHeldRows();
     // Rolls back the work of `transaction` when it runs; the object stays,
     // so that the prepared importers serve the next transaction started on it.
     void rollbackTransaction();
@@ -206,6 +211,8 @@ protected:
     // True from the first record of a file to its end; false at an end of
     // file met before any record (an empty file).
     bool fileOpen = false;
+    // The importers hold the master rows until the acquisition commits.
+    bool holdMasterRows = false;
     JVImportClock* clock_;
 
 private:

@@ -38,7 +38,10 @@ bool updateEachSpec(IBPP::Database db, IBPP::Transaction tr, const std::string& 
 
 }  // namespace
 
-JVSetupThread::JVSetupThread(JVImportUserInterface* ui, int year) : JVImportThreadBase(ui), startYear(year) {}
+JVSetupThread::JVSetupThread(JVImportUserInterface* ui, int year) : JVImportThreadBase(ui), startYear(year)
+{
+    holdMasterRows = true;
+}
 
 JVSetupThread::~JVSetupThread()
 {
@@ -186,6 +189,18 @@ void JVSetupThread::commitGroup()
 {
     if (transaction && transaction->Started()) {
         importer = nullptr;
+        try {
+            // The held master rows go into the group before it commits.
+            writeHeldRows();
+            keepFileRows();
+        } catch (const IBPP::Exception&) {
+            // Which file's row failed is not known here: the whole group
+            // goes, and the next run reads it again from its resume point.
+            rollbackTransaction();
+            groupFiles = 0;
+            fileInGroup = false;
+            throw;
+        }
         transaction->Commit();  // the next file starts the next group
     }
     groupFiles = 0;
@@ -197,6 +212,7 @@ void JVSetupThread::keepFinishedWork()
     if (!transaction || !transaction->Started() || groupFiles == 0) return;
     if (fileInGroup) {
         IBPP::StatementFactory(database, transaction)->Execute("ROLLBACK TO SAVEPOINT kt_file");
+        dropFileRows();
         fileInGroup = false;
     }
     commitGroup();
@@ -224,6 +240,7 @@ int JVSetupThread::fileEnd()
             positionStatement->Execute();
         }
         // The file and its resume point belong to the group from here on.
+        keepFileRows();
         fileInGroup = false;
         ++groupFiles;
         if (stopRequested() || groupDue()) commitGroup();

@@ -8,7 +8,8 @@
 
 // Files are committed in groups, each with the resume point of its last file
 // in the same transaction: a kill loses at most the open group, and the next
-// run reads it again. A stop or an error keeps every finished file.
+// run reads it again. A stop or an error keeps every finished file. Master
+// rows are held by key within a group and written once before its commit.
 class JVSetupThread : public JVImportThreadBase {
 public:
     // startYear: the first year of data (1986 unless the task was given another).
@@ -19,6 +20,8 @@ public:
     // since the last commit, and always at a spec's end or a stop. Every
     // commit writes each page its group changed through to the disk, the
     // indexes' pages each time again: larger groups write far fewer pages.
+    // With the master rows held, 5 and 10 s groups wrote only 9 and 12% fewer
+    // pages than 2 s over a generated year: not worth a larger loss on a kill.
     static constexpr int kGroupMs = 2000;
     static constexpr long long kGroupRecords = 20000;
 

@@ -13,7 +13,7 @@ void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP:
     st->Execute();
 }
 
-JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) {}
+JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) { holdMasterRows = true; }
 
 int JVUpdateThread::jvInit()
 {
@@ -77,6 +77,7 @@ int JVUpdateThread::fileStart()
 int JVUpdateThread::fileEnd()
 {
     // Nothing is committed before the run ends.
+    keepFileRows();
     endFile();
     return reportFileDone();
 }
@@ -84,6 +85,7 @@ int JVUpdateThread::fileEnd()
 int JVUpdateThread::finish()
 {
     try {
+        writeHeldRows();
         setNextUpdateFromtime(lastFileTimestamp, database, transaction);
         resetImporters();
         transaction->Commit();

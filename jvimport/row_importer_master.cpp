@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -283,6 +284,38 @@ JVMasterImporter::JVMasterImporter(IBPP::Database db, IBPP::Transaction tr, cons
 
 void JVMasterImporter::importRecord(const char* r)
 {
+    if (!holding_) {
+        write(r);
+        return;
+    }
+    std::string key;
+    for (const JVField& f : deleteFields_) key.append(r + f.offset, static_cast<size_t>(f.width));
+    Held later;
+    later.seq = ++seq_;
+    later.remove = r[2] == '0';
+    later.put = !later.remove;
+    later.record.assign(r, minRecordLength());
+    unwrittenBytes_ += later.record.size();
+    auto [it, added] = file_.try_emplace(std::move(key));
+    if (added) it->second = std::move(later);
+    else fold(it->second, std::move(later));
+    if (unwrittenBytes_ > kHeldBytesLimit) writeHeldRows();
+}
+
+void JVMasterImporter::fold(Held& earlier, Held&& later)
+{
+    if (later.remove) {
+        earlier = std::move(later);
+        return;
+    }
+    // A put replaces the whole row: only a delete before it still counts.
+    earlier.seq = later.seq;
+    earlier.put = true;
+    earlier.record = std::move(later.record);
+}
+
+void JVMasterImporter::write(const char* r)
+{
     if (r[2] == '0') {
         bindJVFields(deleteStatement, r, deleteFields_);
         deleteStatement->Execute();
@@ -300,6 +333,88 @@ void JVMasterImporter::importRecord(const char* r)
             st->Set(f.param, makeRaceCode(code, r + f.offset));
     }
     st->Execute();
+}
+
+void JVMasterImporter::apply(const Held& held)
+{
+    // The key is at the same place in every record of the type.
+    if (held.remove) {
+        bindJVFields(deleteStatement, held.record.data(), deleteFields_);
+        deleteStatement->Execute();
+    }
+    if (held.put) write(held.record.data());
+}
+
+void JVMasterImporter::writeHeldRows()
+{
+    // Rows of different keys are independent; the order of arrival still
+    // decides between two keys that the engine takes for one.
+    struct Due {
+        unsigned long long seq;
+        Held* kept;  // not yet written
+        Held* current;
+    };
+    std::vector<Due> due;
+    due.reserve(group_.size() + file_.size());
+    for (auto& [key, kept] : group_) {
+        if (kept.written) continue;
+        const auto it = file_.find(key);
+        if (it == file_.end()) due.push_back({kept.seq, &kept, nullptr});
+    }
+    for (auto& [key, current] : file_) {
+        const auto it = group_.find(key);
+        Held* kept = it != group_.end() && !it->second.written ? &it->second : nullptr;
+        due.push_back({current.seq, kept, &current});
+    }
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.seq < b.seq; });
+    for (const Due& d : due) {
+        if (!d.current) {
+            apply(*d.kept);
+        } else if (d.kept && d.kept->remove && !d.current->remove) {
+            Held both = *d.current;
+            both.remove = true;
+            apply(both);
+        } else {
+            apply(*d.current);
+        }
+    }
+    for (auto& [key, kept] : group_) kept.written = true;
+    anyWritten_ = !group_.empty();
+    file_.clear();
+    unwrittenBytes_ = 0;
+}
+
+void JVMasterImporter::keepFileRows()
+{
+    // What was written since the savepoint belongs to the group now; what
+    // the file added after that is still to be written.
+    if (anyWritten_) std::erase_if(group_, [](const auto& entry) { return entry.second.written; });
+    anyWritten_ = false;
+    for (auto& [key, current] : file_) {
+        auto [it, added] = group_.try_emplace(key);
+        if (added) it->second = std::move(current);
+        else fold(it->second, std::move(current));
+    }
+    file_.clear();
+}
+
+void JVMasterImporter::dropFileRows()
+{
+    file_.clear();
+    anyWritten_ = false;
+    unwrittenBytes_ = 0;
+    for (auto& [key, kept] : group_) {
+        kept.written = false;
+        unwrittenBytes_ += kept.record.size();
+    }
+}
+
+void JVMasterImporter::forgetHeldRows()
+{
+    anyWritten_ = false;
+    group_.clear();
+    file_.clear();
+    unwrittenBytes_ = 0;
 }
 
 #define KT_MASTER_TABLES(T, insertTable, keyTable)                                  \

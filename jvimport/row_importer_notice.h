@@ -79,6 +79,7 @@ class RowImporterJC : public JVNoticeImporter {
 public:
     RowImporterJC(IBPP::Database database, IBPP::Transaction transaction);
     static const size_t minLength;
+    bool readsHeldRows() const override { return true; }  // the jockeys' names
 
 protected:
     void importRecord(const char* record) override;

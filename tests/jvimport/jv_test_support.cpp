@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "dbaccess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <filesystem>
@@ -274,6 +275,49 @@ std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std:
     }
     tr->Commit();
     return rows;
+}
+
+std::map<std::string, std::string> jvTableChecksums()
+{
+    std::map<std::string, std::vector<std::string>> columns;
+    for (const auto& r : jvQuery("SELECT trim(f.rdb$relation_name),trim(f.rdb$field_name) FROM rdb$relation_fields f "
+                                 "JOIN rdb$relations r ON r.rdb$relation_name=f.rdb$relation_name "
+                                 "WHERE r.rdb$system_flag=0 AND r.rdb$view_blr IS NULL ORDER BY 1,f.rdb$field_position"))
+        if (r[1] != "UPDATE_TIMESTAMP" && r[1] != "LASTUPDATE") columns[r[0]].push_back(r[1]);
+    std::map<std::string, std::string> sums;
+    for (const auto& [table, cols] : columns) {
+        std::string list;
+        for (const std::string& c : cols) list += (list.empty() ? "" : ",") + c;
+        std::vector<std::string> rows;
+        for (const auto& r : jvQuery("SELECT " + list + " FROM " + table)) {
+            std::string text;
+            for (const std::string& v : r) text += v + '\x1f';
+            rows.push_back(std::move(text));
+        }
+        std::sort(rows.begin(), rows.end());
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (const std::string& row : rows)
+            for (unsigned char c : row) h = (h ^ c) * 1099511628211ull;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+        sums[table] = std::to_string(rows.size()) + " rows " + buf;
+    }
+    return sums;
+}
+
+::testing::AssertionResult sameTables(const std::map<std::string, std::string>& a,
+                                      const std::map<std::string, std::string>& b)
+{
+    std::string differ;
+    for (const auto& [table, sum] : a) {
+        const auto it = b.find(table);
+        if (it == b.end() || it->second != sum)
+            differ += " " + table + " (" + sum + " / " + (it == b.end() ? "none" : it->second) + ")";
+    }
+    for (const auto& [table, sum] : b)
+        if (!a.count(table)) differ += " " + table + " (none / " + sum + ")";
+    if (differ.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "tables that differ:" << differ;
 }
 
 int jvCount(const std::string& table, const std::string& where, const std::vector<std::string>& params)

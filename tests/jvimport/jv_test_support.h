@@ -61,6 +61,13 @@ void freshJVDatabase();
 // NULL); `params` are bound to its "?" in order.
 std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
 int jvCount(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+// Per table of the JV database: its row count and a hash of its rows (every
+// column but the times of the last write, every array element), whatever
+// order the rows were written in.
+std::map<std::string, std::string> jvTableChecksums();
+// Names the tables whose checksums differ.
+::testing::AssertionResult sameTables(const std::map<std::string, std::string>& a,
+                                      const std::map<std::string, std::string>& b);
 // Runs statements in one transaction on the JV database.
 void jvExecute(const std::vector<std::string>& statements);
 // One statement with text parameters.

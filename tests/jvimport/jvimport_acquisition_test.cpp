@@ -7,6 +7,7 @@
 #include "jvupdate_thread.h"
 #include "render.h"
 #include "test_support.h"
+#include "masters.h"
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -277,20 +278,53 @@ WorldFile groupFile()
     return f;
 }
 
+// One generated meeting day of 2021, the same in every file made from it.
+const jvgen::World& oneDayWorld()
+{
+    static const jvgen::World world = [] {
+        jvgen::WorldOptions wo;
+        wo.seed = 5;
+        wo.firstYear = wo.lastYear = 2021;
+        wo.daysPerYear = 1;
+        wo.coursesPerDay = 1;
+        return jvgen::World(wo);
+    }();
+    return world;
+}
+
 // The odds and votes of every type (INTEGER arrays) of generated races, in
 // one file.
 WorldFile oddsFile()
 {
-    jvgen::WorldOptions wo;
-    wo.seed = 5;
-    wo.firstYear = wo.lastYear = 2021;
-    wo.daysPerYear = 1;
-    wo.coursesPerDay = 1;
-    const jvgen::World world(wo);
+    const jvgen::World& world = oneDayWorld();
     WorldFile f{"20210301120002", "OD2021A.jvd", {}};
     for (const char* type : {"O1", "O2", "O3", "O4", "O5", "O6", "H1", "H6"})
         for (const jvgen::Race& race : world.races())
             for (std::string& r : jvgen::raceRecords(world, race, type, '7')) f.records.push_back(std::move(r));
+    return f;
+}
+
+// Master records of every type for the races of the odds file's day, as
+// of `made`. The later edition withdraws some keys, withdraws others and
+// puts them again, and changes the rest.
+WorldFile masterFile(const std::string& stamp, const std::string& name, const std::string& made, bool later)
+{
+    const jvgen::World& world = oneDayWorld();
+    std::vector<int> races(world.races().size());
+    for (size_t i = 0; i < races.size(); ++i) races[i] = static_cast<int>(i);
+    WorldFile f{stamp, name, {}};
+    for (const std::string& type : jvgen::masterTypes()) {
+        int n = 0;
+        for (int subject : jvgen::masterSubjects(world, type, races))
+            for (std::string& r : jvgen::masterRecords(world, type, subject, 0, made, '1')) {
+                std::string gone = r;
+                gone[2] = '0';
+                const int kind = later ? n++ % 3 : 2;
+                if (kind == 1) f.records.push_back(gone);
+                f.records.push_back(r);
+                if (kind == 0) f.records.push_back(gone);
+            }
+    }
     return f;
 }
 
@@ -299,6 +333,10 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
     othersDone("20220401120001");
     addFile(groupFile());  // RACE files: 1 SE2021G, 2 RA2021A, 3 SE2021A, 4 RA2021B, ..., 9 SE2022A
     addFile(oddsFile());   // 4 OD2021A, 5 RA2021B, ..., 10 SE2022A
+    // 6 MS2021A after RA2021B, 8 MS2022A after SE2021B: the masters of a
+    // key in two files of one group.
+    addFile(masterFile("20210601120002", "MS2021A.jvd", "20210601", false));
+    addFile(masterFile("20220110120002", "MS2022A.jvd", "20220110", true));
     JVImportProgressLog whole;
     ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
     const Rows races = dump("race", "racecode");
@@ -309,15 +347,21 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
     ASSERT_FALSE(odds.empty());
     ASSERT_FALSE(votes.empty());
     const Rows times = fromTimes();
+    const auto sums = jvTableChecksums();
+    for (const char* table : {"UMA", "JOCKEY", "TRAINER", "BREEDER", "OWNER", "HANSHOKUBA", "YURAI"})
+        ASSERT_NE(sums.at(table).substr(0, 7), "0 rows ") << table;
 
     struct Case {
         const char* name;
         std::string fault;   // a pause point of the task process; empty: `readError` in this process
         int readErrorFile;   // file whose second record fails to read
-        std::string resume;  // the resume point left behind
+        std::string resume;  // the resume point left behind; empty: as the group's time decides
     };
     const Case cases[] = {
         {"read error inside a file", "", 4, "SE2021A.jvd"},
+        {"read error in the second master file", "", 8, "SE2021B.jvd"},
+        {"killed among the second master file", "pause:RACE:8:40", 0, ""},
+        {"killed at the end of the master files", "pause:RACE:9:1", 0, ""},
         // The first file closes a group; the next one is in a group of its own.
         {"killed inside a group", "pause:RACE:4:2", 0, "SE2021G.jvd"},
         {"killed right after a commit", "pause:RACE:2:1", 0, "SE2021G.jvd"},
@@ -336,7 +380,8 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
         } else {
             ASSERT_TRUE(killSetupAt(folder.path(), c.fault));
         }
-        EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", c.resume}}));
+        if (c.resume.empty()) EXPECT_EQ(jvCount("jvsetup", "spec='RACE' AND state=1"), 1);
+        else EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", c.resume}}));
 
         JVImportProgressLog rerun;
         ASSERT_EQ(runSetup(2021, rerun), JVImportStep::Finished);
@@ -346,6 +391,7 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
         EXPECT_EQ(dump("hyousuu", "racecode"), votes);
         EXPECT_EQ(fromTimes(), times);
         EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+        EXPECT_TRUE(sameTables(jvTableChecksums(), sums));
     }
 }
 

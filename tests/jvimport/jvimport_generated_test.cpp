@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -185,5 +187,83 @@ TEST_F(GeneratedWorldTest, DamagedInputFromTheGenerator)
             EXPECT_EQ(static_cast<size_t>(jvCount("raceuma")), fs[1].records.size());
             EXPECT_EQ(jvQuery("SELECT resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{fs[1].name}}));
         }
+    }
+}
+
+namespace {
+
+// The set-up as it was before master rows were held: every record written
+// as it is read.
+class RecordByRecordSetup : public JVSetupThread {
+public:
+    RecordByRecordSetup(JVImportUserInterface* ui, int year) : JVSetupThread(ui, year) { holdMasterRows = false; }
+};
+
+bool masterSpec(const std::string& spec) { return spec == "DIFN" || spec == "BLDN" || spec == "HOSN" || spec == "HOYU"; }
+
+// `record` withdrawn: stage 0 on the same key.
+std::string withdrawn(std::string record)
+{
+    record[2] = '0';
+    return record;
+}
+
+}  // namespace
+
+TEST_F(GeneratedWorldTest, HeldMasterRowsStoreWhatWritingEveryRecordStores)
+{
+    jvgen::StoreOptions o;
+    o.spec.clear();  // each type in its own spec
+    o.grouping = jvgen::Grouping::Day;
+    o.firstYear = 2022;  // eight meeting days
+    o.types = {"TK", "RA", "SE", "HR", "H1", "H6", "O1", "O2", "O3", "O4", "O5", "O6",
+               "UM", "KS", "CH", "BR", "BN", "HN", "RC", "HC", "HS", "HY", "YS", "WF"};
+    std::vector<jvgen::StoreFile> generated = jvgen::storeFiles(world, o);
+    // Withdrawals among the masters: in the middle file of each master spec
+    // some keys are withdrawn and put again, others put and then withdrawn
+    // (a later day puts them again); its last file withdraws some for good.
+    std::map<std::string, std::vector<size_t>> bySpec;
+    for (size_t i = 0; i < generated.size(); ++i)
+        if (masterSpec(generated[i].spec)) bySpec[generated[i].spec].push_back(i);
+    ASSERT_EQ(bySpec.size(), 4u);
+    for (auto& [spec, at] : bySpec) {
+        std::sort(at.begin(), at.end(), [&](size_t a, size_t b) { return generated[a].stamp < generated[b].stamp; });
+        for (size_t k : {at[at.size() / 2], at.back()}) {
+            const bool last = k == at.back();
+            std::vector<std::string> records;
+            for (size_t r = 0; r < generated[k].records.size(); ++r) {
+                const std::string& rec = generated[k].records[r];
+                if (!last && r % 3 == 0) records.push_back(withdrawn(rec));
+                records.push_back(rec);
+                if ((!last && r % 3 == 1) || (last && r % 5 == 0)) records.push_back(withdrawn(rec));
+            }
+            generated[k].records = std::move(records);
+        }
+    }
+    // The master files newest first: what a later file of a key says wins
+    // by its place in the run, not by its date.
+    std::vector<jvgen::StoreFile> reversed = generated;
+    for (const auto& [spec, at] : bySpec)
+        for (size_t i = 0; i < at.size() / 2; ++i) std::swap(reversed[at[i]].stamp, reversed[at[at.size() - 1 - i]].stamp);
+
+    struct Case {
+        const char* name;
+        const std::vector<jvgen::StoreFile>* files;
+    };
+    for (const Case& c : {Case{"in the order of their days", &generated}, Case{"master files newest first", &reversed}}) {
+        SCOPED_TRACE(c.name);
+        folder = JVDataFolder();
+        write(*c.files);
+        std::map<std::string, std::string> sums[2];
+        for (int held = 0; held < 2; ++held) {
+            freshJVDatabase();
+            JVImportProgressLog log;
+            const int end = held ? run<JVSetupThread>(log, 2022) : run<RecordByRecordSetup>(log, 2022);
+            ASSERT_EQ(end, JVImportStep::Finished) << log.reports.back().message;
+            sums[held] = jvTableChecksums();
+        }
+        EXPECT_TRUE(sameTables(sums[1], sums[0]));
+        for (const char* table : {"UMA", "JOCKEY", "TRAINER", "BREEDER", "OWNER", "HANSHOKUBA", "SIJOU_TORIHIKI", "YURAI"})
+            EXPECT_NE(sums[1][table].substr(0, 7), "0 rows ") << table;
     }
 }

@@ -657,3 +657,66 @@ TEST_F(MasterImporterTest, ShortAndForeignRecordsAreRejectedBeforeAnythingIsWrit
     tr->Commit();
     for (const TypeCase& c : typeCases()) EXPECT_EQ(jvCount(c.table), 0) << c.type;
 }
+
+// Held rows through the calls of a set-up: a file kept in the group, a file
+// written early for a reader and then rolled back to its savepoint, a file
+// that withdraws and puts again, the commit, and a second group.
+TEST_F(MasterImporterTest, HeldRowsFollowTheFilesAndSavepointsOfTheirGroup)
+{
+    for (const TypeCase& c : typeCases()) {
+        SCOPED_TRACE(c.type);
+        if (!tr->Started()) tr->Start();
+        auto imp = make(c.type);
+        imp->holdRows();
+        // The names by key as the transaction sees them.
+        auto stored = [&] {
+            std::string names;
+            IBPP::Statement st = IBPP::StatementFactory(
+                db, tr, std::string("SELECT ") + c.keyColumn + "," + c.nameColumn + " FROM " + c.table + " ORDER BY 1");
+            st->Execute();
+            while (st->Fetch()) {
+                std::string key, name;
+                st->Get(1, key);
+                st->Get(2, name);
+                names += key.substr(key.size() - 1) + name;
+            }
+            return names;
+        };
+        auto savepoint = [&](const char* sql) { IBPP::StatementFactory(db, tr)->Execute(sql); };
+
+        for (const auto& [n, name] : std::vector<std::pair<int, const char*>>{{1, "ア"}, {2, "イ"}, {3, "ウ"}})
+            imp->import(c.record(n, '1', name));
+        imp->keepFileRows();
+        EXPECT_EQ(stored(), "");  // held
+
+        savepoint("SAVEPOINT kt_file");
+        imp->import(c.record(1, '2', "エ"));
+        imp->import(c.record(2, '0', "イ"));
+        imp->writeHeldRows();  // as before a record that reads the table
+        EXPECT_EQ(stored(), "1エ3ウ");
+        imp->import(c.record(3, '2', "オ"));
+        savepoint("ROLLBACK TO SAVEPOINT kt_file");
+        imp->dropFileRows();
+        EXPECT_EQ(stored(), "");
+
+        savepoint("SAVEPOINT kt_file");
+        imp->import(c.record(1, '0', "ア"));
+        imp->import(c.record(1, '2', "カ"));
+        imp->keepFileRows();
+        imp->writeHeldRows();
+        imp->keepFileRows();
+        tr->Commit();
+        tr->Start();
+        EXPECT_EQ(stored(), "1カ2イ3ウ");
+
+        imp->import(c.record(2, '2', "キ"));
+        imp->import(c.record(3, '0', "ウ"));
+        imp->keepFileRows();
+        imp->writeHeldRows();
+        imp->keepFileRows();
+        tr->Commit();
+        tr->Start();
+        EXPECT_EQ(stored(), "1カ2キ");
+        tr->Commit();
+    }
+}
