@@ -6,6 +6,7 @@
 #include "jvsetup_thread.h"
 #include "jvupdate_thread.h"
 #include "message_service.h"
+#include "stop_signal.h"
 #include "text_convert.h"
 #include "ui_style.h"
 
@@ -105,7 +106,9 @@ public:
                 owner_.CallAfter(&JVAcquisitionDialog::runEnded);
                 return false;
             }
-        } while (wxGetLocalTimeMillis() < end);
+            // A stop signal reaches the run through the event loop: after the
+            // step it came in, not after those that fill the slice.
+        } while (wxGetLocalTimeMillis() < end && !stopsignal::pending());
         return true;
     }
     bool stepping = false;

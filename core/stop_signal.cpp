@@ -15,12 +15,17 @@ namespace {
 
 std::atomic<bool> arrived{false};
 std::atomic<bool> taken{false};
+// Arrivals, and those the event loop has handed on.
+std::atomic<unsigned> raised{0};
+std::atomic<unsigned> handed{0};
+bool watching = false;
 int pipeFds[2] = {-1, -1};
 Reaction* innermost = nullptr;
 
 extern "C" void onSignal(int)
 {
     arrived.store(true);
+    raised.fetch_add(1);
     if (pipeFds[1] >= 0) {
         const char byte = 1;
         const ssize_t written = ::write(pipeFds[1], &byte, 1);
@@ -35,6 +40,8 @@ public:
         char buf[16];
         while (::read(pipeFds[0], buf, sizeof buf) > 0) {
         }
+        // A signal after the reads left its byte: the loop comes back for it.
+        handed.store(raised.load());
         dispatch();
     }
     void OnWriteWaiting() override {}
@@ -63,11 +70,16 @@ bool installed() { return taken.load(); }
 
 bool requested() { return arrived.load(); }
 
-void forget() { arrived.store(false); }
+bool pending() { return watching && raised.load() != handed.load(); }
+
+void forget()
+{
+    arrived.store(false);
+    handed.store(raised.load());
+}
 
 void watch()
 {
-    static bool watching = false;
     if (watching || pipeFds[0] < 0) return;
     static PipeReader reader;
     watching = wxEventLoopBase::AddSourceForFD(pipeFds[0], &reader, wxEVENT_SOURCE_INPUT) != nullptr;

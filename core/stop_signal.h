@@ -17,6 +17,11 @@ bool installed();
 // A signal has arrived since start.
 bool requested();
 
+// A signal has arrived that the event loop has not yet handed to the
+// reactions: work done a slice at a time ends its slice, so that the loop
+// runs them before the next piece of work.
+bool pending();
+
 // Forgets the arrivals so far (for tests).
 void forget();
 
