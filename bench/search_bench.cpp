@@ -3,7 +3,7 @@
 // statement to a fresh JV database; `uma` keeps no index on `umaname`.
 // Needs a display (xvfb-run -a).
 // - A partial-match search from StartSearch to the filled grid, for a text
-//   in a third of the names (the first 200 of them, sorted) and for a text
+//   in most of the names (41,665) (the first 200 of them, sorted) and for a text
 //   of one name. Each search's worker attaches anew.
 #include "bench_gui_main.h"
 #include "db_setup.h"
@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,9 +100,10 @@ struct World {
     }
     void waitSearch()
     {
+        // Sleeps rather than spins, so that the process's CPU time is the search's.
         while (dialog->IsSearching()) {
             wxTheApp->ProcessPendingEvents();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
     TestMainWindow* parent = nullptr;
@@ -124,10 +126,11 @@ void BM_HorseSearchPartial(benchmark::State& state, const char* text)
     }
     state.counters["rows"] = w.dialog->GetGrid()->GetNumberRows();
 }
+// Wall time, and the CPU time of the whole process (the worker's and the engine's).
 BENCHMARK_CAPTURE(BM_HorseSearchPartial, frequent, kFrequent)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_HorseSearchPartial, rare, kRare)
-    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The statement alone on this thread's cached attachment (no worker, no grid).
 void BM_HorseQuery(benchmark::State& state, const char* text)

@@ -13,10 +13,14 @@ const char* const kSearchNotFound = "指定された条件に該当するデー�
 
 namespace {
 
+// The rows are wide: only the keys of the matches are sorted (a sort of
+// whole rows spills), then the shown rows are fetched by key. Equal names
+// keep the horse code's order.
 const char* const kUmaSql =
-    "SELECT FIRST 200 umacode , masshou_flag , masshou_date , umaname , zaikyuu_flag , sex , trainer_name , "
-    "honshoukin , fukashoukin,shuutokushoukin ,f_hanshoku_name , m_hanshoku_name , mf_hanshoku_name FROM uma "
-    "WHERE CAST( umaname AS varchar(72) ) LIKE ? %s ORDER BY umaname";
+    "SELECT u.umacode , u.masshou_flag , u.masshou_date , u.umaname , u.zaikyuu_flag , u.sex , u.trainer_name , "
+    "u.honshoukin , u.fukashoukin , u.shuutokushoukin , u.f_hanshoku_name , u.m_hanshoku_name , u.mf_hanshoku_name "
+    "FROM ( SELECT FIRST 200 umacode , umaname FROM uma WHERE CAST( umaname AS varchar(72) ) LIKE ? %s "
+    "ORDER BY umaname , umacode ) k JOIN uma u ON u.umacode = k.umacode ORDER BY k.umaname , k.umacode";
 const char* const kJockeySql =
     "SELECT FIRST 100 jockey_code , masshou_flag , birthday , name , name_kana , name_ryaku , name_eng ,minarai , "
     "sex ,touzai , shoutai_area , shozoku_trainer_code , shozoku_trainer_name FROM jockey WHERE ( CAST( name AS "

@@ -2,6 +2,7 @@
 // the kinds' limits, the birth-year list, and the rows and cell texts of
 // the fixture's horses, people and races.
 #include "search_model.h"
+#include "jv_test_support.h"
 #include "search_world.h"
 #include "text_convert.h"
 
@@ -57,9 +58,11 @@ TEST(SearchQuery, EachKindsStatementAndParametersInOrder)
         EXPECT_EQ(q->sql.find("%s"), std::string::npos);
         EXPECT_EQ(std::count(q->sql.begin(), q->sql.end(), '?'), static_cast<long>(c.params.size()));
         if (c.suffix) {
-            const std::string order = c.kind == SearchKind::Uma ? " ORDER BY umaname" : " ORDER BY name_kana";
-            const std::string tail = std::string(c.suffix) + order;
-            EXPECT_EQ(q->sql.substr(q->sql.size() - tail.size() - 1), " " + tail) << q->sql;
+            // The horses' conditions stand in the sort of their keys.
+            const std::string order = c.kind == SearchKind::Uma ? " ORDER BY umaname , umacode )" : " ORDER BY name_kana";
+            const std::string tail = " " + std::string(c.suffix) + order;
+            if (c.kind == SearchKind::Uma) EXPECT_NE(q->sql.find(tail), std::string::npos) << q->sql;
+            else EXPECT_EQ(q->sql.substr(q->sql.size() - tail.size()), tail) << q->sql;
         }
     }
     // The text is bound, never part of the statement.
@@ -159,6 +162,28 @@ TEST_F(SearchRowsTest, HorsesByKatakanaOrHiraganaWithRetiredAndBirthYearFilters)
     EXPECT_EQ(Codes(Find(SearchKind::Uma, "ケルサーチ_ー", {}, SearchMatch::Prefix)),
               (std::vector<std::string>{kHorse1999, kHorse2000}));
     EXPECT_TRUE(Find(SearchKind::Uma, "ケルサーチ", {}, SearchMatch::Exact).empty());
+}
+
+TEST_F(SearchRowsTest, HorsesAreTheFirst200ByNameWithEqualNamesInCodeOrder)
+{
+    // 202 horses in pairs of one name, the later code with the earlier name.
+    jvExecute({"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 202) DO BEGIN "
+               "INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,honshoukin,fukashoukin,"
+               "shuutokushoukin) VALUES('2010' || LPAD(CAST(:i AS VARCHAR(6)), 6, '0'),'1','0','2010-04-01',"
+               "'ジュンバンテスト' || LPAD(CAST((201 - :i) / 2 AS VARCHAR(3)), 3, '0'),'1',0,0,0); i = i + 1; END END"});
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i < 202; ++i)
+        expected.emplace_back(wxString::Format("%03d", (201 - i) / 2).ToStdString(),
+                              wxString::Format("2010%06d", i).ToStdString());
+    std::sort(expected.begin(), expected.end());
+    expected.resize(200);
+    std::vector<std::string> codes;
+    for (const auto& e : expected) codes.push_back(e.second);
+
+    std::vector<std::string> found;
+    for (const IBPP::Row& r : Find(SearchKind::Uma, "ジュンバンテスト")) found.push_back(searchRowCode(r));
+    jvExecute({"DELETE FROM uma WHERE umacode STARTING WITH '2010'"});
+    EXPECT_EQ(found, codes);
 }
 
 TEST_F(SearchRowsTest, HorseCells)
