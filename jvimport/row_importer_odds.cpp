@@ -155,7 +155,9 @@ JVArrayRowImporter::JVArrayRowImporter(IBPP::Database db, IBPP::Transaction tr, 
       layout_(layout),
       table_(layout.table),
       buffers_(layout.arrays.size()),
-      createRow_(prepareStatement("INSERT INTO " + table_ + "(racecode) VALUES(?)"))
+      createRow_(prepareStatement("MERGE INTO " + table_
+                                  + " t USING (SELECT CAST(? AS CHAR(12)) racecode FROM rdb$database) s"
+                                    " ON t.racecode=s.racecode WHEN NOT MATCHED THEN INSERT(racecode) VALUES(s.racecode)"))
 {
     for (const JVArrayField& a : layout.arrays) columns_.emplace_back(a.column);
 }
@@ -163,6 +165,11 @@ JVArrayRowImporter::JVArrayRowImporter(IBPP::Database db, IBPP::Transaction tr, 
 void JVArrayRowImporter::importRecord(const char* r)
 {
     if (r[2] == '0') return;  // withdrawn odds and votes write nothing
+    // The race's row is made first where it is missing, so that the arrays
+    // are put once: the insert script only updates a row.
+    char raceCode[13];
+    createRow_->Set(1, makeRaceCode(raceCode, r + 11));
+    createRow_->Execute();
     IBPP::Statement& st = insertStatement;
     bindJVFields(st, r, layout_.fields);
     if (layout_.issuedTimeParam) {
@@ -170,13 +177,6 @@ void JVArrayRowImporter::importRecord(const char* r)
         if (jvTimestampField(t, r + 11, r + 27, r + 29, r + 31, r + 33)) st->Set(layout_.issuedTimeParam, t);
         else st->SetNull(layout_.issuedTimeParam);
     }
-    bindArrays(st, r);
-    st->Execute();
-    if (st->AffectedRows() > 0) return;
-    // The race's first record of this table: make its row, then update it.
-    char raceCode[13];
-    createRow_->Set(1, makeRaceCode(raceCode, r + 11));
-    createRow_->Execute();
     // An array id names the one array put for it and is spent once stored:
     // every execution gets arrays of its own.
     bindArrays(st, r);
