@@ -4,7 +4,8 @@
 // - Opening: the window with its three pages, and apart its queries and the
 //   evaluation of its rows (the rest is the grids' fill).
 // - ランク取得 over its 60 races (16 to 18 runners each, with their past
-//   runs): the whole pass, and apart its queries and its evaluations.
+//   runs): the whole pass, and apart its reads (all races at once) and its
+//   evaluations.
 #include "race_card_world.h"
 #include "uma_profile_frame.h"
 #include "uma_profile_model.h"
@@ -50,13 +51,11 @@ struct World {
                   "WHERE umacode=?",
                   {umacode});
         if (!loadUmaProfile(umacode, data)) std::abort();
-        for (const IBPP::Row& r : data.senreki) {
-            RaceRankRows rows;
-            if (readRaceRankRows(rowText(r, senreki_col::kRacecode), rows)) {
-                runners += static_cast<int>(rows.runners.size());
-                for (const auto& [code, runs] : rows.pastRuns) pastRuns += static_cast<int>(runs.size());
-                raceRows.push_back(std::move(rows));
-            }
+        for (const IBPP::Row& r : data.senreki) racecodes.push_back(rowText(r, senreki_col::kRacecode));
+        for (auto& [code, rows] : readRaceRankRows(racecodes)) {
+            runners += static_cast<int>(rows.runners.size());
+            for (const auto& [horse, runs] : rows.pastRuns) pastRuns += static_cast<int>(runs.size());
+            raceRows.push_back(std::move(rows));
         }
         parent = new TestMainWindow();
         parent->Show();
@@ -64,6 +63,7 @@ struct World {
     }
     std::string umacode;
     UmaProfileData data;
+    std::vector<std::string> racecodes;
     std::vector<RaceRankRows> raceRows;
     int runners = 0, pastRuns = 0;
     TestMainWindow* parent = nullptr;
@@ -132,23 +132,21 @@ BENCHMARK(BM_UmaRanks)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 void BM_UmaRanksQueries(benchmark::State& state)
 {
     World& w = world();
-    for (auto _ : state)
-        for (const IBPP::Row& r : w.data.senreki) {
-            RaceRankRows rows;
-            benchmark::DoNotOptimize(readRaceRankRows(rowText(r, senreki_col::kRacecode), rows));
-        }
+    for (auto _ : state) benchmark::DoNotOptimize(readRaceRankRows(w.racecodes));
 }
 BENCHMARK(BM_UmaRanksQueries)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_UmaRanksEvaluation(benchmark::State& state)
 {
     World& w = world();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const IdxContext ctx = IdxContext::current();
         for (const RaceRankRows& rows : w.raceRows) {
             wxString adj, avg;
-            evaluateRaceRank(rows, w.umacode, adj, avg);
+            evaluateRaceRank(rows, w.umacode, adj, avg, ctx);
             benchmark::DoNotOptimize(adj);
         }
+    }
 }
 BENCHMARK(BM_UmaRanksEvaluation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

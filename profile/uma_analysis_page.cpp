@@ -23,6 +23,7 @@ void GridSenrekiAggregationHelper::SetupGrid()
 
 void GridSenrekiAggregationHelper::LoadRows()
 {
+    wxGridUpdateLocker batch(grid);
     for (int i = 0; i < static_cast<int>(buckets.size()); ++i) {
         const AggregationRowTexts t = makeAggregationRowTexts(buckets[static_cast<size_t>(i)]);
         grid->SetCellValue(i, 0, t.label);

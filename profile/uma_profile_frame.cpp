@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/toolbar.h>
+#include <wx/wupdlock.h>
 
 namespace {
 
@@ -51,6 +52,8 @@ protected:
 UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     : MDIChildEx(parent, wxID_ANY, u8("競走馬"), makeUmaProfileWindowName(data.umacode)), data_(std::move(data))
 {
+    // Laid out once, when everything is in place.
+    wxWindowUpdateLocker building(this);
     large_ = getUserSettingLong("FontUma", 0) != 0;
     SetFont(createDefaultFont(large_));
     SetBackgroundColour(*wxWHITE);

@@ -23,6 +23,8 @@ void GridUmaSenrekiHelper::LoadRows()
 {
     using namespace uma_senreki;
     if (!grid) return;
+    // One repaint for the whole fill, not one per cell.
+    wxGridUpdateLocker batch(grid);
     if (grid->GetNumberRows() > 0) {
         table->Clear();
         grid->DeleteRows(0, grid->GetNumberRows());
