@@ -6,6 +6,7 @@
 #include "folders.h"
 #include "text_convert.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -54,6 +55,11 @@ void attachDb(const IBPP::Database& db, DbAttach how)
         if (advice.empty()) throw;
         throw e.WithLead(advice);
     }
+    if (db->ServerName().empty() && !reserveDbLockFiles()) {
+        // The engine's files were made, but the disk has no room for them.
+        db->Disconnect();
+        throw IBPP::Exception("attachDb", noRoomText(dbLockFolder(), kDbMinFreeBytes));
+    }
 }
 
 std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path)
@@ -62,6 +68,11 @@ std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, 
     const std::string folder = fs::path(path).parent_path().string();
     const std::string theServer = "Firebird サーバー (KVRO_TARLY_DB_SERVER = " + server + ")";
     const bool local = server.empty();
+    if (local && isDiskFull(e)) {
+        // Another file system (the engine's sort files) may be the full one.
+        const std::string fault = dbFreeSpaceFault({folder}, kDbMinFreeBytes);
+        return fault.empty() ? "ディスクに空きがありません。空きを作ってからやり直してください。" : fault;
+    }
     switch (e.AccessFault()) {
     case Access::None: return {};
     case Access::Account:
@@ -89,22 +100,41 @@ std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, 
     return {};
 }
 
-std::string dbFreeSpaceFault(const std::vector<std::string>& folders, std::uintmax_t needed)
+namespace {
+
+// The free space of the file system `folder` is on; a folder not made yet
+// goes where its nearest existing parent is. False when it cannot be asked.
+bool freeSpaceAt(const std::string& folder, std::uintmax_t& available)
+{
+    std::error_code ec;
+    fs::path at = folder.empty() ? fs::path(".") : fs::path(folder);
+    while (!fs::exists(at, ec) && at.has_relative_path() && at != at.parent_path()) at = at.parent_path();
+    const fs::space_info space = fs::space(at, ec);
+    available = space.available;
+    return !ec;
+}
+
+}  // namespace
+
+std::string noRoomText(const std::string& folder, std::uintmax_t needed)
 {
     constexpr std::uintmax_t kMB = 1u << 20;
+    std::uintmax_t available = 0;
+    freeSpaceAt(folder, available);
+    return "フォルダ " + folder + " のファイルシステムに空きがありません(空き " + std::to_string(available / kMB)
+           + " MB、必要 " + std::to_string((needed + kMB - 1) / kMB) + " MB)。空きを作ってからやり直してください。";
+}
+
+std::string dbFreeSpaceFault(const std::vector<std::string>& folders, std::uintmax_t needed)
+{
     for (const std::string& folder : folders) {
-        std::error_code ec;
-        // A folder not made yet goes where its nearest existing parent is.
-        fs::path at = folder.empty() ? fs::path(".") : fs::path(folder);
-        while (!fs::exists(at, ec) && at.has_relative_path() && at != at.parent_path()) at = at.parent_path();
-        const fs::space_info space = fs::space(at, ec);
-        if (ec || space.available >= needed) continue;
-        return "フォルダ " + folder + " のファイルシステムに空きがありません(空き "
-               + std::to_string(space.available / kMB) + " MB、必要 " + std::to_string((needed + kMB - 1) / kMB)
-               + " MB)。空きを作ってからやり直してください。";
+        std::uintmax_t available = 0;
+        if (freeSpaceAt(folder, available) && available < needed) return noRoomText(folder, needed);
     }
     return {};
 }
+
+bool isDiskFull(const IBPP::Exception& e) { return e.OsError() == ENOSPC || e.OsError() == EDQUOT; }
 
 IBPP::Database openJVDb() { return openDb(DbId::JV); }
 IBPP::Database openUserDb() { return openDb(DbId::User); }

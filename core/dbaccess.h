@@ -35,7 +35,7 @@ enum class DbAttach { Connect, Create };
 void attachDb(const IBPP::Database& db, DbAttach how = DbAttach::Connect);
 // That line for a failure on the database file `path` reached through
 // `server` (KVRO_TARLY_DB_SERVER, empty for local files); empty when the
-// failure is not about access.
+// failure is neither about access nor about a full disk.
 std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path);
 // The free space a local attachment needs on the file system of the lock
 // folder (the engine maps its lock files there: without pages for them the
@@ -44,6 +44,11 @@ constexpr std::uintmax_t kDbMinFreeBytes = 16u << 20;
 // The message naming the first of `folders` whose file system has less than
 // `needed` bytes free; empty when all have room.
 std::string dbFreeSpaceFault(const std::vector<std::string>& folders, std::uintmax_t needed);
+// That message for `folder` whatever its free space is.
+std::string noRoomText(const std::string& folder, std::uintmax_t needed);
+// The engine failed to write a file because its file system is full (or
+// the user's quota is used up). dbAccessAdvice then names the folder.
+bool isDiskFull(const IBPP::Exception& e);
 
 // Binds one value; a wxString goes as UTF-8 and a text that does not convert
 // raises an IBPP::Exception.

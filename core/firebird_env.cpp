@@ -4,6 +4,11 @@
 #include "folders.h"
 #include "stop_signal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +77,24 @@ void setupFirebirdEnvironment()
 }
 
 std::string dbLockFolder() { return (fs::path(getProgramFolder()) / "fblock").string(); }
+
+bool reserveDbLockFiles()
+{
+    bool room = true;
+    std::error_code ec;
+    for (fs::directory_iterator it(dbLockFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const int fd = ::open(it->path().c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;  // not ours to reserve
+        struct stat st {};
+        // fallocate, not posix_fallocate: its fallback writes zeros into
+        // pages that other processes use.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0
+            && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 && (errno == ENOSPC || errno == EDQUOT))
+            room = false;
+        ::close(fd);
+    }
+    return room;
+}
 
 const char* dbUserName() { return "SYSDBA"; }
 

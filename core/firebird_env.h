@@ -9,6 +9,11 @@
 void setupFirebirdEnvironment();
 // The lock folder every process of this program folder shares.
 std::string dbLockFolder();
+// Gives every file of the lock folder the disk space of its whole length.
+// The engine maps them and touches their pages as it goes: a page that the
+// file system cannot give then kills the process (SIGBUS) where a failed
+// write would only fail a call. False when the file system has no room.
+bool reserveDbLockFiles();
 
 // The database account. The password comes from ISC_PASSWORD, else the
 // shipped default; it is never logged or shown.

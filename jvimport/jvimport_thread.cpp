@@ -149,7 +149,15 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
     s.fileSize = fileSize;
     s.fileBytesRead = fileBytesRead;
     s.code = code;
-    s.message = lenientText(e.ErrorMessage().empty() ? e.what() : e.ErrorMessage());
+    std::string text = e.ErrorMessage().empty() ? e.what() : e.ErrorMessage();
+    if (isDiskFull(e)) {
+        diskFull = true;
+        // The engine's text names a file; the user needs its folder and the room to make.
+        const std::string advice =
+            database ? dbAccessAdvice(e, database->ServerName(), database->DatabaseName()) : std::string();
+        if (!advice.empty()) text = advice + "\n" + text;
+    }
+    s.message = lenientText(text);
     postProgress(s);
 }
 

@@ -213,6 +213,9 @@ protected:
     bool fileOpen = false;
     // The importers hold the master rows until the acquisition commits.
     bool holdMasterRows = false;
+    // A database error reported because the disk is full: nothing more may
+    // be committed.
+    bool diskFull = false;
     JVImportClock* clock_;
 
 private:

@@ -209,6 +209,9 @@ void JVSetupThread::commitGroup()
 
 void JVSetupThread::keepFinishedWork()
 {
+    // After a failed write the group's own pages are in doubt: the whole
+    // group goes, and the resume point stays at the last committed group.
+    if (diskFull) return;
     if (!transaction || !transaction->Started() || groupFiles == 0) return;
     if (fileInGroup) {
         IBPP::StatementFactory(database, transaction)->Execute("ROLLBACK TO SAVEPOINT kt_file");

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -207,6 +207,9 @@ TEST(DbAccessAdvice, NamesTheSettingOrFolderToMend)
         {"lock folder of the server", lockDir, 0, "Can not access lock files directory", "localhost", {"KVRO_TARLY_DB_SERVER"}},
         {"server not reached", network, ECONNREFUSED, "Unable to complete network request", "localhost", {"KVRO_TARLY_DB_SERVER"}},
         {"missing file", io, ENOENT, "I/O error", "", {}},
+        // The folder is named where its file system is the full one (FullFileSystem below).
+        {"full disk, local", io, ENOSPC, "I/O error\n-No space left on device", "", {"ディスクに空きがありません"}},
+        {"full disk of the server", io, ENOSPC, "I/O error\n-No space left on device", "localhost", {}},
         {"update conflict", conflict, 0, "lock conflict", "", {}},
     };
     for (const Case& c : cases) {
@@ -236,26 +239,17 @@ TEST(DbAccessAdvice, AnOpenThatFailsCarriesIt)
     }
 }
 
-// A small file system made full (a tmpfs: only root may mount one).
+// A small file system made full.
 class FullFileSystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-        dir = makeTempDir("full");
-        if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") != 0)
-            GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
-        mounted = true;
-        std::ofstream filler(dir + "/filler", std::ios::binary);
-        const std::string block(1 << 16, '\0');
-        while (filler.write(block.data(), block.size())) {}
+        if (!small.mounted()) GTEST_SKIP() << small.skipReason();
+        small.fill();
+        dir = small.path();
     }
-    void TearDown() override
-    {
-        if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-    }
+    SmallFileSystem small{"2m"};
     std::string dir;
-    bool mounted = false;
 };
 
 TEST_F(FullFileSystem, NoAttachmentIsTriedAndTheFolderIsNamed)
@@ -277,6 +271,8 @@ TEST_F(FullFileSystem, NoAttachmentIsTriedAndTheFolderIsNamed)
         EXPECT_NE(fault.find("フォルダ " + c.named + " "), std::string::npos) << fault;
         EXPECT_NE(fault.find("必要 16 MB"), std::string::npos) << fault;
     }
+    const IBPP::Exception full("Statement::Execute", "I/O error", -902, {335544344L}, ENOSPC);
+    EXPECT_NE(dbAccessAdvice(full, "", dir + "/db/kvro_tarly_v2.fdb").find("フォルダ " + dir + "/db "), std::string::npos);
     fs::create_directories(dir + "/db");
     for (const DbAttach how : {DbAttach::Create, DbAttach::Connect}) {
         IBPP::Database db = makeDbHandle(dir + "/db/kvro_tarly_v2.fdb");
@@ -288,6 +284,23 @@ TEST_F(FullFileSystem, NoAttachmentIsTriedAndTheFolderIsNamed)
         }
         EXPECT_FALSE(fs::exists(dir + "/db/kvro_tarly_v2.fdb"));
     }
+}
+
+// The engine's mapped files hold every page they may touch, so that a disk
+// filled while a process runs fails its writes instead of killing it.
+TEST(DbLockFiles, AnAttachmentReservesEveryPageOfThem)
+{
+    IBPP::Database db = makeDbHandle(makeTempDir("reserve") + "/reserve.fdb");
+    attachDb(db, DbAttach::Create);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dbLockFolder())) {
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        if (!S_ISREG(st.st_mode) || st.st_size == 0) continue;
+        ++files;
+        EXPECT_GE(static_cast<long long>(st.st_blocks) * 512, static_cast<long long>(st.st_size)) << entry.path();
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(TextConversion, EmptyEmbeddedNulAndRoundTrip)

@@ -8,11 +8,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <zip.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -287,4 +289,39 @@ void installIndexFiles(const std::string& home)
     fs::create_directories(dat);
     for (const auto& e : fs::directory_iterator(fs::path(KT_SOURCE_DIR) / "tests" / "index" / "fixtures" / "DAT"))
         if (e.is_regular_file()) fs::copy_file(e.path(), dat / e.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+SmallFileSystem::SmallFileSystem(const std::string& size)
+{
+    if (geteuid() != 0) {
+        skipReason_ = "mounting a small file system needs root";
+        return;
+    }
+    path_ = makeTempDir("small_fs");
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+        skipReason_ = std::string("no tmpfs could be mounted: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+}
+
+void SmallFileSystem::fill(const std::string& name)
+{
+    std::ofstream filler(fs::path(path_) / name, std::ios::binary);
+    const std::string block(1 << 16, '\0');
+    while (filler.write(block.data(), block.size())) {}
+    // The last partial block: byte by byte up to the last free one.
+    filler.clear();
+    while (filler.put('\0') && filler.flush()) {}
+}
+
+void SmallFileSystem::unfill(const std::string& name)
+{
+    std::error_code ec;
+    fs::remove(fs::path(path_) / name, ec);
 }

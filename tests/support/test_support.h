@@ -76,6 +76,28 @@ int waitProcess(int pid);
 // The exit status, or -2 when it still runs after `seconds` (it is killed then).
 int waitProcessFor(int pid, int seconds);
 
+// A small file system (a tmpfs of `size`, e.g. "64m") mounted on a fresh
+// folder, unmounted at the end. Only root may mount: `skipReason` then says
+// why there is none, and the test skips.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& size);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& skipReason() const { return skipReason_; }
+    const std::string& path() const { return path_; }
+    // Fills it up with the file `name`, or removes that file again.
+    void fill(const std::string& name = "filler");
+    void unfill(const std::string& name = "filler");
+
+private:
+    std::string path_;
+    std::string skipReason_;
+    bool mounted_ = false;
+};
+
 // Copies the test index files into <home>/DAT, so that an interactive start
 // there loads its tables without telling of missing files.
 void installIndexFiles(const std::string& home);
