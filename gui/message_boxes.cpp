@@ -65,6 +65,9 @@ private:
             return wxID_CANCEL;
         }
         wxGenericMessageDialog box(boxParent(), text, caption, buttons | wxCENTRE);
+        // Without a Cancel button the toolkit takes Escape for the affirmative
+        // answer: a question escaped is answered "No".
+        if ((buttons & wxYES_NO) && !(buttons & wxCANCEL)) box.SetEscapeId(wxID_NO);
         const stopsignal::Reaction close([&box] {
             if (box.IsModal()) box.EndModal(wxID_CANCEL);
         });

@@ -2,6 +2,7 @@
 
 #include "app_clock.h"
 #include "db_error_report.h"
+#include "grid_text_fit.h"
 #include "ipc_items.h"
 #include "message_service.h"
 #include "openers.h"
@@ -164,6 +165,8 @@ void KaisaiSelectFrame::LoadKaisaiList()
         for (int c = 0; c < 4; ++c) grid_->SetCellRenderer(r, c, new KaisaiSelectGridRendererBase(row.newMonth));
         grid_->SetCellRenderer(r, 4, new KaisaiSelectGridJushoColumnRenderer(row.newMonth, row.jushoList));
     }
+    // A day of several courses lists more featured races than the set width holds.
+    widenColumnsToTexts(*grid_);
     grid_->EndBatch();
 }
 
@@ -223,14 +226,16 @@ void KaisaiSelectFrame::KaisaiSelectGridJushoColumnRenderer::Draw(wxGrid& grid, 
     KaisaiSelectGridRendererBase::Draw(grid, attr, dc, rect, row, col, isSelected);
     int x = rect.x + 1;
     const int y = rect.y + 1;
-    for (size_t i = 0; i < jushoList_.size(); ++i) {
-        const JushoEntry& e = jushoList_[i];
-        if (i > 0) {
+    bool first = true;
+    for (const JushoEntry& e : jushoList_) {
+        const wxString text = jushoText(e);
+        if (text.empty()) continue;
+        if (!first) {
             const wxString comma = u8("、　");
             dc.DrawText(comma, x, y);
             x += dc.GetTextExtent(comma).x + 1;
         }
-        const wxString text = jushoText(e);
+        first = false;
         switch (jushoColour(e.grade)) {
         case JushoColour::Red: dc.SetTextForeground(*wxRED); break;
         case JushoColour::Blue: dc.SetTextForeground(*wxBLUE); break;

@@ -152,6 +152,8 @@ std::vector<KaisaiGridRow> kaisaiGridRows(const KaisaiDays& days, const std::set
 
 wxString jushoText(const JushoEntry& e)
 {
+    // A slot without a race name is no featured race to show.
+    if (e.raceName.find_first_not_of(' ') == std::string::npos) return wxString();
     return wxString::Format("[%s]%s(%s)", wxString(getJVCodePlace(e.place).name3), u8(e.raceName),
                             wxString(getJVCodeGrade(e.grade).name1));
 }

@@ -1,6 +1,7 @@
 #include "race_list_grid.h"
 
 #include "font_lookup.h"
+#include "grid_text_fit.h"
 #include "jvcode.h"
 #include "setting_colours.h"
 #include "text_convert.h"
@@ -156,6 +157,8 @@ void fillRaceGrid(wxGrid& grid, const RaceDay& day, const std::vector<DayCheckRa
             }
         }
     }
+    // A check list's name is as wide as the user made it.
+    widenColumnsToTexts(grid);
     grid.ForceRefresh();
 }
 
@@ -197,5 +200,6 @@ void fillTimeGrid(wxGrid& grid, const std::vector<RaceSelectRace>& races, const 
         grid.SetCellValue(r, 7, wxString::Format(u8("%d頭"), race.tourokuTousuu));
         grid.SetCellAlignment(r, 7, wxALIGN_RIGHT, wxALIGN_CENTRE);
     }
+    widenColumnsToTexts(grid);
     grid.ForceRefresh();
 }

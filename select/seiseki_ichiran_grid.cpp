@@ -4,6 +4,7 @@
 #include "dbaccess.h"
 #include "db_error_report.h"
 #include "format.h"
+#include "grid_text_fit.h"
 #include "idx_rows.h"
 #include "jvcode.h"
 #include "mdi_child.h"
@@ -235,6 +236,7 @@ void GridSeisekiIchiranSenrekiHelper::SetupGrid()
         grid->SetColLabelValue(c, u8(kColumns[c].label));
         grid->SetColSize(c, ScaleWidth(kColumns[c].width));
     }
+    widenColumnsToHeadings(*grid);
     grid->ForceRefresh();
 }
 
@@ -377,6 +379,7 @@ void GridSeisekiIchiranSenrekiHelper::LoadRows()
         grid->SetCellValue(r, 13, ibppGetWxString(u, 10));
         grid->SetCellValue(r, 14, wxString(getJVCodeTouzai(ibppGet<std::string>(u, 12)).name1));
     }
+    widenColumnsToTexts(*grid);
 }
 
 wxString GridSeisekiIchiranSenrekiHelper::RankLetters(const UmaIdxSummary& s, const IdxSettings& settings)
@@ -402,6 +405,20 @@ void GridSeisekiIchiranSenrekiHelper::SetRankLetters(const UmaIdxSummaryMap& sum
         grid->SetCellValue(r, kRankCol, text);
         grid->SetCellAlignment(r, kRankCol, wxALIGN_CENTRE, wxALIGN_CENTRE);
         grid->SetCellBackgroundColour(r, kRankCol, text.empty() ? noColour() : wxColour(255, 192, 192));
+    }
+    const int width = grid->GetColSize(kRankCol);
+    widenColumnsToTexts(*grid);
+    if (grid->GetColSize(kRankCol) != width) {
+        // The letters came after the race's panel was laid out: it and the page make room.
+        grid->InvalidateBestSize();
+        grid->SetMinSize(grid->GetBestSize());
+        if (wxWindow* panel = grid->GetParent()) {
+            panel->Fit();
+            if (wxWindow* page = panel->GetParent()) {
+                page->Layout();
+                page->FitInside();
+            }
+        }
     }
     grid->ForceRefresh();
 }

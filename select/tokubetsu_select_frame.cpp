@@ -54,6 +54,9 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
     grid_->SetRowLabelSize(0);
     grid_->EnableEditing(false);
+    // Each card draws itself in its own cell: an overflowing cell would draw
+    // the cards beside it again, over its own.
+    grid_->SetDefaultCellOverflow(false);
     const int cols = static_cast<int>(races_.places.size());
     const int rows = static_cast<int>(races_.MaxRows());
     grid_->SetTable(new wxGridStringTable(rows, cols), true, wxGrid::wxGridSelectCells);

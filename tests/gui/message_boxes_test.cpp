@@ -1,4 +1,5 @@
-// A stop signal ends the box that is open and keeps later ones from waiting.
+// A stop signal ends the box that is open and keeps later ones from waiting;
+// Escape never answers a question "Yes".
 #include "gui_test.h"
 #include "message_boxes.h"
 #include "message_service.h"
@@ -6,6 +7,7 @@
 #include "test_support.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include <csignal>
@@ -31,6 +33,34 @@ TEST(MessageBoxesTest, StopSignalEndsTheOpenBoxAndTheLaterOnesDoNotWait)
     setMessageService(&testMessages());
     setDefaultMessageService(nullptr);
     stopsignal::forget();
+}
+
+// Escape pressed in the open box, as the keyboard sends it.
+void pressEscapeInTheBox()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<wxDialog*>(w); box && box->IsModal()) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            key.SetEventObject(box);
+            box->GetEventHandler()->ProcessEvent(key);
+        }
+}
+
+TEST(MessageBoxesTest, EscapeAnswersNoOrCancel)
+{
+    REQUIRE_GUI();
+    installMessageBoxes();
+    setMessageService(nullptr);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { pressEscapeInTheBox(); });
+    timer.StartOnce(200);
+    EXPECT_FALSE(askYesNo("Delete everything?"));
+    timer.StartOnce(200);
+    EXPECT_EQ(askYesNoCancel("Save first?"), Answer::Cancel);
+    timer.Stop();
+    setMessageService(&testMessages());
+    setDefaultMessageService(nullptr);
 }
 
 }  // namespace

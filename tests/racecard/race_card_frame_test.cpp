@@ -256,27 +256,31 @@ TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
         for (size_t page = 0; page < card->Notebook()->GetPageCount(); ++page) {
             card->Notebook()->SetSelection(page);
             pump();
-            std::vector<wxWindow*> todo{card->Notebook()->GetPage(page)};
-            while (!todo.empty()) {
-                wxWindow* w = todo.back();
-                todo.pop_back();
-                if (auto* grid = dynamic_cast<wxGrid*>(w)) {
-                    for (const std::string& fault : textFitFaults(*grid, "page " + std::to_string(page)))
-                        ADD_FAILURE() << fault;
-                    continue;
-                }
-                for (wxWindow* child : w->GetChildren()) todo.push_back(child);
-            }
+            for (const std::string& fault :
+                 textFitFaultsUnder(*card->Notebook()->GetPage(page), "page " + std::to_string(page)))
+                ADD_FAILURE() << fault;
         }
     }
     setUserSettingLong("FontDenma", 0);
 }
 
-TEST_F(RaceCardFrameTest, TheWholeHeaderIsInsideTheCardAt800By600)
+// Either font; the setting goes back to the normal font however the test
+// ends, so that later tests of the same process see the card they expect.
+class CardHeaderAt800By600 : public RaceCardFrameTest, public ::testing::WithParamInterface<long> {
+protected:
+    void TearDown() override
+    {
+        RaceCardFrameTest::TearDown();
+        setUserSettingLong("FontDenma", 0);
+    }
+};
+
+TEST_P(CardHeaderAt800By600, TheWholeHeaderIsInsideTheCard)
 {
+    setUserSettingLong("FontDenma", GetParam());
     parent->SetSize(800, 600);
     pump();
-    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ShutsubahyouFrame* card = reopen(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
     settle(parent);
     // The tab's area: the card's own rectangle is reported below its toolbar.
@@ -289,9 +293,13 @@ TEST_F(RaceCardFrameTest, TheWholeHeaderIsInsideTheCardAt800By600)
         EXPECT_TRUE(window.Contains(text)) << i;
         // Above the pages, not under them.
         EXPECT_LE(text.GetBottom(), pages.GetTop()) << i;
+        // Its whole text, not cut.
+        EXPECT_GE(text.width, card->HeaderText(i)->GetBestSize().x) << i;
     }
-    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_800x600.png"));
+    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_800x600_large.png" : "racecard_800x600.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, CardHeaderAt800By600, ::testing::Values(0L, 1L));
 
 TEST_F(RaceCardFrameTest, Screenshots)
 {

@@ -11,6 +11,8 @@
 #include "select_world.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "text_fit.h"
+#include "user_setting.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +285,25 @@ TEST_F(KaisaiFrameTest, EveryFilterIsInsideTheListAt800By600)
     }
     EXPECT_GT(grid.height, 100);
     saveSelectScreenshot(parent, "kaisai_select_800x600.png");
+}
+
+// A year of the schedule with its coming days and one before it, with either font.
+TEST_F(KaisaiFrameTest, TextsFitTheirCellsWithEitherFont)
+{
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontOtherWindow", large);
+        KaisaiSelectFrame* list = open();
+        ASSERT_TRUE(list);
+        toggle(list, "schedule", true);
+        for (const int year : {2023, 1999}) {
+            chooseYear(list, year);
+            for (const std::string& fault : textFitFaults(*list->Grid(), std::to_string(year))) ADD_FAILURE() << fault;
+        }
+        list->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 TEST_F(KaisaiFrameTest, Screenshot)

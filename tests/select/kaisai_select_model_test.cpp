@@ -187,6 +187,9 @@ TEST_F(KaisaiModelTest, GradedRaceTextAndStoredRaceCount)
 {
     EXPECT_EQ(jushoText({"05", "A", "安田記念"}), u8("[東京]安田記念(GI)"));
     EXPECT_EQ(jushoText({"08", "D", "京都重賞"}), u8("[京都]京都重賞(重賞)"));
+    // A slot without a name shows nothing, not "[東京]()".
+    EXPECT_EQ(jushoText({"05", "", ""}), wxString());
+    EXPECT_EQ(jushoText({"05", " ", "    "}), wxString());
     EXPECT_EQ(countStoredRaces(selectday::entriesDay), 2);
     EXPECT_EQ(countStoredRaces(selectday::scheduleOnly), 0);
 }

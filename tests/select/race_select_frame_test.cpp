@@ -23,6 +23,8 @@
 #include "select_gui.h"
 #include "task_process.h"
 #include "test_support.h"
+#include "text_fit.h"
+#include "user_setting.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
@@ -677,6 +679,31 @@ TEST_F(RaceSelectFrameTest, CheckHorsePageListsTheCheckedRunnersOfTheDay)
     dclick(f, g, 0, 0);
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0].racecode, runnersOf(day).at(checked[0]).first);
+}
+
+// The grids of the fixed pages with either font, with a check race under
+// its list's default name and two checked horses.
+TEST_F(RaceSelectFrameTest, TextsFitTheirCellsWithEitherFont)
+{
+    const std::string day = world->threeCourseDay;
+    checkTwoRunners(day);
+    sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("チェックレース1"));
+    setCheckRace(day + placeOf(day, 1) + "04", 1);
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenmaSelect", large);
+        RaceSelectFrame* f = open(day);
+        ASSERT_TRUE(f);
+        for (int page = 0; page < RaceSelectFrame::kFixedPages; ++page) {
+            selectPage(f, page);
+            for (const std::string& fault :
+                 textFitFaultsUnder(*f->Notebook()->GetPage(static_cast<size_t>(page)), "page " + std::to_string(page)))
+                ADD_FAILURE() << fault;
+        }
+        f->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontDenmaSelect", 0);
 }
 
 TEST_F(RaceSelectFrameTest, ResultsPageIsBuiltOnceAndAgainAfterAMatchingSokuhou)

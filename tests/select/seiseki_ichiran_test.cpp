@@ -12,6 +12,7 @@
 #include "seiseki_world.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "text_fit.h"
 #include "user_setting.h"
 #include "world_home.h"
 
@@ -254,6 +255,43 @@ TEST_F(ResultsPageTest, RankLettersEqualTheEvaluationOnTheGuiThread)
         EXPECT_GT(lettered, 12);  // the past runs give most horses letters
         p->Destroy();
     }
+}
+
+// Names as long as the data has them, rank letters (as they arrive) and
+// headings with either font.
+TEST_F(ResultsPageTest, TextsFitTheirCellsWithEitherFont)
+{
+    const std::string race = "20190608" + world->place + "01";
+    const auto names = [&](const std::string& uma, const std::string& jockey, const std::string& trainer) {
+        jvExecute("UPDATE raceuma SET umaname=?,jockey_name=?,trainer_name=? WHERE racecode=? AND umaban=1",
+                  {uma, jockey, trainer, race});
+    };
+    const auto before = jvQuery("SELECT umaname,jockey_name,trainer_name FROM raceuma WHERE racecode=? AND umaban=1",
+                                {race});
+    ASSERT_EQ(before.size(), 1u);
+    names("タリーノサクラマス", "ケルヴォ太郎", "ケルヴォ次郎");
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenmaSelect", large);
+        SeisekiIchiranPage* p = page(world->place);
+        settle();
+        for (const std::string& fault : textFitFaultsUnder(*p)) ADD_FAILURE() << fault;
+        for (wxPanel* panel : panels(p)) {
+            wxGrid* grid = child<wxGrid>(panel);
+            ASSERT_TRUE(grid);
+            // The grid is shown whole in its panel, rank column too.
+            EXPECT_GE(grid->GetSize().x, grid->GetBestSize().x);
+            const wxFont font = grid->GetLabelFont();
+            for (int c = 0; c < grid->GetNumberCols(); ++c) {
+                int w = 0, h = 0;
+                grid->GetTextExtent(grid->GetColLabelValue(c), &w, &h, nullptr, nullptr, &font);
+                EXPECT_LE(w, grid->GetColSize(c)) << grid->GetColLabelValue(c);
+            }
+        }
+        p->Destroy();
+    }
+    names(before[0][0], before[0][1], before[0][2]);
+    setUserSettingLong("FontDenmaSelect", 0);
 }
 
 TEST_F(ResultsPageTest, RankLetterRules)

@@ -8,7 +8,9 @@
 #include "select_world.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "text_fit.h"
 #include "tokubetsu_select_frame.h"
+#include "user_setting.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,21 @@ TEST_F(TokubetsuFrameTest, OneColumnPerCourseWithItsRaceCards)
     EXPECT_EQ(cellPixel(*grid, image, 0, 0, w - 10, 14), wxColour(0, 0, 255));    // jump
     EXPECT_EQ(cellPixel(*grid, image, 1, 0, w - 10, 14), wxColour(192, 255, 255)); // none: the cell's colour
     EXPECT_EQ(cellPixel(*grid, image, 2, 0, 40, 20), *wxWHITE);
+}
+
+TEST_F(TokubetsuFrameTest, TextsFitTheirCellsWithEitherFont)
+{
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenmaSelect", large);
+        TokubetsuSelectFrame* list = openTokubetsuSelectFrame(parent);
+        pumpEvents();
+        ASSERT_TRUE(list);
+        for (const std::string& fault : textFitFaults(*list->Grid())) ADD_FAILURE() << fault;
+        list->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontDenmaSelect", 0);
 }
 
 TEST_F(TokubetsuFrameTest, DoubleClickOpensTheSpecialEntryCard)

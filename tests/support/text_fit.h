@@ -23,3 +23,20 @@ inline std::vector<std::string> textFitFaults(wxGrid& grid, const std::string& n
     }
     return out;
 }
+
+// The same over every grid inside the window, however deep.
+inline std::vector<std::string> textFitFaultsUnder(wxWindow& window, const std::string& name = {})
+{
+    std::vector<std::string> out;
+    std::vector<wxWindow*> todo{&window};
+    while (!todo.empty()) {
+        wxWindow* w = todo.back();
+        todo.pop_back();
+        if (auto* grid = dynamic_cast<wxGrid*>(w)) {
+            for (std::string& fault : textFitFaults(*grid, name)) out.push_back(std::move(fault));
+            continue;
+        }
+        for (wxWindow* child : w->GetChildren()) todo.push_back(child);
+    }
+    return out;
+}
