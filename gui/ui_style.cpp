@@ -53,11 +53,28 @@ wxFont createDefaultFont(bool large)
     return wxFont(info);
 }
 
+double fontDpiScale(const wxFont& font)
+{
+    if (!haveGui() || !font.IsOk() || font.GetPointSize() <= 0) return 1.0;
+    // A full-width character is one em wide in the Japanese faces: a run of
+    // them, against the ems the font's points make at 96 dots per inch.
+    constexpr int count = 20;
+    const wxString text(wxUniChar(0x99AC), count);  // 馬
+    wxCoord width = 0, height = 0;
+    wxScreenDC().GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    const double em96 = font.GetFractionalPointSize() * 96 / 72;
+    if (width <= 0) return 1.0;
+    // In whole dots per inch, so that 96 reads exactly 1.
+    return std::max(1, static_cast<int>(96.0 * width / (count * em96) + 0.5)) / 96.0;
+}
+
 double getDpiScale()
 {
     if (!haveGui()) return 1.0;
-    const wxSize ppi = wxScreenDC().GetPPI();
-    return ppi.x > 0 ? ppi.x / 96.0 : 1.0;
+    // The text's scale (Xft.dpi, GDK_DPI_SCALE), which the server's dots per
+    // inch do not tell under GTK 3; the same all the run long.
+    static const double scale = fontDpiScale(createDefaultFont(false));
+    return scale;
 }
 
 double getUiScale(bool large) { return getDpiScale() * (large ? kLargeFontScale : 1.0); }

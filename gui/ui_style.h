@@ -37,7 +37,11 @@ wxFont createDefaultFont(bool large);
 // The face createDefaultFont settles on (empty: the system's default).
 wxString defaultFontFace();
 
-// Horizontal dots per inch / 96 (1.0 without a screen).
+// How much larger than at 96 dots per inch the screen draws the text of
+// `font` (in whole dots per inch; 1.0 without a screen).
+double fontDpiScale(const wxFont& font);
+// The screen's scale of text: fontDpiScale of the normal interface font
+// (1.0 without a screen). Every size of the windows follows it.
 double getDpiScale();
 // getDpiScale, times kLargeFontScale when `large`.
 double getUiScale(bool large);

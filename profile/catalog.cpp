@@ -1,6 +1,7 @@
 #include "catalog.h"
 
 #include "db_error_report.h"
+#include "grid_text_fit.h"
 #include "jvcode.h"
 #include "memo_edit.h"
 #include "openers.h"
@@ -134,14 +135,6 @@ void GridJockeyTrainerCatalogHelper::SortRows(GridSortComparer* comparer)
     LoadRows();
 }
 
-void GridJockeyTrainerCatalogHelper::WidenColumn(int col, const wxString& text)
-{
-    int w = 0, h = 0;
-    const wxFont font = grid->GetDefaultCellFont();
-    grid->GetTextExtent(text, &w, &h, nullptr, nullptr, &font);
-    if (w + 15 >= grid->GetColSize(col)) grid->SetColSize(col, w + 15);
-}
-
 void GridJockeyTrainerCatalogHelper::LoadRows()
 {
     if (!grid || !table) return;
@@ -154,10 +147,7 @@ void GridJockeyTrainerCatalogHelper::LoadRows()
         const int r = static_cast<int>(i);
         const wxString name = u8(p.name);
         table->SetValue(r, 0, name);
-        WidenColumn(0, name);
-        const wxString reading(catalogReading(p.nameKana));
-        table->SetValue(r, 1, reading);
-        WidenColumn(1, reading);
+        table->SetValue(r, 1, wxString(catalogReading(p.nameKana)));
         table->SetValue(r, 2, wxString(getJVCodeTouzai(p.touzai).name1));
         grid->SetCellAlignment(r, 2, wxALIGN_CENTRE, wxALIGN_CENTRE);
         table->SetValue(r, 3, wxString(catalogAgeText(p.birthday, today)));
@@ -172,16 +162,12 @@ void GridJockeyTrainerCatalogHelper::LoadRows()
             if (colour.IsOk()) grid->SetCellTextColour(r, 5 + n, colour);
         }
         const auto memo = memos_.find(p.code);
-        if (memo != memos_.end()) SetMemoCell(r, wxString(memo->second));
+        if (memo != memos_.end()) table->SetValue(r, kMemoColumn, wxString(memo->second));
     }
+    // A column grows to its longest name, reading or memo; it never shrinks.
+    widenColumnsToTexts(*grid);
     grid->EndBatch();
     grid->ForceRefresh();
-}
-
-void GridJockeyTrainerCatalogHelper::SetMemoCell(int row, const wxString& memo)
-{
-    table->SetValue(row, kMemoColumn, memo);
-    if (!memo.empty()) WidenColumn(kMemoColumn, memo);
 }
 
 void GridJockeyTrainerCatalogHelper::OnCellAction(int row, int col)
@@ -211,7 +197,8 @@ void GridJockeyTrainerCatalogHelper::EditMemo(int row)
     if (edit.result == MemoEditResult::Stored) memos_[code] = edit.text.ToStdWstring();
     else if (edit.result == MemoEditResult::Deleted) memos_.erase(code);
     else return;
-    SetMemoCell(row, edit.text);
+    table->SetValue(row, kMemoColumn, edit.text);
+    widenColumnsToTexts(*grid, row, row + 1);
     grid->ForceRefresh();
 }
 

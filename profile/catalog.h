@@ -58,8 +58,6 @@ public:
 
 private:
     CatalogKind Kind() const { return trainer_ ? CatalogKind::Trainer : CatalogKind::Jockey; }
-    void SetMemoCell(int row, const wxString& memo);
-    void WidenColumn(int col, const wxString& text);
 
     bool trainer_;
     std::vector<CatalogPerson> rows_;

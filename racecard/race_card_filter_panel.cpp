@@ -14,8 +14,10 @@
 
 #include <wx/combobox.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/wrapsizer.h>
 
 namespace {
 
@@ -44,25 +46,25 @@ int cardStripHeight() { return static_cast<int>(26 * getUiScale(fontDenma())); }
 
 int navigraphGridWidth(bool tokubetsu) { return static_cast<int>((tokubetsu ? 435 : 525) * getUiScale(fontDenma())); }
 
-CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviGridWidth)
+CardPageRects cardPageRects(int page, const wxSize& client, int strip, int filterHeight, int naviGridWidth)
 {
-    const int w = client.x, h = client.y, s = strip;
+    const int w = client.x, h = client.y, s = strip, f = filterHeight;
     CardPageRects r;
     switch (page) {
     case 0:
-        r.filter = wxRect(0, 0, w, s);
-        r.grid = wxRect(0, s, w, h - s);
+        r.filter = wxRect(0, 0, w, f);
+        r.grid = wxRect(0, f, w, h - f);
         break;
     case 1:
         r.toolbar = wxRect(0, 0, w, s);
-        r.filter = wxRect(0, s + 4, w, s);
-        r.grid = wxRect(0, 2 * s + 4, w, h - 2 * s - 4);
+        r.filter = wxRect(0, s + 4, w, f);
+        r.grid = wxRect(0, s + 4 + f, w, h - s - 4 - f);
         break;
     case 2:
-        r.filter = wxRect(0, 0, w, s);
-        r.grid = wxRect(0, s, naviGridWidth, h - s);
-        r.optionBar = wxRect(naviGridWidth, s, w - naviGridWidth, s);
-        r.drawing = wxRect(naviGridWidth, 2 * s, w - naviGridWidth, h - 2 * s);
+        r.filter = wxRect(0, 0, w, f);
+        r.grid = wxRect(0, f, naviGridWidth, h - f);
+        r.optionBar = wxRect(naviGridWidth, f, w - naviGridWidth, s);
+        r.drawing = wxRect(naviGridWidth, f + s, w - naviGridWidth, h - f - s);
         break;
     default: break;
     }
@@ -78,12 +80,12 @@ KakosouFilterValues ShutsubahyouFrame::FilterPanel::Values() const
 {
     KakosouFilterValues v;
     for (int id = kToolSurfaceAll; id <= kToolSurfaceDirt; ++id)
-        if (bar->GetToolState(id)) v.surface = id - kToolSurfaceAll;
+        if (ToolState(id)) v.surface = id - kToolSurfaceAll;
     v.speed = boxes.at(kBoxSpeed)->GetValue();
     v.senko = boxes.at(kBoxSenko)->GetValue();
     v.agari = boxes.at(kBoxAgari)->GetValue();
     for (int id = kToolDistanceAll; id <= kToolDistanceLast; ++id)
-        if (bar->GetToolState(id)) v.distanceRadio = id - kToolDistanceAll;
+        if (ToolState(id)) v.distanceRadio = id - kToolDistanceAll;
     v.distanceIndex = boxIndex(boxes.at(kBoxDistance));
     v.place = boxIndex(boxes.at(kBoxPlace));
     v.going = boxIndex(boxes.at(kBoxGoing));
@@ -93,39 +95,83 @@ KakosouFilterValues ShutsubahyouFrame::FilterPanel::Values() const
 
 void ShutsubahyouFrame::FilterPanel::Set(const KakosouFilterValues& v)
 {
-    bar->ToggleTool(kToolSurfaceAll + v.surface, true);
+    ToggleTool(kToolSurfaceAll + v.surface, true);
     boxes.at(kBoxSpeed)->ChangeValue(v.speed);
     boxes.at(kBoxSenko)->ChangeValue(v.senko);
     boxes.at(kBoxAgari)->ChangeValue(v.agari);
-    bar->ToggleTool(kToolDistanceAll + v.distanceRadio, true);
+    ToggleTool(kToolDistanceAll + v.distanceRadio, true);
     boxes.at(kBoxDistance)->SetSelection(v.distanceIndex);
     boxes.at(kBoxPlace)->SetSelection(v.place);
     boxes.at(kBoxGoing)->SetSelection(v.going);
     boxes.at(kBoxPeriod)->SetSelection(v.period);
 }
 
-void ShutsubahyouFrame::FilterPanel::FitControls()
+bool ShutsubahyouFrame::FilterPanel::ToolState(int id) const
+{
+    for (wxToolBar* bar : bars)
+        if (bar->FindById(id)) return bar->GetToolState(id);
+    return false;
+}
+
+void ShutsubahyouFrame::FilterPanel::ToggleTool(int id, bool on)
+{
+    for (wxToolBar* bar : bars)
+        if (bar->FindById(id)) bar->ToggleTool(id, on);
+}
+
+bool ShutsubahyouFrame::FilterPanel::FitControls()
 {
     // GTK draws a box's button and text wider than the classic widths, and
     // knows how wide only once the panel is shown in the card's font: the
     // boxes and labels grow to their widest text at every layout.
-    for (wxWindow* control : bar->GetChildren()) {
-        control->InvalidateBestSize();
-        const int best = control->GetBestSize().x;
-        if (control->GetSize().x < best) control->SetSize(best, control->GetSize().y);
+    const int rowHeight = cardStripHeight();
+    bool widened = false;
+    for (wxToolBar* bar : bars) {
+        for (wxWindow* control : bar->GetChildren()) {
+            control->InvalidateBestSize();
+            const int best = control->GetBestSize().x;
+            if (control->GetSize().x >= best) continue;
+            control->SetSize(best, control->GetSize().y);
+            widened = true;
+        }
+        bar->InvalidateBestSize();
+        bar->SetMinSize(wxSize(bar->GetBestSize().x, rowHeight));
     }
+    return widened;
+}
+
+int ShutsubahyouFrame::FilterPanel::Height(int width) const
+{
+    wxSizer* rows = strip->GetSizer();
+    rows->InformFirstDirection(wxHORIZONTAL, width, -1);
+    return rows->CalcMin().y;
+}
+
+void ShutsubahyouFrame::FilterPanel::Place(const wxRect& rect)
+{
+    strip->SetSize(rect);
+    strip->Layout();
 }
 
 void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
 {
     filter_ = std::make_unique<FilterPanel>();
     const int strip = cardStripHeight();
-    auto* bar = new wxToolBar(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, strip),
-                              wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
-    filter_->bar = bar;
-    bar->SetMargins(0, 0);
-    bar->SetToolBitmapSize(wxSize(0, 0));
-    const auto label = [bar](const char* text) { bar->AddControl(new wxStaticText(bar, wxID_ANY, u8(text))); };
+    filter_->strip = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, strip),
+                                 wxTAB_TRAVERSAL, "filter");
+    // Beside the bars of a short row, the toolbars' own ground.
+    filter_->strip->SetBackgroundColour(wxToolBar::GetClassDefaultAttributes().colBg);
+    wxToolBar* bar = nullptr;
+    // A new group of the strip; the groups before it end in a separator.
+    const auto group = [&] {
+        if (bar) bar->AddSeparator();
+        bar = new wxToolBar(filter_->strip, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
+        bar->SetMargins(0, 0);
+        bar->SetToolBitmapSize(wxSize(0, 0));
+        filter_->bars.push_back(bar);
+    };
+    const auto label = [&bar](const char* text) { bar->AddControl(new wxStaticText(bar, wxID_ANY, u8(text))); };
     const auto box = [&](int id, int width, const std::vector<wxString>& choices, bool editable) {
         auto* b = new wxComboBox(bar, id, choices.front(), wxDefaultPosition, wxSize(width, strip),
                                  static_cast<int>(choices.size()), choices.data(),
@@ -135,16 +181,17 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
         filter_->boxes[id] = b;
         bar->AddControl(b);
     };
+    group();
     const char* const surfaces[] = {"全", "芝", "ダ"};
     for (int i = 0; i < 3; ++i) bar->AddRadioTool(kToolSurfaceAll + i, u8(surfaces[i]), wxNullBitmap);
-    bar->AddSeparator();
     const std::pair<int, const char*> thresholds[] = {{kBoxSpeed, "指数"}, {kBoxSenko, "先行"}, {kBoxAgari, "上り"}};
     for (const auto& [id, name] : thresholds) {
+        bar->AddSeparator();
         label(name);
         box(id, 60, id == kBoxSpeed ? KakosouFilterChoices::Speed() : KakosouFilterChoices::Senko(), true);
         label("以上");
-        bar->AddSeparator();
     }
+    group();
     const char* const spans[] = {"全", "同", "±20", "±40", "±60"};
     for (int i = 0; i < 5; ++i) bar->AddRadioTool(kToolDistanceAll + i, u8(spans[i]), wxNullBitmap);
     label("指定");
@@ -152,7 +199,7 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
     bar->AddSeparator();
     label("場所");
     box(kBoxPlace, 80, KakosouFilterChoices::Place(), false);
-    bar->AddSeparator();
+    group();
     label("馬場");
     box(kBoxGoing, 70, KakosouFilterChoices::Going(), false);
     bar->AddSeparator();
@@ -160,22 +207,28 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
     box(kBoxPeriod, 60, KakosouFilterChoices::Period(), false);
     bar->AddSeparator();
     bar->AddCheckTool(kToolKesiUma, u8("消し馬を非表示にする"), wxNullBitmap);
-    bar->Realize();
+    auto* rows = new wxWrapSizer(wxHORIZONTAL);
+    for (wxToolBar* b : filter_->bars) {
+        b->Realize();
+        rows->Add(b, 0, wxEXPAND);
+    }
+    filter_->strip->SetSizer(rows);
     filter_->FitControls();
-    bar->ToggleTool(kToolKesiUma, model_.HidesKesiUma());
+    filter_->ToggleTool(kToolKesiUma, model_.HidesKesiUma());
 
     const auto filter = [this](wxCommandEvent&) { runReportingDbError([&] { OnKakosouFilter(); }); };
-    for (int id : {kBoxSpeed, kBoxSenko, kBoxAgari}) bar->Bind(wxEVT_TEXT, filter, id);
-    bar->Bind(wxEVT_COMBOBOX, filter, kBoxDistance, kBoxPeriod);
-    bar->Bind(wxEVT_TOOL, filter, kToolSurfaceAll, kBoxPeriod);
-    bar->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnToggleKesiUma, this, kToolKesiUma);
+    wxPanel* panel = filter_->strip;
+    for (int id : {kBoxSpeed, kBoxSenko, kBoxAgari}) panel->Bind(wxEVT_TEXT, filter, id);
+    panel->Bind(wxEVT_COMBOBOX, filter, kBoxDistance, kBoxPeriod);
+    panel->Bind(wxEVT_TOOL, filter, kToolSurfaceAll, kBoxPeriod);
+    panel->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnToggleKesiUma, this, kToolKesiUma);
 }
 
 void ShutsubahyouFrame::PlaceFilterPanel(wxWindow* page)
 {
     if (!filter_) BuildFilterToolBar(page);
-    else if (filter_->bar->GetParent() != page) filter_->bar->Reparent(page);
-    filter_->bar->Show();
+    else if (filter_->strip->GetParent() != page) filter_->strip->Reparent(page);
+    filter_->strip->Show();
 }
 
 void ShutsubahyouFrame::OnKakosouFilter()
@@ -194,7 +247,7 @@ void ShutsubahyouFrame::OnKakosouFilter()
 void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
 {
     if (!filter_) return;
-    const bool on = filter_->bar->GetToolState(kToolKesiUma);
+    const bool on = filter_->ToolState(kToolKesiUma);
     const bool stored = runReportingDbError([&] {
         setUserSettingLong(model_.IsTokubetsu() ? "TokubetsuKesiUmaInvisible" : "DenmaKesiUmaInvisible", on ? 1 : 0);
     });
@@ -202,15 +255,34 @@ void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
     if (stored) ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUserSetting, "", 0);
 }
 
+namespace {
+
+// The rectangles of the page at its size, the filter strip wrapped to its width.
+CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel, int naviGridWidth)
+{
+    ShutsubahyouFrame::FilterPanel& filter = *card.Filter();
+    // A bar learns the width of a widened control from GTK only after the
+    // toolkit's next round: the strip is wrapped again then.
+    if (filter.FitControls())
+        filter.strip->CallAfter([&card] {
+            card.LayoutStandardPage();
+            card.LayoutKaniPage();
+            card.LayoutNavigraphPage();
+        });
+    const wxSize client = panel->GetClientSize();
+    const CardPageRects r = cardPageRects(page, client, cardStripHeight(), filter.Height(client.x), naviGridWidth);
+    if (filter.strip->GetParent() == panel) filter.Place(r.filter);
+    return r;
+}
+
+}  // namespace
+
 void ShutsubahyouFrame::LayoutStandardPage()
 {
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageStandard || !standardHelper_) return;
     wxGrid* grid = standardHelper_->GetGrid();
     if (!grid || !filter_) return;
-    const CardPageRects r = cardPageRects(kPageStandard, grid->GetParent()->GetClientSize(), cardStripHeight(), 0);
-    filter_->FitControls();
-    if (filter_->bar->GetParent() == grid->GetParent()) filter_->bar->SetSize(r.filter);
-    grid->SetSize(r.grid);
+    grid->SetSize(filterPageRects(*this, kPageStandard, grid->GetParent(), 0).grid);
 }
 
 void ShutsubahyouFrame::LayoutKaniPage()
@@ -218,11 +290,9 @@ void ShutsubahyouFrame::LayoutKaniPage()
     GridKaniPageBase* kani = KaniHelper(1);
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != 1 || !kani || !kani->GetGrid() || !filter_) return;
     wxWindow* page = kani->GetGrid()->GetParent();
-    const CardPageRects r = cardPageRects(1, page->GetClientSize(), cardStripHeight(), 0);
+    const CardPageRects r = filterPageRects(*this, 1, page, 0);
     for (wxWindow* child : page->GetChildren())
-        if (child->GetName() == "toolbar" && child != filter_->bar) child->SetSize(r.toolbar);
-    filter_->FitControls();
-    if (filter_->bar->GetParent() == page) filter_->bar->SetSize(r.filter);
+        if (child->GetName() == "toolbar") child->SetSize(r.toolbar);
     kani->GetGrid()->SetSize(r.grid);
 }
 
@@ -231,10 +301,8 @@ void ShutsubahyouFrame::LayoutNavigraphPage()
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageNavigraph || !navigraphPage_ || !navigraphGrid_
         || !navigraphTools_ || !filter_)
         return;
-    const CardPageRects r = cardPageRects(kPageNavigraph, navigraphPage_->GetClientSize(), cardStripHeight(),
-                                          navigraphGridWidth(model_.IsTokubetsu()));
-    filter_->FitControls();
-    if (filter_->bar->GetParent() == navigraphPage_) filter_->bar->SetSize(r.filter);
+    const CardPageRects r =
+        filterPageRects(*this, kPageNavigraph, navigraphPage_, navigraphGridWidth(model_.IsTokubetsu()));
     navigraphGrid_->SetSize(r.grid);
     navigraphTools_->SetSize(r.optionBar);
     if (navigraph_) navigraph_->Window()->SetSize(r.drawing);

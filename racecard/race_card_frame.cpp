@@ -1125,7 +1125,7 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
         ReloadRaceData();
     } else if (lowerItem == lowerName(ipcitem::kYosouSirusi) || lowerItem == lowerName(ipcitem::kUserSetting)) {
         if (lowerItem == lowerName(ipcitem::kUserSetting) && filter_)
-            filter_->bar->ToggleTool(126, model_.HidesKesiUma());
+            filter_->ToggleTool(126, model_.HidesKesiUma());
         ApplyKesiUma();
         ShowCurrentPage();
         UpdateRaceHeader();

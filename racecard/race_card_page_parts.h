@@ -14,6 +14,7 @@ class HaraimodosiView;
 class wxBoxSizer;
 class wxComboBox;
 class wxFlexGridSizer;
+class wxPanel;
 class wxTextCtrl;
 
 struct ShutsubahyouFrame::SeisekiPage {
@@ -37,22 +38,34 @@ struct ShutsubahyouFrame::RaceMemo {
 };
 
 struct ShutsubahyouFrame::FilterPanel {
-    wxToolBar* bar = nullptr;
+    // The strip moves from page to page; its groups of controls, one toolbar
+    // each, wrap into as many rows as the page's width needs, so that no
+    // control goes behind a toolbar's overflow arrow.
+    wxPanel* strip = nullptr;
+    std::vector<wxToolBar*> bars;
     std::map<int, wxComboBox*> boxes;  // 114 to 116, 122 to 125
     // What the controls hold now.
     KakosouFilterValues Values() const;
     // Sets the controls as a user would (tests and the reset).
     void Set(const KakosouFilterValues& values);
-    // Widens boxes and labels narrower than their texts.
-    void FitControls();
+    bool ToolState(int id) const;
+    void ToggleTool(int id, bool on);
+    // Widens boxes and labels narrower than their texts (true when one
+    // grew), and each bar to its tools, a row high.
+    bool FitControls();
+    // The strip's height at this width: rows of the card's strip height.
+    int Height(int width) const;
+    // Places the strip and wraps its bars in it.
+    void Place(const wxRect& rect);
 };
 
-// The rectangles of a page's parts at client size (w, h) with strip height
-// `strip`: filter panel, item toolbar, grid, navigraph toolbar and drawing.
+// The rectangles of a page's parts at client size (w, h) with toolbar height
+// `strip` and filter strip height `filterHeight`: filter strip, item toolbar,
+// grid, navigraph toolbar and drawing.
 struct CardPageRects {
     wxRect filter, toolbar, grid, optionBar, drawing;
 };
-CardPageRects cardPageRects(int page, const wxSize& client, int strip, int naviGridWidth);
+CardPageRects cardPageRects(int page, const wxSize& client, int strip, int filterHeight, int naviGridWidth);
 // The strip height of pages 0 to 3 and the navigraph page's grid width, at the screen's and the card's font scale.
 int cardStripHeight();
 int navigraphGridWidth(bool tokubetsu);

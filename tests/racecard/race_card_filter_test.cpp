@@ -7,10 +7,12 @@
 #include "jv_test_support.h"
 #include "jvcode.h"
 #include "kani_pages.h"
+#include "layout_check.h"
 #include "race_card_filter_model.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_page_parts.h"
 #include "race_helpers.h"
+#include "screenshot.h"
 #include "ui_style.h"
 #include "user_setting.h"
 
@@ -184,11 +186,11 @@ TEST_F(RaceCardFilterTest, RuledOutToggleStoresSendsAndRedrawsOnItsOwnItem)
         return -1;
     };
     ASSERT_GT(h->GetGrid()->GetRowSize(rowOf()), 0);
-    wxToolBar* bar = card->Filter()->bar;
-    EXPECT_FALSE(bar->GetToolState(126));
+    ShutsubahyouFrame::FilterPanel* filter = card->Filter();
+    EXPECT_FALSE(filter->ToolState(126));
 
     ItemLog log;
-    bar->ToggleTool(126, true);
+    filter->ToggleTool(126, true);
     wxCommandEvent event(wxEVT_TOOL, 126);
     card->OnToggleKesiUma(event);
     EXPECT_EQ(getUserSettingLong("DenmaKesiUmaInvisible", 0), 1);
@@ -202,28 +204,28 @@ TEST_F(RaceCardFilterTest, RuledOutToggleStoresSendsAndRedrawsOnItsOwnItem)
     setUserSettingLong("DenmaKesiUmaInvisible", 0);
     ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUserSetting, "", 0);
     pump();
-    EXPECT_FALSE(bar->GetToolState(126));
+    EXPECT_FALSE(filter->ToolState(126));
     EXPECT_GT(h->GetGrid()->GetRowSize(rowOf()), 0);
 }
 
 TEST(RaceCardLayout, PagesShareTheirClientArea)
 {
     struct Case {
-        int page, strip;
+        int page, strip, filter;
         CardPageRects expected;
     };
     const wxSize client(1000, 600);
     const Case cases[] = {
-        {0, 26, {wxRect(0, 0, 1000, 26), wxRect(), wxRect(0, 26, 1000, 574), wxRect(), wxRect()}},
-        {0, 35, {wxRect(0, 0, 1000, 35), wxRect(), wxRect(0, 35, 1000, 565), wxRect(), wxRect()}},
-        {1, 26, {wxRect(0, 30, 1000, 26), wxRect(0, 0, 1000, 26), wxRect(0, 56, 1000, 544), wxRect(), wxRect()}},
-        {1, 35, {wxRect(0, 39, 1000, 35), wxRect(0, 0, 1000, 35), wxRect(0, 74, 1000, 526), wxRect(), wxRect()}},
-        {2, 26,
-         {wxRect(0, 0, 1000, 26), wxRect(), wxRect(0, 26, 525, 574), wxRect(525, 26, 475, 26),
-          wxRect(525, 52, 475, 548)}},
+        {0, 26, 26, {wxRect(0, 0, 1000, 26), wxRect(), wxRect(0, 26, 1000, 574), wxRect(), wxRect()}},
+        {0, 35, 70, {wxRect(0, 0, 1000, 70), wxRect(), wxRect(0, 70, 1000, 530), wxRect(), wxRect()}},
+        {1, 26, 26, {wxRect(0, 30, 1000, 26), wxRect(0, 0, 1000, 26), wxRect(0, 56, 1000, 544), wxRect(), wxRect()}},
+        {1, 35, 70, {wxRect(0, 39, 1000, 70), wxRect(0, 0, 1000, 35), wxRect(0, 109, 1000, 491), wxRect(), wxRect()}},
+        {2, 26, 52,
+         {wxRect(0, 0, 1000, 52), wxRect(), wxRect(0, 52, 525, 548), wxRect(525, 52, 475, 26),
+          wxRect(525, 78, 475, 522)}},
     };
     for (const Case& c : cases) {
-        const CardPageRects r = cardPageRects(c.page, client, c.strip, c.page == 2 ? 525 : 0);
+        const CardPageRects r = cardPageRects(c.page, client, c.strip, c.filter, c.page == 2 ? 525 : 0);
         SCOPED_TRACE(c.page * 100 + c.strip);
         EXPECT_EQ(r.filter, c.expected.filter);
         EXPECT_EQ(r.toolbar, c.expected.toolbar);
@@ -233,6 +235,8 @@ TEST(RaceCardLayout, PagesShareTheirClientArea)
     }
 }
 
+// In the test's 1260-pixel window the filter strip takes two rows at either
+// font size; it goes with the page shown.
 TEST_F(RaceCardFrameTest, FilterPanelMovesBetweenTheCardPagesAtEitherFontSize)
 {
     for (const long large : {0L, 1L}) {
@@ -240,29 +244,98 @@ TEST_F(RaceCardFrameTest, FilterPanelMovesBetweenTheCardPagesAtEitherFontSize)
         setUserSettingLong("FontDenma", large);
         ShutsubahyouFrame* card = reopen(world->fixtureRace);
         ASSERT_TRUE(card && card->Filter());
-        const int strip = static_cast<int>(26 * getUiScale(large != 0));
-        wxToolBar* bar = card->Filter()->bar;
+        const int strip = static_cast<int>(26 * getUiScale(large != 0)), filter = 2 * strip;
+        wxPanel* panel = card->Filter()->strip;
         wxGrid* grid = card->StandardHelper()->GetGrid();
-        EXPECT_EQ(bar->GetParent(), grid->GetParent());
-        EXPECT_EQ(bar->GetRect(), wxRect(0, 0, grid->GetParent()->GetClientSize().x, strip));
-        EXPECT_EQ(grid->GetPosition(), wxPoint(0, strip));
-        EXPECT_EQ(grid->GetSize().y, grid->GetParent()->GetClientSize().y - strip);
+        EXPECT_EQ(panel->GetParent(), grid->GetParent());
+        EXPECT_EQ(panel->GetRect(), wxRect(0, 0, grid->GetParent()->GetClientSize().x, filter));
+        EXPECT_EQ(grid->GetPosition(), wxPoint(0, filter));
+        EXPECT_EQ(grid->GetSize().y, grid->GetParent()->GetClientSize().y - filter);
 
         card->Notebook()->SetSelection(1);
         pump();
         ASSERT_TRUE(card->KaniHelper(1));
         wxGrid* kani = card->KaniHelper(1)->GetGrid();
-        EXPECT_EQ(bar->GetParent(), kani->GetParent());
-        EXPECT_EQ(bar->GetPosition(), wxPoint(0, strip + 4));
-        EXPECT_EQ(kani->GetPosition(), wxPoint(0, 2 * strip + 4));
+        EXPECT_EQ(panel->GetParent(), kani->GetParent());
+        EXPECT_EQ(panel->GetPosition(), wxPoint(0, strip + 4));
+        EXPECT_EQ(kani->GetPosition(), wxPoint(0, strip + 4 + filter));
         EXPECT_EQ(grid->GetParent()->GetChildren().size(), 1u);  // the standard card keeps its grid
 
         card->Notebook()->SetSelection(0);
         pump();
-        EXPECT_EQ(bar->GetParent(), grid->GetParent());
+        EXPECT_EQ(panel->GetParent(), grid->GetParent());
     }
     setUserSettingLong("FontDenma", 0);
 }
+
+// Every control of the filter strip of pages 0 to 2 shows whole in a
+// 1260-pixel window at either font size: each bar is as wide as its tools
+// (narrower, GTK would hide the rest behind its overflow arrow), its boxes
+// and labels lie inside it and show their widest text, and the bars lie
+// inside the page side by side.
+TEST_F(RaceCardFrameTest, FilterStripShowsEveryControlInA1260PixelWindowAtEitherFontSize)
+{
+    parent->SetSize(1260, 760);
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(world->fixtureRace);
+        ASSERT_TRUE(card && card->Filter());
+        ShutsubahyouFrame::FilterPanel* filter = card->Filter();
+        EXPECT_EQ(filter->boxes.size(), 7u);
+        for (int page : {0, 1, 2, 0}) {
+            SCOPED_TRACE(page);
+            card->Notebook()->SetSelection(page);
+            pump();
+            wxWindow* holder = filter->strip->GetParent();
+            ASSERT_TRUE(holder->IsShownOnScreen());
+            EXPECT_LE(holder->GetScreenRect().GetRight(), parent->GetScreenRect().GetRight());
+            EXPECT_TRUE(wxRect(holder->GetClientSize()).Contains(filter->strip->GetRect()))
+                << layout_check::sizeText(filter->strip->GetSize()) << " in "
+                << layout_check::sizeText(holder->GetClientSize());
+            for (const std::string& fault : layoutFaults(filter->strip))
+                if (fault.find("overlaps") != std::string::npos || fault.find("reaches out") != std::string::npos)
+                    ADD_FAILURE() << fault;
+            for (wxToolBar* bar : filter->bars) {
+                bar->InvalidateBestSize();
+                EXPECT_GE(bar->GetSize().x, bar->GetBestSize().x) << "behind the overflow arrow";
+                for (wxWindow* control : bar->GetChildren()) {
+                    const wxString what = layout_check::describe(control);
+                    EXPECT_GE(control->GetPosition().x, 0) << what;
+                    EXPECT_LE(control->GetRect().GetRight(), bar->GetClientSize().x - 1) << what;
+                    control->InvalidateBestSize();
+                    EXPECT_GE(control->GetSize().x, control->GetBestSize().x)
+                        << what << " " << layout_check::sizeText(control->GetSize()) << " for "
+                        << layout_check::sizeText(control->GetBestSize());
+                }
+            }
+        }
+    }
+    setUserSettingLong("FontDenma", 0);
+}
+
+// The standard card with its filter strip in two rows, for a person to look
+// at; one screenshot per process (see screenshot.h): one test per font size.
+class StandardPageShotTest : public RaceCardFrameTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(StandardPageShotTest, Screenshot)
+{
+    setUserSettingLong("FontDenma", GetParam());
+    parent->SetSize(1260, 760);
+    ShutsubahyouFrame* card = open(world->fixtureRace);
+    ASSERT_TRUE(card && card->StandardHelper());
+    parent->Raise();
+    parent->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        parent->Update();
+        wxMilliSleep(50);
+    }
+    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_standard_large.png" : "racecard_standard.png"));
+    setUserSettingLong("FontDenma", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, StandardPageShotTest, ::testing::Values(0L, 1L));
 
 // ---------------------------------------------------------------- tooltip
 

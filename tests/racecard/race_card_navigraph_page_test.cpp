@@ -4,7 +4,6 @@
 #include "dbaccess.h"
 #include "grid_render.h"
 #include "ipc_item_log.h"
-#include "layout_check.h"
 #include "navigraph_source.h"
 #include "openers.h"
 #include "race_card_frame_fixture.h"
@@ -129,27 +128,33 @@ TEST_F(NavigraphPageTest, GridBesideToolbarAndChartBelowTheFilterAtEitherFontSiz
             openNavigraph(c.tokubetsu ? world->tokubetsuRace : world->fixtureRace, c.tokubetsu);
         ASSERT_TRUE(card && card->NavigraphPagePanel() && card->Filter());
         const double scale = getUiScale(c.fontDenma != 0);
-        const int h = static_cast<int>(26 * scale), g = static_cast<int>(c.gridWidth * scale);
+        // The filter strip takes two rows in the test's window.
+        const int h = static_cast<int>(26 * scale), f = 2 * h, g = static_cast<int>(c.gridWidth * scale);
         wxWindow* page = card->NavigraphPagePanel();
         const wxSize client = page->GetClientSize();
         ASSERT_GT(client.x, g);
-        EXPECT_EQ(card->Filter()->bar->GetParent(), page);
-        EXPECT_EQ(card->Filter()->bar->GetRect(), wxRect(0, 0, client.x, h));
-        EXPECT_EQ(card->NavigraphGrid()->GetRect(), wxRect(0, h, g, client.y - h));
-        EXPECT_EQ(card->NavigraphToolBar()->GetRect(), wxRect(g, h, client.x - g, h));
-        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, 2 * h, client.x - g, client.y - 2 * h));
+        EXPECT_EQ(card->Filter()->strip->GetParent(), page);
+        EXPECT_EQ(card->Filter()->strip->GetRect(), wxRect(0, 0, client.x, f));
+        EXPECT_EQ(card->NavigraphGrid()->GetRect(), wxRect(0, f, g, client.y - f));
+        EXPECT_EQ(card->NavigraphToolBar()->GetRect(), wxRect(g, f, client.x - g, h));
+        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, f + h, client.x - g, client.y - f - h));
 
-        // The page follows its size; back on the standard card the filter panel goes with it.
+        // The page follows its size, the strip wrapped into whole rows; back
+        // on the standard card the filter strip goes with it.
         card->SetSize(wxSize(1100, 700));
         pump();
         const wxSize smaller = page->GetClientSize();
-        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, 2 * h, smaller.x - g, smaller.y - 2 * h));
+        const int rows = card->Filter()->strip->GetSize().y;
+        EXPECT_EQ(rows % h, 0);
+        EXPECT_GE(rows, f);
+        EXPECT_EQ(card->Navigraph()->Window()->GetRect(),
+                  wxRect(g, rows + h, smaller.x - g, smaller.y - rows - h));
         card->Notebook()->SetSelection(0);
         pump();
-        EXPECT_NE(card->Filter()->bar->GetParent(), page);
+        EXPECT_NE(card->Filter()->strip->GetParent(), page);
         card->Notebook()->SetSelection(2);
         pump();
-        EXPECT_EQ(card->Filter()->bar->GetParent(), page);
+        EXPECT_EQ(card->Filter()->strip->GetParent(), page);
     }
 }
 
@@ -237,29 +242,5 @@ TEST_P(NavigraphShotTest, Screenshot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, NavigraphShotTest, ::testing::Values(0L, 1L));
-
-// The filter panel's boxes and labels show their widest text whole, at either
-// font size. Their height is the panel's (GTK would like a box 35 pixels high).
-TEST_F(RaceCardFrameTest, FilterControlsAreNotClippedInWidth)
-{
-    for (const long large : {0L, 1L}) {
-        SCOPED_TRACE(large);
-        setUserSettingLong("FontDenma", large);
-        ShutsubahyouFrame* card = reopen(world->fixtureRace);
-        ASSERT_TRUE(card && card->Filter());
-        for (int page : {0, 1, 0}) {
-            card->Notebook()->SetSelection(page);
-            pump();
-            for (wxWindow* control : card->Filter()->bar->GetChildren()) {
-                control->InvalidateBestSize();
-                EXPECT_GE(control->GetSize().x, control->GetBestSize().x)
-                    << layout_check::describe(control) << " " << layout_check::sizeText(control->GetSize()) << " for "
-                    << layout_check::sizeText(control->GetBestSize());
-            }
-        }
-        EXPECT_EQ(card->Filter()->boxes.size(), 7u);
-    }
-    setUserSettingLong("FontDenma", 0);
-}
 
 }  // namespace
