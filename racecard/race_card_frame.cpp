@@ -589,7 +589,15 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
     }
     toolbar_->Realize();
     SetToolBar(toolbar_);
-    // Sized once, as realised: the card's layout never stretches it.
+    FitToolBar();
+}
+
+void ShutsubahyouFrame::FitToolBar()
+{
+    // As wide as its tools, whatever the card's width: the card's layout never
+    // stretches it, and a longer check-list name must not push a tool behind
+    // the overflow arrow.
+    toolbar_->InvalidateBestSize();
     toolbar_->SetSize(toolbar_->GetBestSize());
 }
 
@@ -603,6 +611,9 @@ void ShutsubahyouFrame::LoadCheckRace()
                                                toolbar_->GetToolBitmapSize()));
     else toolbar_->InsertTool(0, kToolCheckRace, u8("チェック"), wxNullBitmap);
     toolbar_->Realize();
+    FitToolBar();
+    // A swatch may change its height: the header and pages stay below it.
+    LayoutToolBar();
 }
 
 void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)

@@ -227,7 +227,7 @@ public:
     // The race card page writes the race card CSV, the results page the
     // results CSV (race_card_csv.cpp).
     bool CanWriteCSV() override;
-    bool WriteCSV() override;
+    std::optional<std::filesystem::path> WriteCSV() override;
 
     void ApplyKesiUma();
     void LoadOdds();
@@ -327,6 +327,7 @@ public:
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
+    void FitToolBar();
     void BuildHeaderPanel();
     // The header's height at this width: its blocks wrap when it is narrow.
     int HeaderHeight(int width) const;
