@@ -48,6 +48,9 @@ public:
     void SetupGrid() override;
     wxString GetSortKey(int col) const override;
     void SortRows(GridSortComparer* comparer) override;
+    void ShowSortedRows() override;
+    // Every row its runner's height: 0 for a hidden (消し馬) runner.
+    void SetRowHeights();
     void OnCellAction(int row, int col) override;
     void OnCellRightClick(int row, int col) override;
 

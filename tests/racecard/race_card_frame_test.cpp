@@ -315,7 +315,9 @@ TEST_F(RaceCardFrameTest, EveryToolStaysOnTheToolbarAfterACheckListIsSet)
             EXPECT_FALSE(fault.starts_with("wxToolBar")) << fault;
         // Below the toolbar, not under it.
         EXPECT_GT(card->HeaderText(0)->GetScreenRect().GetTop(), tb->GetScreenRect().GetBottom());
-        if (large == 0) EXPECT_TRUE(saveClientAreaShot(parent, "racecard_checklist_1600.png"));
+        if (large == 0) {
+            EXPECT_TRUE(saveClientAreaShot(parent, "racecard_checklist_1600.png"));
+        }
         EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().back()->GetId()));
     }
     setUserSettingLong("FontDenma", 0);
