@@ -26,6 +26,7 @@
 #include "stop_signal.h"
 #include "migration_folder.h"
 #include "migration_model.h"
+#include "csv_file_writer.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -596,8 +597,8 @@ void MyFrame::OnCSV(wxCommandEvent&)
 {
     auto* page = dynamic_cast<CSVSupportPage*>(GetCurrentPage());
     if (!page) return;
-    if (page->WriteCSV())
-        showMessage(u8("CSVファイルを出力しました"));
+    if (const auto written = page->WriteCSV())
+        showMessage(csvPlaceMessage(u8("CSVファイルを出力しました"), *written));
     else
         showMessage(u8("CSVファイルの出力に失敗しました"));
 }

@@ -3,7 +3,9 @@
 // acquisition and its index files. The card's work in its four steps: the
 // reads of the model (header, runners, past runs, odds), the evaluation of
 // the runners, filling the standard grid, and drawing it into a bitmap;
-// "whole" is the four in a row. Needs a display (xvfb-run -a).
+// "whole" is the four in a row. "sort" is a header click on the card window:
+// the sort through the card's sorter until the grid has been painted again.
+// Needs a display (xvfb-run -a).
 #include "bench_home.h"
 #include "db_setup.h"
 #include "folders.h"
@@ -11,7 +13,9 @@
 #include "jvcode.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
+#include "mdi_child.h"
 #include "message_boxes.h"
+#include "printing.h"
 #include "race_card_frame.h"
 #include "sample_index_files.h"
 #include "writer.h"
@@ -22,6 +26,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/toolbar.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -241,12 +246,59 @@ void BM_RaceCardWhole(benchmark::State& state)
     counters(state);
 }
 
+// The main window as far as a card needs it: tabs and the program's toolbar.
+class CardParent : public MDIParentEx {
+public:
+    CardParent()
+        : MDIParentEx(nullptr, wxID_ANY, "kvro_tarly", wxDefaultPosition, wxSize(1600, 1000), wxDEFAULT_FRAME_STYLE,
+                      "main")
+    {
+        SetToolBar(new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT, kApplicationToolBarName));
+    }
+    void OnChildrenChanged() override {}
+};
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+void BM_RaceCardSort(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    auto* parent = new CardParent();
+    parent->Show();
+    settle();
+    ShutsubahyouFrame* card = openShutsubahyouFrame(parent, fixture().race, kPageStandard, false);
+    settle();
+    wxGrid* grid = card && card->IsBuilt() ? card->StandardHelper()->GetGrid() : nullptr;
+    int col = -1;
+    for (int c = 0; grid && c < grid->GetNumberCols() && col < 0; ++c)
+        if (card->StandardHelper()->GetSortKey(c) == "UmaName") col = c;
+    if (col < 0) {
+        state.SkipWithError("the card has no horse-name column");
+    } else {
+        for (auto _ : state) {
+            if (!card->Sorter().SortByColumn(grid, col)) state.SkipWithError("the card did not sort");
+            grid->Update();  // the repaint the sort asked for, now
+        }
+    }
+    parent->Destroy();
+    settle();
+    counters(state);
+}
+
 constexpr int kRepetitions = 9;
 BENCHMARK(BM_RaceCardQuery)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_RaceCardEvaluation)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_RaceCardFill)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_RaceCardRender)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_RaceCardWhole)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_RaceCardSort)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 

@@ -36,6 +36,14 @@ fs::path csvOutputPath(const std::string& name)
     return fs::u8path(getOutputFolder("csv")) / fs::u8path(name);
 }
 
+wxString csvPlaceMessage(const wxString& text, const fs::path& place)
+{
+    // The user is told where to look: the full path, not only the file's name.
+    std::error_code ignored;
+    const fs::path full = fs::absolute(place, ignored).lexically_normal();
+    return text + "\n" + wxString::FromUTF8(full.string());
+}
+
 bool writeCsvFile(const fs::path& target, const std::function<bool(std::ostream&)>& write, std::string* error)
 {
     const fs::path temp = temporaryPathFor(target);

@@ -9,8 +9,14 @@
 #include <ostream>
 #include <string>
 
+#include <wx/string.h>
+
 // The file `name` in the csv folder of the output folder (created when missing).
 std::filesystem::path csvOutputPath(const std::string& name);
+
+// The message that tells where an output went: `text`, then the file's or
+// folder's full path on a line of its own.
+wxString csvPlaceMessage(const wxString& text, const std::filesystem::path& place);
 
 // Opens the temporary file, hands its stream (binary: rows carry their own
 // CR LF) to `write`, and puts it in place of `target`. False, with the reason

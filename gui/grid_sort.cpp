@@ -359,7 +359,7 @@ bool GridSorter::SortByColumn(wxGrid* grid, int col)
         return false;
     }
     helper->SortRows(comparer);
-    helper->LoadRows();
+    helper->ShowSortedRows();
     grid->ClearSelection();
     return true;
 }

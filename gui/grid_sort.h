@@ -132,6 +132,9 @@ public:
     virtual wxString GetSortKey(int col) const;
     // Puts the controller's rows into the comparer's order (none: nothing).
     virtual void SortRows(GridSortComparer* comparer);
+    // Shows the rows again after a header click sorted them: LoadRows, unless
+    // the controller can do with less for the same rows in a new order.
+    virtual void ShowSortedRows() { LoadRows(); }
     virtual std::unique_ptr<GridSortComparer> CreateTextComparer(int col);
     virtual std::unique_ptr<GridSortComparer> CreateNumericComparer(int col);
     // The look every grid shares; overrides call it first, then make columns.

@@ -81,10 +81,12 @@ void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& cours
 {
     call(registry().ikkatsu, parent, courses, tokubetsu);
 }
-bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)
+std::optional<std::filesystem::path> writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi,
+                                                  bool tokubetsu)
 {
     // Without the writer nothing was written.
-    return registry().raceCsv && registry().raceCsv(kind, racecode, kai, nichi, tokubetsu);
+    if (!registry().raceCsv) return std::nullopt;
+    return registry().raceCsv(kind, racecode, kai, nichi, tokubetsu);
 }
 Drawer* createShutsubahyouDrawer(const std::string& racecode, bool tokubetsu)
 {

@@ -6,7 +6,9 @@
 
 #include "ibpp.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,8 @@ using ParentOpener = std::function<void(MDIParentEx*)>;
 using CodeOpener = std::function<void(MDIParentEx*, const std::string& code)>;
 using BabaIdxCalcOpener = std::function<void(MDIParentEx*, const IBPP::Date& kaisaibi, const std::string& course)>;
 using IkkatsuOpener = std::function<void(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu)>;
-using RaceCsvWriter =
-    std::function<bool(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)>;
+using RaceCsvWriter = std::function<std::optional<std::filesystem::path>(RaceCsvKind kind, const std::string& racecode,
+                                                                         int kai, int nichi, bool tokubetsu)>;
 using SlowPaceCheckOpener =
     std::function<void(wxWindow* parent, const std::string& racecode, const std::string& jouken, const std::string& grade)>;
 using WindowOpener = std::function<void(wxWindow* parent)>;
@@ -79,8 +81,8 @@ void openIdxEditor(wxWindow* parent, IdxEditor editor);
 // The batch output of a day's (or the special-entry list's) courses (modal).
 void openIkkatsuDialog(wxWindow* parent, const std::vector<IkkatsuCourse>& courses, bool tokubetsu);
 // The race card or results CSV of one race in the csv folder, named by its
-// meeting and day; true when the file was written.
-bool writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);
+// meeting and day; the file written, none when nothing was.
+std::optional<std::filesystem::path> writeRaceCsv(RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);
 
 // Page drawers and the navigraph panel of the output library; the caller
 // owns a drawer, a panel belongs to its parent. nullptr until registered.

@@ -217,8 +217,5 @@ IkkatsuMessage IkkatsuModel::Message(const IkkatsuCsvOutcome& outcome) const
         return {raceLines(*this, u8("以下のレースは成績データが取得されていないため、書き出しを行いませんでした。"),
                           outcome.missing),
                 false};
-    // The user is told where to look: the full path, not only the file's name.
-    std::error_code ignored;
-    const std::filesystem::path full = std::filesystem::absolute(outcome.place, ignored).lexically_normal();
-    return {u8("CSV出力が完了しました") + "\n" + wxString::FromUTF8(full.string()), true};
+    return {csvPlaceMessage(u8("CSV出力が完了しました"), outcome.place), true};
 }

@@ -39,10 +39,14 @@ RaceCsvResult writeRaceCsv(opener::RaceCsvKind kind, const std::string& racecode
     return RaceCsvResult::Written;
 }
 
-bool writeRaceCsvFile(opener::RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu)
+std::optional<std::filesystem::path> writeRaceCsvFile(opener::RaceCsvKind kind, const std::string& racecode, int kai,
+                                                      int nichi, bool tokubetsu)
 {
     // The card's results page writes whatever the race has, as it shows it.
-    return writeCsvFile(csvOutputPath(raceCsvFileName(kind, racecode, kai, nichi)), [&](std::ostream& out) {
-        return writeRaceCsv(kind, racecode, tokubetsu, out, false) == RaceCsvResult::Written;
-    });
+    const std::filesystem::path target = csvOutputPath(raceCsvFileName(kind, racecode, kai, nichi));
+    if (!writeCsvFile(target, [&](std::ostream& out) {
+            return writeRaceCsv(kind, racecode, tokubetsu, out, false) == RaceCsvResult::Written;
+        }))
+        return std::nullopt;
+    return target;
 }

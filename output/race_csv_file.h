@@ -4,6 +4,8 @@
 
 #include "openers.h"
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -26,6 +28,7 @@ std::string raceCsvFileName(opener::RaceCsvKind kind, const std::string& racecod
 // The file of a one-file batch: letter and the date of its first race.
 std::string dayCsvFileName(opener::RaceCsvKind kind, const std::string& firstRacecode);
 
-// Writes the race's file in the csv folder; false (and the previous file of
-// that name intact) when the race did not load or the file was not written.
-bool writeRaceCsvFile(opener::RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);
+// Writes the race's file in the csv folder and gives its path; none (and the
+// previous file of that name intact) when the race did not load or the file
+// was not written.
+std::optional<std::filesystem::path> writeRaceCsvFile(opener::RaceCsvKind kind, const std::string& racecode, int kai, int nichi, bool tokubetsu);

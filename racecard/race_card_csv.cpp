@@ -23,9 +23,9 @@ bool ShutsubahyouFrame::CanWriteCSV()
            && (currentPage_ == kPageStandard || !model_.IsTokubetsu());
 }
 
-bool ShutsubahyouFrame::WriteCSV()
+std::optional<std::filesystem::path> ShutsubahyouFrame::WriteCSV()
 {
-    if (!CanWriteCSV()) return false;
+    if (!CanWriteCSV()) return std::nullopt;
     // Header columns 4 and 5: the meeting and the day, for the file name.
     const IBPP::Row& header = model_.Header();
     return opener::writeRaceCsv(*csvKindOfPage(currentPage_), model_.Racecode(), ibppGet<int>(header, 4),

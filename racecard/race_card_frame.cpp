@@ -131,7 +131,6 @@ void GridDenmaHelperBase::SetupGrid()
 
 void GridDenmaHelperBase::LoadRows()
 {
-    const int rowHeight = static_cast<int>(26 * Scale());
     // The table follows the runner list: cells read it by row index.
     const int have = grid->GetNumberRows();
     const int want = RunnerCount();
@@ -142,10 +141,27 @@ void GridDenmaHelperBase::LoadRows()
             for (size_t j = 0; j < columns_.size(); ++j)
                 grid->SetCellRenderer(i, static_cast<int>(j), columns_[j]->Create(*this));
     }
-    const bool hide = tokubetsu ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
-    for (int i = 0; i < want; ++i)
-        grid->SetRowSize(i, hide && IsKesiUma(text(Runner(i), runner_col::kUmacode)) ? 0 : rowHeight);
+    SetRowHeights();
     widenColumnsToTexts(*grid);  // the set widths were measured with narrower fonts
+    grid->ForceRefresh();
+}
+
+void GridDenmaHelperBase::SetRowHeights()
+{
+    const int rowHeight = static_cast<int>(26 * Scale());
+    const bool hide = tokubetsu ? settingOn("TokubetsuKesiUmaInvisible", 1) : settingOn("DenmaKesiUmaInvisible", 0);
+    grid->BeginBatch();
+    for (int i = 0; i < grid->GetNumberRows(); ++i)
+        grid->SetRowSize(i, hide && IsKesiUma(text(Runner(i), runner_col::kUmacode)) ? 0 : rowHeight);
+    grid->EndBatch();
+}
+
+void GridDenmaHelperBase::ShowSortedRows()
+{
+    // The same texts in another order: marks, renderers and the widths
+    // measured from the texts stay (measuring every cell again made a header
+    // click slow); only the hidden runners' rows follow them.
+    SetRowHeights();
     grid->ForceRefresh();
 }
 
@@ -589,7 +605,15 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
     }
     toolbar_->Realize();
     SetToolBar(toolbar_);
-    // Sized once, as realised: the card's layout never stretches it.
+    FitToolBar();
+}
+
+void ShutsubahyouFrame::FitToolBar()
+{
+    // As wide as its tools, whatever the card's width: the card's layout never
+    // stretches it, and a longer check-list name must not push a tool behind
+    // the overflow arrow.
+    toolbar_->InvalidateBestSize();
     toolbar_->SetSize(toolbar_->GetBestSize());
 }
 
@@ -603,6 +627,9 @@ void ShutsubahyouFrame::LoadCheckRace()
                                                toolbar_->GetToolBitmapSize()));
     else toolbar_->InsertTool(0, kToolCheckRace, u8("チェック"), wxNullBitmap);
     toolbar_->Realize();
+    FitToolBar();
+    // A swatch may change its height: the header and pages stay below it.
+    LayoutToolBar();
 }
 
 void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)

@@ -48,6 +48,9 @@ public:
     void SetupGrid() override;
     wxString GetSortKey(int col) const override;
     void SortRows(GridSortComparer* comparer) override;
+    void ShowSortedRows() override;
+    // Every row its runner's height: 0 for a hidden (消し馬) runner.
+    void SetRowHeights();
     void OnCellAction(int row, int col) override;
     void OnCellRightClick(int row, int col) override;
 
@@ -227,7 +230,7 @@ public:
     // The race card page writes the race card CSV, the results page the
     // results CSV (race_card_csv.cpp).
     bool CanWriteCSV() override;
-    bool WriteCSV() override;
+    std::optional<std::filesystem::path> WriteCSV() override;
 
     void ApplyKesiUma();
     void LoadOdds();
@@ -327,6 +330,7 @@ public:
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
+    void FitToolBar();
     void BuildHeaderPanel();
     // The header's height at this width: its blocks wrap when it is narrow.
     int HeaderHeight(int width) const;

@@ -3,7 +3,9 @@
 // child window implements to take part.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,8 +97,8 @@ class CSVSupportPage {
 public:
     virtual ~CSVSupportPage() = default;
     virtual bool CanWriteCSV() = 0;
-    // True when the file was written.
-    virtual bool WriteCSV() = 0;
+    // The file written; none when nothing was.
+    virtual std::optional<std::filesystem::path> WriteCSV() = 0;
 };
 
 // Name of the main window's toolbar, by which pages find it.

@@ -5,7 +5,7 @@
 #include "db_optimise_dialog.h"
 #include "db_setup.h"
 #include "gui_test.h"
-#include "main_frame.h"
+#include "main_frame_fixture.h"
 #include "openers.h"
 #include "test_support.h"
 
@@ -20,8 +20,7 @@ namespace {
 TEST(DbOptimiseCommand, FollowsTheInitialisationSubmenuAndRefusesDuringAnAcquisition)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb());
+    ASSERT_TRUE(freshTestDatabases());
     {
         auto* unregistered = new MyFrame();
         EXPECT_FALSE(unregistered->GetMenuBar()->IsEnabled(ID_DbOptimise));
@@ -54,8 +53,7 @@ TEST(DbOptimiseCommand, FollowsTheInitialisationSubmenuAndRefusesDuringAnAcquisi
               wxString::FromUTF8("データ取得中はデータベースの最適化を行うことができません。"
                                  "データ取得画面を閉じてから再度お試しください。"));
     EXPECT_FALSE(std::filesystem::exists(dbFilePath(DbId::JV) + ".back"));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerDbOptimiseDialog(nullptr);
 }
 

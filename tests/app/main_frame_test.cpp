@@ -6,7 +6,7 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "jvlink_holder.h"
-#include "main_frame.h"
+#include "main_frame_fixture.h"
 #include "openers.h"
 #include "printing.h"
 #include "test_support.h"
@@ -88,15 +88,13 @@ TEST(MainWindow, MenusToolBarAndSearchBox)
     for (int id : {ID_OpenKaisaiSelect, ID_Options, ID_VersionUp})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
     for (int id : {ID_MigrateSpeedIdx, ID_MigrateUserData, ID_MigrateVux}) EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
 {
     REQUIRE_GUI();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame();
     wxToolBar* tb = frame->GetApplicationToolBar();
     for (int width : {800, 1200, 800}) {
         SCOPED_TRACE(width);
@@ -115,8 +113,7 @@ TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
         EXPECT_LE(tb->GetScreenRect().width, width);
         for (wxWindow* c : controls) EXPECT_TRUE(onTheBar(c)) << c->GetLabel();
     }
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 TEST(MainWindow, SearchingNeedsAText)
@@ -129,8 +126,7 @@ TEST(MainWindow, SearchingNeedsAText)
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
     EXPECT_EQ(testMessages().captions[0], "Message");
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 // The search box is enabled with its opener and hands it the chosen kind
@@ -169,15 +165,13 @@ TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextAsItStands)
     EXPECT_EQ(opened.size(), std::size(kinds));
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     // Without the opener the search box is disabled.
     opener::registerSearchDialog(nullptr);
     frame = new MyFrame();
     EXPECT_FALSE(frame->GetSearchText()->IsEnabled());
     EXPECT_FALSE(frame->FindWindow(ID_ToolbarSearch)->IsEnabled());
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 // ------------------------------------------------------------------ placement
@@ -221,8 +215,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
-        resetTestDatabases();
-        ASSERT_TRUE(openOrCreateUserDb());
+        ASSERT_TRUE(freshTestDatabases());
     }
     static long stored(const char* key)
     {
@@ -269,8 +262,7 @@ TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
     frame->Show();
     pumpEvents();
     EXPECT_TRUE(frame->IsMaximized() || frame->GetRect() == wxRect(100, 100, 800, 600));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 
     store(120, 130, 700, 500, 0);
     frame = new MyFrame();
@@ -291,8 +283,7 @@ TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
     frame->Show();
     pumpEvents();
     EXPECT_EQ(frame->GetRect(), wxRect(150, 160, 900, 640));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 using SettingsCommandTest = PlacementTest;
@@ -311,8 +302,7 @@ TEST_F(SettingsCommandTest, JVLinkSettingsChooseTheJVDataFolder)
     EXPECT_EQ(offered, (fs::path(testHome()) / "JVDATA").string());
     clearUserSettingCache();
     EXPECT_EQ(jvDataFolder(), "/srv/jvdata");
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 // ------------------------------------------------------------------ front tab
@@ -344,14 +334,14 @@ public:
         return true;
     }
     bool CanWriteCSV() override { return csv; }
-    bool WriteCSV() override { return csvWrites; }
+    std::optional<std::filesystem::path> WriteCSV() override { return written; }
     void OnIPCEvent(const wxString&, const void*, size_t, wxIPCFormat) override {}
     void ApplyPendingIPCEvents() override { ++applied; }
 
     bool printable = true;
     bool drawers = true;
     bool csv = true;
-    bool csvWrites = true;
+    std::optional<std::filesystem::path> written = std::filesystem::path("csv/./D2024010605020811.csv");
     int applied = 0;
 };
 
@@ -361,16 +351,14 @@ protected:
     {
         REQUIRE_GUI();
         testMessages().clear();
-        frame = new MyFrame();
-        frame->Show();
+        frame = newMainFrame();
         printable = new PrintableChild(frame, "PrintableChild");
         plain = new MDIChildEx(frame, "Plain", "PlainChild");
         pumpEvents();
     }
     void TearDown() override
     {
-        if (frame) frame->Destroy();
-        pumpEvents();
+        closeMainFrame(frame);
     }
     void openMenu(int index)
     {
@@ -479,10 +467,13 @@ TEST_F(FrontTabTest, CsvReportsItsResult)
     pumpEvents();
     wxCommandEvent ev(wxEVT_MENU, ID_CSV);
     frame->OnCSV(ev);
-    printable->csvWrites = false;
+    printable->written.reset();
     frame->OnCSV(ev);
-    EXPECT_EQ(testMessages().notices, (std::vector<wxString>{wxString::FromUTF8("CSVファイルを出力しました"),
-                                                            wxString::FromUTF8("CSVファイルの出力に失敗しました")}));
+    // The message names where the file went, in full.
+    const std::filesystem::path full = std::filesystem::current_path() / "csv" / "D2024010605020811.csv";
+    EXPECT_EQ(testMessages().notices,
+              (std::vector<wxString>{wxString::FromUTF8("CSVファイルを出力しました\n" + full.string()),
+                                     wxString::FromUTF8("CSVファイルの出力に失敗しました")}));
     plain->Activate();
     pumpEvents();
     frame->OnCSV(ev);
@@ -501,8 +492,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
-        resetTestDatabases();
-        ASSERT_TRUE(openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb());
+        ASSERT_TRUE(freshTestDatabases());
         testMessages().clear();
         pruneIPCInstances();
     }
@@ -522,8 +512,7 @@ TEST_F(ReinitTest, RefusedWhileAnAcquisitionHoldsTheLock)
     ASSERT_EQ(testMessages().notices.size(), 2u);
     EXPECT_EQ(testMessages().notices[1], kInitFailed);
     EXPECT_TRUE(exists(DbId::User));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 TEST_F(ReinitTest, RefusedWhileAnotherConnectionIsAttached)
@@ -552,8 +541,7 @@ TEST_F(ReinitTest, NoChangesNothing)
                   "※JRA-VANデータの取得開始年を変更してデータベースを作り直したい場合、データベースが壊れた場合などを除き、"
                   "実行しないでください。")});
     EXPECT_TRUE(exists(DbId::JV));
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
@@ -590,8 +578,7 @@ TEST_F(ReinitTest, TheFileGoesEveryInstanceEndsAndTheNextStartRecreatesIt)
 TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
 {
     REQUIRE_GUI();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame();
     const int throwId = wxWindow::NewControlId();
     const int countId = wxWindow::NewControlId();
     int handled = 0;
@@ -610,8 +597,7 @@ TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
     pumpEvents();
     EXPECT_EQ(handled, 1);
     EXPECT_TRUE(frame->IsShown());
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
 }
 
 // Commands 2 and 25 open the meeting-date list and the special-entry list
@@ -619,11 +605,8 @@ TEST(MainWindow, AnEscapedErrorIsShownAndTheWindowGoesOn)
 TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
-    registerWindowOpeners();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame({.freshDatabases = true, .openers = true});
+    ASSERT_NE(frame, nullptr);
     wxMenuBar* bar = frame->GetMenuBar();
     for (int id : {ID_OpenKaisaiSelect, ID_OpenTokubetsuSelect}) {
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
@@ -646,8 +629,7 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
     command(ID_OpenTokubetsuSelect);
     EXPECT_EQ(frame->GetCurrentPage(), tokubetsu);
     EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerKaisaiSelectFrame(nullptr);
     opener::registerTokubetsuSelectFrame(nullptr);
     opener::registerShutsubahyouFrame(nullptr);
@@ -659,11 +641,8 @@ TEST(MainWindow, SelectionListCommandsOpenOrActivateTheirWindows)
 TEST(MainWindow, TrackIndexDayCommandOpensOrActivatesItsWindow)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
-    registerWindowOpeners();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame({.freshDatabases = true, .openers = true});
+    ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->GetMenuBar()->FindItem(ID_OpenBabaIdxSelect) == nullptr
                 || frame->GetMenuBar()->IsEnabled(ID_OpenBabaIdxSelect));
     EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(ID_OpenBabaIdxSelect));
@@ -680,8 +659,7 @@ TEST(MainWindow, TrackIndexDayCommandOpensOrActivatesItsWindow)
     command(ID_OpenBabaIdxSelect);
     EXPECT_EQ(frame->GetCurrentPage(), days);
     EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerKaisaiSelectFrame(nullptr);
     opener::registerBabaIdxSelectFrame(nullptr);
     opener::registerShutsubahyouFrame(nullptr);
@@ -692,8 +670,7 @@ TEST(MainWindow, TrackIndexDayCommandOpensOrActivatesItsWindow)
 TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
+    ASSERT_TRUE(freshTestDatabases());
     std::vector<opener::IdxEditor> opened;
     const std::pair<int, opener::IdxEditor> commands[] = {
         {ID_StdPaceIdx, opener::IdxEditor::StdPaceIdx}, {ID_LevelIdx, opener::IdxEditor::LevelIdx},
@@ -711,8 +688,7 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
     }
     ASSERT_EQ(opened.size(), std::size(commands));
     for (size_t i = 0; i < opened.size(); ++i) EXPECT_EQ(opened[i], commands[i].second);
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     for (const auto& [id, editor] : commands) opener::registerIdxEditor(editor, nullptr);
 }
 
@@ -720,11 +696,8 @@ TEST(MainWindow, IndexEditorCommandsOpenTheirEditors)
 TEST(MainWindow, StandardTimeAndTrackIndexCommandsOpenTheirEditors)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
-    registerWindowOpeners();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame({.freshDatabases = true, .openers = true});
+    ASSERT_NE(frame, nullptr);
     for (const auto& [id, title] : {std::pair{ID_KijunTime, "基準タイム"}, std::pair{ID_BabaIdx, "馬場指数"}}) {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id)) << id;
         wxString shown;
@@ -739,8 +712,7 @@ TEST(MainWindow, StandardTimeAndTrackIndexCommandsOpenTheirEditors)
         frame->HandleWindowEvent(e);
         EXPECT_EQ(shown, wxString::FromUTF8(title)) << id;
     }
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerIdxEditor(opener::IdxEditor::KijunTime, nullptr);
     opener::registerIdxEditor(opener::IdxEditor::BabaIdx, nullptr);
 }
@@ -748,11 +720,8 @@ TEST(MainWindow, StandardTimeAndTrackIndexCommandsOpenTheirEditors)
 TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)
 {
     REQUIRE_GUI();
-    resetTestDatabases();
-    ASSERT_TRUE(openOrCreateJVDb() && openOrCreateUserDb());
-    registerWindowOpeners();
-    auto* frame = new MyFrame();
-    frame->Show();
+    auto* frame = newMainFrame({.freshDatabases = true, .openers = true});
+    ASSERT_NE(frame, nullptr);
     for (int id : {ID_OpenJockeyCatalog, ID_OpenTrainerCatalog}) {
         EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(id)) << id;
         EXPECT_TRUE(frame->GetApplicationToolBar()->GetToolEnabled(id)) << id;
@@ -772,8 +741,7 @@ TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)
     command(ID_OpenJockeyCatalog);
     EXPECT_EQ(frame->GetCurrentPage(), jockeys);
     EXPECT_EQ(frame->GetTabs()->GetPageCount(), 2u);
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerJockeyCatalog(nullptr);
     opener::registerTrainerCatalog(nullptr);
 }
@@ -783,8 +751,7 @@ TEST(MainWindow, ListCommandsOpenOrActivateTheJockeyAndTrainerLists)
 TEST(MainWindow, VersionUpCommandRefusesWithoutAnAddressOrDuringAnAcquisition)
 {
     REQUIRE_GUI();
-    registerWindowOpeners();
-    auto* frame = new MyFrame();
+    auto* frame = newMainFrame({.openers = true, .show = false});
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_VersionUp));
     auto command = [&] {
         testMessages().clear();
@@ -803,8 +770,7 @@ TEST(MainWindow, VersionUpCommandRefusesWithoutAnAddressOrDuringAnAcquisition)
                                                                      "データ取得画面を閉じてから再度お試しください。")});
     }
     EXPECT_EQ(wxWindow::FindWindowByName("dialog"), nullptr);
-    frame->Destroy();
-    pumpEvents();
+    closeMainFrame(frame);
     opener::registerVersionUpDialog(nullptr);
 }
 

@@ -1,7 +1,7 @@
 // Child windows as tabs of the main window: one tab per window name, closing
 // the front tab, the tab area, the child's own toolbar.
 #include "gui_test.h"
-#include "main_frame.h"
+#include "main_frame_fixture.h"
 #include "mdi_child.h"
 #include "test_support.h"
 
@@ -43,14 +43,12 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
-        frame = new MyFrame();
-        frame->Show();
+        frame = newMainFrame();
         pumpEvents();
     }
     void TearDown() override
     {
-        if (frame) frame->Destroy();
-        pumpEvents();
+        closeMainFrame(frame);
     }
     size_t pages() const { return frame->GetTabs()->GetPageCount(); }
     void closeTab()

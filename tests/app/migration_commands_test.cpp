@@ -7,7 +7,7 @@
 #include "idx_files.h"
 #include "ipc.h"
 #include "jv_test_support.h"
-#include "main_frame.h"
+#include "main_frame_fixture.h"
 #include "message_service.h"
 #include "predecessor_fixture.h"
 #include "task_process.h"
@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
-        resetTestDatabases();
-        ASSERT_TRUE(openOrCreateJVDb() && openOrCreateVuxDb() && openOrCreateUserDb());
+        ASSERT_TRUE(freshTestDatabases());
         testMessages().clear();
         pruneIPCInstances();
         const std::string prefix = makeTempDir("wine");
@@ -48,7 +47,7 @@ protected:
     // Runs a command of a new main window; true when the window then closed.
     bool run(void (MyFrame::*handler)(wxCommandEvent&), int id)
     {
-        auto* frame = new MyFrame();
+        auto* frame = newMainFrame({.show = false});
         bool gone = false;
         frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
             if (e.GetEventObject() == frame) gone = true;
@@ -58,10 +57,7 @@ protected:
         (frame->*handler)(ev);
         pumpEvents();
         const bool closed = gone;
-        if (!closed) {
-            frame->Destroy();
-            pumpEvents();
-        }
+        if (!closed) closeMainFrame(frame);
         return closed;
     }
     std::string installation;

@@ -5,7 +5,7 @@
 #include "db_setup.h"
 #include "dbaccess.h"
 #include "gui_test.h"
-#include "main_frame.h"
+#include "main_frame_fixture.h"
 #include "openers.h"
 #include "option_rows.h"
 #include "task_process.h"
@@ -45,8 +45,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GUI();
-        resetTestDatabases();
-        ASSERT_TRUE(openOrCreateUserDb());
+        ASSERT_TRUE(freshTestDatabases());
         opener::registerCheckUmaList([this](MDIParentEx*) { ++listOpened; });
         opener::registerUserSettingDialog([this](wxWindow*) {
             ++dialogShown;
@@ -59,8 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame) frame->Destroy();
-        pumpEvents();
+        closeMainFrame(frame);
         opener::registerCheckUmaList(nullptr);
         opener::registerUserSettingDialog(nullptr);
         setTaskStarter(nullptr);
@@ -81,8 +79,7 @@ protected:
 
 TEST_F(UserCommandsTest, TheCheckHorseListAndTheOptionsOpenThroughTheirOpeners)
 {
-    frame = new MyFrame();
-    frame->Show();
+    frame = newMainFrame();
     wxMenuBar* bar = frame->GetMenuBar();
     EXPECT_TRUE(bar->IsEnabled(ID_OpenCheckUmaList));
     EXPECT_TRUE(bar->IsEnabled(ID_Options));
@@ -122,8 +119,7 @@ TEST_F(UserCommandsTest, AFontChangeSavedInTheOptionsStartsANewProcessWithTheNew
     // reports instead of running the tests.
     setenv("KT_KEEP_HOME", "1", 1);
     setenv("KT_RESTARTED_LOG", log.c_str(), 1);
-    frame = new MyFrame();
-    frame->Show();
+    frame = newMainFrame();
     pumpEvents();
     // The dialog as a user edits it: the font page, a size, 保存, Yes.
     bool saved = false;
@@ -154,8 +150,7 @@ TEST_F(UserCommandsTest, AFontChangeSavedInTheOptionsStartsANewProcessWithTheNew
 // Command 17 starts the comment import as a task process of its own.
 TEST_F(UserCommandsTest, TheCommentImportStartsItsTaskProcess)
 {
-    frame = new MyFrame();
-    frame->Show();
+    frame = newMainFrame();
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_VuxImport));
     command(ID_VuxImport);
     EXPECT_EQ(started, (std::vector<std::vector<wxString>>{{"--vximport"}}));

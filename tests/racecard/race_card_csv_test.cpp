@@ -39,7 +39,8 @@ protected:
         pump();
     }
     std::vector<CsvCall> calls;
-    bool answer = true;
+    // The file the writer reports.
+    std::optional<std::filesystem::path> answer = std::filesystem::path("/out/csv/D2024010605020811.csv");
 };
 
 }  // namespace
@@ -50,11 +51,11 @@ TEST_F(RaceCardCsvTest, TheCardPageWritesTheCardAndTheResultsPageTheResults)
     ASSERT_TRUE(card && card->IsBuilt());
     const auto header = jvQuery("SELECT kai,nichi FROM race WHERE racecode=?", {world->fixtureRace}).at(0);
     ASSERT_TRUE(card->CanWriteCSV());
-    EXPECT_TRUE(card->WriteCSV());
+    EXPECT_EQ(card->WriteCSV(), answer);  // the card tells which file it wrote
     showPage(card, kPageSeiseki);
     ASSERT_EQ(card->CurrentPage(), kPageSeiseki);
     ASSERT_TRUE(card->CanWriteCSV());
-    answer = false;  // a file not written
+    answer.reset();  // a file not written
     EXPECT_FALSE(card->WriteCSV());
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, opener::RaceCsvKind::Denma);

@@ -7,6 +7,7 @@
 #include "ipc.h"
 #include "ipc_items.h"
 #include "jv_test_support.h"
+#include "layout_check.h"
 #include "race_card_frame.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_world.h"
@@ -300,6 +301,35 @@ TEST_P(CardHeaderAt800By600, TheWholeHeaderIsInsideTheCard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, CardHeaderAt800By600, ::testing::Values(0L, 1L));
+
+// A check list set from the menu puts its name and colour on the first tool:
+// the toolbar grows with it, and no tool goes behind an overflow arrow.
+TEST_F(RaceCardFrameTest, EveryToolStaysOnTheToolbarAfterACheckListIsSet)
+{
+    const std::string race = world->fixtureRace;
+    sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("重賞チェック"));
+    parent->SetSize(1600, 1000);
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(race);
+        ASSERT_TRUE(card && card->IsBuilt());
+        RaceCardMenu menu = BuildCheckRaceMenu(race);
+        ASSERT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
+        settle(parent);
+        wxToolBar* tb = card->GetToolBar();
+        ASSERT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("重賞チェック"));
+        for (const std::string& fault : layoutFaults(card))
+            EXPECT_FALSE(fault.starts_with("wxToolBar")) << fault;
+        // Below the toolbar, not under it.
+        EXPECT_GT(card->HeaderText(0)->GetScreenRect().GetTop(), tb->GetScreenRect().GetBottom());
+        if (large == 0) {
+            EXPECT_TRUE(saveClientAreaShot(parent, "racecard_checklist_1600.png"));
+        }
+        EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().back()->GetId()));
+    }
+    setUserSettingLong("FontDenma", 0);
+}
 
 TEST_F(RaceCardFrameTest, Screenshots)
 {
