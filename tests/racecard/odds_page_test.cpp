@@ -5,11 +5,7 @@
 #include "text_convert.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
 
@@ -43,26 +39,6 @@ protected:
                 wxCommandEvent event(wxEVT_TOOL, id);
                 card->OnOddsAxis(event);
             }
-    }
-    void shot(const std::string& name)
-    {
-        parent->Raise();
-        for (int i = 0; i < 20; ++i) {
-            pump();
-            parent->Update();
-            wxMilliSleep(50);
-        }
-        const wxSize size = parent->GetClientSize();
-        wxBitmap image(size, 24);
-        {
-            wxMemoryDC dc(image);
-            wxClientDC client(parent);
-            dc.Blit(wxPoint(), size, &client, wxPoint());
-        }
-        const char* dir = std::getenv("KT_SHOT_DIR");
-        const std::string folder = dir && *dir ? dir : testHome() + "/shots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(folder + "/" + name), wxBITMAP_TYPE_PNG));
     }
 };
 

@@ -324,14 +324,7 @@ TEST_P(StandardPageShotTest, Screenshot)
     parent->SetSize(1260, 760);
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->StandardHelper());
-    parent->Raise();
-    parent->Refresh();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        parent->Update();
-        wxMilliSleep(50);
-    }
-    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_standard_large.png" : "racecard_standard.png"));
+    shot(GetParam() ? "racecard_standard_large.png" : "racecard_standard.png");
     setUserSettingLong("FontDenma", 0);
 }
 

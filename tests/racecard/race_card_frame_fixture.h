@@ -7,6 +7,7 @@
 #include "mdi_child.h"
 #include "race_card_frame.h"
 #include "race_card_world.h"
+#include "screenshot.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,23 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/toolbar.h>
 #include <wx/aui/auibook.h>
 
 inline void pump() { pumpEvents(5); }
+
+// Lets the X server show what the windows drew.
+inline void settle(wxWindow* window)
+{
+    window->Raise();
+    window->Refresh();
+    for (int i = 0; i < 20; ++i) {
+        pump();
+        window->Update();
+        wxMilliSleep(50);
+    }
+}
 
 // Like the program's main window, it hands a tab its kept items before the tab shows.
 class TestParent : public MDIParentEx {
@@ -77,6 +91,12 @@ protected:
             pump();
         }
         return open(racecode, 0, tokubetsu);
+    }
+    // The main window's client area as shown, for a person to look at.
+    void shot(const std::string& name)
+    {
+        settle(parent);
+        EXPECT_TRUE(saveClientAreaShot(parent, name));
     }
     const RaceCardWorld* world = nullptr;
     TestParent* parent = nullptr;

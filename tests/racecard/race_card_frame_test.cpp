@@ -234,18 +234,6 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
 }
 
-// Lets the X server show what the windows drew.
-void settle(wxWindow* window)
-{
-    window->Raise();
-    window->Refresh();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        window->Update();
-        wxMilliSleep(50);
-    }
-}
-
 // Every grid of every page of the card, with either font size.
 TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
 {
@@ -335,13 +323,11 @@ TEST_F(RaceCardFrameTest, Screenshots)
 {
     ShutsubahyouFrame* toku = open(world->tokubetsuRace, 0, true);
     ASSERT_TRUE(toku && toku->IsBuilt());
-    settle(parent);
-    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_tokubetsu.png"));
+    shot("racecard_tokubetsu.png");
     ShutsubahyouFrame* card = open(world->fixtureRace);
     ASSERT_TRUE(card && card->IsBuilt());
     ASSERT_EQ(parent->GetCurrentPage(), card);
-    settle(parent);
-    EXPECT_TRUE(saveClientAreaShot(parent, "racecard_18.png"));
+    shot("racecard_18.png");
 }
 
 }  // namespace

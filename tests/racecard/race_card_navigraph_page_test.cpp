@@ -231,14 +231,7 @@ TEST_P(NavigraphShotTest, Screenshot)
     setUserSettingLong("FontDenma", GetParam());
     ShutsubahyouFrame* card = openNavigraph(world->fixtureRace);
     ASSERT_TRUE(card && card->NavigraphHelper());
-    parent->Raise();
-    parent->Refresh();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        parent->Update();
-        wxMilliSleep(50);
-    }
-    EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_navigraph_large.png" : "racecard_navigraph.png"));
+    shot(GetParam() ? "racecard_navigraph_large.png" : "racecard_navigraph.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, NavigraphShotTest, ::testing::Values(0L, 1L));

@@ -351,14 +351,7 @@ TEST_F(RaceCardResultsTest, Screenshot)
     writePayouts(world->fixtureRace);
     ShutsubahyouFrame* card = open(world->fixtureRace, kPageSeiseki);
     ASSERT_TRUE(card && card->IsBuilt());
-    parent->Raise();
-    parent->Refresh();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        parent->Update();
-        wxMilliSleep(50);
-    }
-    EXPECT_TRUE(saveScreenshot(parent, "racecard_seiseki.png"));
+    shot("racecard_seiseki.png");
 }
 
 }  // namespace

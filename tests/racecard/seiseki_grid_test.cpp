@@ -8,13 +8,8 @@
 #include "race_card_frame_fixture.h"
 #include "seiseki_senreki_grid.h"
 #include "text_convert.h"
-#include "screenshot.h"
-
-#include <cstdlib>
-#include <filesystem>
 
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -237,22 +232,11 @@ TEST_F(SeisekiGridTest, ProfilesSortingAndTheResultsMemo)
     ASSERT_EQ(stored.size(), 1u);
 }
 
-void saveShot(wxWindow* window, const std::string& name)
-{
-    window->Raise();
-    for (int i = 0; i < 20; ++i) {
-        pump();
-        window->Update();
-        wxMilliSleep(50);
-    }
-    EXPECT_TRUE(saveClientAreaShot(window, name));
-}
-
 TEST_F(SeisekiGridTest, ScreenshotResults)
 {
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && page(card));
-    saveShot(parent, "results_mode1.png");
+    shot("results_mode1.png");
 }
 
 TEST_F(SeisekiGridTest, ScreenshotResultsMemo)
@@ -263,7 +247,7 @@ TEST_F(SeisekiGridTest, ScreenshotResultsMemo)
     sqlSubmit("UPDATE OR INSERT INTO race_uma_memo(racecode,umacode,seiseki_memo) VALUES(?,?,?)", race,
               ibppGet<std::string>(h->rows.front(), 1), std::string("直線で不利、次走注意"));
     mode(card, 2);
-    saveShot(parent, "results_mode2.png");
+    shot("results_mode2.png");
 }
 
 }  // namespace
