@@ -1,25 +1,12 @@
 #include "idx_tables.h"
 #include "index_test_util.h"
+#include "kijun_time_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 namespace {
-
-KijunTimeRecord rec(const IBPP::Date& from, const char* place, int surface, int distance, int course, int time,
-                    int last3f)
-{
-    KijunTimeRecord r;
-    r.validFrom = from;
-    r.place = place;
-    r.surface = surface;
-    r.distance = distance;
-    r.course = course;
-    r.time = time;
-    r.last3f = last3f;
-    return r;
-}
 
 class IdxTablesTest : public ::testing::Test {
 protected:
@@ -31,13 +18,13 @@ TEST_F(IdxTablesTest, StandardTimeChoosesPeriodAndCourse)
 {
     const IBPP::Date p1900(1900, 1, 1), p2019(2019, 6, 1), p2000(2000, 1, 1);
     KijunTimeTable t;
-    putKijunTimeRecord(t, rec(p2019, "05", 0, 1600, 0, 960, 350));
-    putKijunTimeRecord(t, rec(p1900, "05", 0, 1600, 0, 940, 345));
-    putKijunTimeRecord(t, rec(p1900, "05", 0, 2000, 1, 1200, 355));  // outer only
-    putKijunTimeRecord(t, rec(p1900, "05", 1, 1800, 0, 1100, 375));  // inner only
-    putKijunTimeRecord(t, rec(p1900, "05", 0, 1400, 0, 0, 340));     // no time
-    putKijunTimeRecord(t, rec(p1900, "05", 0, 1200, 0, 700, 0));     // no last 3F
-    putKijunTimeRecord(t, rec(p2000, "09", 0, 1200, 0, 690, 340));   // one period, not 1900
+    putKijunTime(t, p2019, "05", 0, 1600, 0, 960, 350);
+    putKijunTime(t, p1900, "05", 0, 1600, 0, 940, 345);
+    putKijunTime(t, p1900, "05", 0, 2000, 1, 1200, 355);  // outer only
+    putKijunTime(t, p1900, "05", 1, 1800, 0, 1100, 375);  // inner only
+    putKijunTime(t, p1900, "05", 0, 1400, 0, 0, 340);     // no time
+    putKijunTime(t, p1900, "05", 0, 1200, 0, 700, 0);     // no last 3F
+    putKijunTime(t, p2000, "09", 0, 1200, 0, 690, 340);   // one period, not 1900
     ASSERT_EQ(t["05"].size(), 2u);
     EXPECT_EQ(t["05"][0].start, p1900);  // periods kept in date order
 
@@ -92,9 +79,9 @@ TEST_F(IdxTablesTest, PutReplacesTheSameKeyAndEntriesReadDigits)
     EXPECT_EQ(recs[0].time, 0);
     EXPECT_EQ(recs[1].time, 950);  // 1:35.0
     EXPECT_EQ(recs[1].last3f, 350);
-    EXPECT_TRUE(binarySearchKijunTime(recs.begin(), recs.end(), rec(d, "05", 0, 1600, 0, 0, 0)));
-    EXPECT_FALSE(binarySearchKijunTime(recs.begin(), recs.end(), rec(d, "05", 0, 1600, 1, 0, 0)));
-    EXPECT_EQ(lowerBoundKijunTime(recs.begin(), recs.end(), rec(d, "05", 0, 1500, 0, 0, 0)) - recs.begin(), 1);
+    EXPECT_TRUE(binarySearchKijunTime(recs.begin(), recs.end(), kijunTime(d, "05", 0, 1600, 0, 0, 0)));
+    EXPECT_FALSE(binarySearchKijunTime(recs.begin(), recs.end(), kijunTime(d, "05", 0, 1600, 1, 0, 0)));
+    EXPECT_EQ(lowerBoundKijunTime(recs.begin(), recs.end(), kijunTime(d, "05", 0, 1500, 0, 0, 0)) - recs.begin(), 1);
 }
 
 TEST_F(IdxTablesTest, TrackIndexOfARace)

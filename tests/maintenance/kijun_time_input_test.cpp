@@ -1,6 +1,7 @@
 #include "grid_render.h"
 #include "idx_files.h"
 #include "idx_table_editor_dialog.h"
+#include "kijun_time_fixture.h"
 #include "kijun_time_input_dialog.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
@@ -19,27 +20,13 @@ namespace {
 
 const IBPP::Date kOpen(1900, 1, 1);
 
-void put(KijunTimeTable& t, const char* place, const IBPP::Date& start, int surface, int distance, int course,
-         int time, int last3f = 350)
-{
-    KijunTimeRecord r;
-    r.validFrom = start;
-    r.place = place;
-    r.surface = surface;
-    r.distance = distance;
-    r.course = course;
-    r.time = time;
-    r.last3f = last3f;
-    putKijunTimeRecord(t, r);
-}
-
 // Tokyo turf 1600 in three periods with times 1000, 1010 and 1020.
 KijunTimeTable threePeriods()
 {
     KijunTimeTable t;
-    put(t, "05", kOpen, 0, 1600, 0, 1000);
-    put(t, "05", IBPP::Date(2020, 1, 1), 0, 1600, 0, 1010);
-    put(t, "05", IBPP::Date(2022, 1, 1), 0, 1600, 0, 1020);
+    putKijunTime(t, kOpen, "05", 0, 1600, 0, 1000);
+    putKijunTime(t, IBPP::Date(2020, 1, 1), "05", 0, 1600, 0, 1010);
+    putKijunTime(t, IBPP::Date(2022, 1, 1), "05", 0, 1600, 0, 1020);
     return t;
 }
 
@@ -75,8 +62,8 @@ TEST(KijunTimeRules, TheEntryFormOfATime)
 TEST(KijunTimeModel, AnOpenStartAloneListsNothingUntilASplitDate)
 {
     KijunTimeTable t;
-    put(t, "08", kOpen, 0, 1600, 0, 960);
-    put(t, "08", kOpen, 1, 1200, 0, 720);
+    putKijunTime(t, kOpen, "08", 0, 1600, 0, 960);
+    putKijunTime(t, kOpen, "08", 1, 1200, 0, 720);
     KijunTimeInputModel m(t);
     m.SelectPlace("08");
     EXPECT_TRUE(m.PeriodEntries().empty());
@@ -184,10 +171,10 @@ TEST(KijunTimeModel, DistancesComeAndGoInEveryPeriod)
 TEST(KijunTimeModel, SixteenTurfRowsShowFifteenAndTheDirtRowsStill)
 {
     KijunTimeTable t;
-    for (int i = 0; i < 16; ++i) put(t, "05", kOpen, 0, 1000 + 100 * i, 0, 600 + i);
-    put(t, "05", kOpen, 1, 1200, 0, 700);
-    put(t, "05", kOpen, 1, 1400, 0, 800);
-    put(t, "05", IBPP::Date(2020, 1, 1), 0, 1000, 0, 600);
+    for (int i = 0; i < 16; ++i) putKijunTime(t, kOpen, "05", 0, 1000 + 100 * i, 0, 600 + i);
+    putKijunTime(t, kOpen, "05", 1, 1200, 0, 700);
+    putKijunTime(t, kOpen, "05", 1, 1400, 0, 800);
+    putKijunTime(t, IBPP::Date(2020, 1, 1), "05", 0, 1000, 0, 600);
     KijunTimeInputModel m(t);
     m.SelectPlace("05");
     m.SelectEntry(1);
@@ -322,10 +309,10 @@ TEST_F(KijunTimeDialogTest, Screenshot)
         const int later = start == split ? 2 : 0;
         const int turf[][3] = {{1400, 0, 806}, {1600, 0, 932}, {1800, 0, 1062}, {2000, 0, 1190},
                                {2300, 0, 1390}, {2400, 0, 1442}, {3400, 0, 2110}};
-        for (const auto& r : turf) put(t, "05", start, 0, r[0], r[1], r[2] - later, 345 + later);
-        put(t, "05", start, 0, 2000, 1, 1195 - later, 343);
+        for (const auto& r : turf) putKijunTime(t, start, "05", 0, r[0], r[1], r[2] - later, 345 + later);
+        putKijunTime(t, start, "05", 0, 2000, 1, 1195 - later, 343);
         const int dirt[][2] = {{1300, 787}, {1400, 845}, {1600, 962}, {2100, 1305}};
-        for (const auto& r : dirt) put(t, "05", start, 1, r[0], 0, r[1] - later, 365 + later);
+        for (const auto& r : dirt) putKijunTime(t, start, "05", 1, r[0], 0, r[1] - later, 365 + later);
     }
     replaceKijunTimeTable(t);
     parent->Hide();

@@ -4,6 +4,7 @@
 #include "db_setup.h"
 #include "idx_tables.h"
 #include "jv_test_support.h"
+#include "kijun_time_fixture.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -93,14 +94,7 @@ void setIndexTables()
     resetIdxTables();
     KijunTimeTable kijun;
     auto put = [&](const char* place, int surface, int distance, int time) {
-        KijunTimeRecord r;
-        r.validFrom = IBPP::Date(1900, 1, 1);
-        r.place = place;
-        r.surface = surface;
-        r.distance = distance;
-        r.time = time;
-        r.last3f = 350;
-        putKijunTimeRecord(kijun, r);
+        putKijunTime(kijun, IBPP::Date(1900, 1, 1), place, surface, distance, 0, time);
     };
     put("05", 0, 1600, 996);
     put("05", 1, 1400, 850);

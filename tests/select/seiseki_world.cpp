@@ -6,6 +6,7 @@
 #include "idx_tables.h"
 #include "jv_test_support.h"
 #include "jvcode.h"
+#include "kijun_time_fixture.h"
 #include "test_support.h"
 #include "world_home.h"
 
@@ -189,16 +190,8 @@ void fill(SeisekiWorld& w)
     jvExecute(sql);
 
     // Standard times and track indices of the course and days above.
-    for (int surface = 0; surface < 2; ++surface) {
-        KijunTimeRecord k;
-        k.validFrom = IBPP::Date(2019, 6, 1);
-        k.place = w.place;
-        k.distance = 1600;
-        k.surface = surface;
-        k.time = 960;
-        k.last3f = 350;
-        putKijunTimeRecord(k);
-    }
+    for (int surface = 0; surface < 2; ++surface)
+        putKijunTimeRecord(kijunTime(IBPP::Date(2019, 6, 1), w.place, surface, 1600, 0, 960));
     for (const char* key : {"2019060205", "2019060305", "2019060405", "2019060805"}) {
         BabaIdxRecord b;
         b.key = key;
