@@ -4,13 +4,45 @@
 
 #include "bench_home.h"
 #include "db_setup.h"
+#include "folders.h"
 #include "jvimport_run.h"
 #include "jvupdate_thread.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char** environ;
+
+// Runs the jvgen tool built beside the benchmark with `args`, its output
+// dropped. Empty, or what failed.
+inline std::string runJvgen(const std::vector<std::string>& args)
+{
+    const std::string jvgen = (std::filesystem::path(getExecutableFolder()) / "jvgen").string();
+    if (!std::filesystem::exists(jvgen)) return "jvgen was not built beside the benchmark";
+    std::vector<std::string> all = {jvgen};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return "jvgen did not start";
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return "jvgen was lost";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "jvgen failed";
+}
 
 // The JV database as the program creates it in the bench home, with
 // `statements` run on it in one transaction, copied to `templ`. Empty, or

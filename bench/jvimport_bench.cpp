@@ -22,10 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,8 +32,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -56,23 +50,6 @@ struct Fixture {
 };
 
 const char* const kBareTable = "bare_raceuma";
-
-int spawnAndWait(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::vector<std::vector<Fixture::Value>> readRows(const std::string& sql)
 {
@@ -129,16 +106,9 @@ const Fixture& fixture()
     static Fixture f = [] {
         Fixture f;
         benchHome();
-        const std::string jvgen = (fs::path(getExecutableFolder()) / "jvgen").string();
-        if (!fs::exists(jvgen)) {
-            f.error = "jvgen was not built beside the benchmark";
-            return f;
-        }
         const std::string data = benchHome().path() + "/jvdata";
-        if (spawnAndWait({jvgen, "--out", data, "--full-year", "2023", "--group", "day"}) != 0) {
-            f.error = "jvgen failed";
-            return f;
-        }
+        f.error = runJvgen({"--out", data, "--full-year", "2023", "--group", "day"});
+        if (!f.error.empty()) return f;
         setenv("KVRO_TARLY_JVDATA", data.c_str(), 1);
         for (const auto& e : fs::recursive_directory_iterator(data)) {
             if (!e.is_regular_file()) continue;

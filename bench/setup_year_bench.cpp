@@ -13,10 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +24,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,25 +39,10 @@ const Fixture& fixture()
     static Fixture f = [] {
         Fixture f;
         benchHome();
-        const std::string jvgen = (fs::path(getExecutableFolder()) / "jvgen").string();
         const std::string data = benchHome().path() + "/jvdata";
-        std::vector<std::string> args = {jvgen, "--out", data, "--full-year", "2023", "--group", "day", "--types",
-                                         "TK,RA,SE,HR,H1,H6,O1,O2,O3,O4,O5,O6,UM,KS,CH,BR,BN,HN,RC,HC,HS,HY,YS,WF"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = 0;
-        const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0
-                         && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        if (!ran) {
-            f.error = "jvgen beside the benchmark did not run";
-            return f;
-        }
+        f.error = runJvgen({"--out", data, "--full-year", "2023", "--group", "day", "--types",
+                            "TK,RA,SE,HR,H1,H6,O1,O2,O3,O4,O5,O6,UM,KS,CH,BR,BN,HN,RC,HC,HS,HY,YS,WF"});
+        if (!f.error.empty()) return f;
         setenv("KVRO_TARLY_JVDATA", data.c_str(), 1);
         f.templ = (fs::path(getProgramFolder()) / "template.fdb").string();
         f.error = makeJVTemplate(f.templ, {});
