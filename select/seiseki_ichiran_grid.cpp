@@ -408,18 +408,8 @@ void GridSeisekiIchiranSenrekiHelper::SetRankLetters(const UmaIdxSummaryMap& sum
     }
     const int width = grid->GetColSize(kRankCol);
     widenColumnsToTexts(*grid);
-    if (grid->GetColSize(kRankCol) != width) {
-        // The letters came after the race's panel was laid out: it and the page make room.
-        grid->InvalidateBestSize();
-        grid->SetMinSize(grid->GetBestSize());
-        if (wxWindow* panel = grid->GetParent()) {
-            panel->Fit();
-            if (wxWindow* page = panel->GetParent()) {
-                page->Layout();
-                page->FitInside();
-            }
-        }
-    }
+    // The letters came after the grid's owner laid it out.
+    if (grid->GetColSize(kRankCol) != width && onRankColumnWidened) onRankColumnWidened(*grid);
     grid->ForceRefresh();
 }
 

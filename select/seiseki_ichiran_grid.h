@@ -43,9 +43,10 @@ struct SeisekiIchiranRaceItemCreater {
     };
     static CourseReads ReadCourse(const std::vector<IBPP::Row>& races, const std::vector<IBPP::Row>& runners);
     // Fills `panel` with the race's header line, results grid and payouts,
-    // and starts its past-run worker. `runners` are the race's own rows.
+    // and starts its past-run worker. `runners` are the race's own rows; a
+    // rank column the worker's letters widen goes to `rankColumnWidened`.
     static void CreateRaceItem(wxWindow* panel, const IBPP::Row& race, const std::vector<IBPP::Row>& runners,
-                               const CourseReads& reads);
+                               const CourseReads& reads, std::function<void(wxGrid&)> rankColumnWidened);
 
     class KakosouGetter;
 };
@@ -111,8 +112,11 @@ public:
     // Marks and checks read with the course's: the next LoadRows takes them
     // instead of reading its own.
     void SetMarksAndChecks(std::map<std::string, IBPP::Row> raceMarks, std::map<std::string, IBPP::Row> horseChecks);
-    // The rank column from a worker's summaries.
+    // The rank column from a worker's summaries; a wider column is told to
+    // `onRankColumnWidened`.
     void SetRankLetters(const UmaIdxSummaryMap& summaries);
+    // The owner makes room for the grid.
+    std::function<void(wxGrid&)> onRankColumnWidened;
 
     // The rank letters of one summary ("ABCD", "XYZ", "abcd").
     static wxString RankLetters(const UmaIdxSummary& s, const IdxSettings& settings);

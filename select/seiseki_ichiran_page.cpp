@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -76,7 +77,8 @@ void SeisekiIchiranRaceItemCreater::LoadRaces(const IBPP::Date& kaisaibi, const 
 }
 
 void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::Row& race,
-                                                   const std::vector<IBPP::Row>& runners, const CourseReads& reads)
+                                                   const std::vector<IBPP::Row>& runners, const CourseReads& reads,
+                                                   std::function<void(wxGrid&)> rankColumnWidened)
 {
     const bool large = getUserSettingLong("FontDenmaSelect", 0) != 0;
     const std::string racecode = ibppGet<std::string>(race, 1);
@@ -124,6 +126,7 @@ void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::
     helper->rows = runners;
     sortByChakujun(helper->rows.begin(), helper->rows.end());
     helper->SetRaceRow(race);
+    helper->onRankColumnWidened = std::move(rankColumnWidened);
     const auto raceMarks = reads.marks.find(racecode);
     helper->SetMarksAndChecks(raceMarks == reads.marks.end() ? std::map<std::string, IBPP::Row>() : raceMarks->second,
                               reads.checks);
@@ -206,11 +209,21 @@ void SeisekiIchiranPage::Fill(int kakutei, const SeisekiIchiranPageData& data)
         for (const IBPP::Row& u : data.runners)
             if (ibppGet<std::string>(u, 1) == racecode) own.push_back(u);
         auto* panel = new wxPanel(this, wxID_ANY);
-        SeisekiIchiranRaceItemCreater::CreateRaceItem(panel, race, own, data.reads);
+        SeisekiIchiranRaceItemCreater::CreateRaceItem(panel, race, own, data.reads,
+                                                      [this](wxGrid& grid) { MakeRoomFor(grid); });
         page->Add(panel);
         page->AddSpacer(24);
     }
     SetSizer(page, true);
     FitInside();
     SetScrollRate(20, 20);
+}
+
+void SeisekiIchiranPage::MakeRoomFor(wxGrid& grid)
+{
+    grid.InvalidateBestSize();
+    grid.SetMinSize(grid.GetBestSize());
+    if (wxWindow* panel = grid.GetParent()) panel->Fit();
+    Layout();
+    FitInside();
 }

@@ -41,6 +41,9 @@ public:
 
 private:
     void Fill(int kakutei, const SeisekiIchiranPageData& data);
+    // Rank letters that came after the page was laid out widened a race's
+    // grid: its panel and the page make room.
+    void MakeRoomFor(wxGrid& grid);
 
     IBPP::Date kaisaibi_;
     std::string place_;
