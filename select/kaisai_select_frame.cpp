@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/dc.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 #include <wx/wrapsizer.h>
@@ -63,9 +64,10 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     toolbar_->Realize();
     // The boxes sit in a row of their own below the tools that wraps in a
     // narrow window: a toolbar would hide them with no overflow arrow.
-    // On a panel: the frame itself paints nothing between the boxes, and a
-    // tab shown before would stay visible there.
+    // On a panel with a colour of its own: without one nothing paints
+    // between the boxes, and a tab shown before stays visible there.
     auto* filterRow = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "filters");
+    filterRow->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     auto* filters = new wxWrapSizer(wxHORIZONTAL);
     auto addBox = [this, filterRow, filters](int id, const std::string& key, const char* label) {
         auto* box = new wxCheckBox(filterRow, id, u8(label), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
