@@ -13,6 +13,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dc.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 #include <wx/wrapsizer.h>
@@ -62,9 +64,13 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     toolbar_->Realize();
     // The boxes sit in a row of their own below the tools that wraps in a
     // narrow window: a toolbar would hide them with no overflow arrow.
+    // On a panel with a colour of its own: without one nothing paints
+    // between the boxes, and a tab shown before stays visible there.
+    auto* filterRow = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "filters");
+    filterRow->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     auto* filters = new wxWrapSizer(wxHORIZONTAL);
-    auto addBox = [this, filters](int id, const std::string& key, const char* label) {
-        auto* box = new wxCheckBox(this, id, u8(label), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+    auto addBox = [this, filterRow, filters](int id, const std::string& key, const char* label) {
+        auto* box = new wxCheckBox(filterRow, id, u8(label), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                    "check");
         courseBoxes_[key] = box;
         filters->Add(box, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT | wxRIGHT, 4);
@@ -101,7 +107,8 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
 
     // The boxes and then the grid fill the client area below the toolbar.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(filters, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
+    filterRow->SetSizer(filters);
+    sizer->Add(filterRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     sizer->Add(grid_, 1, wxEXPAND);
     SetSizer(sizer);
 

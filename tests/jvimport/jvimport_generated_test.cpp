@@ -267,3 +267,33 @@ TEST_F(GeneratedWorldTest, HeldMasterRowsStoreWhatWritingEveryRecordStores)
             EXPECT_NE(sums[1][table].substr(0, 7), "0 rows ") << table;
     }
 }
+
+TEST_F(GeneratedWorldTest, AnAcquisitionAfterTheSetupOfTheSampleWorldFindsNothingNew)
+{
+    jvgen::WorldOptions around;
+    around.seed = 3;
+    around.today = jvgen::dayNumber("20241015");  // a Tuesday
+    around.weeks = 2;
+    around.coursesPerDay = 1;
+    around.racesPerCourse = 2;
+    jvgen::StoreOptions o;
+    o.spec.clear();
+    o.types = {"TK", "RA", "SE", "HR", "H1", "H6", "O1", "O2", "O3", "O4", "O5", "O6",
+               "UM", "KS", "CH", "BR", "BN", "HN", "RC", "HC", "HS", "HY", "YS", "WF"};
+    write(jvgen::aroundToday(jvgen::World(around), o));
+
+    freshJVDatabase();
+    JVImportProgressLog setup;
+    ASSERT_EQ(run<JVSetupThread>(setup, 2024), JVImportStep::Finished) << setup.reports.back().message;
+    const Rows finished = jvQuery("SELECT spec,state FROM jvsetup WHERE state<>2");
+    ASSERT_TRUE(finished.empty()) << finished.front()[0];
+    const auto stored = jvTableChecksums();
+    EXPECT_NE(stored.at("SCHEDULE").substr(0, 7), "0 rows ");
+
+    for (int again = 0; again < 2; ++again) {
+        JVImportProgressLog update;
+        EXPECT_EQ(run<JVUpdateThread>(update), JVImportStep::Stopped);
+        EXPECT_EQ(update.kinds(), (std::vector<int>{211}));
+        EXPECT_TRUE(sameTables(jvTableChecksums(), stored));
+    }
+}

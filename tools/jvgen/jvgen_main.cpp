@@ -63,40 +63,6 @@ std::vector<std::string> list(const std::string& s)
     return out;
 }
 
-// A world around today as the data service holds it on that day: the
-// weekends before this week's with their final results, this week's
-// weekend as carded with its odds, the next one's special entries and
-// schedule. The chosen types only.
-std::vector<jvgen::StoreFile> aroundToday(const jvgen::World& w, jvgen::StoreOptions store)
-{
-    using namespace jvgen;
-    const int saturday = w.options().todaysSaturday();
-    const std::vector<std::string> chosen = store.types;
-    auto only = [&](std::initializer_list<const char*> wanted) {
-        std::vector<std::string> out;
-        for (const std::string& t : chosen)
-            for (const char* x : wanted)
-                if (t == x) out.push_back(t);
-        return out;
-    };
-    std::vector<StoreFile> files;
-    auto add = [&](const std::vector<std::string>& types, char stage, int from, int to) {
-        store.types = types;
-        store.stage = stage;
-        store.firstDate = dateText(from);
-        store.lastDate = dateText(to);
-        if (store.types.empty()) return;
-        for (StoreFile& f : storeFiles(w, store)) files.push_back(std::move(f));
-    };
-    add(chosen, '7', 0, saturday - 1);
-    std::vector<std::string> card;
-    for (const std::string& t : chosen)
-        if (t != "HR" && t != "H1" && t != "H6") card.push_back(t);
-    add(card, '2', saturday, saturday + 1);
-    add(only({"TK", "YS"}), '1', saturday + 7, saturday + 8);
-    return files;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

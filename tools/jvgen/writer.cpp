@@ -176,6 +176,49 @@ std::vector<StoreFile> storeFiles(const World& world, const StoreOptions& o)
     return files;
 }
 
+std::vector<StoreFile> aroundToday(const World& w, StoreOptions store)
+{
+    const int saturday = w.options().todaysSaturday();
+    const std::vector<std::string> chosen = store.types;
+    auto only = [&](std::initializer_list<const char*> wanted) {
+        std::vector<std::string> out;
+        for (const std::string& t : chosen)
+            for (const char* x : wanted)
+                if (t == x) out.push_back(t);
+        return out;
+    };
+    std::vector<StoreFile> files;
+    auto add = [&](const std::vector<std::string>& types, char stage, int from, int to) {
+        store.types = types;
+        store.stage = stage;
+        store.firstDate = dateText(from);
+        store.lastDate = dateText(to);
+        if (store.types.empty()) return;
+        for (StoreFile& f : storeFiles(w, store)) files.push_back(std::move(f));
+    };
+    add(chosen, '7', 0, saturday - 1);
+    std::vector<std::string> card;
+    for (const std::string& t : chosen)
+        if (t != "HR" && t != "H1" && t != "H6") card.push_back(t);
+    add(card, '2', saturday, saturday + 1);
+    add(only({"TK", "YS"}), '1', saturday + 7, saturday + 8);
+
+    // One delivery: every spec's newest file carries the delivery's stamp, so
+    // the position each set-up stores is the same and an update from the
+    // oldest of them finds nothing it has read already.
+    std::string snapshot;
+    std::map<std::string, size_t> newest;
+    for (size_t i = 0; i < files.size(); ++i) {
+        snapshot = std::max(snapshot, files[i].stamp);
+        auto [at, added] = newest.emplace(files[i].spec, i);
+        if (!added && files[at->second].stamp < files[i].stamp) at->second = i;
+    }
+    for (const auto& [spec, i] : newest) files[i].stamp = snapshot;
+    std::stable_sort(files.begin(), files.end(),
+                     [](const StoreFile& a, const StoreFile& b) { return a.stamp < b.stamp; });
+    return files;
+}
+
 std::string RealtimeFile::relativePath() const
 {
     return "realtime/" + spec + "/" + key + (n > 0 ? "_" + std::to_string(n) : "") + ".jvd";

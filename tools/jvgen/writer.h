@@ -57,6 +57,13 @@ std::string realtimeSpecOf(std::string_view type);
 // records in a group writes no file. Throws std::invalid_argument for a type
 // the generator does not write, or without a stored spec when none is given.
 std::vector<StoreFile> storeFiles(const World& world, const StoreOptions& options);
+// A world around today (the world's `today` must be set) as the data
+// service holds it on that day: the weekends before this week's with their
+// final results, this week's weekend as carded with its odds, the next
+// one's special entries and schedule; the types of `options` only. Like one
+// delivery, the newest file of every data spec carries the same stamp, the
+// newest of all; the files come in stamp order.
+std::vector<StoreFile> aroundToday(const World& world, StoreOptions options);
 // The file cut into `parts` files of consecutive records, a second apart,
 // names ending in "_1" to "_<parts>" before ".jvd".
 std::vector<StoreFile> splitFile(const StoreFile& file, int parts);
