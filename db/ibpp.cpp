@@ -125,6 +125,30 @@ public:
 
     void setCacheBuffers(int pages) { cacheBuffers_ = pages; }
 
+    // Oldest interesting and oldest active transaction, as this attachment's
+    // last transaction start found them.
+    std::pair<long, long> oldestTransactions()
+    {
+        const char req[] = {isc_info_oldest_transaction, isc_info_oldest_active, isc_info_end};
+        char buf[64];
+        ISC_STATUS_ARRAY st;
+        isc_database_info(st, handle(), sizeof req, req, sizeof buf, buf);
+        check(st, "Database::Info");
+        long oldest = -1, active = -1;
+        for (const char* p = buf; p + 3 <= buf + sizeof buf && *p != isc_info_end;) {
+            const char item = *p++;
+            const short len = static_cast<short>(isc_vax_integer(p, 2));
+            p += 2;
+            if (len < 0 || p + len > buf + sizeof buf) break;
+            const long v = isc_vax_integer(p, len);
+            p += len;
+            if (item == isc_info_oldest_transaction) oldest = v;
+            else if (item == isc_info_oldest_active) active = v;
+        }
+        if (oldest < 0 || active < 0) throw Exception("Database::Info", "No transaction numbers in the answer");
+        return {oldest, active};
+    }
+
     void Disconnect() override
     {
         if (!handle_) return;
@@ -1044,6 +1068,14 @@ Statement StatementFactory(Database db, Transaction tr, const std::string& sql)
 void SetCacheBuffers(Database& db, int pages)
 {
     if (auto* impl = dynamic_cast<DatabaseImpl*>(db.get())) impl->setCacheBuffers(pages);
+}
+
+bool HoldsDeadWork(Database& db)
+{
+    // Every transaction between the two ended without a commit; with none,
+    // the oldest interesting one is the last committed before the oldest active.
+    const auto [oldest, active] = dbImpl(db)->oldestTransactions();
+    return oldest + 1 < active;
 }
 
 void ShutdownEngine()

@@ -12,4 +12,9 @@ namespace IBPP {
 // out far less often. 0 leaves the engine's default.
 void SetCacheBuffers(Database& db, int pages);
 
+// True when a transaction of the database ended without a commit: a killed
+// process, or a rollback that left its record versions to be backed out.
+// Asked of a connected database that has started a transaction.
+bool HoldsDeadWork(Database& db);
+
 }  // namespace IBPP
