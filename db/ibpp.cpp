@@ -1073,7 +1073,14 @@ void SetCacheBuffers(Database& db, int pages)
 bool HoldsDeadWork(Database& db)
 {
     // Every transaction between the two ended without a commit; with none,
-    // the oldest interesting one is the last committed before the oldest active.
+    // the oldest interesting one is the last committed before the oldest
+    // active. A dead one right before the asking transaction looks the same,
+    // so the asking comes from a second one, after a first has committed.
+    for (int i = 0; i < 2; ++i) {
+        Transaction tr = TransactionFactory(db, amRead, ilReadCommitted);
+        tr->Start();
+        tr->Commit();
+    }
     const auto [oldest, active] = dbImpl(db)->oldestTransactions();
     return oldest + 1 < active;
 }

@@ -14,7 +14,8 @@ void SetCacheBuffers(Database& db, int pages);
 
 // True when a transaction of the database ended without a commit: a killed
 // process, or a rollback that left its record versions to be backed out.
-// Asked of a connected database that has started a transaction.
+// Asked of a connected database; starts and ends transactions of its own.
+// An older transaction still active in another process hides a dead one.
 bool HoldsDeadWork(Database& db);
 
 }  // namespace IBPP

@@ -227,11 +227,7 @@ IBPP::Database JVImportThreadBase::openJVDbForImport()
     IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
     IBPP::SetCacheBuffers(db, kImportCachePages);
     attachDb(db);
-    IBPP::Transaction probe = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilReadCommitted);
-    probe->Start();
-    const bool deadWork = IBPP::HoldsDeadWork(db);
-    probe->Commit();
-    if (deadWork) backOutDeadBlobOwners(db);
+    if (IBPP::HoldsDeadWork(db)) backOutDeadBlobOwners(db);
     return db;
 }
 
