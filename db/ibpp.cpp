@@ -109,11 +109,7 @@ public:
     void Connect() override
     {
         if (handle_) return;
-        ParamBuffer dpb(isc_dpb_version1);
-        dpb.string(isc_dpb_user_name, user_);
-        if (!password_.empty()) dpb.string(isc_dpb_password, password_);
-        dpb.string(isc_dpb_lc_ctype, "UTF8");
-        dpb.integer(isc_dpb_sql_dialect, 3);
+        ParamBuffer dpb = connectParams();
         if (cacheBuffers_ > 0) dpb.integer(isc_dpb_num_buffers, cacheBuffers_);
         ISC_STATUS_ARRAY st;
         const std::string path = fullPath();
@@ -147,6 +143,20 @@ public:
         }
         if (oldest < 0 || active < 0) throw Exception("Database::Info", "No transaction numbers in the answer");
         return {oldest, active};
+    }
+
+    // An attachment of its own, which the engine sweeps before it returns.
+    void sweep()
+    {
+        ParamBuffer dpb = connectParams();
+        dpb.integer(isc_dpb_sweep, isc_dpb_records);
+        ISC_STATUS_ARRAY st;
+        const std::string path = fullPath();
+        isc_db_handle sweeper = 0;
+        isc_attach_database(st, 0, path.c_str(), &sweeper, dpb.size(), dpb.data());
+        check(st, "Database::Sweep");
+        isc_detach_database(st, &sweeper);
+        check(st, "Database::Sweep");
     }
 
     void Disconnect() override
@@ -195,6 +205,16 @@ public:
     }
 
 private:
+    ParamBuffer connectParams() const
+    {
+        ParamBuffer dpb(isc_dpb_version1);
+        dpb.string(isc_dpb_user_name, user_);
+        if (!password_.empty()) dpb.string(isc_dpb_password, password_);
+        dpb.string(isc_dpb_lc_ctype, "UTF8");
+        dpb.integer(isc_dpb_sql_dialect, 3);
+        return dpb;
+    }
+
     std::string fullPath() const { return server_.empty() ? name_ : server_ + ":" + name_; }
 
     std::string server_, name_, user_, password_;
@@ -1084,6 +1104,8 @@ bool HoldsDeadWork(Database& db)
     const auto [oldest, active] = dbImpl(db)->oldestTransactions();
     return oldest + 1 < active;
 }
+
+void Sweep(Database& db) { dbImpl(db)->sweep(); }
 
 void ShutdownEngine()
 {

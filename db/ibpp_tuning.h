@@ -18,4 +18,9 @@ void SetCacheBuffers(Database& db, int pages);
 // An older transaction still active in another process hides a dead one.
 bool HoldsDeadWork(Database& db);
 
+// Sweeps the database through an attachment of its own while others stay
+// attached: versions no transaction can see go, and the oldest interesting
+// transaction moves past the dead ones, so HoldsDeadWork answers false again.
+void Sweep(Database& db);
+
 }  // namespace IBPP

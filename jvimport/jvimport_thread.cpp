@@ -227,7 +227,12 @@ IBPP::Database JVImportThreadBase::openJVDbForImport()
     IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
     IBPP::SetCacheBuffers(db, kImportCachePages);
     attachDb(db);
-    if (IBPP::HoldsDeadWork(db)) backOutDeadBlobOwners(db);
+    if (IBPP::HoldsDeadWork(db)) {
+        backOutDeadBlobOwners(db);
+        // Once backed out, a sweep lets the engine forget the dead
+        // transactions: without it every later import would read all again.
+        IBPP::Sweep(db);
+    }
     return db;
 }
 

@@ -207,6 +207,11 @@ TEST_F(DbAccessTest, OnlyAWriterKilledInItsTransactionLeavesDeadWork)
     EXPECT_TRUE(deadWork());
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1);
+
+    // A sweep lets the engine forget it, with another attachment open.
+    IBPP::Database db = openUserDb();
+    IBPP::Sweep(db);
+    EXPECT_FALSE(deadWork());
 }
 
 // The first line of an access failure names what to mend; other failures get none.
