@@ -109,11 +109,7 @@ public:
     void Connect() override
     {
         if (handle_) return;
-        ParamBuffer dpb(isc_dpb_version1);
-        dpb.string(isc_dpb_user_name, user_);
-        if (!password_.empty()) dpb.string(isc_dpb_password, password_);
-        dpb.string(isc_dpb_lc_ctype, "UTF8");
-        dpb.integer(isc_dpb_sql_dialect, 3);
+        ParamBuffer dpb = connectParams();
         if (cacheBuffers_ > 0) dpb.integer(isc_dpb_num_buffers, cacheBuffers_);
         ISC_STATUS_ARRAY st;
         const std::string path = fullPath();
@@ -124,6 +120,44 @@ public:
     bool Connected() const override { return handle_ != 0; }
 
     void setCacheBuffers(int pages) { cacheBuffers_ = pages; }
+
+    // Oldest interesting and oldest active transaction, as this attachment's
+    // last transaction start found them.
+    std::pair<long, long> oldestTransactions()
+    {
+        const char req[] = {isc_info_oldest_transaction, isc_info_oldest_active, isc_info_end};
+        char buf[64];
+        ISC_STATUS_ARRAY st;
+        isc_database_info(st, handle(), sizeof req, req, sizeof buf, buf);
+        check(st, "Database::Info");
+        long oldest = -1, active = -1;
+        for (const char* p = buf; p + 3 <= buf + sizeof buf && *p != isc_info_end;) {
+            const char item = *p++;
+            const short len = static_cast<short>(isc_vax_integer(p, 2));
+            p += 2;
+            if (len < 0 || p + len > buf + sizeof buf) break;
+            const long v = isc_vax_integer(p, len);
+            p += len;
+            if (item == isc_info_oldest_transaction) oldest = v;
+            else if (item == isc_info_oldest_active) active = v;
+        }
+        if (oldest < 0 || active < 0) throw Exception("Database::Info", "No transaction numbers in the answer");
+        return {oldest, active};
+    }
+
+    // An attachment of its own, which the engine sweeps before it returns.
+    void sweep()
+    {
+        ParamBuffer dpb = connectParams();
+        dpb.integer(isc_dpb_sweep, isc_dpb_records);
+        ISC_STATUS_ARRAY st;
+        const std::string path = fullPath();
+        isc_db_handle sweeper = 0;
+        isc_attach_database(st, 0, path.c_str(), &sweeper, dpb.size(), dpb.data());
+        check(st, "Database::Sweep");
+        isc_detach_database(st, &sweeper);
+        check(st, "Database::Sweep");
+    }
 
     void Disconnect() override
     {
@@ -171,6 +205,16 @@ public:
     }
 
 private:
+    ParamBuffer connectParams() const
+    {
+        ParamBuffer dpb(isc_dpb_version1);
+        dpb.string(isc_dpb_user_name, user_);
+        if (!password_.empty()) dpb.string(isc_dpb_password, password_);
+        dpb.string(isc_dpb_lc_ctype, "UTF8");
+        dpb.integer(isc_dpb_sql_dialect, 3);
+        return dpb;
+    }
+
     std::string fullPath() const { return server_.empty() ? name_ : server_ + ":" + name_; }
 
     std::string server_, name_, user_, password_;
@@ -1045,6 +1089,23 @@ void SetCacheBuffers(Database& db, int pages)
 {
     if (auto* impl = dynamic_cast<DatabaseImpl*>(db.get())) impl->setCacheBuffers(pages);
 }
+
+bool HoldsDeadWork(Database& db)
+{
+    // Every transaction between the two ended without a commit; with none,
+    // the oldest interesting one is the last committed before the oldest
+    // active. A dead one right before the asking transaction looks the same,
+    // so the asking comes from a second one, after a first has committed.
+    for (int i = 0; i < 2; ++i) {
+        Transaction tr = TransactionFactory(db, amRead, ilReadCommitted);
+        tr->Start();
+        tr->Commit();
+    }
+    const auto [oldest, active] = dbImpl(db)->oldestTransactions();
+    return oldest + 1 < active;
+}
+
+void Sweep(Database& db) { dbImpl(db)->sweep(); }
 
 void ShutdownEngine()
 {

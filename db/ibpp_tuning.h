@@ -12,4 +12,15 @@ namespace IBPP {
 // out far less often. 0 leaves the engine's default.
 void SetCacheBuffers(Database& db, int pages);
 
+// True when a transaction of the database ended without a commit: a killed
+// process, or a rollback that left its record versions to be backed out.
+// Asked of a connected database; starts and ends transactions of its own.
+// An older transaction still active in another process hides a dead one.
+bool HoldsDeadWork(Database& db);
+
+// Sweeps the database through an attachment of its own while others stay
+// attached: versions no transaction can see go, and the oldest interesting
+// transaction moves past the dead ones, so HoldsDeadWork answers false again.
+void Sweep(Database& db);
+
 }  // namespace IBPP

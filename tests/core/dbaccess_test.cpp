@@ -2,11 +2,13 @@
 #include "test_support.h"
 #include "dbaccess.h"
 #include "firebird_env.h"
+#include "ibpp_tuning.h"
 #include "text_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <cstring>
@@ -178,6 +180,38 @@ TEST_F(DbAccessTest, ConcurrentProcessesLoseNoWrite)
     EXPECT_EQ(waitProcess(submitter), 0);
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1 + 40 + 20);
+}
+
+// An import asks this before it writes: only a transaction that never ended
+// leaves work for it to back out.
+TEST_F(DbAccessTest, OnlyAWriterKilledInItsTransactionLeavesDeadWork)
+{
+    sqlSubmit("INSERT INTO counters(id, n) VALUES('k', 0)");
+    // As a process that starts after the kill finds it.
+    const auto deadWork = [] {
+        dbaccess::closeCachedAttachments();
+        IBPP::Database db = openUserDb();
+        return IBPP::HoldsDeadWork(db);
+    };
+    const std::string writer = binPath("db_writer");
+    EXPECT_EQ(waitProcess(startProcess({writer, "hold", "k", "10"})), 0);
+    EXPECT_FALSE(deadWork());
+
+    int said = -1;
+    const int holder = startProcess({writer, "hold", "k", "60000"}, {}, &said);
+    std::string seen;
+    ASSERT_TRUE(readUntil(said, "holding\n", &seen)) << seen;
+    kill(holder, SIGKILL);
+    waitProcess(holder);
+    close(said);
+    EXPECT_TRUE(deadWork());
+    const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
+    EXPECT_EQ(ibppGet<int>(rows[0], 1), 1);
+
+    // A sweep lets the engine forget it, with another attachment open.
+    IBPP::Database db = openUserDb();
+    IBPP::Sweep(db);
+    EXPECT_FALSE(deadWork());
 }
 
 // The first line of an access failure names what to mend; other failures get none.

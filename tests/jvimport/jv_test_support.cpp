@@ -8,6 +8,7 @@
 #include "record.h"
 #include "test_support.h"
 #include "dbaccess.h"
+#include "ibpp_tuning.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -318,6 +319,13 @@ std::map<std::string, std::string> jvTableChecksums()
         if (!a.count(table)) differ += " " + table + " (none / " + sum + ")";
     if (differ.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "tables that differ:" << differ;
+}
+
+bool jvHoldsDeadWork()
+{
+    dbaccess::closeCachedAttachments();
+    IBPP::Database db = openJVDb();
+    return IBPP::HoldsDeadWork(db);
 }
 
 int jvCount(const std::string& table, const std::string& where, const std::vector<std::string>& params)

@@ -61,6 +61,9 @@ void freshJVDatabase();
 // NULL); `params` are bound to its "?" in order.
 std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
 int jvCount(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+// True while the JV database still holds the work of a transaction that
+// ended without a commit (a killed run), as a fresh attachment finds it.
+bool jvHoldsDeadWork();
 // Per table of the JV database: its row count and a hash of its rows (every
 // column but the times of the last write, every array element), whatever
 // order the rows were written in.

@@ -389,6 +389,8 @@ TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
         EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
         EXPECT_EQ(dump("odds", "racecode"), odds);
         EXPECT_EQ(dump("hyousuu", "racecode"), votes);
+        // The killed run's work was backed out and forgotten by the rerun.
+        EXPECT_FALSE(jvHoldsDeadWork());
         EXPECT_EQ(fromTimes(), times);
         EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
         EXPECT_TRUE(sameTables(jvTableChecksums(), sums));
