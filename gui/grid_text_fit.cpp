@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -14,7 +16,9 @@ struct DrawnText {
     wxRect rect;
 };
 
-// Notes every text drawn through it, and draws it.
+// Notes every text drawn through it, without drawing it: only where the
+// texts land counts. A text is measured once per font: the renderers measure
+// each text again to place it, and measuring is most of the cost.
 class NotingImpl : public wxGCDCImpl {
 public:
     NotingImpl(wxDC* owner, const wxMemoryDC& target, std::vector<DrawnText>& texts)
@@ -26,11 +30,59 @@ public:
         wxCoord w = 0, h = 0;
         DoGetTextExtent(text, &w, &h);
         if (!text.empty()) texts_.push_back({text, wxRect(x, y, w, h)});
-        wxGCDCImpl::DoDrawText(text, x, y);
     }
+    void DoGetTextExtent(const wxString& text, wxCoord* x, wxCoord* y, wxCoord* descent = nullptr,
+                         wxCoord* externalLeading = nullptr, const wxFont* theFont = nullptr) const override
+    {
+        const wxFont& font = theFont && theFont->IsOk() ? *theFont : m_font;
+        auto [it, fresh] = extentsIn(font).try_emplace(text);
+        Extent& e = it->second;
+        if (fresh) {
+            m_graphicContext->SetFont(font, m_textForegroundColour);
+            wxGCDCImpl::DoGetTextExtent(text, &e.x, &e.y, &e.descent, &e.leading);
+        }
+        if (x) *x = e.x;
+        if (y) *y = e.y;
+        if (descent) *descent = e.descent;
+        if (externalLeading) *externalLeading = e.leading;
+    }
+    bool DoGetPartialTextExtents(const wxString& text, wxArrayInt& widths) const override
+    {
+        m_graphicContext->SetFont(m_font, m_textForegroundColour);
+        return wxGCDCImpl::DoGetPartialTextExtents(text, widths);
+    }
+    // Nothing is drawn: fonts and colours are only noted (a graphics font
+    // is made when a text is measured), and nothing is clipped.
+    void SetFont(const wxFont& font) override { m_font = font; }
+    void SetTextForeground(const wxColour& colour) override { m_textForegroundColour = colour; }
+    void DoSetClippingRegion(wxCoord, wxCoord, wxCoord, wxCoord) override {}
+    void DoSetDeviceClippingRegion(const wxRegion&) override {}
+    void DestroyClippingRegion() override {}
 
 private:
+    struct Extent {
+        wxCoord x = 0, y = 0, descent = 0, leading = 0;
+    };
+    using Extents = std::unordered_map<wxString, Extent>;
+
+    // Renderers make a new font object per cell (a bold copy, say): known by
+    // its data first, then by its description (comparing fonts asks for their
+    // pixel sizes, which costs more than a measure). The fonts are held, so
+    // that an address names one font.
+    Extents& extentsIn(const wxFont& font) const
+    {
+        const auto known = byData_.find(font.GetRefData());
+        if (known != byData_.end()) return *known->second;
+        Extents& extents = byDescription_[font.IsOk() ? font.GetNativeFontInfoDesc() : wxString()];
+        held_.push_back(font);
+        byData_.emplace(font.GetRefData(), &extents);
+        return extents;
+    }
+
     std::vector<DrawnText>& texts_;
+    mutable std::unordered_map<wxString, Extents> byDescription_;
+    mutable std::unordered_map<const wxObjectRefData*, Extents*> byData_;
+    mutable std::vector<wxFont> held_;
 };
 
 class NotingDC : public wxDC {
@@ -55,20 +107,16 @@ int overlap(const DrawnText& a, const DrawnText& b)
 
 namespace {
 
-// Room around a cell, so that a text running out of it is drawn too.
-constexpr int kMargin = 400;
-
 // The device context the cells are drawn on, made once for many columns:
-// a bitmap and its graphics context per column cost more than the drawing.
+// its graphics context costs more than the drawing. Only the texts are noted,
+// so the bitmap behind it is a pixel: what the renderers fill falls outside.
 class NotingCanvas {
 public:
     explicit NotingCanvas(wxGrid& grid, int firstRow, int endRow)
-        : rowEnd_(endRow < 0 ? grid.GetNumberRows() : std::min(endRow, grid.GetNumberRows())), firstRow_(firstRow)
+        : rowEnd_(endRow < 0 ? grid.GetNumberRows() : std::min(endRow, grid.GetNumberRows())),
+          firstRow_(firstRow),
+          bitmap_(1, 1, 24)
     {
-        int widest = 1, tallest = 1;
-        for (int c = 0; c < grid.GetNumberCols(); ++c) widest = std::max(widest, grid.GetColSize(c));
-        for (int r = firstRow_; r < rowEnd_; ++r) tallest = std::max(tallest, grid.GetRowSize(r));
-        bitmap_ = wxBitmap(widest + 2 * kMargin, tallest + 2 * kMargin, 24);
         target_.SelectObject(bitmap_);
         dc_ = std::make_unique<NotingDC>(target_, texts_);
     }
@@ -78,12 +126,10 @@ public:
         for (int r = firstRow_; r < rowEnd_; ++r) {
             if (grid.GetRowSize(r) <= 0) continue;
             for (int c = onlyCol < 0 ? 0 : onlyCol; c < (onlyCol < 0 ? grid.GetNumberCols() : onlyCol + 1); ++c) {
-                // Renderers may ask the grid where their cell is: drawn there,
-                // shifted into the bitmap.
+                // Renderers may ask the grid where their cell is: drawn there.
                 const wxRect cell = grid.CellToRect(r, c);
                 if (cell.width <= 0 || cell.height <= 0) continue;
                 texts_.clear();
-                dc_->SetDeviceOrigin(kMargin - cell.x, kMargin - cell.y);
                 dc_->SetFont(grid.GetDefaultCellFont());
                 wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
                 wxGridCellRendererPtr renderer(attr->GetRenderer(&grid, r, c));

@@ -42,7 +42,7 @@ namespace idx_layout {
 // Navigraph and printed race card.
 inline constexpr EvalRowLayout kNavigraph{{19, 20, 26}, 1, 10, 11, 21, 25, 12, 1, 39, 15, 1, 15, 14, 10};
 // The horse profile's rank tool.
-inline constexpr EvalRowLayout kRankTool{{19, 20, 26}, 1, 10, 11, 21, 25, 12, 1, 11, 8, 1, 15, 14, 10};
+inline constexpr EvalRowLayout kRankTool{{7, 8, 9}, 1, 4, 5, 10, 11, 6, 1, 11, 8, 1, 15, 14, 10};
 // Past runs of the results list of a meeting.
 inline constexpr EvalRowLayout kResultsList{{12, 13, 9}, 1, 3, 5, 11, 14, 2, 2, 16, 13, 1, 11, 8, 9};
 // The race card window.

@@ -22,12 +22,14 @@ const char* const SQL1 =
     "shussou_count,jravan_sakuseibi,(SELECT yurai FROM yurai y WHERE y.umacode=u.umacode AND y.umaname=u.umaname ) "
     "AS yurai FROM uma u WHERE umacode=?";
 
+// The join's concatenation makes the engine find the horse's runs by the
+// horse index and then their races, not walk every race.
 const char* const SQL2 =
     "SELECT r.racecode,r.kaisaibi,r.place,r.kai,r.nichi,rn_6,jouken,grade,shubetsu,touroku_tousuu,wakuban,umaban,"
     "umaname,tanshou_ninkijun,kakutei,jockey_code,jockey_name,blinker,futan,track,kyori,siba_joutai,dirt_joutai,ijou,"
     "souha_time,timesa,tsuukajun,last_3f,bataiju,zougen,kakutoku_honshoukin,kakutoku_fukashoukin,aiteuma1_code,"
     "aiteuma1_name,aiteuma2_code,aiteuma2_name,aiteuma3_code,aiteuma3_name FROM race r INNER JOIN raceuma u ON "
-    "u.racecode=r.racecode WHERE u.umacode=? AND ( r.data_kubun='7' OR r.data_kubun='A' OR r.data_kubun='B' ) "
+    "u.racecode||''=r.racecode WHERE u.umacode=? AND ( r.data_kubun='7' OR r.data_kubun='A' OR r.data_kubun='B' ) "
     "ORDER BY r.racecode DESC";
 
 const char* const SQL3 =

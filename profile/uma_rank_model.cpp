@@ -8,7 +8,6 @@
 #include "user_setting.h"
 
 #include <algorithm>
-#include <set>
 
 namespace ns_uma_profile {
 
@@ -21,18 +20,22 @@ const char* const kRankRunnerSql =
     "SELECT ru.umacode,ru.umaban,ru.wakuban,ru.uma_kigou,ru.sex,ru.barei,ru.touzai,ru.futan,ru.jockey_minarai,"
     "ru.kakutei,ru.ijou,ru.racecode FROM raceuma ru WHERE racecode IN(?...) ORDER BY racecode,umaban,umaname";
 
+// Each registered runner's earlier runs, found from the race's runner rows
+// by the horse index: the runs of the horses of a short list of races, with
+// the columns the evaluation reads. The concatenations keep the engine from
+// reading the runs by the primary key, which would go through every
+// earlier race.
 const char* const kRankPastRunSql =
-    "SELECT r.racecode,r.kaisaibi,r.kai,r.nichi,umacode,rn_3,jouken,shubetsu,grade,track,kyori,touroku_tousuu,"
-    "siba_joutai,dirt_joutai,wakuban,umaban,kakutei,nyuusen,souha_time,last_3f,ijou,blinker,jockey_code,"
-    "jockey_name,tsuukajun,futan,keiryou_funou,bataiju,zougen,tanshou_odds,tanshou_ninkijun,timesa,"
-    "ru.record_kubun,jockey_minarai FROM raceuma ru INNER JOIN race r ON r.racecode=ru.racecode WHERE %s  AND "
-    "ru.racecode||''<? AND ru.umacode IN(?...)";
+    "SELECT ru.racecode,cur.racecode,ru.umacode,r.track,r.kyori,r.touroku_tousuu,ru.souha_time,ru.last_3f,ru.futan,"
+    "ru.ijou,ru.tsuukajun FROM raceuma cur INNER JOIN raceuma ru ON ru.umacode=cur.umacode||'' INNER JOIN race r ON "
+    "r.racecode=ru.racecode WHERE cur.umacode<>? AND cur.umacode<>'' AND %s AND ru.racecode||''<cur.racecode AND "
+    "cur.racecode IN(?...)";
 
 }  // namespace ns_uma_profile
 
 namespace {
 constexpr int kRunnerRacecode = 12;
-constexpr int kPastRacecode = 1, kPastUmacode = 5;
+constexpr int kPastRacecode = 1, kPastForRace = 2, kPastUmacode = 3;
 }  // namespace
 
 std::map<std::string, RaceRankRows> readRaceRankRows(const std::vector<std::string>& racecodes)
@@ -51,35 +54,23 @@ std::map<std::string, RaceRankRows> readRaceRankRows(const std::vector<std::stri
     if (out.empty()) return out;
 
     // Unregistered horses share one code: a history read by it is nobody's.
-    std::vector<std::string> codes;
-    std::set<std::string> seen;
-    for (const auto& [racecode, rows] : out)
-        for (const IBPP::Row& r : rows.runners) {
-            std::string code = rowText(r, idx_layout::kRankTool.runnerUmacode);
-            if (isRegisteredUmacode(code) && seen.insert(code).second) codes.push_back(std::move(code));
-        }
     const bool jraOnly = getUserSettingLong("RemoveChihouKaigaiSenreki", 0) != 0;
     const wxString sql = wxString::Format(
         ns_uma_profile::kRankPastRunSql,
         jraOnly ? "ru.data_kubun='7'" : "( ru.data_kubun='7' OR ru.data_kubun='A' OR ru.data_kubun='B' )");
-    // Every run before the latest race, once; each race then takes the runs before it.
-    std::map<std::string, std::vector<IBPP::Row>> runs;
-    for (IBPP::Row& row : sqlExecuteList<DbId::JV>(sql.ToStdString(), codes, out.rbegin()->first))
-        runs[rowText(row, kPastUmacode)].push_back(std::move(row));
-    // Newest first within each horse, sorted here: a sort by the engine costs more than the read.
-    for (auto& [code, list] : runs)
-        std::stable_sort(list.begin(), list.end(), [](const IBPP::Row& a, const IBPP::Row& b) {
-            return rowText(a, kPastRacecode) > rowText(b, kPastRacecode);
-        });
+    std::vector<std::string> read;
+    for (const auto& [racecode, rows] : out) read.push_back(racecode);
+    for (IBPP::Row& row :
+         sqlExecuteList<DbId::JV>(sql.ToStdString(), read, std::string(kNoRegistrationUmacode))) {
+        const auto it = out.find(rowText(row, kPastForRace));
+        if (it != out.end()) it->second.pastRuns[rowText(row, kPastUmacode)].push_back(std::move(row));
+    }
+    // Newest first, sorted here: a sort by the engine costs more than the read.
     for (auto& [racecode, rows] : out)
-        for (const IBPP::Row& r : rows.runners) {
-            const auto it = runs.find(rowText(r, idx_layout::kRankTool.runnerUmacode));
-            if (it == runs.end() || rows.pastRuns.count(it->first)) continue;
-            std::vector<IBPP::Row> before;
-            for (const IBPP::Row& run : it->second)
-                if (rowText(run, kPastRacecode) < racecode) before.push_back(run);
-            if (!before.empty()) rows.pastRuns.emplace(it->first, std::move(before));
-        }
+        for (auto& [code, list] : rows.pastRuns)
+            std::stable_sort(list.begin(), list.end(), [](const IBPP::Row& a, const IBPP::Row& b) {
+                return rowText(a, kPastRacecode) > rowText(b, kPastRacecode);
+            });
     return out;
 }
 

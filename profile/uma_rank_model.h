@@ -14,7 +14,7 @@
 namespace ns_uma_profile {
 extern const char* const kRankRaceSql;     // "?...": the races
 extern const char* const kRankRunnerSql;   // "?...": the races
-extern const char* const kRankPastRunSql;  // "%s": the stage filter; "?": the latest race; "?...": the horses
+extern const char* const kRankPastRunSql;  // "%s": the stage filter; "?": the unregistered code; "?...": the races
 }  // namespace ns_uma_profile
 
 // The rows one race's evaluation reads.
