@@ -170,8 +170,9 @@ private:
     wxTextCtrl* searchText_ = nullptr;
     wxControl* searchBlock_ = nullptr;
     wxBoxSizer* searchSizer_ = nullptr;
-    int oneLineToolBarWidth_ = 0;
+    int otherToolsWidth_ = 0;  // the bar without the search box
     bool searchStacked_ = false;
+    bool searchRefitPending_ = false;
     wxRadioButton* searchUma_ = nullptr;
     wxRadioButton* searchJockey_ = nullptr;
     wxRadioButton* searchTrainer_ = nullptr;
