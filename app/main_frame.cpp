@@ -335,7 +335,7 @@ void MyFrame::CreateApplicationToolBar()
     otherToolsWidth_ = toolbar_->GetBestSize().x - searchBlock_->GetSize().x;
 }
 
-void MyFrame::FitToolBarToWidth(int width)
+wxSize MyFrame::ArrangeSearchBox(int width)
 {
     // The box's widths follow its font (a new font measures its controls
     // anew).
@@ -343,14 +343,18 @@ void MyFrame::FitToolBarToWidth(int width)
     searchStacked_ = width < otherToolsWidth_ + searchSizer_->CalcMin().x;
     searchSizer_->SetOrientation(searchStacked_ ? wxVERTICAL : wxHORIZONTAL);
     searchBlock_->Layout();
-    if (searchSizer_->CalcMin() == searchBlock_->GetSize() || searchRefitPending_) return;
+    return searchSizer_->CalcMin();
+}
+
+void MyFrame::FitToolBarToWidth(int width)
+{
+    if (ArrangeSearchBox(width) == searchBlock_->GetSize() || searchRefitPending_) return;
     // GTK keeps the size a control had when it was put on the bar: put there
     // again at its new size, after the toolkit's own layout.
     searchRefitPending_ = true;
     CallAfter([this] {
         searchRefitPending_ = false;
-        FitToolBarToWidth(GetClientSize().x);
-        const wxSize size = searchSizer_->CalcMin();
+        const wxSize size = ArrangeSearchBox(GetClientSize().x);
         if (size == searchBlock_->GetSize()) return;
         const int id = searchBlock_->GetId();
         const int pos = toolbar_->GetToolPos(id);

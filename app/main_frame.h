@@ -154,6 +154,8 @@ private:
     // Puts the search box on two lines while the toolbar would not fit the
     // width on one, so that every tool and control stays reachable.
     void FitToolBarToWidth(int width);
+    // Orients the search box for the width; the size it then needs.
+    wxSize ArrangeSearchBox(int width);
     void DisablePendingCommands();
     void OnSize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
