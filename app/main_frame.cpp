@@ -318,8 +318,8 @@ void MyFrame::CreateApplicationToolBar()
                                  wxTE_PROCESS_ENTER);
     auto* field = new wxBoxSizer(wxHORIZONTAL);
     field->Add(searchText_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    field->Add(new wxButton(searchBlock_, ID_ToolbarSearch, u8("検索"), wxDefaultPosition, wxSize(60, -1)), 0,
-               wxALIGN_CENTER_VERTICAL);
+    // The button as wide as GTK draws its text and padding.
+    field->Add(new wxButton(searchBlock_, ID_ToolbarSearch, u8("検索")), 0, wxALIGN_CENTER_VERTICAL);
     searchSizer_ = new wxBoxSizer(wxHORIZONTAL);
     searchSizer_->Add(kinds, 0, wxALIGN_CENTER_VERTICAL);
     searchSizer_->Add(field, 0, wxALIGN_CENTER_VERTICAL);
@@ -332,20 +332,40 @@ void MyFrame::CreateApplicationToolBar()
     toolbar_->Realize();
     toolbar_->EnableTool(ID_Print, false);
     SetToolBar(toolbar_);
-    oneLineToolBarWidth_ = toolbar_->GetBestSize().x;
+    otherToolsWidth_ = toolbar_->GetBestSize().x - searchBlock_->GetSize().x;
+}
+
+wxSize MyFrame::ArrangeSearchBox(int width)
+{
+    // The box's widths follow its font (a new font measures its controls
+    // anew).
+    searchSizer_->SetOrientation(wxHORIZONTAL);
+    searchStacked_ = width < otherToolsWidth_ + searchSizer_->CalcMin().x;
+    searchSizer_->SetOrientation(searchStacked_ ? wxVERTICAL : wxHORIZONTAL);
+    searchBlock_->Layout();
+    return searchSizer_->CalcMin();
 }
 
 void MyFrame::FitToolBarToWidth(int width)
 {
-    const bool stacked = width < oneLineToolBarWidth_;
-    if (stacked == searchStacked_) return;
-    searchStacked_ = stacked;
-    searchSizer_->SetOrientation(stacked ? wxVERTICAL : wxHORIZONTAL);
-    searchBlock_->SetMinSize(wxDefaultSize);
-    searchBlock_->Fit();
-    searchBlock_->Layout();
-    toolbar_->Realize();
-    Layout();
+    if (ArrangeSearchBox(width) == searchBlock_->GetSize() || searchRefitPending_) return;
+    // GTK keeps the size a control had when it was put on the bar: put there
+    // again at its new size, after the toolkit's own layout.
+    searchRefitPending_ = true;
+    CallAfter([this] {
+        searchRefitPending_ = false;
+        const wxSize size = ArrangeSearchBox(GetClientSize().x);
+        if (size == searchBlock_->GetSize()) return;
+        const int id = searchBlock_->GetId();
+        const int pos = toolbar_->GetToolPos(id);
+        wxToolBarToolBase* tool = toolbar_->RemoveTool(id);
+        searchBlock_->SetMinSize(size);
+        searchBlock_->SetSize(size);
+        searchBlock_->Layout();
+        if (tool) toolbar_->InsertTool(pos, tool);
+        toolbar_->Realize();
+        Layout();
+    });
 }
 
 // The speed-index menu's commands and the editors they open.

@@ -154,6 +154,8 @@ private:
     // Puts the search box on two lines while the toolbar would not fit the
     // width on one, so that every tool and control stays reachable.
     void FitToolBarToWidth(int width);
+    // Orients the search box for the width; the size it then needs.
+    wxSize ArrangeSearchBox(int width);
     void DisablePendingCommands();
     void OnSize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
@@ -170,8 +172,9 @@ private:
     wxTextCtrl* searchText_ = nullptr;
     wxControl* searchBlock_ = nullptr;
     wxBoxSizer* searchSizer_ = nullptr;
-    int oneLineToolBarWidth_ = 0;
+    int otherToolsWidth_ = 0;  // the bar without the search box
     bool searchStacked_ = false;
+    bool searchRefitPending_ = false;
     wxRadioButton* searchUma_ = nullptr;
     wxRadioButton* searchJockey_ = nullptr;
     wxRadioButton* searchTrainer_ = nullptr;

@@ -4,7 +4,8 @@
 // reads of the model (header, runners, past runs, odds), the evaluation of
 // the runners, filling the standard grid, and drawing it into a bitmap;
 // "whole" is the four in a row. "sort" is a header click on the card window:
-// the sort through the card's sorter until the grid has been painted again.
+// the sort through the card's sorter until the toolkit has painted the grid's
+// cells again.
 // Needs a display (xvfb-run -a).
 #include "bench_home.h"
 #include "db_setup.h"
@@ -26,6 +27,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
 #include <cstdio>
@@ -260,9 +262,10 @@ public:
 
 void settle()
 {
+    // A yield lets GTK size and draw the windows too.
     for (int i = 0; i < 10; ++i) {
+        wxTheApp->Yield(true);
         wxTheApp->ProcessPendingEvents();
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
         wxTheApp->ProcessIdle();
     }
 }
@@ -275,6 +278,7 @@ void BM_RaceCardSort(benchmark::State& state)
     settle();
     ShutsubahyouFrame* card = openShutsubahyouFrame(parent, fixture().race, kPageStandard, false);
     settle();
+
     wxGrid* grid = card && card->IsBuilt() ? card->StandardHelper()->GetGrid() : nullptr;
     int col = -1;
     for (int c = 0; grid && c < grid->GetNumberCols() && col < 0; ++c)
@@ -282,9 +286,23 @@ void BM_RaceCardSort(benchmark::State& state)
     if (col < 0) {
         state.SkipWithError("the card has no horse-name column");
     } else {
+        // GTK 3 paints at its frame clock's next tick, whatever Update()
+        // asks: a round ends when the grid's cells have been painted.
+        int paints = 0;
+        grid->GetGridWindow()->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+        settle();
         for (auto _ : state) {
+            const int before = paints;
             if (!card->Sorter().SortByColumn(grid, col)) state.SkipWithError("the card did not sort");
-            grid->Update();  // the repaint the sort asked for, now
+            const wxStopWatch watch;
+            while (paints == before && watch.Time() < 5000) wxTheApp->Yield(true);
+            if (paints == before) {
+                state.SkipWithError("the grid was not painted after the sort");
+                break;
+            }
         }
     }
     parent->Destroy();

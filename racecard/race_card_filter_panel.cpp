@@ -106,20 +106,25 @@ void ShutsubahyouFrame::FilterPanel::Set(const KakosouFilterValues& v)
     boxes.at(kBoxPeriod)->SetSelection(v.period);
 }
 
-bool ShutsubahyouFrame::FilterPanel::ToolState(int id) const
+bool ShutsubahyouFrame::ToolStrip::ToolState(int id) const
 {
-    for (wxToolBar* bar : bars)
-        if (bar->FindById(id)) return bar->GetToolState(id);
-    return false;
+    const wxToolBar* bar = BarOf(id);
+    return bar && bar->GetToolState(id);
 }
 
-void ShutsubahyouFrame::FilterPanel::ToggleTool(int id, bool on)
+void ShutsubahyouFrame::ToolStrip::ToggleTool(int id, bool on)
 {
-    for (wxToolBar* bar : bars)
-        if (bar->FindById(id)) bar->ToggleTool(id, on);
+    if (wxToolBar* bar = BarOf(id)) bar->ToggleTool(id, on);
 }
 
-bool ShutsubahyouFrame::FilterPanel::FitControls()
+wxToolBar* ShutsubahyouFrame::ToolStrip::BarOf(int id) const
+{
+    for (wxToolBar* bar : bars)
+        if (bar->FindById(id)) return bar;
+    return nullptr;
+}
+
+bool ShutsubahyouFrame::ToolStrip::FitControls()
 {
     // GTK draws a box's button and text wider than the classic widths, and
     // knows how wide only once the panel is shown in the card's font: the
@@ -140,14 +145,43 @@ bool ShutsubahyouFrame::FilterPanel::FitControls()
     return widened;
 }
 
-int ShutsubahyouFrame::FilterPanel::Height(int width) const
+int ShutsubahyouFrame::ToolStrip::Height(int width) const
 {
     wxSizer* rows = strip->GetSizer();
     rows->InformFirstDirection(wxHORIZONTAL, width, -1);
     return rows->CalcMin().y;
 }
 
-void ShutsubahyouFrame::FilterPanel::Place(const wxRect& rect)
+void ShutsubahyouFrame::ToolStrip::Create(wxWindow* parent, const wxString& name)
+{
+    strip = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, cardStripHeight()),
+                        wxTAB_TRAVERSAL, name);
+    // Beside the bars of a short row, the toolbars' own ground.
+    strip->SetBackgroundColour(wxToolBar::GetClassDefaultAttributes().colBg);
+}
+
+wxToolBar* ShutsubahyouFrame::ToolStrip::AddBar()
+{
+    auto* bar = new wxToolBar(strip, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
+    bar->SetMargins(0, 0);
+    bar->SetToolBitmapSize(wxSize(0, 0));
+    bars.push_back(bar);
+    return bar;
+}
+
+void ShutsubahyouFrame::ToolStrip::Wrap()
+{
+    auto* rows = new wxWrapSizer(wxHORIZONTAL);
+    for (wxToolBar* b : bars) {
+        b->Realize();
+        rows->Add(b, 0, wxEXPAND);
+    }
+    strip->SetSizer(rows);
+    FitControls();
+}
+
+void ShutsubahyouFrame::ToolStrip::Place(const wxRect& rect)
 {
     strip->SetSize(rect);
     strip->Layout();
@@ -156,24 +190,16 @@ void ShutsubahyouFrame::FilterPanel::Place(const wxRect& rect)
 void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
 {
     filter_ = std::make_unique<FilterPanel>();
-    const int strip = cardStripHeight();
-    filter_->strip = new wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(parent->GetClientSize().x, strip),
-                                 wxTAB_TRAVERSAL, "filter");
-    // Beside the bars of a short row, the toolbars' own ground.
-    filter_->strip->SetBackgroundColour(wxToolBar::GetClassDefaultAttributes().colBg);
+    filter_->Create(parent, "filter");
     wxToolBar* bar = nullptr;
     // A new group of the strip; the groups before it end in a separator.
     const auto group = [&] {
         if (bar) bar->AddSeparator();
-        bar = new wxToolBar(filter_->strip, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
-        bar->SetMargins(0, 0);
-        bar->SetToolBitmapSize(wxSize(0, 0));
-        filter_->bars.push_back(bar);
+        bar = filter_->AddBar();
     };
     const auto label = [&bar](const char* text) { bar->AddControl(new wxStaticText(bar, wxID_ANY, u8(text))); };
     const auto box = [&](int id, int width, const std::vector<wxString>& choices, bool editable) {
-        auto* b = new wxComboBox(bar, id, choices.front(), wxDefaultPosition, wxSize(width, strip),
+        auto* b = new wxComboBox(bar, id, choices.front(), wxDefaultPosition, wxSize(width, cardStripHeight()),
                                  static_cast<int>(choices.size()), choices.data(),
                                  wxCB_DROPDOWN | (editable ? 0 : wxCB_READONLY));
         b->SetBackgroundColour(*wxWHITE);
@@ -207,13 +233,7 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
     box(kBoxPeriod, 60, KakosouFilterChoices::Period(), false);
     bar->AddSeparator();
     bar->AddCheckTool(kToolKesiUma, u8("消し馬を非表示にする"), wxNullBitmap);
-    auto* rows = new wxWrapSizer(wxHORIZONTAL);
-    for (wxToolBar* b : filter_->bars) {
-        b->Realize();
-        rows->Add(b, 0, wxEXPAND);
-    }
-    filter_->strip->SetSizer(rows);
-    filter_->FitControls();
+    filter_->Wrap();
     filter_->ToggleTool(kToolKesiUma, model_.HidesKesiUma());
 
     const auto filter = [this](wxCommandEvent&) { runReportingDbError([&] { OnKakosouFilter(); }); };
@@ -299,12 +319,19 @@ void ShutsubahyouFrame::LayoutKaniPage()
 void ShutsubahyouFrame::LayoutNavigraphPage()
 {
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != kPageNavigraph || !navigraphPage_ || !navigraphGrid_
-        || !navigraphTools_ || !filter_)
+        || !navigraphLines_ || !filter_)
         return;
-    const CardPageRects r =
+    CardPageRects r =
         filterPageRects(*this, kPageNavigraph, navigraphPage_, navigraphGridWidth(model_.IsTokubetsu()));
+    // The line tools wrap into more rows when their width is short; the
+    // drawing gives way.
+    navigraphLines_->FitControls();
+    const int more = std::max(0, navigraphLines_->Height(r.optionBar.width) - r.optionBar.height);
+    r.optionBar.height += more;
+    r.drawing.y += more;
+    r.drawing.height = std::max(0, r.drawing.height - more);
     navigraphGrid_->SetSize(r.grid);
-    navigraphTools_->SetSize(r.optionBar);
+    navigraphLines_->Place(r.optionBar);
     if (navigraph_) navigraph_->Window()->SetSize(r.drawing);
 }
 

@@ -292,6 +292,7 @@ public:
     // race_card_memo_page.cpp, race_card_filter_panel.cpp).
     struct SeisekiPage;
     struct RaceMemo;
+    struct ToolStrip;
     struct FilterPanel;
     void BuildRaceInfoPanel();
     void LoadHaraimodosi();
@@ -321,7 +322,7 @@ public:
     wxGrid* NavigraphGrid() const { return navigraphGrid_; }
     // Page 2's panel and its line toolbar (tools 185 to 191), nullptr until the page is shown.
     wxWindow* NavigraphPagePanel() const { return navigraphPage_; }
-    wxToolBar* NavigraphToolBar() const { return navigraphTools_; }
+    ToolStrip* NavigraphLines() const { return navigraphLines_.get(); }
     // Stores the seven line switches and repaints the navigraph.
     void OnNavigraphOption(wxCommandEvent& event);
     // A double click in the panel: the results page of the past race under the mouse.
@@ -409,7 +410,7 @@ private:
     NavigraphView* navigraph_ = nullptr;  // a child window of page 2
     wxGrid* navigraphGrid_ = nullptr;
     wxWindow* navigraphPage_ = nullptr;
-    wxToolBar* navigraphTools_ = nullptr;
+    std::unique_ptr<ToolStrip> navigraphLines_;
 };
 
 // The only opener of race cards: activates the card of the race and mode

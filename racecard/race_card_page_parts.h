@@ -37,19 +37,18 @@ struct ShutsubahyouFrame::RaceMemo {
     int saves = 0;  // writes to the user database
 };
 
-struct ShutsubahyouFrame::FilterPanel {
-    // The strip moves from page to page; its groups of controls, one toolbar
-    // each, wrap into as many rows as the page's width needs, so that no
-    // control goes behind a toolbar's overflow arrow.
+// Groups of tools, one toolbar each, that wrap into as many rows as the
+// page's width needs, so that no tool goes behind a toolbar's overflow arrow.
+struct ShutsubahyouFrame::ToolStrip {
     wxPanel* strip = nullptr;
     std::vector<wxToolBar*> bars;
-    std::map<int, wxComboBox*> boxes;  // 114 to 116, 122 to 125
-    // What the controls hold now.
-    KakosouFilterValues Values() const;
-    // Sets the controls as a user would (tests and the reset).
-    void Set(const KakosouFilterValues& values);
+    // The strip on `parent`, a new bar on it, and the bars put in rows.
+    void Create(wxWindow* parent, const wxString& name);
+    wxToolBar* AddBar();
+    void Wrap();
     bool ToolState(int id) const;
     void ToggleTool(int id, bool on);
+    wxToolBar* BarOf(int id) const;
     // Widens boxes and labels narrower than their texts (true when one
     // grew), and each bar to its tools, a row high.
     bool FitControls();
@@ -57,6 +56,15 @@ struct ShutsubahyouFrame::FilterPanel {
     int Height(int width) const;
     // Places the strip and wraps its bars in it.
     void Place(const wxRect& rect);
+};
+
+struct ShutsubahyouFrame::FilterPanel : ShutsubahyouFrame::ToolStrip {
+    // The strip moves from page to page with the filter's controls.
+    std::map<int, wxComboBox*> boxes;  // 114 to 116, 122 to 125
+    // What the controls hold now.
+    KakosouFilterValues Values() const;
+    // Sets the controls as a user would (tests and the reset).
+    void Set(const KakosouFilterValues& values);
 };
 
 // The rectangles of a page's parts at client size (w, h) with toolbar height

@@ -104,17 +104,21 @@ void ShutsubahyouFrame::BuildNavigraphPage(wxWindow* placeholder)
         event.Skip();
     });
 
-    navigraphTools_ = new wxToolBar(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
-    navigraphTools_->SetToolBitmapSize(wxSize(0, 0));
+    // The five past runs on one bar, the two top-five lines on another:
+    // they wrap into two rows when the page is narrow.
+    navigraphLines_ = std::make_unique<ToolStrip>();
+    navigraphLines_->Create(page, "lines");
+    wxToolBar* bar = nullptr;
+    for (const NaviLineTool& t : kNaviLineTools) {
+        if (!bar || t.id == kNaviLineTools[5].id) bar = navigraphLines_->AddBar();
+        bar->AddCheckTool(t.id, u8(t.label), wxNullBitmap);
+    }
+    navigraphLines_->Wrap();
     for (const NaviLineTool& t : kNaviLineTools)
-        navigraphTools_->AddCheckTool(t.id, u8(t.label), wxNullBitmap);
-    navigraphTools_->Realize();
-    for (const NaviLineTool& t : kNaviLineTools)
-        navigraphTools_->ToggleTool(t.id, getUserSettingLong(t.key, t.defaultValue) == 1);
+        navigraphLines_->ToggleTool(t.id, getUserSettingLong(t.key, t.defaultValue) == 1);
     // Handled here: the card's own tools share no ids with these.
-    navigraphTools_->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnNavigraphOption, this, kNaviLineTools[0].id,
-                          std::end(kNaviLineTools)[-1].id);
+    navigraphLines_->strip->Bind(wxEVT_TOOL, &ShutsubahyouFrame::OnNavigraphOption, this, kNaviLineTools[0].id,
+                                 std::end(kNaviLineTools)[-1].id);
 
     if (!filter_) BuildFilterToolBar(page);
     auto* holderSizer = new wxBoxSizer(wxVERTICAL);
@@ -137,10 +141,10 @@ void ShutsubahyouFrame::ShowNavigraphPage(wxWindow* holder)
 
 void ShutsubahyouFrame::OnNavigraphOption(wxCommandEvent&)
 {
-    if (!navigraphTools_) return;
+    if (!navigraphLines_) return;
     runReportingDbError([&] {
         for (const NaviLineTool& t : kNaviLineTools)
-            setUserSettingLong(t.key, navigraphTools_->GetToolState(t.id) ? 1 : 0);
+            setUserSettingLong(t.key, navigraphLines_->ToolState(t.id) ? 1 : 0);
     });
     // The drawer reads the switches as it draws.
     if (navigraph_) navigraph_->Window()->Refresh();

@@ -6,10 +6,12 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "jvlink_holder.h"
+#include "layout_check.h"
 #include "main_frame_fixture.h"
 #include "openers.h"
 #include "printing.h"
 #include "test_support.h"
+#include "ui_style.h"
 #include "user_setting.h"
 #include "window_openers.h"
 
@@ -109,9 +111,56 @@ TEST(MainWindow, EveryToolAndControlOfTheToolBarIsOnItAtAnyWidthFrom800)
             return c->IsShownOnScreen() && tb->GetScreenRect().Contains(c->GetScreenRect());
         };
         // The toolkit lays the toolbar out anew at its own time.
-        waitFor([&] { return std::all_of(controls.begin(), controls.end(), onTheBar); }, 10);
+        waitFor([&] {
+            return tb->GetScreenRect().width <= width && std::all_of(controls.begin(), controls.end(), onTheBar);
+        }, 10);
         EXPECT_LE(tb->GetScreenRect().width, width);
         for (wxWindow* c : controls) EXPECT_TRUE(onTheBar(c)) << c->GetLabel();
+    }
+    closeMainFrame(frame);
+}
+
+// The search box shows whole on the bar: one line where the window is wide
+// enough for it (1280 pixels and more), two lines below, in the interface
+// font and in the program's large one, after any order of sizes.
+TEST(MainWindow, TheSearchBoxShowsWholeAtEveryWidthAndFont)
+{
+    REQUIRE_GUI();
+    auto* frame = newMainFrame();
+    wxToolBar* tb = frame->GetApplicationToolBar();
+    wxWindow* block = frame->GetSearchText()->GetParent();
+    for (const bool large : {false, true}) {
+        const wxFont font = createDefaultFont(large);
+        block->SetFont(font);
+        for (wxWindow* c : block->GetChildren()) c->SetFont(font);
+        for (int width : {800, 1280, 1600, 1280, 800, 1600}) {
+            SCOPED_TRACE(std::to_string(width) + (large ? " large" : ""));
+            frame->SetSize(0, 0, width, 600);
+            // GTK asks more height of a text field the taller it stands: the
+            // field needs room for a line of its text.
+            const auto faults = [&] {
+                std::vector<std::string> found;
+                if (!block->IsShownOnScreen() || !tb->GetScreenRect().Contains(block->GetScreenRect()))
+                    found.push_back("the box is not on the bar: " + layout_check::sizeText(block->GetSize())
+                                    + " on a bar of " + layout_check::sizeText(tb->GetSize()));
+                for (const std::string& fault : layoutFaults(block))
+                    if (fault.rfind("wxTextCtrl", 0) != 0 || fault.find("clipped") == std::string::npos)
+                        found.push_back(fault);
+                wxTextCtrl* text = frame->GetSearchText();
+                if (text->GetSize().y < text->GetCharHeight() + 8) found.push_back("the field is too low");
+                if (tb->GetScreenRect().GetRight() > frame->GetScreenRect().GetRight())
+                    found.push_back("the bar is wider than the window");
+                return found;
+            };
+            // The toolkit lays the toolbar out anew at its own time.
+            waitFor([&] { return faults().empty(); }, 5);
+            for (const std::string& fault : faults()) ADD_FAILURE() << fault;
+            const wxRect text = frame->GetSearchText()->GetRect(), kind = frame->FindWindow(ID_SearchUma)->GetRect();
+            if (width >= 1280) {
+                EXPECT_FALSE(frame->IsSearchBoxStacked());
+                EXPECT_LT(text.y, kind.GetBottom()) << "the field stands under the kinds";
+            }
+        }
     }
     closeMainFrame(frame);
 }

@@ -6,6 +6,7 @@
 #include "print_test_support.h"
 #include "race_card_frame.h"
 #include "race_card_frame_fixture.h"
+#include "race_card_page_parts.h"
 #include "screenshot.h"
 #include "shutsubahyou_drawer.h"
 #include "user_setting.h"
@@ -43,7 +44,7 @@ TEST_F(CardPrintTest, NavigraphPageHighlightsPrintsAndOpensThePastRace)
     EXPECT_EQ(card->NavigraphGrid()->GetNumberRows(), static_cast<int>(card->Model().Runners().size()));
     // The chart right of the grid, under the line toolbar.
     EXPECT_EQ(panel->GetPosition().x, card->NavigraphGrid()->GetRect().GetRight() + 1);
-    EXPECT_EQ(panel->GetPosition().y, card->NavigraphToolBar()->GetRect().GetBottom() + 1);
+    EXPECT_EQ(panel->GetPosition().y, card->NavigraphLines()->strip->GetRect().GetBottom() + 1);
 
     // The mouse over the grid's third row highlights its horse; leaving empties it.
     wxWindow* cells = card->NavigraphGrid()->GetGridWindow();
@@ -112,13 +113,13 @@ TEST_P(CardNavigraphShot, PageWithItsToolbar)
     setUserSettingLong("FontDenma", GetParam());
     setUserSettingLong("DenmaNavigraphZensou3", 1);
     ShutsubahyouFrame* card = open(raceCardWorld().fixtureRace, kPageNavigraph);
-    ASSERT_TRUE(card && card->IsBuilt() && card->NavigraphToolBar());
+    ASSERT_TRUE(card && card->IsBuilt() && card->NavigraphLines());
     for (int i = 0; i < 20; ++i) {
         pumpEvents(2);
         parent->Update();
         wxMilliSleep(50);
     }
-    EXPECT_TRUE(card->NavigraphToolBar()->GetToolState(187));
+    EXPECT_TRUE(card->NavigraphLines()->ToolState(187));
     EXPECT_TRUE(saveClientAreaShot(parent, GetParam() ? "racecard_navigraph_large.png" : "racecard_navigraph.png"));
     setUserSettingLong("DenmaNavigraphZensou3", 0);
     setUserSettingLong("FontDenma", 0);

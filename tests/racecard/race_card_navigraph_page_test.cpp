@@ -4,6 +4,7 @@
 #include "dbaccess.h"
 #include "grid_render.h"
 #include "ipc_item_log.h"
+#include "layout_check.h"
 #include "navigraph_source.h"
 #include "openers.h"
 #include "race_card_frame_fixture.h"
@@ -92,11 +93,14 @@ TEST_F(NavigraphPageTest, LineToolsShowTheSwitchesAndStoreAllSeven)
         }
         clearUserSettingCache();
         ShutsubahyouFrame* card = openNavigraph(world->fixtureRace);
-        ASSERT_TRUE(card && card->NavigraphToolBar());
-        wxToolBar* tools = card->NavigraphToolBar();
-        ASSERT_EQ(tools->GetToolsCount(), 7u);
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(tools->GetToolState(185 + i), c.toggled[i]) << 185 + i;
-        EXPECT_EQ(tools->FindById(190)->GetLabel(), wxString::FromUTF8("前3-5走 ペーストップ5"));
+        ASSERT_TRUE(card && card->NavigraphLines());
+        ShutsubahyouFrame::ToolStrip* tools = card->NavigraphLines();
+        size_t count = 0;
+        for (wxToolBar* bar : tools->bars) count += bar->GetToolsCount();
+        ASSERT_EQ(count, 7u);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(tools->ToolState(185 + i), c.toggled[i]) << 185 + i;
+        ASSERT_TRUE(tools->BarOf(190));
+        EXPECT_EQ(tools->BarOf(190)->FindById(190)->GetLabel(), wxString::FromUTF8("前3-5走 ペーストップ5"));
 
         // One change stores every switch as 1 or 0 and repaints; nothing is sent.
         ASSERT_NE(CountingNavigraph::last, nullptr);
@@ -136,8 +140,13 @@ TEST_F(NavigraphPageTest, GridBesideToolbarAndChartBelowTheFilterAtEitherFontSiz
         EXPECT_EQ(card->Filter()->strip->GetParent(), page);
         EXPECT_EQ(card->Filter()->strip->GetRect(), wxRect(0, 0, client.x, f));
         EXPECT_EQ(card->NavigraphGrid()->GetRect(), wxRect(0, f, g, client.y - f));
-        EXPECT_EQ(card->NavigraphToolBar()->GetRect(), wxRect(g, f, client.x - g, h));
-        EXPECT_EQ(card->Navigraph()->Window()->GetRect(), wxRect(g, f + h, client.x - g, client.y - f - h));
+        // The line tools take one row or more, whole rows.
+        const int lines = card->NavigraphLines()->strip->GetSize().y;
+        EXPECT_EQ(lines % h, 0);
+        EXPECT_GE(lines, h);
+        EXPECT_EQ(card->NavigraphLines()->strip->GetRect(), wxRect(g, f, client.x - g, lines));
+        EXPECT_EQ(card->Navigraph()->Window()->GetRect(),
+                  wxRect(g, f + lines, client.x - g, client.y - f - lines));
 
         // The page follows its size, the strip wrapped into whole rows; back
         // on the standard card the filter strip goes with it.
@@ -147,14 +156,51 @@ TEST_F(NavigraphPageTest, GridBesideToolbarAndChartBelowTheFilterAtEitherFontSiz
         const int rows = card->Filter()->strip->GetSize().y;
         EXPECT_EQ(rows % h, 0);
         EXPECT_GE(rows, f);
+        const int fewer = card->NavigraphLines()->strip->GetSize().y;
+        EXPECT_EQ(fewer % h, 0);
         EXPECT_EQ(card->Navigraph()->Window()->GetRect(),
-                  wxRect(g, rows + h, smaller.x - g, smaller.y - rows - h));
+                  wxRect(g, rows + fewer, smaller.x - g, smaller.y - rows - fewer));
         card->Notebook()->SetSelection(0);
         pump();
         EXPECT_NE(card->Filter()->strip->GetParent(), page);
         card->Notebook()->SetSelection(2);
         pump();
         EXPECT_EQ(card->Filter()->strip->GetParent(), page);
+    }
+}
+
+// In a 1260-pixel window every line tool shows at either font size: each
+// bar as wide as its tools (narrower, GTK hides the rest behind its overflow
+// arrow), the bars inside the page, the chart under them.
+TEST_F(NavigraphPageTest, EveryLineToolShowsInA1260PixelWindowAtEitherFontSize)
+{
+    parent->SetSize(1260, 760);
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        if (auto* old = wxWindow::FindWindowByName(shutsubahyouWindowName(world->fixtureRace, false), parent)) {
+            old->Close(true);
+            pump();
+        }
+        ShutsubahyouFrame* card = open(world->fixtureRace, kPageNavigraph);
+        ASSERT_TRUE(card && card->NavigraphLines() && card->Navigraph());
+        pump();
+        ShutsubahyouFrame::ToolStrip* lines = card->NavigraphLines();
+        wxWindow* page = card->NavigraphPagePanel();
+        EXPECT_LE(page->GetScreenRect().GetRight(), parent->GetScreenRect().GetRight());
+        EXPECT_TRUE(wxRect(page->GetClientSize()).Contains(lines->strip->GetRect()))
+            << layout_check::sizeText(lines->strip->GetSize()) << " in " << layout_check::sizeText(page->GetClientSize());
+        for (wxToolBar* bar : lines->bars) {
+            bar->InvalidateBestSize();
+            EXPECT_GE(bar->GetSize().x, bar->GetBestSize().x) << "behind the overflow arrow";
+            EXPECT_TRUE(wxRect(lines->strip->GetClientSize()).Contains(bar->GetRect()))
+                << layout_check::sizeText(bar->GetSize()) << " at " << bar->GetPosition().x << ","
+                << bar->GetPosition().y << " in " << layout_check::sizeText(lines->strip->GetClientSize());
+        }
+        for (const std::string& fault : layoutFaults(lines->strip))
+            if (fault.find("overlaps") != std::string::npos || fault.find("reaches out") != std::string::npos)
+                ADD_FAILURE() << fault;
+        EXPECT_EQ(card->Navigraph()->Window()->GetPosition().y, lines->strip->GetRect().GetBottom() + 1);
     }
 }
 
