@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -163,15 +164,16 @@ std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol, int firstRo
     return faults;
 }
 
-void widenColumnsToTexts(wxGrid& grid) { widenColumnsToTexts(grid, 0, -1); }
+namespace {
 
-void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow)
+// Widens each of the columns until its texts in those rows fit.
+void widenColumns(wxGrid& grid, const std::vector<int>& cols, int firstRow, int endRow)
 {
     grid.BeginBatch();
     NotingCanvas canvas(grid, firstRow, endRow);
     std::vector<GridTextFault> faults;
-    for (int c = 0; c < grid.GetNumberCols(); ++c) {
-        if (grid.GetColSize(c) <= 0) continue;
+    for (const int c : cols) {
+        if (c < 0 || c >= grid.GetNumberCols() || grid.GetColSize(c) <= 0) continue;
         // A text placed from the cell's width may move as it widens: a few rounds.
         for (int round = 0; round < 4; ++round) {
             faults.clear();
@@ -184,6 +186,19 @@ void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow)
     }
     grid.EndBatch();
 }
+
+}  // namespace
+
+void widenColumnsToTexts(wxGrid& grid) { widenColumnsToTexts(grid, 0, -1); }
+
+void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow)
+{
+    std::vector<int> cols(static_cast<size_t>(std::max(grid.GetNumberCols(), 0)));
+    std::iota(cols.begin(), cols.end(), 0);
+    widenColumns(grid, cols, firstRow, endRow);
+}
+
+void widenColumnsToTexts(wxGrid& grid, const std::vector<int>& cols) { widenColumns(grid, cols, 0, -1); }
 
 void widenColumnsToHeadings(wxGrid& grid)
 {

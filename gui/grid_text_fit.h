@@ -29,6 +29,8 @@ void widenColumnsToTexts(wxGrid& grid);
 // The same over the rows from firstRow to before endRow (rows filled as they
 // come into view).
 void widenColumnsToTexts(wxGrid& grid, int firstRow, int endRow);
+// The same over those columns only, for a grid of many columns alike.
+void widenColumnsToTexts(wxGrid& grid, const std::vector<int>& cols);
 // Widens every shown column to its heading as the label draws it (the label
 // font, 2 pixels of margin and a border line each side); never narrows.
 void widenColumnsToHeadings(wxGrid& grid);

@@ -1,6 +1,7 @@
 #include "odds_grid.h"
 
 #include "dbaccess.h"
+#include "grid_text_fit.h"
 #include "odds_text.h"
 #include "race_card_model.h"
 #include "text_convert.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -309,11 +311,43 @@ void GridOddsHelper::ShowMatrix(const Matrix& m)
             grid->SetCellAlignment(r, col + 1, wxALIGN_RIGHT, wxALIGN_CENTRE);
         }
     }
+    // The set widths were measured with narrower fonts: a long name heading
+    // its block widens the block's combination column.
+    widenColumnsToTexts(*grid);
     grid->EndBatch();
     grid->ForceRefresh();
 }
 
 // ---------------------------------------------------------------- popularity lists
+
+namespace {
+
+// Figures in the same places draw equally wide: the fonts' figures are all of one width.
+wxString textShape(const wxString& text)
+{
+    wxString shape;
+    for (const wxUniChar ch : text) shape += ch >= '0' && ch <= '9' ? wxUniChar('0') : ch;
+    return shape;
+}
+
+// Thousands of cells of a few shapes: measured is the first column of a
+// kind that holds a shape not seen before, and every column of the kind
+// takes the widest width.
+void widenListColumns(wxGrid& grid, const int (&widths)[3])
+{
+    std::set<wxString> seen[3];
+    std::vector<int> probe;
+    for (int c = 0; c < grid.GetNumberCols(); ++c)
+        for (int r = 0; r < grid.GetNumberRows(); ++r)
+            if (seen[c % 3].insert(textShape(grid.GetCellValue(r, c))).second && (probe.empty() || probe.back() != c))
+                probe.push_back(c);
+    widenColumnsToTexts(grid, probe);
+    int widest[3] = {widths[0], widths[1], widths[2]};
+    for (const int c : probe) widest[c % 3] = std::max(widest[c % 3], grid.GetColSize(c));
+    for (int c = 0; c < grid.GetNumberCols(); ++c) grid.SetColSize(c, widest[c % 3]);
+}
+
+}  // namespace
 
 void GridOddsHelper::ShowNinkiList(std::vector<NinkiEntry> entries, int rankWidth, int labelWidth, int oddsWidth)
 {
@@ -344,6 +378,7 @@ void GridOddsHelper::ShowNinkiList(std::vector<NinkiEntry> entries, int rankWidt
         SetCellColours(row, col + 2, kWhite, oddsColour(e.key == kNinkiNoOddsKey ? 1 : e.key));
         grid->SetCellAlignment(row, col + 2, wxALIGN_RIGHT, wxALIGN_CENTRE);
     }
+    widenListColumns(*grid, widths);
     grid->EndBatch();
     grid->ForceRefresh();
 }

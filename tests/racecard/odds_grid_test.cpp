@@ -4,6 +4,7 @@
 #include "odds_grid_fixture.h"
 #include "odds_text.h"
 #include "text_convert.h"
+#include "text_fit.h"
 #include "ui_style.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,20 @@ TEST_F(OddsGridTest, EqualKeysShareTheirRank)
     helper->ShowNinkiList(entries, 30, 45, 65);
     EXPECT_EQ(Cell(2, 0), "2");
     EXPECT_EQ(Cell(3, 0), "4");
+}
+
+// Widths narrower than the texts give way to them, and a text wider than the
+// rest of its kind, met only in the last group (no price sorts last),
+// widens that kind's column in every group alike.
+TEST_F(OddsGridTest, PopularityListColumnsAreAsWideAsTheirWidestText)
+{
+    std::vector<NinkiEntry> entries;
+    for (int i = 0; i < 60; ++i) entries.push_back({wxString::Format("%d-%d", i / 17 + 1, i % 17 + 2), "1.5", 15 + i});
+    entries.push_back({"17-18", u8("無投票"), kNinkiNoOddsKey});
+    helper->ShowNinkiList(entries, 4, 4, 4);
+    ASSERT_EQ(grid->GetNumberCols(), 9);
+    for (const std::string& fault : textFitFaults(*grid)) ADD_FAILURE() << fault;
+    for (int c = 3; c < 9; ++c) EXPECT_EQ(grid->GetColSize(c), grid->GetColSize(c % 3)) << c;
 }
 
 TEST_F(OddsGridTest, AbsentOrNegativeValuesInTheLists)

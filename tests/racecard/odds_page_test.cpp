@@ -3,6 +3,8 @@
 #include "odds_grid.h"
 #include "race_card_frame_fixture.h"
 #include "text_convert.h"
+#include "text_fit.h"
+#include "user_setting.h"
 
 #include <algorithm>
 
@@ -13,10 +15,16 @@ namespace {
 
 class OddsPageTest : public RaceCardFrameTest {
 protected:
-    // The card of the fixture race on its odds page.
+    // Later tests of the process see the normal font however this one ends.
+    void TearDown() override
+    {
+        RaceCardFrameTest::TearDown();
+        setUserSettingLong("FontDenma", 0);
+    }
+    // A new card of the fixture race on its odds page.
     ShutsubahyouFrame* openOdds()
     {
-        ShutsubahyouFrame* card = open(world->fixtureRace);
+        ShutsubahyouFrame* card = reopen(world->fixtureRace);
         if (!card || !card->IsBuilt() || !card->Model().Odds()) return nullptr;
         card->Notebook()->SetSelection(3);
         pump();
@@ -62,6 +70,23 @@ TEST_F(OddsPageTest, ToolsChooseTheViewAndTheAxisIsAHorseNumber)
     pickView(card, 153);
     EXPECT_EQ(g->GetNumberRows(), 25);
     EXPECT_EQ(g->GetCellValue(0, 0), "1");
+}
+
+// The horse names heading the matrix blocks, the combinations and the prices
+// show whole in every view with either font.
+TEST_F(OddsPageTest, EveryViewShowsItsTextsWholeWithEitherFont)
+{
+    for (const long large : {0L, 1L}) {
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = openOdds();
+        ASSERT_TRUE(card);
+        for (int tool = 143; tool <= 153; ++tool) {
+            pickView(card, tool);
+            ASSERT_GT(card->OddsHelper()->GetGrid()->GetNumberRows(), 0) << tool;
+            const std::string name = "font " + std::to_string(large) + " view " + std::to_string(tool - 140);
+            for (const std::string& fault : textFitFaults(*card->OddsHelper()->GetGrid(), name)) ADD_FAILURE() << fault;
+        }
+    }
 }
 
 TEST_F(OddsPageTest, ScreenshotQuinellaMatrix)
