@@ -4,7 +4,8 @@
 // Needs a display (xvfb-run -a).
 // - A partial-match search from StartSearch to the filled grid, for a text
 //   in most of the names (41,665) (the first 200 of them, sorted) and for a text
-//   of one name. Each search's worker attaches anew.
+//   of one name. The workers share the dialog's attachment, made by the
+//   first search.
 #include "bench_gui_main.h"
 #include "db_setup.h"
 #include "jv_test_support.h"

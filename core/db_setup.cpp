@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <system_error>
 #include <thread>
@@ -68,12 +69,14 @@ int lineOf(const std::string& text, size_t start, const std::string& piece)
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
-void execute(IBPP::Database db, IBPP::Transaction tr, const Script& s, const std::string& dbName)
+// `failed` says what failed: the creation, or an upgrade of an existing file.
+void execute(IBPP::Database db, IBPP::Transaction tr, const Script& s, const std::string& dbName,
+             const char* failed = " の作成に失敗しました: ")
 {
     try {
         IBPP::StatementFactory(db, tr)->Execute(s.sql);
     } catch (const IBPP::Exception& e) {
-        throw std::runtime_error(dbName + " の作成に失敗しました: SQLRESOURCE の " + s.entry + " " + std::to_string(s.line)
+        throw std::runtime_error(dbName + failed + "SQLRESOURCE の " + s.entry + " " + std::to_string(s.line)
                                  + "行目の文\n" + e.ErrorMessage());
     }
 }
@@ -89,9 +92,10 @@ void runArchive(IBPP::Database db, const std::string& dbName, const std::vector<
 
     IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilConcurrency, IBPP::lrWait);
     tr->Start();
-    zip.forEach([&](const ZipReader::Entry& e) {
-        for (const Handling& h : table) {
-            if (!startsWithNoCase(e.name, h.prefix)) continue;
+    // In the table's order: a later prefix may build on what an earlier one made.
+    for (const Handling& h : table) {
+        zip.forEach([&](const ZipReader::Entry& e) {
+            if (!startsWithNoCase(e.name, h.prefix)) return true;
             const std::string text = entryText(zip);
             if (h.how == Handling::AtOnceWhole) {
                 execute(db, tr, {text, e.name, lineOf(text, 0, text)}, dbName);
@@ -106,10 +110,9 @@ void runArchive(IBPP::Database db, const std::string& dbName, const std::vector<
                     else (h.how == Handling::Kept ? kept : keptLater).push_back(std::move(s));
                 }
             }
-            break;
-        }
-        return true;
-    });
+            return true;
+        });
+    }
     tr->Commit();
     for (const auto* list : {&kept, &keptLater}) {
         if (list->empty()) continue;
@@ -293,7 +296,9 @@ std::string sqlResourcePath() { return findResourceFile("SQLRESOURCE"); }
 
 void initDbSchema(IBPP::Database db)
 {
-    runArchive(db, dbFilePath(DbId::JV), {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit}, {"insert/", Handling::Kept}});
+    runArchive(db, dbFilePath(DbId::JV),
+               {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit},
+                {"jvsearch/", Handling::AtOnceWhole}, {"insert/", Handling::Kept}});
 }
 
 void initVUXDbSchema(IBPP::Database db)
@@ -317,6 +322,68 @@ void ensureGradeCodeL(IBPP::Database db)
     if (!present) st->Execute("INSERT INTO cd_grade VALUES('L','L');");
     st.clear();
     tr->Commit();
+}
+
+namespace {
+
+// One whole statement of the archive, found by its entry's name.
+Script archiveStatement(const char* name)
+{
+    const std::string archive = sqlResourcePath();
+    if (archive.empty()) throw std::runtime_error("SQLRESOURCE was not found beside the program");
+    ZipReader zip(archive);
+    std::optional<Script> found;
+    zip.forEach([&](const ZipReader::Entry& e) {
+        if (strcasecmp(e.name.c_str(), name) != 0) return true;
+        const std::string text = entryText(zip);
+        found = Script{text, e.name, lineOf(text, 0, text)};
+        return false;
+    });
+    if (!found) throw std::runtime_error(std::string("SQLRESOURCE に ") + name + " がありません");
+    return *found;
+}
+
+}  // namespace
+
+void ensureUmaSearch(IBPP::Database db)
+{
+    const std::string dbName = dbFilePath(DbId::JV);
+    const char* const upgradeFailed = " の更新に失敗しました: ";
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st = IBPP::StatementFactory(
+        db, tr,
+        "SELECT (SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='UMA_SEARCH'), "
+        "(SELECT count(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='UMA_SEARCH_SYNC') FROM RDB$DATABASE");
+    st->Execute();
+    IBPP::Row row;
+    st->Fetch(row);
+    int32_t table = 0, trigger = 0;
+    row->Get(1, table);
+    row->Get(2, trigger);
+    st.clear();
+    tr->Commit();
+    if (trigger > 0) return;
+    if (table == 0) {
+        // Committed on its own: the engine knows a new table's rows only after that.
+        IBPP::Transaction ddl = IBPP::TransactionFactory(db);
+        ddl->Start();
+        for (const char* entry : {"jvsearch/uma_search.sql", "jvsearch/uma_search_name.sql"})
+            execute(db, ddl, archiveStatement(entry), dbName, upgradeFailed);
+        ddl->Commit();
+    }
+    // The copy and the trigger become visible together. Writers of uma wait
+    // until then, and the copy reads what those before it committed.
+    IBPP::Transaction fill = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilReadCommitted, IBPP::lrWait);
+    fill->AddReservation(db, "UMA", IBPP::trProtectedRead);
+    fill->Start();
+    IBPP::Statement copy = IBPP::StatementFactory(db, fill);
+    copy->Execute("DELETE FROM uma_search");
+    copy->Execute("INSERT INTO uma_search(umacode, umaname, masshou_flag, birthday) "
+                  "SELECT umacode, umaname, masshou_flag, birthday FROM uma");
+    copy.clear();
+    execute(db, fill, archiveStatement("jvsearch/uma_search_sync.sql"), dbName, upgradeFailed);
+    fill->Commit();
 }
 
 namespace {
@@ -377,7 +444,11 @@ bool openOrCreateJVDb()
 {
     return guarded([] {
         const std::string path = dbFilePath(DbId::JV);
-        if (!provideDatabase(path, initDbSchema)) ensureGradeCodeL(openDbFile(path));
+        if (!provideDatabase(path, initDbSchema)) {
+            IBPP::Database db = openDbFile(path);
+            ensureGradeCodeL(db);
+            ensureUmaSearch(db);
+        }
         IBPP::Database db = openDbFile(path);
         IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
         tr->Start();

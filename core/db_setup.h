@@ -20,6 +20,10 @@ void initVUXDbSchema(IBPP::Database db);
 void initUserDbSchema(IBPP::Database db);
 
 void ensureGradeCodeL(IBPP::Database db);
+// Gives a JV database made before the horse search's narrow table that table,
+// filled from uma, and the trigger that keeps it in step; nothing when the
+// trigger is there.
+void ensureUmaSearch(IBPP::Database db);
 // The steps of the user-database upgrade that this file still needs; runs
 // them and returns how many ran.
 int upgradeUserDb();

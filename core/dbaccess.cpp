@@ -4,7 +4,9 @@
 // An attach costs 10 to 20 ms, so each thread keeps one attachment per
 // database file for successive calls; a reaper closes any attachment idle for
 // about a second, so no process stays attached to a file it is not using.
-// An attachment is only ever used by the thread that made it.
+// An attachment is used by one thread at a time: the thread that made it, or
+// the threads that in turn work for its AttachmentOwner, whose attachments
+// stay until the owner goes.
 #include "debug_report.h"
 #include "dbaccess.h"
 
@@ -19,6 +21,7 @@
 #include <set>
 #include <mutex>
 #include <thread>
+#include <variant>
 
 namespace {
 
@@ -40,6 +43,9 @@ bool fileId(const std::string& path, FileId& id)
     return true;
 }
 
+// The owner whose attachments this thread's calls use; 0: the thread's own.
+thread_local std::uint64_t currentOwner = 0;
+
 class AttachmentPool {
 public:
     struct Slot {
@@ -48,7 +54,27 @@ public:
         Clock::time_point lastUsed;
         bool inUse = false;
         std::string path;
+        std::uint64_t owner = 0;
     };
+
+    std::uint64_t addOwner()
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t id = ++lastOwner_;
+        owners_.insert(id);
+        return id;
+    }
+
+    // Closes the owner's idle attachments; one still in use goes to the
+    // reaper once it is idle.
+    void removeOwner(std::uint64_t id)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            owners_.erase(id);
+        }
+        closeWhere([id](const Slot& s) { return s.owner == id; });
+    }
 
     // Stops the reaper and closes every idle attachment.
     void shutdown()
@@ -66,7 +92,7 @@ public:
     // file is still the same file, else a new one.
     IBPP::Database acquire(const std::string& path, bool& pooled)
     {
-        const Key key{std::this_thread::get_id(), path};
+        const Key key{user(), path};
         FileId now;
         const bool exists = fileId(path, now);
         IBPP::Database stale;
@@ -91,7 +117,7 @@ public:
         std::lock_guard lock(mutex_);
         pooled = reuse_ && fileId(path, id) && !slots_.count(key);
         if (pooled) {
-            slots_[key] = Slot{db, id, Clock::now(), true, path};
+            slots_[key] = Slot{db, id, Clock::now(), true, path, currentOwner};
             if (!reaper_.joinable()) reaper_ = std::thread([this] { reap(); });
         }
         return db;
@@ -101,7 +127,7 @@ public:
     {
         if (pooled) {
             std::unique_lock lock(mutex_);
-            auto it = slots_.find(Key{std::this_thread::get_id(), path});
+            auto it = slots_.find(Key{user(), path});
             if (it != slots_.end()) {
                 if (healthy && reuse_) {
                     it->second.inUse = false;
@@ -127,7 +153,14 @@ public:
     }
 
 private:
-    using Key = std::pair<std::thread::id, std::string>;
+    using User = std::variant<std::thread::id, std::uint64_t>;
+    using Key = std::pair<User, std::string>;
+
+    static User user()
+    {
+        if (currentOwner) return currentOwner;
+        return std::this_thread::get_id();
+    }
 
     // The engine's client library shuts down at exit through handlers it
     // registers at its first attachment; ours, registered after that one,
@@ -153,7 +186,8 @@ private:
             std::vector<IBPP::Database> idle;
             const auto now = Clock::now();
             for (auto it = slots_.begin(); it != slots_.end();) {
-                if (!it->second.inUse && now - it->second.lastUsed >= kIdleLimit) {
+                const Slot& s = it->second;
+                if (!s.inUse && now - s.lastUsed >= kIdleLimit && (s.owner == 0 || !owners_.count(s.owner))) {
                     idle.push_back(std::move(it->second.db));
                     it = slots_.erase(it);
                 } else {
@@ -169,6 +203,8 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     std::map<Key, Slot> slots_;
+    std::set<std::uint64_t> owners_;
+    std::uint64_t lastOwner_ = 0;
     std::thread reaper_;
     bool stop_ = false;
     bool reuse_ = true;
@@ -313,6 +349,14 @@ void closeCachedAttachments(const std::string& path)
 }
 
 void setAttachmentReuse(bool on) { pool().setReuse(on); }
+
+AttachmentOwner::AttachmentOwner() : id_(pool().addOwner()) {}
+
+AttachmentOwner::~AttachmentOwner() { pool().removeOwner(id_); }
+
+AttachmentOwner::Use::Use(const AttachmentOwner& owner) : previous_(currentOwner) { currentOwner = owner.id_; }
+
+AttachmentOwner::Use::~Use() { currentOwner = previous_; }
 
 void shutdownEngine()
 {

@@ -78,6 +78,33 @@ void closeCachedAttachments(const std::string& path);
 void shutdownEngine();
 // Switches the reuse off (every call connects anew) or on again; for measurements.
 void setAttachmentReuse(bool on);
+
+// Attachments kept for a series of calls made by threads that follow one
+// another, such as the workers of one dialog. While a thread holds a Use,
+// its calls go through the owner's attachments; the owner makes sure that
+// no two threads hold one at the same time. They are kept, idle or not,
+// until the owner goes.
+class AttachmentOwner {
+public:
+    AttachmentOwner();
+    ~AttachmentOwner();
+    AttachmentOwner(const AttachmentOwner&) = delete;
+    AttachmentOwner& operator=(const AttachmentOwner&) = delete;
+
+    class Use {
+    public:
+        explicit Use(const AttachmentOwner& owner);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        std::uint64_t previous_;
+    };
+
+private:
+    std::uint64_t id_;
+};
 }  // namespace dbaccess
 
 // A prepared read in its own read-only snapshot transaction; returns every row.

@@ -265,6 +265,12 @@ public:
             break;
         }
         tpb.push_back(lr_ == lrWait ? isc_tpb_wait : isc_tpb_nowait);
+        for (const auto& [table, how] : reservations_) {
+            tpb.push_back(how == trSharedRead || how == trProtectedRead ? isc_tpb_lock_read : isc_tpb_lock_write);
+            tpb.push_back(static_cast<char>(table.size()));
+            tpb.insert(tpb.end(), table.begin(), table.end());
+            tpb.push_back(how == trSharedRead || how == trSharedWrite ? isc_tpb_shared : isc_tpb_protected);
+        }
         ISC_STATUS_ARRAY st;
         isc_start_transaction(st, &handle_, 1, dbImpl(db_)->handle(), static_cast<unsigned short>(tpb.size()), tpb.data());
         check(st, "Transaction::Start");
@@ -293,6 +299,13 @@ public:
         isc_commit_retaining(st, &handle_);
         check(st, "Transaction::CommitRetain");
     }
+    void AddReservation(Database db, const std::string& table, TTR tr) override
+    {
+        if (handle_) throw Exception("Transaction::AddReservation", "Transaction already started");
+        if (db.get() != db_.get()) throw Exception("Transaction::AddReservation", "Not the transaction's database");
+        if (table.empty() || table.size() > 63) throw Exception("Transaction::AddReservation", "Bad table name");
+        reservations_.emplace_back(table, tr);
+    }
     Database DatabasePtr() const override { return db_; }
 
     isc_tr_handle* handle()
@@ -306,6 +319,7 @@ private:
     TAM am_;
     TIL il_;
     TLR lr_;
+    std::vector<std::pair<std::string, TTR>> reservations_;
     isc_tr_handle handle_ = 0;
 };
 

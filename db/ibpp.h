@@ -16,6 +16,8 @@ namespace IBPP {
 enum TAM { amWrite, amRead };
 enum TIL { ilConcurrency, ilReadDirty, ilReadCommitted, ilConsistency };
 enum TLR { lrWait, lrNoWait };
+// How a transaction reserves a table at its start.
+enum TTR { trSharedWrite, trSharedRead, trProtectedWrite, trProtectedRead };
 
 // Every failure of this layer and of the engine.
 class Exception : public std::exception {
@@ -183,6 +185,10 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual void CommitRetain() = 0;
+    // Locks `table` (its name as stored, in capitals) as `tr` says when the
+    // transaction starts; a protected reservation waits for the writers
+    // already at work on it and holds new ones back until the end.
+    virtual void AddReservation(Database db, const std::string& table, TTR tr = trSharedWrite) = 0;
     virtual Database DatabasePtr() const = 0;
 };
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <numeric>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -126,28 +128,79 @@ public:
     {
         for (int r = firstRow_; r < rowEnd_; ++r) {
             if (grid.GetRowSize(r) <= 0) continue;
-            for (int c = onlyCol < 0 ? 0 : onlyCol; c < (onlyCol < 0 ? grid.GetNumberCols() : onlyCol + 1); ++c) {
-                // Renderers may ask the grid where their cell is: drawn there.
-                const wxRect cell = grid.CellToRect(r, c);
-                if (cell.width <= 0 || cell.height <= 0) continue;
-                texts_.clear();
-                dc_->SetFont(grid.GetDefaultCellFont());
-                wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
-                wxGridCellRendererPtr renderer(attr->GetRenderer(&grid, r, c));
-                renderer->Draw(grid, *attr, *dc_, cell, r, c, false);
-                for (size_t i = 0; i < texts_.size(); ++i) {
-                    const wxRect& t = texts_[i].rect;
-                    const int need = std::max(cell.x - t.x, 0) + std::max(t.GetRight() - cell.GetRight(), 0);
-                    if (need > 0) out.push_back({r, c, texts_[i].text, {}, need, t.width, t.x - cell.x});
-                    for (size_t j = i + 1; j < texts_.size(); ++j)
-                        if (const int o = overlap(texts_[i], texts_[j]))
-                            out.push_back({r, c, texts_[i].text, texts_[j].text, o, t.width, t.x - cell.x});
-                }
-            }
+            for (int c = onlyCol < 0 ? 0 : onlyCol; c < (onlyCol < 0 ? grid.GetNumberCols() : onlyCol + 1); ++c)
+                cellFaults(grid, r, c, out);
         }
     }
 
+    // The rows of a column that can lack the most. A plain text cell lacks
+    // more the wider its text is in its font, wherever it is placed: of
+    // those only the widest in each font is drawn. Other renderers may draw
+    // anything, so each of their cells counts.
+    std::vector<int> rowsToDraw(wxGrid& grid, int col)
+    {
+        struct Widest {
+            wxFont font;
+            int width = -1;
+            int row = -1;
+            std::map<wxString, int> measured;
+        };
+        std::vector<Widest> widest;
+        std::vector<int> rows;
+        for (int r = firstRow_; r < rowEnd_; ++r) {
+            if (grid.GetRowSize(r) <= 0) continue;
+            wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, col);
+            wxGridCellRendererPtr renderer(attr->GetRenderer(&grid, r, col));
+            const wxGridCellRenderer& drawer = *renderer;
+            if (typeid(drawer) != typeid(wxGridCellStringRenderer)) {
+                rows.push_back(r);
+                continue;
+            }
+            const wxFont font = attr->GetFont();
+            auto w = std::find_if(widest.begin(), widest.end(), [&](const Widest& x) { return x.font == font; });
+            if (w == widest.end()) w = widest.insert(widest.end(), Widest{font});
+            const wxString text = grid.GetCellValue(r, col);
+            auto known = w->measured.find(text);
+            if (known == w->measured.end()) {
+                wxCoord tw = 0, th = 0;
+                dc_->GetMultiLineTextExtent(text, &tw, &th, nullptr, &font);
+                known = w->measured.emplace(text, tw).first;
+            }
+            if (known->second > w->width) {
+                w->width = known->second;
+                w->row = r;
+            }
+        }
+        for (const Widest& w : widest) rows.push_back(w.row);
+        return rows;
+    }
+
+    void faults(wxGrid& grid, int col, const std::vector<int>& rows, std::vector<GridTextFault>& out)
+    {
+        for (int r : rows) cellFaults(grid, r, col, out);
+    }
+
 private:
+    void cellFaults(wxGrid& grid, int r, int c, std::vector<GridTextFault>& out)
+    {
+        // Renderers may ask the grid where their cell is: drawn there.
+        const wxRect cell = grid.CellToRect(r, c);
+        if (cell.width <= 0 || cell.height <= 0) return;
+        texts_.clear();
+        dc_->SetFont(grid.GetDefaultCellFont());
+        wxGridCellAttrPtr attr = grid.GetOrCreateCellAttrPtr(r, c);
+        wxGridCellRendererPtr renderer(attr->GetRenderer(&grid, r, c));
+        renderer->Draw(grid, *attr, *dc_, cell, r, c, false);
+        for (size_t i = 0; i < texts_.size(); ++i) {
+            const wxRect& t = texts_[i].rect;
+            const int need = std::max(cell.x - t.x, 0) + std::max(t.GetRight() - cell.GetRight(), 0);
+            if (need > 0) out.push_back({r, c, texts_[i].text, {}, need, t.width, t.x - cell.x});
+            for (size_t j = i + 1; j < texts_.size(); ++j)
+                if (const int o = overlap(texts_[i], texts_[j]))
+                    out.push_back({r, c, texts_[i].text, texts_[j].text, o, t.width, t.x - cell.x});
+        }
+    }
+
     int rowEnd_, firstRow_;
     wxBitmap bitmap_;
     wxMemoryDC target_;
@@ -174,10 +227,11 @@ void widenColumns(wxGrid& grid, const std::vector<int>& cols, int firstRow, int 
     std::vector<GridTextFault> faults;
     for (const int c : cols) {
         if (c < 0 || c >= grid.GetNumberCols() || grid.GetColSize(c) <= 0) continue;
+        const std::vector<int> rows = canvas.rowsToDraw(grid, c);
         // A text placed from the cell's width may move as it widens: a few rounds.
         for (int round = 0; round < 4; ++round) {
             faults.clear();
-            canvas.faults(grid, c, faults);
+            canvas.faults(grid, c, rows, faults);
             int need = 0;
             for (const GridTextFault& f : faults) need = std::max(need, f.need);
             if (need == 0) break;

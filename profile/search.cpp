@@ -13,6 +13,7 @@
 #include "user_setting.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -183,6 +184,7 @@ void SearchDialog::StartSearch(const wxString& text)
     thread_->pattern = searchPattern(text, GetMatch());
     thread_->number = ++searchNumber_;
     thread_->receiver = &doneRelay_;
+    thread_->attachments = &attachments_;
     if (thread_->Run() != wxTHREAD_NO_ERROR) {
         SetCursor(*wxSTANDARD_CURSOR);
         showMessage(u8("検索スレッドを開始できませんでした"));
@@ -242,6 +244,8 @@ SearchDialog::SearchThread::~SearchThread() = default;
 wxThread::ExitCode SearchDialog::SearchThread::Entry()
 {
     rows.clear();
+    std::optional<dbaccess::AttachmentOwner::Use> use;
+    if (attachments) use.emplace(*attachments);
     try {
         Query(pattern);
     } catch (...) {

@@ -7,8 +7,10 @@
 // always ends by queuing one completion with its search number; the GUI
 // thread joins it before reading its rows, refusal or failure. While it
 // runs a second search is not started, and the dialog's end waits for it.
+// The workers of one dialog, one after another, share its attachment.
 #pragma once
 
+#include "dbaccess.h"
 #include "grid_sort.h"
 #include "ibpp.h"
 #include "search_model.h"
@@ -79,6 +81,8 @@ private:
     wxString resultCountFormat_;
     GridSearchHelperBase* controller_ = nullptr;
     std::unique_ptr<SearchThread> thread_;
+    // Outlives the last worker: the destructor joins it first.
+    dbaccess::AttachmentOwner attachments_;
     wxCheckBox* exclude_ = nullptr;
     wxComboBox* birthYear_ = nullptr;
     bool running_ = false;
@@ -103,8 +107,10 @@ public:
     virtual std::vector<IBPP::Row>& Query(const wxString& pattern) = 0;
 
     SearchDialog* const dialog;
-    // Where the completion goes; set with the pattern.
+    // Where the completion goes and whose attachment the query uses; set
+    // with the pattern.
     wxEvtHandler* receiver = nullptr;
+    const dbaccess::AttachmentOwner* attachments = nullptr;
     wxString pattern;
     int number = 0;
     std::vector<IBPP::Row> rows;

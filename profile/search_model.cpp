@@ -13,14 +13,24 @@ const char* const kSearchNotFound = "指定された条件に該当するデー�
 
 namespace {
 
-// The rows are wide: only the keys of the matches are sorted (a sort of
-// whole rows spills), then the shown rows are fetched by key. Equal names
-// keep the horse code's order.
+// The rows of uma are wide: the matches are found and sorted in its narrow
+// mirror uma_search, then the shown rows are fetched by key. Equal names
+// keep the horse code's order. Sorting tens of thousands of matches costs
+// far more than the scan, so a text that many names hold walks the name
+// index instead and stops at the 200th match; for a rarer text that walk
+// would visit every horse, and the scan and a small sort are cheaper. A
+// count of the matches among the first names in order tells the two apart.
+// The "%s" stand for the conditions, then the plan.
 const char* const kUmaSql =
     "SELECT u.umacode , u.masshou_flag , u.masshou_date , u.umaname , u.zaikyuu_flag , u.sex , u.trainer_name , "
     "u.honshoukin , u.fukashoukin , u.shuutokushoukin , u.f_hanshoku_name , u.m_hanshoku_name , u.mf_hanshoku_name "
-    "FROM ( SELECT FIRST 200 umacode , umaname FROM uma WHERE CAST( umaname AS varchar(72) ) LIKE ? %s "
-    "ORDER BY umaname , umacode ) k JOIN uma u ON u.umacode = k.umacode ORDER BY k.umaname , k.umacode";
+    "FROM ( SELECT FIRST 200 umacode , umaname FROM uma_search WHERE CAST( umaname AS varchar(72) ) LIKE ? %s "
+    "PLAN %s ORDER BY umaname , umacode ) k JOIN uma u ON u.umacode = k.umacode ORDER BY k.umaname , k.umacode";
+const char* const kUmaScanPlan = "SORT (UMA_SEARCH NATURAL)";
+const char* const kUmaIndexPlan = "(UMA_SEARCH ORDER UMA_SEARCH_NAME)";
+const char* const kUmaProbeSql =
+    "SELECT COUNT(*) FROM ( SELECT FIRST %s umaname , masshou_flag , birthday FROM uma_search PLAN (UMA_SEARCH "
+    "ORDER UMA_SEARCH_NAME) ORDER BY umaname , umacode ) WHERE CAST( umaname AS varchar(72) ) LIKE ? %s";
 const char* const kJockeySql =
     "SELECT FIRST 100 jockey_code , masshou_flag , birthday , name , name_kana , name_ryaku , name_eng ,minarai , "
     "sex ,touzai , shoutai_area , shozoku_trainer_code , shozoku_trainer_name FROM jockey WHERE ( CAST( name AS "
@@ -47,6 +57,11 @@ std::string withSuffix(const char* sql, const std::string& suffix)
     std::string s = sql;
     s.replace(s.find("%s"), 2, suffix);
     return s;
+}
+
+std::string withSuffixes(const char* sql, const std::string& first, const std::string& second)
+{
+    return withSuffix(withSuffix(sql, first).c_str(), second);
 }
 
 std::string retiredSuffix(const SearchOptions& o) { return o.excludeRetired ? " AND ( masshou_flag='0' )" : ""; }
@@ -174,7 +189,9 @@ std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern,
             suffix += " AND ( birthday>=? )";
             q.params.push_back(wxString::Format("%04d-01-01", options.birthYear).ToStdString());
         }
-        q.sql = withSuffix(kUmaSql, suffix);
+        q.sql = withSuffixes(kUmaSql, suffix, kUmaScanPlan);
+        q.manySql = withSuffixes(kUmaSql, suffix, kUmaIndexPlan);
+        q.probeSql = withSuffixes(kUmaProbeSql, std::to_string(kUmaProbeNames), suffix);
         break;
     }
     case SearchKind::Jockey:
@@ -192,9 +209,14 @@ std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern,
 
 std::vector<IBPP::Row> runSearchQuery(const SearchQuery& query)
 {
-    return dbaccess::execute(DbId::JV, query.sql, [&](IBPP::Statement& st) {
-        for (size_t i = 0; i < query.params.size(); ++i) bindValue(st, static_cast<int>(i) + 1, query.params[i]);
-    });
+    const auto run = [&](const std::string& sql) {
+        return dbaccess::execute(DbId::JV, sql, [&](IBPP::Statement& st) {
+            for (size_t i = 0; i < query.params.size(); ++i) bindValue(st, static_cast<int>(i) + 1, query.params[i]);
+        });
+    };
+    if (!query.probeSql.empty() && ibppGet<int>(run(query.probeSql).front(), 1) >= kUmaManyMatches)
+        return run(query.manySql);
+    return run(query.sql);
 }
 
 std::vector<wxString> birthYearItems(int currentYear)

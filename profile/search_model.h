@@ -49,10 +49,19 @@ inline constexpr int kSearchDialogHeight = 600;
 extern const char* const kSearchNotFound;
 
 // A statement with its parameters (UTF-8 texts) in the order of the "?".
+// A kind whose best statement hangs on how many rows match has a probe
+// too, with the same parameters: when it counts kUmaManyMatches, `manySql`
+// runs instead of `sql`.
 struct SearchQuery {
     std::string sql;
     std::vector<std::string> params;
+    std::string probeSql;
+    std::string manySql;
 };
+// The horses' probe counts the matches among the first kUmaProbeNames names
+// in order: the shown 200 are then among them.
+inline constexpr int kUmaProbeNames = 2000;
+inline constexpr int kUmaManyMatches = 200;
 // The kind's query for the pattern, or nothing when the pattern is longer
 // than the kind takes.
 std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern, const SearchOptions& options);

@@ -4,7 +4,7 @@
 //
 // Writes one deflated entry per NAME, in argument order. --codes makes entry
 // NAME from the code-table CSV files of CSV_DIR. Every entry that the program
-// splits on ";" (all but "init/" and "vxinit/") must split cleanly, otherwise
+// splits on ";" (all but "init/", "jvsearch/" and "vxinit/") must split cleanly, otherwise
 // nothing is written and the exit code is 1: such a script would only fail
 // at the user's first start, silently.
 #include "code_inserts.h"
@@ -42,7 +42,7 @@ bool startsWith(const std::string& s, const char* prefix)
 
 bool isSplitEntry(const std::string& name)
 {
-    return !startsWith(name, "init/") && !startsWith(name, "vxinit/");
+    return !startsWith(name, "init/") && !startsWith(name, "jvsearch/") && !startsWith(name, "vxinit/");
 }
 
 std::string readFile(const std::string& path)

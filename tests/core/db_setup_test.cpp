@@ -108,6 +108,50 @@ TEST_F(DbSetupTest, MissingGradeLIsAddedOnce)
     EXPECT_EQ(count(DbId::JV, "SELECT count(*) FROM cd_grade WHERE code='L'"), 1);
 }
 
+// The horse search's mirror of uma, one "code name flag birthday" a horse.
+std::vector<std::string> umaSearchRows()
+{
+    std::vector<std::string> rows;
+    for (const IBPP::Row& r :
+         sqlExecute<DbId::JV>("SELECT umacode, umaname, masshou_flag, birthday FROM uma_search ORDER BY umacode")) {
+        const IBPP::Date d = ibppGet<IBPP::Date>(r, 4);
+        rows.push_back(ibppGet<std::string>(r, 1) + " " + ibppGet<std::string>(r, 2) + " " + ibppGet<std::string>(r, 3)
+                       + " " + (r->IsNull(4) ? std::string("-") : std::to_string(d.Year() * 10000 + d.Month() * 100 + d.Day())));
+    }
+    return rows;
+}
+
+// A JV database of an older version has no mirror; one whose upgrade was cut
+// short after the table has the table without its trigger (and may hold
+// anything). Either gets the mirror filled from uma once, and from then on
+// every write of uma reaches it.
+TEST_F(DbSetupTest, OldJVDatabaseGetsTheHorseSearchMirrorOnce)
+{
+    for (const bool tableLeft : {false, true}) {
+        SCOPED_TRACE(tableLeft ? "table left" : "no table");
+        resetTestDatabases();
+        ASSERT_TRUE(openAll());
+        dbaccess::closeCachedAttachments();
+        execJV("DROP TRIGGER uma_search_sync");
+        if (tableLeft) execJV("INSERT INTO uma_search VALUES('1999100001', 'キエタウマ', '0', NULL)");
+        else execJV("DROP TABLE uma_search");
+        execJV("INSERT INTO uma(umacode, umaname, masshou_flag, birthday) "
+               "VALUES('2001100001', 'イコウテスト', '0', '2001-03-03')");
+        execJV("INSERT INTO uma(umacode, umaname, masshou_flag) VALUES('2001100002', 'イコウマッショウ', '1')");
+
+        ASSERT_TRUE(openOrCreateJVDb()) << (testMessages().notices.empty() ? "" : testMessages().notices[0].utf8_string());
+        EXPECT_EQ(umaSearchRows(),
+                  (std::vector<std::string>{"2001100001 イコウテスト 0 20010303", "2001100002 イコウマッショウ 1 -"}));
+        execJV("UPDATE uma SET umaname='イコウアト', masshou_flag='1' WHERE umacode='2001100001'");
+        execJV("DELETE FROM uma WHERE umacode='2001100002'");
+        execJV("INSERT INTO uma(umacode, umaname, masshou_flag) VALUES('2001100003', 'イコウアトノウマ', '0')");
+        ASSERT_TRUE(openOrCreateJVDb());
+        EXPECT_EQ(umaSearchRows(),
+                  (std::vector<std::string>{"2001100001 イコウアト 1 20010303", "2001100003 イコウアトノウマ 0 -"}));
+        EXPECT_EQ(count(DbId::JV, "SELECT count(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='UMA_SEARCH_SYNC'"), 1);
+    }
+}
+
 TEST_F(DbSetupTest, SetupFinishedFollowsTheStates)
 {
     ASSERT_TRUE(openAll());

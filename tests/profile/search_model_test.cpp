@@ -57,12 +57,20 @@ TEST(SearchQuery, EachKindsStatementAndParametersInOrder)
         EXPECT_EQ(q->params, c.params);
         EXPECT_EQ(q->sql.find("%s"), std::string::npos);
         EXPECT_EQ(std::count(q->sql.begin(), q->sql.end(), '?'), static_cast<long>(c.params.size()));
-        if (c.suffix) {
-            // The horses' conditions stand in the sort of their keys.
-            const std::string order = c.kind == SearchKind::Uma ? " ORDER BY umaname , umacode )" : " ORDER BY name_kana";
-            const std::string tail = " " + std::string(c.suffix) + order;
-            if (c.kind == SearchKind::Uma) EXPECT_NE(q->sql.find(tail), std::string::npos) << q->sql;
-            else EXPECT_EQ(q->sql.substr(q->sql.size() - tail.size()), tail) << q->sql;
+        if (c.suffix && c.kind == SearchKind::Uma) {
+            // The horses' conditions stand in the sort of their keys, in both
+            // plans, and in the count that chooses between them.
+            for (const auto& [sql, tail] : {std::pair{q->sql, " PLAN SORT (UMA_SEARCH NATURAL) ORDER BY umaname , umacode )"},
+                                            {q->manySql, " PLAN (UMA_SEARCH ORDER UMA_SEARCH_NAME) ORDER BY umaname , umacode )"},
+                                            {q->probeSql, ""}}) {
+                const std::string end = " " + std::string(c.suffix) + tail;
+                if (*tail) EXPECT_NE(sql.find(end), std::string::npos) << sql;
+                else EXPECT_EQ(sql.substr(sql.size() - end.size()), end) << sql;
+                EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), static_cast<long>(c.params.size()));
+            }
+        } else if (c.suffix) {
+            const std::string tail = " " + std::string(c.suffix) + " ORDER BY name_kana";
+            EXPECT_EQ(q->sql.substr(q->sql.size() - tail.size()), tail) << q->sql;
         }
     }
     // The text is bound, never part of the statement.
@@ -164,26 +172,56 @@ TEST_F(SearchRowsTest, HorsesByKatakanaOrHiraganaWithRetiredAndBirthYearFilters)
     EXPECT_TRUE(Find(SearchKind::Uma, "ケルサーチ", {}, SearchMatch::Exact).empty());
 }
 
+// Many matches among the first names walk the names in order, fewer are
+// sorted after the scan: either way the same first 200.
 TEST_F(SearchRowsTest, HorsesAreTheFirst200ByNameWithEqualNamesInCodeOrder)
 {
-    // 202 horses in pairs of one name, the later code with the earlier name.
-    jvExecute({"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 202) DO BEGIN "
+    // Horses in pairs of one name, the later code with the earlier name; the
+    // name's number runs down from 600 as the codes run up.
+    const int horses = 1202;
+    jvExecute({"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < " + std::to_string(horses) + ") DO BEGIN "
                "INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,honshoukin,fukashoukin,"
                "shuutokushoukin) VALUES('2010' || LPAD(CAST(:i AS VARCHAR(6)), 6, '0'),'1','0','2010-04-01',"
-               "'ジュンバンテスト' || LPAD(CAST((201 - :i) / 2 AS VARCHAR(3)), 3, '0'),'1',0,0,0); i = i + 1; END END"});
-    std::vector<std::pair<std::string, std::string>> expected;
-    for (int i = 0; i < 202; ++i)
-        expected.emplace_back(wxString::Format("%03d", (201 - i) / 2).ToStdString(),
-                              wxString::Format("2010%06d", i).ToStdString());
-    std::sort(expected.begin(), expected.end());
-    expected.resize(200);
-    std::vector<std::string> codes;
-    for (const auto& e : expected) codes.push_back(e.second);
-
-    std::vector<std::string> found;
-    for (const IBPP::Row& r : Find(SearchKind::Uma, "ジュンバンテスト")) found.push_back(searchRowCode(r));
+               "'ジュンバンテスト' || LPAD(CAST((" + std::to_string(horses - 1) + " - :i) / 2 AS VARCHAR(3)), 3, '0'),"
+               "'1',0,0,0); i = i + 1; END END"});
+    struct Case {
+        const char* text;
+        const char* numbers;  // what the name's number starts with
+    } const cases[] = {{"ジュンバンテスト", ""}, {"ジュンバンテスト1", "1"}, {"ジュンバンテスト6", "6"},
+                       {"ジュンバンテスト59", "59"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (int i = 0; i < horses; ++i) {
+            const std::string number = wxString::Format("%03d", (horses - 1 - i) / 2).ToStdString();
+            if (number.rfind(c.numbers, 0) == 0)
+                expected.emplace_back(number, wxString::Format("2010%06d", i).ToStdString());
+        }
+        std::sort(expected.begin(), expected.end());
+        if (expected.size() > 200) expected.resize(200);
+        std::vector<std::string> codes;
+        for (const auto& e : expected) codes.push_back(e.second);
+        std::vector<std::string> found;
+        for (const IBPP::Row& r : Find(SearchKind::Uma, c.text)) found.push_back(searchRowCode(r));
+        EXPECT_EQ(found, codes);
+    }
     jvExecute({"DELETE FROM uma WHERE umacode STARTING WITH '2010'"});
-    EXPECT_EQ(found, codes);
+}
+
+// The search reads a mirror of uma: every later write of a horse reaches it.
+TEST_F(SearchRowsTest, HorsesAreFoundAsTheirLatestWriteLeftThem)
+{
+    jvExecute("INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,honshoukin,fukashoukin,"
+              "shuutokushoukin) VALUES('2011100001','1','0','2011-04-01','カキカエテスト','1',0,0,0)", {});
+    EXPECT_EQ(Codes(Find(SearchKind::Uma, "カキカエテスト", {true, 2011})), std::vector<std::string>{"2011100001"});
+    jvExecute("UPDATE uma SET umaname='カキカエアト', masshou_flag='1' WHERE umacode='2011100001'", {});
+    EXPECT_TRUE(Find(SearchKind::Uma, "カキカエテスト").empty());
+    EXPECT_TRUE(Find(SearchKind::Uma, "カキカエアト", {true, 0}).empty());
+    EXPECT_EQ(Codes(Find(SearchKind::Uma, "カキカエアト")), std::vector<std::string>{"2011100001"});
+    jvExecute("UPDATE uma SET birthday='2010-12-31' WHERE umacode='2011100001'", {});
+    EXPECT_TRUE(Find(SearchKind::Uma, "カキカエアト", {false, 2011}).empty());
+    jvExecute("DELETE FROM uma WHERE umacode='2011100001'", {});
+    EXPECT_TRUE(Find(SearchKind::Uma, "カキカエアト").empty());
 }
 
 TEST_F(SearchRowsTest, HorseCells)

@@ -89,7 +89,7 @@ TEST(SqlResource, HoldsTheEntriesOfTheThreeDatabases)
 TEST(SqlResource, EverySplitEntrySplitsIntoWholeStatements)
 {
     for (const auto& [name, data] : archive()) {
-        if (startsWith(name, "init/") || startsWith(name, "vxinit/"))
+        if (startsWith(name, "init/") || startsWith(name, "jvsearch/") || startsWith(name, "vxinit/"))
             continue;
         EXPECT_EQ(checkSplitScript(data), "") << name;
     }
