@@ -94,8 +94,8 @@ public:
 };
 
 // Pixels two texts share on one line: lines of a cell may touch by their
-// leading, a text drawn twice a pixel apart is drawn bold, and a run of
-// figures may start a pixel before the last one ends.
+// leading, and a text drawn twice a pixel apart is drawn bold; any other
+// shared pixel column is an overlap.
 int overlap(const DrawnText& a, const DrawnText& b)
 {
     const wxRect& p = a.rect;
@@ -103,7 +103,7 @@ int overlap(const DrawnText& a, const DrawnText& b)
     if (a.text == b.text && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1) return 0;
     const int across = std::min(p.GetRight(), q.GetRight()) - std::max(p.x, q.x) + 1;
     const int down = std::min(p.GetBottom(), q.GetBottom()) - std::max(p.y, q.y) + 1;
-    return across > 1 && down * 2 > std::min(p.height, q.height) ? across - 1 : 0;
+    return across > 0 && down * 2 > std::min(p.height, q.height) ? across : 0;
 }
 
 }  // namespace

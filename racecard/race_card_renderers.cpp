@@ -293,14 +293,15 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawZensou(Cell& c)
                 c.dc.SetFont(font);
             }
         }
-        // Line 2: senko, (pace), agari, each one pixel before the previous end.
+        // Line 2: senko, (pace), agari, side by side: with wide fonts a shared
+        // pixel runs the figures into each other.
         c.dc.SetTextForeground(helper_.GetCellTextColour(c.row, *wxBLACK, c.k));
         int x = c.x() + 2;
         const wxString senko = formatIdxValue(idx.result.paceIdx);
         wxSize e = c.dc.GetTextExtent(senko);
         if (idx.slowPace) fill(c.dc, wxRect(x, y2, e.x, e.y), helper_.GetCellBackColour(c.row, wxColour(255, 255, 0), kNone, c.k));
         c.dc.DrawText(senko, x, y2);
-        x += e.x - 1;
+        x += e.x;
         const wxString pace = "(" + formatIdxValue(idx.result.senkoIdx) + ")";
         e = c.dc.GetTextExtent(pace);
         if (idx.senkoTop3 && top3) {
@@ -309,7 +310,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawZensou(Cell& c)
         }
         c.dc.DrawText(pace, x, y2);
         c.dc.SetTextForeground(helper_.GetCellTextColour(c.row, *wxBLACK, c.k));
-        x += e.x - 1;
+        x += e.x;
         const wxString agari = formatIdxValue(selectAgariIdx(idx.result));
         e = c.dc.GetTextExtent(agari);
         if (idx.agariTop3 && top3) {

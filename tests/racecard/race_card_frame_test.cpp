@@ -253,6 +253,38 @@ TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
     setUserSettingLong("FontDenma", 0);
 }
 
+// A past run of the widest figures (two-digit negative indices, a two-digit
+// place) is drawn whole, its parts apart, in both layouts and either font.
+TEST_F(RaceCardFrameTest, WidestPastRunFiguresFitTheirCells)
+{
+    for (const long mode : {0L, 1L})
+        for (const long large : {0L, 1L}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " large " + std::to_string(large));
+            setUserSettingLong("DenmaMode", mode);
+            setUserSettingLong("FontDenma", large);
+            ShutsubahyouFrame* card = reopen(world->fixtureRace);
+            ASSERT_TRUE(card && card->StandardHelper());
+            GridStandardDenmaHelper* h = card->StandardHelper();
+            const RaceCardModel& m = card->Model();
+            KakosouIdxMap indices = m.Indices();
+            for (const auto& [umacode, runs] : m.PastRuns()) {
+                auto& list = indices[umacode];
+                list.resize(std::max(list.size(), runs.size()));
+                for (KakosouIdx& x : list) {
+                    x.result.speedIdx = x.result.adjSpeedIdx = -99;
+                    x.result.paceIdx = x.result.senkoIdx = -99;
+                    x.result.agariIdx = x.result.adjAgariIdx = -99;
+                    x.slowPace = x.senkoTop3 = x.agariTop3 = true;
+                }
+            }
+            h->SetData(m.Header(), m.Runners(), m.PastRuns(), indices, m.Summaries(), false, m.ProvisionalNumbers());
+            h->LoadRows();
+            for (const std::string& fault : textFitFaults(*h->GetGrid())) ADD_FAILURE() << fault;
+        }
+    setUserSettingLong("DenmaMode", 0);
+    setUserSettingLong("FontDenma", 0);
+}
+
 // Either font; the setting goes back to the normal font however the test
 // ends, so that later tests of the same process see the card they expect.
 class CardHeaderAt800By600 : public RaceCardFrameTest, public ::testing::WithParamInterface<long> {
