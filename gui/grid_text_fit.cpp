@@ -158,7 +158,7 @@ public:
             }
             const wxFont font = attr->GetFont();
             auto w = std::find_if(widest.begin(), widest.end(), [&](const Widest& x) { return x.font == font; });
-            if (w == widest.end()) w = widest.insert(widest.end(), Widest{font});
+            if (w == widest.end()) w = widest.insert(widest.end(), Widest{font, -1, -1, {}});
             const wxString text = grid.GetCellValue(r, col);
             auto known = w->measured.find(text);
             if (known == w->measured.end()) {
