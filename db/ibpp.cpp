@@ -47,6 +47,21 @@ inline void check(const ISC_STATUS* status, const char* context)
     if (status[0] == 1 && status[1] != 0) throwStatus(status, context);
 }
 
+// Walks an info answer of numbered items, each a tag, a two-byte length and
+// an integer, up to its end or the buffer's.
+template <class Each>
+void forEachInfoItem(const char* buf, size_t size, Each each)
+{
+    for (const char* p = buf; p + 3 <= buf + size && *p != isc_info_end;) {
+        const char item = *p++;
+        const short len = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        if (len < 0 || p + len > buf + size) break;
+        each(item, static_cast<long>(isc_vax_integer(p, len)));
+        p += len;
+    }
+}
+
 class ParamBuffer {
 public:
     explicit ParamBuffer(char version) { bytes_.push_back(version); }
@@ -131,16 +146,10 @@ public:
         isc_database_info(st, handle(), sizeof req, req, sizeof buf, buf);
         check(st, "Database::Info");
         long oldest = -1, active = -1;
-        for (const char* p = buf; p + 3 <= buf + sizeof buf && *p != isc_info_end;) {
-            const char item = *p++;
-            const short len = static_cast<short>(isc_vax_integer(p, 2));
-            p += 2;
-            if (len < 0 || p + len > buf + sizeof buf) break;
-            const long v = isc_vax_integer(p, len);
-            p += len;
+        forEachInfoItem(buf, sizeof buf, [&](char item, long v) {
             if (item == isc_info_oldest_transaction) oldest = v;
             else if (item == isc_info_oldest_active) active = v;
-        }
+        });
         if (oldest < 0 || active < 0) throw Exception("Database::Info", "No transaction numbers in the answer");
         return {oldest, active};
     }
@@ -666,17 +675,11 @@ public:
         check(st, "Statement::AffectedRows");
         int total = 0;
         if (buf[0] != isc_info_sql_records) return 0;
-        const char* p = buf + 3;
-        while (*p != isc_info_end && p < buf + sizeof buf - 3) {
-            const char item = *p++;
-            const short len = static_cast<short>(isc_vax_integer(p, 2));
-            p += 2;
-            const int n = static_cast<int>(isc_vax_integer(p, len));
-            p += len;
+        forEachInfoItem(buf + 3, sizeof buf - 3, [&](char item, long n) {
             if (item == isc_info_req_insert_count || item == isc_info_req_update_count
                 || item == isc_info_req_delete_count)
-                total += n;
-        }
+                total += static_cast<int>(n);
+        });
         return total;
     }
 
