@@ -23,4 +23,11 @@ bool HoldsDeadWork(Database& db);
 // transaction moves past the dead ones, so HoldsDeadWork answers false again.
 void Sweep(Database& db);
 
+// After a writer was killed inside its transaction: backs out every dead
+// version of the tables with blobs or arrays before anything new is written
+// (a killed writer can leave pages that the engine hands out again while
+// they still hold its versions, whose later back-out deletes the new
+// blobs), then sweeps. False, doing nothing, when no dead work is held.
+bool RecoverFromDeadWork(Database& db);
+
 }  // namespace IBPP

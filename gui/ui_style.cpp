@@ -77,6 +77,8 @@ double getDpiScale()
     return scale;
 }
 
+int dpiScaled(double length) { return static_cast<int>(length * getDpiScale()); }
+
 double getUiScale(bool large) { return getDpiScale() * (large ? kLargeFontScale : 1.0); }
 
 wxColour getTrackBackColour(const JVCodeTrackRecord& course)

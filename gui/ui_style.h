@@ -43,6 +43,8 @@ double fontDpiScale(const wxFont& font);
 // The screen's scale of text: fontDpiScale of the normal interface font
 // (1.0 without a screen). Every size of the windows follows it.
 double getDpiScale();
+// A length given at 96 dots per inch, in the screen's dots.
+int dpiScaled(double length);
 // getDpiScale, times kLargeFontScale when `large`.
 double getUiScale(bool large);
 

@@ -32,63 +32,6 @@ public:
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
-std::string quotedName(const std::string& name)
-{
-    std::string q = "\"";
-    for (const char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
-// A run killed while its pages were being written can leave data pages that
-// hold its record versions marked empty on their pointer pages. A sweep never
-// reaches those versions, and the engine hands such pages out again; backed
-// out later, reached through an index, a dead version then deletes the blobs
-// of its record numbers: arrays this run had stored there. Reading every
-// table with blobs or arrays once through the table and once through its
-// primary key backs out every dead version before anything is written.
-void backOutDeadBlobOwners(IBPP::Database& db)
-{
-    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amWrite, IBPP::ilReadCommitted);
-    tr->Start();
-    IBPP::Statement tables = IBPP::StatementFactory(
-        db, tr,
-        "SELECT DISTINCT TRIM(rf.rdb$relation_name) FROM rdb$relation_fields rf"
-        " JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source"
-        " JOIN rdb$relations r ON r.rdb$relation_name = rf.rdb$relation_name"
-        " WHERE COALESCE(r.rdb$system_flag, 0) = 0 AND r.rdb$view_blr IS NULL"
-        " AND (f.rdb$field_type = 261 OR COALESCE(f.rdb$dimensions, 0) > 0)");
-    tables->Execute();
-    std::vector<std::string> names;
-    for (std::string name; tables->Fetch();) {
-        tables->Get(1, name);
-        names.push_back(name);
-    }
-    IBPP::Statement key = IBPP::StatementFactory(
-        db, tr,
-        "SELECT TRIM(rc.rdb$index_name), TRIM(s.rdb$field_name) FROM rdb$relation_constraints rc"
-        " JOIN rdb$index_segments s ON s.rdb$index_name = rc.rdb$index_name"
-        " WHERE rc.rdb$relation_name = ? AND rc.rdb$constraint_type = 'PRIMARY KEY' ORDER BY s.rdb$field_position");
-    for (const std::string& name : names) {
-        const std::string table = quotedName(name);
-        IBPP::Statement all = IBPP::StatementFactory(db, tr, "SELECT count(*) FROM " + table);
-        all->Execute();
-        while (all->Fetch()) {}
-        key->Set(1, name);
-        key->Execute();
-        std::string index, columns;
-        for (std::string column; key->Fetch();) {
-            key->Get(1, index);
-            key->Get(2, column);
-            columns += (columns.empty() ? "" : ",") + quotedName(column);
-        }
-        if (columns.empty()) continue;
-        IBPP::Statement byKey = IBPP::StatementFactory(
-            db, tr, "SELECT 1 FROM " + table + " PLAN (" + table + " ORDER " + quotedName(index) + ") ORDER BY " + columns);
-        byKey->Execute();
-        while (byKey->Fetch()) {}
-    }
-    tr->Commit();
-}
 
 }  // namespace
 
@@ -227,12 +170,7 @@ IBPP::Database JVImportThreadBase::openJVDbForImport()
     IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
     IBPP::SetCacheBuffers(db, kImportCachePages);
     attachDb(db);
-    if (IBPP::HoldsDeadWork(db)) {
-        backOutDeadBlobOwners(db);
-        // Once backed out, a sweep lets the engine forget the dead
-        // transactions: without it every later import would read all again.
-        IBPP::Sweep(db);
-    }
+    IBPP::RecoverFromDeadWork(db);
     return db;
 }
 

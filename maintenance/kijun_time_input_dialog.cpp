@@ -29,8 +29,8 @@ DatePickerPopup::DatePickerPopup(wxWindow* parent, const wxString& title) : wxDi
     setScaledMinSize(ok, 40, 25);
     ok->SetDefault();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(picker_, 0, wxALL | wxALIGN_CENTER_VERTICAL, static_cast<int>(8 * getDpiScale()));
-    row->Add(ok, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, static_cast<int>(8 * getDpiScale()));
+    row->Add(picker_, 0, wxALL | wxALIGN_CENTER_VERTICAL, dpiScaled(8));
+    row->Add(ok, 0, wxTOP | wxBOTTOM | wxRIGHT | wxALIGN_CENTER_VERTICAL, dpiScaled(8));
     SetSizerAndFit(row);
     refitOnceShown(this);
 }
@@ -65,7 +65,7 @@ KyoriSpecifyPopup::KyoriSpecifyPopup(wxWindow* parent, const wxString& title) : 
     setScaledMinSize(ok, 50, 25);
     ok->SetDefault();
 
-    const int gap = static_cast<int>(8 * getDpiScale());
+    const int gap = dpiScaled(8);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(surface_, 0, wxEXPAND | wxBOTTOM, gap);
     left->Add(distance_, 0, wxBOTTOM, gap);

@@ -1,6 +1,7 @@
 #include "race_slow_pace_dialog.h"
 
 #include "db_error_report.h"
+#include "dialog_layout.h"
 #include "ipc.h"
 #include "ipc_items.h"
 #include "text_convert.h"
@@ -18,7 +19,7 @@ RaceSlowPaceCheckInputDialog::RaceSlowPaceCheckInputDialog(wxWindow* parent, con
     SetFont(createDefaultFont(false));
     runReportingDbError(
         [&] { model_ = std::make_unique<RaceSlowPaceCheckModel>(RaceSlowPaceCheckModel::load(racecode, jouken, grade)); });
-    const int width = static_cast<int>(50 * getDpiScale());
+    const int width = dpiScaled(50);
     auto spin = [&](int value) {
         auto* s = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS | wxALIGN_RIGHT, kSlowPaceSpinMin, kSlowPaceSpinMax, value);
@@ -36,8 +37,7 @@ RaceSlowPaceCheckInputDialog::RaceSlowPaceCheckInputDialog(wxWindow* parent, con
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, u8("ＯＫ"));
     auto* cancel = new wxButton(this, wxID_CANCEL, u8("キャンセル"));
-    const wxSize buttonSize(static_cast<int>(60 * getDpiScale()), static_cast<int>(26 * getDpiScale()));
-    for (wxButton* b : {ok, cancel}) b->SetMinSize(wxSize(std::max(buttonSize.x, b->GetBestSize().x), std::max(buttonSize.y, b->GetBestSize().y)));
+    for (wxButton* b : {ok, cancel}) setScaledMinSize(b, 60, 26);
     ok->SetDefault();
     if (!model_) ok->Disable();
     buttons->Add(ok, 0, wxRIGHT, 4);

@@ -1,6 +1,7 @@
 #include "user_setting_dialog.h"
 
 #include "db_error_report.h"
+#include "dialog_layout.h"
 #include "message_service.h"
 #include "option_rows.h"
 #include "setting_colours.h"
@@ -18,8 +19,6 @@ namespace {
 
 // The mark of a property the user changed: saved, shown in bold.
 constexpr wxPGPropertyFlags kChanged = wxPG_PROP_MODIFIED;
-
-int scaled(double v) { return static_cast<int>(v * getDpiScale()); }
 
 wxString utf8(const std::string& s) { return wxString::FromUTF8(s); }
 
@@ -60,8 +59,8 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     }();
     (void)editors;
 
-    const int m = scaled(6);
-    tree_ = new wxTreeCtrl(this, ID_UserSettingTree, wxDefaultPosition, wxSize(scaled(200), -1),
+    const int m = dpiScaled(6);
+    tree_ = new wxTreeCtrl(this, ID_UserSettingTree, wxDefaultPosition, wxSize(dpiScaled(200), -1),
                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "treeCtrl");
     const wxTreeItemId root = tree_->AddRoot("Properties");
     int widest = 0;
@@ -70,7 +69,7 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
         widest = std::max(widest, tree_->GetTextExtent(utf8(name)).x);
     }
     // Room for the longest page name beside the tree's indent, in any font.
-    tree_->SetMinSize(wxSize(std::max(scaled(200), widest + static_cast<int>(tree_->GetIndent()) + scaled(24)), -1));
+    tree_->SetMinSize(wxSize(std::max(dpiScaled(200), widest + static_cast<int>(tree_->GetIndent()) + dpiScaled(24)), -1));
 
     manager_ = new wxPropertyGridManager(this, ID_UserSettingManager, wxDefaultPosition, wxDefaultSize,
                                          wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER, "wxPropertyGridManager");
@@ -83,9 +82,8 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
                               wxDefaultValidator, "button");
     auto* cancel = new wxButton(this, ID_UserSettingCancel, u8("キャンセル"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "button");
-    const wxSize button(scaled(70), scaled(26));
-    save->SetMinSize(wxSize(std::max(button.x, save->GetBestSize().x), std::max(button.y, save->GetBestSize().y)));
-    cancel->SetMinSize(wxSize(std::max(button.x, cancel->GetBestSize().x), std::max(button.y, cancel->GetBestSize().y)));
+    setScaledMinSize(save, 70, 26);
+    setScaledMinSize(cancel, 70, 26);
 
     auto* panes = new wxBoxSizer(wxHORIZONTAL);
     panes->Add(tree_, 0, wxEXPAND | wxRIGHT, m);
@@ -98,7 +96,7 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     top->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, m);
     SetSizer(top);
     // The arrangement is 900 x 500 at 96 dpi; larger texts may ask for more.
-    SetMinSize(wxSize(scaled(900), scaled(500)));
+    SetMinSize(wxSize(dpiScaled(900), dpiScaled(500)));
     Fit();
 }
 

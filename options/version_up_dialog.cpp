@@ -16,7 +16,6 @@
 
 namespace {
 
-int scaled(double v) { return static_cast<int>(v * getDpiScale()); }
 
 wxString checkingText() { return u8("バージョンを確認しています・・・"); }
 wxString downloadingText() { return u8("ダウンロード中・・・"); }
@@ -34,14 +33,14 @@ VersionUpDialog::VersionUpDialog(wxWindow* parent, const UpdateSource& source, c
     status_ = new wxStaticText(this, wxID_ANY, checkingText(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE,
                                "staticText");
     reserveLabelWidth(status_, {checkingText(), downloadingText(), failedText(), downloadedText()});
-    gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(scaled(234), scaled(24)), wxGA_HORIZONTAL,
+    gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(dpiScaled(234), dpiScaled(24)), wxGA_HORIZONTAL,
                          wxDefaultValidator, "gauge");
     // The downloaded file's place and what to do with it, once it is there.
     place_ = new wxStaticText(this, wxID_ANY, wxString());
     place_->Hide();
     button_ = new wxButton(this, kVersionUpButtonId, u8("キャンセル"), wxDefaultPosition, wxDefaultSize, 0,
                            wxDefaultValidator, "button");
-    button_->SetMinSize(wxSize(std::max(scaled(80), button_->GetBestSize().x), -1));
+    button_->SetMinSize(wxSize(std::max(dpiScaled(80), button_->GetBestSize().x), -1));
     openFolder_ = new wxButton(this, kVersionUpOpenFolderId, u8("フォルダを開く"));
     openFolder_->Hide();
 
@@ -54,7 +53,7 @@ VersionUpDialog::VersionUpDialog(wxWindow* parent, const UpdateSource& source, c
     top->Add(place_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     top->AddStretchSpacer();
     top->Add(buttons, wxSizerFlags().Center().Border(wxLEFT | wxRIGHT | wxBOTTOM));
-    SetMinSize(wxSize(scaled(250), scaled(150)));
+    SetMinSize(wxSize(dpiScaled(250), dpiScaled(150)));
     SetSizerAndFit(top);
 
     Bind(wxEVT_THREAD, &VersionUpDialog::OnThreadEvent, this, kVersionUpEventId);

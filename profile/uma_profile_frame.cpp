@@ -200,8 +200,8 @@ void UmaProfileFrame::ShowProfile()
     const UmaHeaderLayout L = umaHeaderLayout(large_);
     nameLabel_->InvalidateBestSize();
     const wxSize best = nameLabel_->GetBestSize();
-    nameLabel_->SetSize(std::max(static_cast<int>(L.W * getDpiScale()), best.x),
-                        std::max(static_cast<int>(L.N * getDpiScale()), best.y));
+    nameLabel_->SetSize(std::max(dpiScaled(L.W), best.x),
+                        std::max(dpiScaled(L.N), best.y));
     SetNameColour(data_.checkColour);
     const wxString* values[] = {&t.profile, &t.birthday, &t.totalPrize, &t.earningsPrize, &t.trainer, &t.owner,
                                 &t.breeder, &t.sanchi, &t.totalChaku, &t.jraChaku, &t.yurai, &t.sire,

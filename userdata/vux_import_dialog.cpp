@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kCancelId = 400;
 
-int scaled(double v) { return static_cast<int>(v * getDpiScale()); }
 
 wxString runningText(size_t finished, size_t count)
 {
@@ -85,19 +84,19 @@ VuxImportDialog::VuxImportDialog(const std::string& folder)
     // The progress text changes while the dialog is open and keeps the room of its widest form.
     label_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     gauge_ = new wxGauge(this, wxID_ANY, std::max<int>(1, static_cast<int>(archives_.size())), wxDefaultPosition,
-                         wxSize(scaled(180), scaled(24)), wxGA_HORIZONTAL);
+                         wxSize(dpiScaled(180), dpiScaled(24)), wxGA_HORIZONTAL);
     cancel_ = new wxButton(this, kCancelId, u8("キャンセル(&C)"));
-    cancel_->SetMinSize(wxSize(std::max(scaled(80), cancel_->GetBestSize().x), std::max(scaled(24), cancel_->GetBestSize().y)));
-    label_->SetMinSize(wxSize(scaled(180), -1));
+    setScaledMinSize(cancel_, 80, 24);
+    label_->SetMinSize(wxSize(dpiScaled(180), -1));
     const size_t n = archives_.size();
     reserveLabelWidth(label_, {runningText(n, n), finishedText(n, n)});
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(label_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, scaled(8)));
-    top->Add(gauge_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, scaled(8)));
-    top->Add(cancel_, wxSizerFlags().CentreHorizontal().Border(wxALL, scaled(8)));
+    top->Add(label_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, dpiScaled(8)));
+    top->Add(gauge_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, dpiScaled(8)));
+    top->Add(cancel_, wxSizerFlags().CentreHorizontal().Border(wxALL, dpiScaled(8)));
     SetSizerAndFit(top);
-    const wxSize least(scaled(210), scaled(150));
+    const wxSize least(dpiScaled(210), dpiScaled(150));
     SetMinSize(wxSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y)));
     SetSize(GetMinSize());
     Centre();

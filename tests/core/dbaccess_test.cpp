@@ -208,10 +208,12 @@ TEST_F(DbAccessTest, OnlyAWriterKilledInItsTransactionLeavesDeadWork)
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1);
 
-    // A sweep lets the engine forget it, with another attachment open.
+    // Recovery backs it out and sweeps, with another attachment open; the
+    // engine then forgets it, and a second recovery has nothing to do.
     IBPP::Database db = openUserDb();
-    IBPP::Sweep(db);
+    EXPECT_TRUE(IBPP::RecoverFromDeadWork(db));
     EXPECT_FALSE(deadWork());
+    EXPECT_FALSE(IBPP::RecoverFromDeadWork(db));
 }
 
 // The first line of an access failure names what to mend; other failures get none.
