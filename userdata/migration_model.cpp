@@ -410,6 +410,8 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
                 ++markFailed;
         }
     }
+    // A mark that was not taken over is counted and fails the step: otherwise
+    // the user would find old marks missing with nothing said.
     report = markFailed == 0 ? format("%d個の印設定、", static_cast<int>(marks.size()))
                              : format("%d個の印設定(%d個は移行に失敗)、", static_cast<int>(marks.size()), markFailed);
 

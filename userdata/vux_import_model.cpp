@@ -87,6 +87,8 @@ void forEachLine(std::string_view data, const std::function<void(std::string_vie
     }
 }
 
+// An archive that could not be read went to BACKUP with nothing imported:
+// it is named, so that the user is not told everything was read.
 wxString vuxCompletionText(const std::vector<std::string>& damaged)
 {
     wxString text = u8("VUXコメントファイルの読み込みを完了しました");
