@@ -1,11 +1,11 @@
 #include "grid_text_fit.h"
 
+#include <wx/arrstr.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <typeinfo>
@@ -38,16 +38,27 @@ public:
                          wxCoord* externalLeading = nullptr, const wxFont* theFont = nullptr) const override
     {
         const wxFont& font = theFont && theFont->IsOk() ? *theFont : m_font;
-        auto [it, fresh] = extentsIn(font).try_emplace(text);
-        Extent& e = it->second;
-        if (fresh) {
-            m_graphicContext->SetFont(font, m_textForegroundColour);
-            wxGCDCImpl::DoGetTextExtent(text, &e.x, &e.y, &e.descent, &e.leading);
-        }
+        const Extent& e = extent(extentsIn(font), font, text);
         if (x) *x = e.x;
         if (y) *y = e.y;
         if (descent) *descent = e.descent;
         if (externalLeading) *externalLeading = e.leading;
+    }
+    // The width of a text's widest line in a font, from the measures the
+    // drawing uses (a cell draws its lines apart), and the measures it is
+    // taken from: fonts alike share them.
+    struct LinesWidth {
+        const void* fontKind = nullptr;
+        int width = 0;
+    };
+    LinesWidth widestLine(const wxString& text, const wxFont& font) const
+    {
+        Extents& extents = extentsIn(font);
+        if (text.find('\n') == wxString::npos) return {&extents, text.empty() ? 0 : extent(extents, font, text).x};
+        int widest = 0;
+        for (const wxString& line : wxSplit(text, '\n', '\0'))
+            if (!line.empty()) widest = std::max(widest, extent(extents, font, line).x);
+        return {&extents, widest};
     }
     bool DoGetPartialTextExtents(const wxString& text, wxArrayInt& widths) const override
     {
@@ -67,6 +78,17 @@ private:
         wxCoord x = 0, y = 0, descent = 0, leading = 0;
     };
     using Extents = std::unordered_map<wxString, Extent>;
+
+    const Extent& extent(Extents& extents, const wxFont& font, const wxString& text) const
+    {
+        auto [it, fresh] = extents.try_emplace(text);
+        Extent& e = it->second;
+        if (fresh) {
+            m_graphicContext->SetFont(font, m_textForegroundColour);
+            wxGCDCImpl::DoGetTextExtent(text, &e.x, &e.y, &e.descent, &e.leading);
+        }
+        return e;
+    }
 
     // Renderers make a new font object per cell (a bold copy, say): known by
     // its data first, then by its description (comparing fonts asks for their
@@ -91,6 +113,7 @@ private:
 class NotingDC : public wxDC {
 public:
     NotingDC(const wxMemoryDC& target, std::vector<DrawnText>& texts) : wxDC(new NotingImpl(this, target, texts)) {}
+    const NotingImpl& noting() const { return static_cast<const NotingImpl&>(*m_pimpl); }
 };
 
 // Pixels two texts share on one line: lines of a cell may touch by their
@@ -140,10 +163,9 @@ public:
     std::vector<int> rowsToDraw(wxGrid& grid, int col)
     {
         struct Widest {
-            wxFont font;
+            const void* fontKind;
             int width = -1;
             int row = -1;
-            std::map<wxString, int> measured;
         };
         std::vector<Widest> widest;
         std::vector<int> rows;
@@ -156,18 +178,12 @@ public:
                 rows.push_back(r);
                 continue;
             }
-            const wxFont font = attr->GetFont();
-            auto w = std::find_if(widest.begin(), widest.end(), [&](const Widest& x) { return x.font == font; });
-            if (w == widest.end()) w = widest.insert(widest.end(), Widest{font, -1, -1, {}});
-            const wxString text = grid.GetCellValue(r, col);
-            auto known = w->measured.find(text);
-            if (known == w->measured.end()) {
-                wxCoord tw = 0, th = 0;
-                dc_->GetMultiLineTextExtent(text, &tw, &th, nullptr, &font);
-                known = w->measured.emplace(text, tw).first;
-            }
-            if (known->second > w->width) {
-                w->width = known->second;
+            const auto measured = dc_->noting().widestLine(grid.GetCellValue(r, col), attr->GetFont());
+            auto w = std::find_if(widest.begin(), widest.end(),
+                                  [&](const Widest& x) { return x.fontKind == measured.fontKind; });
+            if (w == widest.end()) w = widest.insert(widest.end(), Widest{measured.fontKind});
+            if (measured.width > w->width) {
+                w->width = measured.width;
                 w->row = r;
             }
         }
