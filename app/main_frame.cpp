@@ -27,6 +27,8 @@
 #include "migration_folder.h"
 #include "migration_model.h"
 #include "csv_file_writer.h"
+#include "jvimport_dialog.h"
+#include "window_by_title.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -700,8 +702,11 @@ void MyFrame::OnOpenTrainerCatalog(wxCommandEvent&) { opener::openTrainerCatalog
 
 void MyFrame::OnJVImport(wxCommandEvent&)
 {
-    // A running acquisition holds the lock while its window exists: it is
-    // left where it is, and no second one starts.
+    // A running acquisition comes back to the front, minimised or not, and
+    // no second one starts. Its window lives in a task process, which takes
+    // no messages, so it is found by its title on the display; the lock stops
+    // a second run even where the window cannot be found.
+    if (bringWindowToFront(jvImportWindowTitle())) return;
     if (isAcquisitionRunning()) return;
     StartAcquisition({"--jvimport"});
 }

@@ -1,5 +1,6 @@
 #include "chaku_kaisuu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 ChakuKaisuu parseChakuKaisuu(const std::string& text, size_t width)
@@ -7,14 +8,18 @@ ChakuKaisuu parseChakuKaisuu(const std::string& text, size_t width)
     ChakuKaisuu counts{};
     for (size_t i = 0; i < counts.size(); ++i) {
         const size_t at = i * width;
-        if (at + width > text.size()) break;
-        // Leading blanks, then digits up to the first other character.
+        if (at >= text.size()) break;
+        // A text that ends early still gives its shorter last field.
+        const size_t end = std::min(at + width, text.size());
+        // Leading blanks, an optional sign, then digits up to the first other
+        // character.
         size_t k = at;
-        const size_t end = at + width;
         while (k < end && text[k] == ' ') ++k;
+        const bool negative = k < end && text[k] == '-';
+        if (k < end && (text[k] == '-' || text[k] == '+')) ++k;
         int value = 0;
         for (; k < end && text[k] >= '0' && text[k] <= '9'; ++k) value = value * 10 + (text[k] - '0');
-        counts[i] = value;
+        counts[i] = negative ? -value : value;
     }
     return counts;
 }

@@ -7,8 +7,8 @@
 
 using ChakuKaisuu = std::array<int, 6>;
 
-// The six counts of a text of six fields of `width` digits; a field that is
-// missing or not a number counts 0.
+// The six counts of a text of six fields of `width` characters (the last one
+// may be shorter); a field that is missing or not a number counts 0.
 ChakuKaisuu parseChakuKaisuu(const std::string& text, size_t width = 6);
 int chakuTotal(const ChakuKaisuu& counts);
 // (first n counts) / total: n = 1 win rate, 2 top-two, 3 top-three; -1 when

@@ -78,12 +78,15 @@ wxString getUserSettingString(const wxString& key, const wxString& defaultValue)
     return asString(remember(key, ibppGetWxString(rows.front(), 1)));
 }
 
+// The database first, the cache after: a failed write throws before the
+// cache changes, so the cache keeps what is stored.
 void setUserSettingLong(const wxString& key, long value)
 {
     sqlSubmit(kWrite, key, std::string(wxString::Format("%ld", value).ToStdString()));
     store(key, value);
 }
 
+// The database first, as in setUserSettingLong.
 void setUserSettingString(const wxString& key, const wxString& value)
 {
     sqlSubmit(kWrite, key, value);

@@ -387,6 +387,8 @@ int32_t getLevelIdx(const IdxTables& tables, const std::string& place, const JVC
     const int cc = classColumn(jouken, grade, false);
     if (cc < 1) return kNoIdx;
     const int32_t v = (*tables.level)[static_cast<size_t>(group * 4 + sc)][static_cast<size_t>(cc - 1)];
+    // A blank cell is no standard level: every reader shows level minus this,
+    // and 999 would print as a standard with a difference of about -950.
     return v == kBlankIdxCell ? kNoIdx : v;
 }
 

@@ -161,6 +161,8 @@ int32_t selectAgariIdx(const SpeedIdxResult& r) { return setting("UseAdjAgariIdx
 
 bool isSlowPaceRun(const SpeedIdxResult& result, int32_t trackCategory, const SlowPaceCheck& check)
 {
+    // The slow-pace box is decided by pace minus the standard pace, not by the
+    // pace figure that the race card prints as its senko text.
     if (result.senkoIdx == kNoIdx) return false;
     const int32_t threshold = trackCategory == 1 ? check.siba : check.dirt;
     if (threshold < -9998 || threshold == kBlankIdxCell) return false;

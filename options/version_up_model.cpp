@@ -189,6 +189,9 @@ std::string versionCheckUrl(const std::string& baseUrl, const std::string& progr
     return baseUrl + (testMode ? "/tarly/verup_test.php" : "/tarly/verup.php");
 }
 
+// Plain version order, major first: a lower major or minor number is never
+// newer, whatever the later numbers say (else an older release would be
+// offered as an update).
 bool isNewerVersion(const std::string& candidate, const std::string& current)
 {
     // An empty group reads 0; more than nine digits would not fit the number.

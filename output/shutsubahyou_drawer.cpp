@@ -467,6 +467,7 @@ int ShutsubahyouDrawer::printedAge(int barei, const std::string& umacode, const 
 {
     if (barei != 0) return barei;
     const int born = umacode.size() >= 4 ? std::atoi(umacode.substr(0, 4).c_str()) : 0;
+    // The race's year, not today's: a past race prints the age the horse had then.
     return born > 0 ? std::atoi(code.substr(0, 4).c_str()) - born : 0;
 }
 

@@ -144,6 +144,9 @@ std::array<std::wstring, 3> profileRateTexts(const ChakuKaisuu& counts)
     return rates;
 }
 
+// Month and day compared as a number, not the day of the year: across a leap
+// year the day of the year of one date shifts by one and the birthday (or
+// licence day) would count a day early or late.
 int completedYears(const IBPP::Date& from, const IBPP::Date& today)
 {
     int years = today.Year() - from.Year();

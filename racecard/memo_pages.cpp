@@ -86,6 +86,8 @@ GridUmaMemoHelper::GridUmaMemoHelper(const std::set<std::string>* excluded, cons
 {
 }
 
+// On every memo page here, a horse without registration number has no memo:
+// its code is 0000000000, and one memo would be shared by all such horses.
 std::optional<MemoTarget> GridUmaMemoHelper::TargetOf(int row) const
 {
     const std::string umacode = umacodeOf(Runner(row));

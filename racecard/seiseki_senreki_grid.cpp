@@ -303,6 +303,8 @@ void GridSeisekiSenrekiHelper::OnCellAction(int row, int col)
     } else if (mode == 1 && col == kTrainer) {
         opener::openTrainerProfile(parent, text(r, runner_col::kTrainerCode));
     } else if (mode == 2 && col == kSeisekiMemo && isRegisteredUmacode(umacode)) {
+        // An unregistered horse (code 0000000000) would share one memo with
+        // every other unregistered horse, so it gets none.
         // The card fills the page again on the item the edit sends.
         editStoredMemo(seisekiMemoTarget(Racecode(), umacode, SeisekiMemoWording::Seiseki));
     }

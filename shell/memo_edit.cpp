@@ -99,6 +99,8 @@ MemoEdit editMemo(const MemoTarget& t, const wxString& oldText)
                                      static_cast<int>(kMemoMaxLength)));
         text.Truncate(kMemoMaxLength);
     };
+    // Cut first, so that a text whose first kMemoMaxLength characters equal
+    // the stored memo counts as unchanged: nothing is written or sent.
     if (t.cutBeforeUnchangedTest) cut();
     edit.text = text;
     if (text == oldText) {

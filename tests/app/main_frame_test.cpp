@@ -823,4 +823,29 @@ TEST(MainWindow, VersionUpCommandRefusesWithoutAnAddressOrDuringAnAcquisition)
     opener::registerVersionUpDialog(nullptr);
 }
 
+// Choosing the acquisition again while it runs brings its window back,
+// minimised or hidden, and starts nothing more.
+TEST(MainWindow, AcquisitionCommandBringsTheRunningAcquisitionBack)
+{
+    REQUIRE_GUI();
+    auto* frame = newMainFrame({.show = false});
+    AcquisitionLock running;
+    ASSERT_TRUE(running.TryLock());
+    auto* acquisition = new wxDialog(nullptr, wxID_ANY, wxString::FromUTF8("ケルヴォタリー JVデータ取得"));
+    acquisition->Show();
+    pumpEvents();
+    acquisition->Iconize(true);
+    pumpEvents();
+    acquisition->Hide();
+    pumpEvents();
+    ASSERT_FALSE(acquisition->IsShown());
+    wxCommandEvent e(wxEVT_MENU, ID_JVImport);
+    frame->HandleWindowEvent(e);
+    pumpEvents();
+    EXPECT_TRUE(acquisition->IsShown());
+    EXPECT_FALSE(acquisition->IsIconized());
+    acquisition->Destroy();
+    closeMainFrame(frame);
+}
+
 }  // namespace

@@ -13,7 +13,26 @@ TEST(ChakuKaisuu, SixFieldsOfTheGivenWidth)
     EXPECT_EQ(parseChakuKaisuu("0000x2000010"), (ChakuKaisuu{0, 10, 0, 0, 0, 0}));
 }
 
-TEST(ChakuKaisuu, AFieldSkipsLeadingBlanksAndReadsDigitsUpToTheFirstOther)
+TEST(ChakuKaisuu, AShorterLastFieldIsReadToo)
+{
+    const struct {
+        const char* text;
+        size_t width;
+        ChakuKaisuu counts;
+    } cases[] = {
+        {"0010020", 3, {1, 2, 0, 0, 0, 0}},
+        {"00100207", 3, {1, 2, 7, 0, 0, 0}},
+        {"001002003004005006007", 3, {1, 2, 3, 4, 5, 6}},  // groups after the sixth are not read
+        {"00100200300400500", 3, {1, 2, 3, 4, 5, 0}},
+        {"001002003004005 6", 3, {1, 2, 3, 4, 5, 6}},
+        {"000012000010000008000009000007012", 6, {12, 10, 8, 9, 7, 12}},
+        {"12", 6, {12, 0, 0, 0, 0, 0}},
+        {" ", 3, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseChakuKaisuu(c.text, c.width), c.counts) << '"' << c.text << '"';
+}
+
+TEST(ChakuKaisuu, AFieldSkipsLeadingBlanksTakesASignAndReadsDigitsUpToTheFirstOther)
 {
     const struct {
         const char* field;
@@ -21,6 +40,8 @@ TEST(ChakuKaisuu, AFieldSkipsLeadingBlanksAndReadsDigitsUpToTheFirstOther)
     } cases[] = {
         {"    12", 12}, {" 12   ", 12}, {"12    ", 12}, {"1x    ", 1}, {"x1    ", 0},
         {"      ", 0},  {" 1 2  ", 1},  {"000007", 7},  {"12-345", 12}, {"\t12   ", 0},
+        {"-00012", -12}, {"+00012", 12}, {"  -3  ", -3}, {"   +7 ", 7}, {"-     ", 0},
+        {"+-1   ", 0},  {"- 1   ", 0},  {"--1   ", 0},  {"1-    ", 1},
     };
     for (const auto& c : cases) {
         // The field in the third place, its neighbours whole.
@@ -29,6 +50,7 @@ TEST(ChakuKaisuu, AFieldSkipsLeadingBlanksAndReadsDigitsUpToTheFirstOther)
     }
     // Fields of three: " 12", "12 ", "1x ", "   ", then a text that ends early.
     EXPECT_EQ(parseChakuKaisuu(" 1212 1x    ", 3), (ChakuKaisuu{12, 12, 1, 0, 0, 0}));
+    EXPECT_EQ(parseChakuKaisuu("-01+02 -3", 3), (ChakuKaisuu{-1, 2, -3, 0, 0, 0}));
 }
 
 TEST(ChakuKaisuu, RatesAndTheirTexts)
