@@ -99,12 +99,13 @@ public:
 bool isFigure(wxUniChar c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 
 // Two texts side by side read as one number when a figure ends the left one
-// and a figure or a sign starts the right one: "-14" and "11着" run into
-// "-1411着". Such texts stay 2 pixels apart at 96 dpi, more on a larger font.
+// and a figure or a signed figure starts the right one: "-14" and "11着" run
+// into "-1411着" (a lone dash between counts is their separator). Such texts stay 2 pixels apart at 96 dpi, more on a larger font.
 int figureGap(const DrawnText& left, const DrawnText& right)
 {
-    const wxUniChar first = right.text[0];
-    if (!isFigure(left.text.Last()) || !(isFigure(first) || first == '-' || first == '+' || first == '.')) return 0;
+    const wxString& r = right.text;
+    const bool signedFigure = r.length() > 1 && (r[0] == '-' || r[0] == '+') && isFigure(r[1]);
+    if (!isFigure(left.text.Last()) || !(isFigure(r[0]) || signedFigure)) return 0;
     return figureGapWidth(left.pointSize);
 }
 

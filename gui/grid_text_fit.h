@@ -3,7 +3,7 @@
 // width the toolkit measures for it in the font it is drawn with. A text
 // that reaches out of its cell, or that overlaps another text of the cell,
 // does not fit, nor do two texts side by side that would read as one number
-// (a figure ends the one, a figure or a sign starts the other) without a
+// (a figure ends the one, a figure or a signed figure starts the other) without a
 // gap between them; a column widens until its texts fit.
 #pragma once
 

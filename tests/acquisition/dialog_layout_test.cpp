@@ -110,7 +110,7 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             ImportDialog dlg(true, 1986, large);
             look(dlg, &dlg, "jvimport_dialog", large, [&] {
                 JVImportProgressState s(JVImportKind::FileStarted);
-                s.fileName = "RAVM20210226.jvd";
+                s.fileName = "SLOP_HC1_20261219_20261220.jvd";
                 s.fileNumber = 12;
                 s.readCount = 345;
                 s.totalSize = s.totalReadKB = 200;

@@ -41,7 +41,7 @@ TEST_P(GridTextFitTest, FiguresSideBySideKeepAGap)
     REQUIRE_GUI();
     const bool large = GetParam();
     const TwoTextCase cases[] = {
-        {"-14", "11着", true}, {"85", "12", true}, {"3", "-5", true}, {"-14", " 1着", false}, {"(3)", "-14", false},
+        {"-14", "11着", true}, {"85", "12", true}, {"3", "-5", true}, {"-14", " 1着", false}, {"(3)", "-14", false}, {"0", "-", false},
         {"中山芝", "85", false},
     };
     auto* frame = new wxFrame(nullptr, wxID_ANY, "fit");
