@@ -1,5 +1,6 @@
 // The interface font, the screen scale and bitmaps, which need a display.
 #include "grid_sort.h"
+#include "screenshot.h"
 #include "gui_test.h"
 #include "test_support.h"
 #include "ui_style.h"
@@ -93,6 +94,7 @@ TEST(UiStyle, UnderscoresAreDrawnInLabelsAndTexts)
         wxMemoryDC dc(shot);
         dc.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
     }
+    if (std::getenv("KT_SHOT_DIR")) saveShotFile(shot, "underscore_labels.png");
     const wxImage image = shot.ConvertToImage();
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "label large" : "label");
