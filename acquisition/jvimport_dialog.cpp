@@ -224,17 +224,10 @@ void JVAcquisitionDialog::requestStop()
 
 wxStaticText* JVAcquisitionDialog::newStatusLabel(wxWindow* parent, const wxString& text)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
-                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-    label->SetToolTip(text);
-    return label;
+    return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
 }
 
-void JVAcquisitionDialog::setStatus(wxStaticText* label, const wxString& text)
-{
-    label->SetLabel(text);
-    label->SetToolTip(text);
-}
+void JVAcquisitionDialog::setStatus(wxStaticText* label, const wxString& text) { setWrappedLabel(label, text); }
 
 void JVAcquisitionDialog::enterFinished()
 {
@@ -271,8 +264,8 @@ JVImportDialog::JVImportDialog(bool setupFinished, int startYear, bool largeFont
     int columnsWidth = list_->GetWindowBorderSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
     for (int c = 0; c < list_->GetColumnCount(); ++c) columnsWidth += list_->GetColumnWidth(c);
     list_->SetMinSize(wxSize(columnsWidth, scaled(230)));
-    // Room for the longest status the dialog writes (a longer report is cut,
-    // whole in the tooltip and in the list) and for the widest percentage.
+    // Room for the longest status the dialog writes (a longer report wraps)
+    // and for the widest percentage.
     reserveLabelWidth(status_, {upToDateStatus()});
     reserveLabelWidth(totalPercent_, {"100.0%"});
     reserveLabelWidth(filePercent_, {"100.0%"});

@@ -75,9 +75,9 @@ protected:
     void enterFinished();
     // Ends a modal dialog, or hides one that is not modal.
     void endDialog(int code);
-    // A one-line status keeps the width the layout gave it: a longer text is
-    // cut in the middle (a folder's name keeps its start and its end) and
-    // reads whole in the tooltip.
+    // A status keeps the width the layout gave it: a longer text wraps, and
+    // the dialog grows by its lines, so that an error (a missing folder's
+    // whole name) reads where it is shown, without pointing at it.
     static wxStaticText* newStatusLabel(wxWindow* parent, const wxString& text);
     static void setStatus(wxStaticText* label, const wxString& text);
     // A size for 96 dpi, scaled for the screen.

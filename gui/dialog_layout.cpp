@@ -4,7 +4,10 @@
 
 #include "ui_style.h"
 
+#include <wx/arrstr.h>
+#include <wx/dcclient.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts)
@@ -57,4 +60,54 @@ void refitOnceShown(wxWindow* window)
         window->Layout();
         window->Fit();
     });
+}
+
+namespace {
+
+bool breaksAfter(wxUniChar c) { return c == ' ' || c == '/' || c == 0x3001 || c == 0x3002 || c == 0xFF09; }
+
+// `text` (one paragraph) in lines of at most `width` pixels of `label`'s font.
+wxString wrapParagraph(wxStaticText* label, const wxString& text, int width)
+{
+    wxString out;
+    size_t start = 0;
+    while (start < text.length()) {
+        const wxString rest = text.Mid(start);
+        wxClientDC dc(label);
+        dc.SetFont(label->GetFont());
+        wxArrayInt ends;
+        if (!dc.GetPartialTextExtents(rest, ends)) return out + rest;
+        size_t fit = 0;
+        while (fit < ends.size() && ends[fit] <= width) ++fit;
+        if (fit >= rest.length()) return out + rest;
+        size_t take = std::max<size_t>(fit, 1);
+        for (size_t i = take; i > take / 2; --i)
+            if (breaksAfter(rest[i - 1])) {
+                take = i;
+                break;
+            }
+        out += rest.Left(take) + "\n";
+        start += take;
+    }
+    return out;
+}
+
+}  // namespace
+
+void setWrappedLabel(wxStaticText* label, const wxString& text)
+{
+    const int width = std::max(label->GetSize().x, label->GetMinSize().x);
+    wxString lines;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        if (!lines.empty()) lines += "\n";
+        lines += width > 0 ? wrapParagraph(label, paragraph, width) : paragraph;
+    }
+    label->SetLabel(lines);
+    label->InvalidateBestSize();
+    label->SetMinSize(wxSize(label->GetMinSize().x, label->GetBestSize().y));
+    wxWindow* top = wxGetTopLevelParent(label);
+    if (!top || !top->GetSizer()) return;
+    const wxSize need = top->ClientToWindowSize(top->GetSizer()->GetMinSize());
+    if (need.y > top->GetSize().y) top->SetSize(wxSize(top->GetSize().x, need.y));
+    top->Layout();
 }

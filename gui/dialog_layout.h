@@ -20,3 +20,9 @@ void setScaledMinSize(wxWindow* window, int width, int height = -1);
 // they are realised: once `window` is shown, every minimum below its best
 // size grows to it and the window fits its content again.
 void refitOnceShown(wxWindow* window);
+// Sets the text of `label` (made with wxST_NO_AUTORESIZE) broken into lines
+// no wider than the label is, a line ending after a space, a slash or a
+// Japanese stop where one falls in its second half, else where the width
+// ends; the label grows to its lines, and its top window grows with it so
+// that nothing below is squeezed.
+void setWrappedLabel(wxStaticText* label, const wxString& text);

@@ -1,5 +1,7 @@
 #include "grid_text_fit.h"
 
+#include "ui_style.h"
+
 #include <wx/arrstr.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -17,6 +19,7 @@ namespace {
 struct DrawnText {
     wxString text;
     wxRect rect;
+    int pointSize = 0;
 };
 
 // Notes every text drawn through it, without drawing it: only where the
@@ -32,7 +35,7 @@ public:
     {
         wxCoord w = 0, h = 0;
         DoGetTextExtent(text, &w, &h);
-        if (!text.empty()) texts_.push_back({text, wxRect(x, y, w, h)});
+        if (!text.empty()) texts_.push_back({text, wxRect(x, y, w, h), m_font.IsOk() ? m_font.GetPointSize() : 0});
     }
     void DoGetTextExtent(const wxString& text, wxCoord* x, wxCoord* y, wxCoord* descent = nullptr,
                          wxCoord* externalLeading = nullptr, const wxFont* theFont = nullptr) const override
@@ -116,17 +119,34 @@ public:
     const NotingImpl& noting() const { return static_cast<const NotingImpl&>(*m_pimpl); }
 };
 
-// Pixels two texts share on one line: lines of a cell may touch by their
-// leading, and a text drawn twice a pixel apart is drawn bold; any other
-// shared pixel column is an overlap.
+bool isFigure(wxUniChar c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
+
+// Two texts side by side read as one number when a figure ends the left one
+// and a figure or a signed figure starts the right one: "-14" and "11着" run
+// into "-1411着" (a lone dash between counts is their separator). Such texts stay 2 pixels apart at 96 dpi, more on a larger font.
+int figureGap(const DrawnText& left, const DrawnText& right)
+{
+    const wxString& r = right.text;
+    const bool signedFigure = r.length() > 1 && (r[0] == '-' || r[0] == '+') && isFigure(r[1]);
+    if (!isFigure(left.text.Last()) || !(isFigure(r[0]) || signedFigure)) return 0;
+    return figureGapWidth(left.pointSize);
+}
+
+// Pixels the column lacks for two texts of one line: lines of a cell may
+// touch by their leading, and a text drawn twice a pixel apart is drawn bold;
+// any other shared pixel column is an overlap, and figures that would read
+// as one number lack their gap.
 int overlap(const DrawnText& a, const DrawnText& b)
 {
     const wxRect& p = a.rect;
     const wxRect& q = b.rect;
     if (a.text == b.text && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1) return 0;
-    const int across = std::min(p.GetRight(), q.GetRight()) - std::max(p.x, q.x) + 1;
     const int down = std::min(p.GetBottom(), q.GetBottom()) - std::max(p.y, q.y) + 1;
-    return across > 0 && down * 2 > std::min(p.height, q.height) ? across : 0;
+    if (down * 2 <= std::min(p.height, q.height)) return 0;
+    const int across = std::min(p.GetRight(), q.GetRight()) - std::max(p.x, q.x) + 1;
+    if (across > 0) return across;
+    const int gap = p.x <= q.x ? figureGap(a, b) : figureGap(b, a);
+    return std::max(across + gap, 0);
 }
 
 }  // namespace
@@ -225,6 +245,8 @@ private:
 };
 
 }  // namespace
+
+int figureGapWidth(int pointSize) { return std::max(1, static_cast<int>(2 * getUiScale(pointSize > 10) + 0.5)); }
 
 std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol, int firstRow, int endRow)
 {

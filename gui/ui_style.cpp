@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <fontconfig/fontconfig.h>
+
 const wxColour sibaBackColour(0, 128, 0);
 const wxColour dirtBackColour(128, 64, 0);
 const wxColour jumpBackColour(0, 0, 255);
@@ -28,8 +30,27 @@ namespace {
 
 bool haveGui() { return wxTheApp && wxTheApp->IsGUI(); }
 
+// IPAGothic draws its underscore as a hair line on the very edge of its
+// descent. Hinting snaps that line a pixel lower, out of the line box that
+// labels and cells clip to, so "A_B" reads "A B": the face is drawn
+// unhinted. Rules added to the current configuration hold for every font
+// made after them, and the program's faces are made after this.
+void loadFontSettings()
+{
+    static const char rules[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test name="family"><string>IPAGothic</string></test>
+    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
+  </match>
+</fontconfig>)";
+    FcConfig* config = FcConfigGetCurrent();
+    if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules), FcTrue);
+}
+
 wxString findFontFace()
 {
+    loadFontSettings();
     // The Windows faces first, then the Japanese faces a Linux desktop has.
     for (const char* face : {"Meiryo UI", "MS UI Gothic", "Noto Sans CJK JP", "IPAGothic"})
         if (wxFontEnumerator::IsValidFacename(face)) return face;

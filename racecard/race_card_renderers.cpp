@@ -6,6 +6,7 @@
 #include "check_uma.h"
 #include "dbaccess.h"
 #include "format.h"
+#include "grid_text_fit.h"
 #include "idx_tables.h"
 #include "jvcode.h"
 #include "mdi_child.h"
@@ -322,7 +323,7 @@ void GridDenmaHelperBase::DenmaColRendererBase::DrawZensou(Cell& c)
         if (mode == 0) {
             c.dc.DrawText(position, c.x() + c.wd() - c.dc.GetTextExtent(position).x, y2);
         } else {
-            c.dc.DrawText(position, x + e.x + 1, y2);
+            c.dc.DrawText(position, x + e.x + figureGapWidth(font.GetPointSize()), y2);
             wxFont large = font.Bold();
             large.SetPointSize(static_cast<int>(font.GetPointSize() * 1.8));
             c.dc.SetFont(large);

@@ -110,7 +110,7 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             ImportDialog dlg(true, 1986, large);
             look(dlg, &dlg, "jvimport_dialog", large, [&] {
                 JVImportProgressState s(JVImportKind::FileStarted);
-                s.fileName = "RAVM20210226.jvd";
+                s.fileName = "SLOP_HC1_20261219_20261220.jvd";
                 s.fileNumber = 12;
                 s.readCount = 345;
                 s.totalSize = s.totalReadKB = 200;
@@ -138,10 +138,11 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
     }
 }
 
-// A status longer than the window (a deep folder in a message) is cut to the
-// room the layout gave it and reads whole in its tooltip, and in the list of the
-// import window.
-TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
+// A status longer than the window (a deep folder in a message) wraps within
+// the width the layout gave it and reads whole; the window grows by its
+// lines, and the controls below keep their room. The import window also
+// lists it whole.
+TEST_F(DialogLayoutTest, ALongStatusWrapsAndReadsWhole)
 {
     REQUIRE_GUI();
     UseFileJVLink use(folder.path(), plan);
@@ -153,15 +154,23 @@ TEST_F(DialogLayoutTest, ALongStatusStaysInItsRoomAndReadsWholeInItsTooltip)
                             const std::function<void()>& show) {
         const auto check = [&] {
             const wxSize before = dialog.GetClientSize();
-            const wxRect room = status->GetRect();
+            const int width = status->GetSize().x;
             show();
             dialog.Layout();
-            EXPECT_EQ(status->GetLabel(), message);
-            ASSERT_NE(status->GetToolTip(), nullptr);
-            EXPECT_EQ(status->GetToolTipText(), message);
-            EXPECT_EQ(dialog.GetClientSize(), before);
-            EXPECT_EQ(status->GetRect(), room);
+            const wxArrayString lines = wxSplit(status->GetLabel(), '\n', '\0');
+            EXPECT_GT(lines.size(), 1u);
+            wxString joined = status->GetLabel();
+            joined.Replace("\n", "");
+            EXPECT_EQ(joined, message);
+            wxClientDC dc(status);
+            dc.SetFont(status->GetFont());
+            for (const wxString& line : lines) EXPECT_LE(dc.GetTextExtent(line).x, width) << line.utf8_string();
+            EXPECT_EQ(status->GetSize().x, width);
+            EXPECT_GE(status->GetSize().y, status->GetBestSize().y);
+            EXPECT_EQ(dialog.GetClientSize().x, before.x);
+            EXPECT_GT(dialog.GetClientSize().y, before.y);
             EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(status->GetRect()));
+            for (const std::string& fault : layoutFaults(&dialog)) ADD_FAILURE() << fault;
             if (const char* dir = std::getenv("KT_SHOT_DIR"))
                 saveShot(dialog, std::string(dir) + "/" + name + "_long_status"
                                      + (large ? "_large" : "") + ".png");

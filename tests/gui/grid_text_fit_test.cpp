@@ -1,6 +1,10 @@
 #include "grid_text_fit.h"
 #include "gui_test.h"
+#include "text_convert.h"
+#include "ui_style.h"
 
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include <vector>
@@ -59,3 +63,80 @@ TEST(GridTextFit, ColumnWidensToItsWidestCellAsDrawn)
         EXPECT_EQ(width, widenedWidth({c.cells[c.widest]}, alone));
     }
 }
+
+namespace {
+
+// Draws one text from the cell's left and another ending at its right edge,
+// as a past run's figures and its place.
+class TwoTextRenderer : public wxGridCellStringRenderer {
+public:
+    TwoTextRenderer(wxString left, wxString right) : left_(std::move(left)), right_(std::move(right)) {}
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col, bool sel) override
+    {
+        wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, sel);
+        dc.DrawText(left_, rect.x + 2, rect.y);
+        dc.DrawText(right_, rect.GetRight() + 1 - dc.GetTextExtent(right_).x, rect.y);
+    }
+
+private:
+    wxString left_, right_;
+};
+
+struct TwoTextCase {
+    const char* left;
+    const char* right;
+    bool figuresMeet;
+};
+
+class GridTextFitTest : public ::testing::TestWithParam<bool> {};
+
+// Two texts that touch read as one number when figures meet ("-14" and
+// "11着" read "-1411着"): the column lacks the gap and widens to it exactly;
+// other texts may touch.
+TEST_P(GridTextFitTest, FiguresSideBySideKeepAGap)
+{
+    REQUIRE_GUI();
+    const bool large = GetParam();
+    const TwoTextCase cases[] = {
+        {"-14", "11着", true}, {"85", "12", true}, {"3", "-5", true}, {"-14", " 1着", false}, {"(3)", "-14", false}, {"0", "-", false},
+        {"中山芝", "85", false},
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "fit");
+    auto* grid = new wxGrid(frame, wxID_ANY);
+    grid->CreateGrid(1, 1);
+    const wxFont font = createDefaultFont(large);
+    grid->SetDefaultCellFont(font);
+    grid->SetRowSize(0, 40);
+    // Measured as the check measures: on a graphics context.
+    wxBitmap pixel(1, 1, 24);
+    wxMemoryDC target(pixel);
+    wxGCDC dc(target);
+    dc.SetFont(font);
+    const int gap = figureGapWidth(font.GetPointSize());
+    EXPECT_GE(gap, 2);
+    for (const TwoTextCase& c : cases) {
+        SCOPED_TRACE(c.left + std::string(" | ") + c.right);
+        const wxString left = u8(c.left), right = u8(c.right);
+        grid->SetCellRenderer(0, 0, new TwoTextRenderer(left, right));
+        // Touching: the left text ends where the right one starts (a cell is
+        // a pixel narrower than its column: the grid line).
+        grid->SetColSize(0, 3 + dc.GetTextExtent(left).x + dc.GetTextExtent(right).x);
+        const std::vector<GridTextFault> faults = gridTextFaults(*grid);
+        if (!c.figuresMeet) {
+            EXPECT_TRUE(faults.empty());
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].need, gap);
+        const int touching = grid->GetColSize(0);
+        widenColumnsToTexts(*grid);
+        EXPECT_TRUE(gridTextFaults(*grid).empty());
+        EXPECT_GE(grid->GetColSize(0), touching + gap);
+        EXPECT_LE(grid->GetColSize(0), touching + gap + 1);
+    }
+    frame->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GridTextFitTest, ::testing::Values(false, true));
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The interface font, the screen scale and bitmaps, which need a display.
 #include "grid_sort.h"
+#include "screenshot.h"
 #include "gui_test.h"
 #include "test_support.h"
 #include "ui_style.h"
@@ -8,6 +9,13 @@
 
 #include <cstdlib>
 #include <string>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -22,6 +30,78 @@ TEST(UiStyle, DefaultFontAndScale)
     EXPECT_EQ(createDefaultFont(false).GetFaceName(), defaultFontFace());
     EXPECT_DOUBLE_EQ(getDpiScale(), 1.0);  // Xvfb's 96 dots per inch
     EXPECT_DOUBLE_EQ(getUiScale(true), 1.36);
+}
+
+// Whether "A_B", drawn at `at` in `image` in `font`, shows its underscore:
+// a pixel clearly darker than the background below the baseline between A and B.
+bool underscoreDrawn(const wxImage& image, wxPoint at, const wxFont& font, const wxColour& background)
+{
+    wxBitmap probe(1, 1, 24);
+    wxMemoryDC dc(probe);
+    dc.SetFont(font);
+    wxCoord w = 0, h = 0, descent = 0;
+    dc.GetTextExtent("A_B", &w, &h, &descent);
+    const int from = at.x + dc.GetTextExtent("A").x, to = at.x + dc.GetTextExtent("A_").x;
+    for (int y = at.y + h - descent; y < std::min(at.y + h + 2, image.GetHeight()); ++y)
+        for (int x = from; x < to; ++x)
+            if (image.GetRed(x, y) + 40 < background.Red()) return true;
+    return false;
+}
+
+// IPAGothic's underscore sits on the very edge of its line box: labels and
+// drawn texts of either size still show it.
+TEST(UiStyle, UnderscoresAreDrawnInLabelsAndTexts)
+{
+    REQUIRE_GUI();
+    // Drawn, clipped to the text's box as a cell clips.
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "drawn large" : "drawn");
+        const wxFont font = createDefaultFont(large);
+        wxBitmap bitmap(80, 40, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetFont(font);
+            dc.SetTextForeground(*wxBLACK);
+            const wxSize box = dc.GetTextExtent("A_B");
+            dc.SetClippingRegion(wxPoint(4, 4), box);
+            dc.DrawText("A_B", 4, 4);
+        }
+        EXPECT_TRUE(underscoreDrawn(bitmap.ConvertToImage(), wxPoint(4, 4), font, *wxWHITE));
+    }
+    // Labels, as the screen shows them (one capture per process).
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "A_B");
+    auto* panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxStaticText* labels[2];
+    for (const bool large : {false, true}) {
+        labels[large] = new wxStaticText(panel, wxID_ANY, "A_B");
+        labels[large]->SetFont(createDefaultFont(large));
+        sizer->Add(labels[large], wxSizerFlags().Border());
+    }
+    panel->SetSizer(sizer);
+    frame->SetClientSize(200, 100);
+    frame->Show();
+    ASSERT_TRUE(waitFor([&] { return labels[1]->IsShownOnScreen() && labels[1]->GetScreenRect().y >= 0; }, 5));
+    pumpEvents(10);
+    wxMilliSleep(200);
+    pumpEvents(10);
+    const wxRect area = panel->GetScreenRect();
+    wxBitmap shot(area.width, area.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    if (std::getenv("KT_SHOT_DIR")) saveShotFile(shot, "underscore_labels.png");
+    const wxImage image = shot.ConvertToImage();
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "label large" : "label");
+        const wxPoint at = labels[large]->GetPosition();
+        EXPECT_TRUE(underscoreDrawn(image, at, labels[large]->GetFont(), panel->GetBackgroundColour()));
+    }
+    frame->Destroy();
 }
 
 // Run by the test below in a process of its own, whose text GTK draws at the

@@ -96,7 +96,8 @@ TEST_F(RaceCardCellsTest, ResultOddsWeightAndTenkaiCells)
         {"popularity 4: yellow", 2, odds, yellow},
         {"scratched odds: grey", 4, odds, grey},
     };
-    for (const Case& c : cases) EXPECT_EQ(cellPixel(*grid, image, c.row, c.col), c.colour) << c.name;
+    // The cell's corner, which no text reaches.
+    for (const Case& c : cases) EXPECT_EQ(cellPixel(*grid, image, c.row, c.col, 1, 1), c.colour) << c.name;
     // The winner's white figure in the large bold font stands in the middle of its red cell.
     EXPECT_GT(countPixels(*grid, image, 0, result, *wxWHITE, 0.25, 0.75), 3);
     EXPECT_EQ(countPixels(*grid, image, 0, result, *wxWHITE, 0.0, 0.1), 0);

@@ -280,6 +280,12 @@ TEST_F(RaceCardFrameTest, WidestPastRunFiguresFitTheirCells)
             h->SetData(m.Header(), m.Runners(), m.PastRuns(), indices, m.Summaries(), false, m.ProvisionalNumbers());
             h->LoadRows();
             for (const std::string& fault : textFitFaults(*h->GetGrid())) ADD_FAILURE() << fault;
+            if (std::getenv("KT_SHOT_DIR")) {
+                const wxImage cells = renderGridCells(*h->GetGrid());
+                saveShotFile(wxBitmap(cells.GetSubImage(wxRect(0, 0, std::min(cells.GetWidth(), 1280),
+                                                               std::min(cells.GetHeight(), 480)))),
+                             "racecard_widest_past_runs_mode" + std::to_string(mode) + (large ? "_large" : "") + ".png");
+            }
         }
     setUserSettingLong("DenmaMode", 0);
     setUserSettingLong("FontDenma", 0);
