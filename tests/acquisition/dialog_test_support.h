@@ -15,10 +15,19 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 
 using Rows = std::vector<std::vector<std::string>>;
 
 inline std::string utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+// A status as set, without the breaks its label wrapped it at.
+inline std::string statusText(const wxStaticText* label)
+{
+    wxString text = label->GetLabel();
+    text.Replace("\n", "");
+    return utf8(text);
+}
 
 // A click, as the button itself would send it.
 inline void pressButton(wxWindow* button)

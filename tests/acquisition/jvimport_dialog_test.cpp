@@ -109,7 +109,7 @@ TEST_F(ImportDialogTest, TitleControlsAndTheFirstState)
     allSetUp("20300101000000");
     JVImportDialog dlg(true, 1986);
     EXPECT_EQ(dlg.GetTitle(), wxString::FromUTF8("ケルヴォタリー JVデータ取得"));
-    EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), "JRA-VANデータの取得中です。");
+    EXPECT_EQ(statusText(dlg.statusLabel()), "JRA-VANデータの取得中です。");
     EXPECT_EQ(utf8(dlg.button()->GetLabel()), "閉じる");
     EXPECT_EQ(dlg.button()->GetId(), 5100);
     EXPECT_EQ(utf8(dlg.totalPercentLabel()->GetLabel()), "0%");
@@ -211,7 +211,7 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
         std::vector<std::string> notices;
         const int end = runDialog(dlg, [&] {
             rows = shape(listRows(dlg.fileList()));
-            status = utf8(dlg.statusLabel()->GetLabel());
+            status = statusText(dlg.statusLabel());
             button = utf8(dlg.button()->GetLabel());
             notices = noticesSeen();
         });

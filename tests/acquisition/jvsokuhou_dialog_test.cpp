@@ -115,12 +115,12 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
 
         JVSokuhouDialog dlg(c.jobs);
         EXPECT_EQ(dlg.GetTitle(), wxString::FromUTF8("速報データ取得"));
-        EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), "サーバーに接続中です・・・");
+        EXPECT_EQ(statusText(dlg.statusLabel()), "サーバーに接続中です・・・");
         EXPECT_EQ(dlg.jobs().size(), c.jobsRun);
         // After an error the window stays; the person closes it.
         dlg.setFinishedHandler([&] { dlg.CallAfter([&] { pressButton(dlg.cancelButton()); }); });
         EXPECT_EQ(dlg.ShowModal(), c.end);
-        EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), c.status);
+        EXPECT_EQ(statusText(dlg.statusLabel()), c.status);
         const std::vector<std::string> notices = noticesSeen();
         if (c.box.empty()) {
             EXPECT_TRUE(notices.empty()) << ::testing::PrintToString(notices);
@@ -158,7 +158,7 @@ TEST_F(SokuhouDialogTest, NothingToFetchEndsWith16AndABox)
         EXPECT_TRUE(dlg.jobs().empty());
         EXPECT_EQ(dlg.ShowModal(), AcquisitionEnd::NotCompleted);
         EXPECT_FALSE(dlg.IsShown());
-        EXPECT_EQ(utf8(dlg.statusLabel()->GetLabel()), c.status);
+        EXPECT_EQ(statusText(dlg.statusLabel()), c.status);
         EXPECT_EQ(noticesSeen(), std::vector<std::string>{c.box});
     }
 }
