@@ -252,6 +252,8 @@ void setUp(RaceCardWorld& out)
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
     loadCodeTablesFromJVDb();
     const std::string dat = (std::filesystem::path(testHome()) / "DAT").string();
+    // Only the world's own files: an earlier test may have left others there.
+    std::filesystem::remove_all(dat);
     const jvgen::IndexFilesOutcome index = jvgen::writeSampleIndexFiles(w, dat);
     if (!index.ok()) throw std::runtime_error("the index files of the world: " + index.error);
     if (!loadSpeedIdxFiles()) throw std::runtime_error("the index files of the world do not load");
