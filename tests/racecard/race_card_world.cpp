@@ -278,6 +278,9 @@ const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options)
         setUp(*w);
         return w;
     }();
+    // A test that starts from fresh databases takes the world's away: it comes back from the cache.
+    if (!std::filesystem::exists(dbFilePath(DbId::JV)) || jvCount("raceuma", "racecode=?", {made->fixtureRace}) == 0)
+        setUp(*made);
     return *made;
 }
 
