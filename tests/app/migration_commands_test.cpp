@@ -30,6 +30,8 @@ protected:
     {
         REQUIRE_GUI();
         ASSERT_TRUE(freshTestDatabases());
+        // No index files of an earlier migration in this process.
+        fs::remove_all(getDatFolder());
         testMessages().clear();
         pruneIPCInstances();
         const std::string prefix = makeTempDir("wine");

@@ -354,6 +354,51 @@ void jvExecute(const std::string& sql, const std::vector<std::string>& params)
     tr->Commit();
 }
 
+namespace {
+
+std::string sqlLiteral(const std::string& value)
+{
+    if (value == "<null>") return "NULL";
+    std::string quoted = "'";
+    for (char c : value) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+KeepJVRows::KeepJVRows(std::string table, std::vector<std::string> keys, std::vector<std::string> columns,
+                       std::string where)
+    : table_(std::move(table)), where_(std::move(where)), keys_(std::move(keys)), columns_(std::move(columns))
+{
+    // As text in the engine's own form, so that times keep their seconds.
+    std::string list;
+    for (const auto* names : {&keys_, &columns_})
+        for (const std::string& c : *names) list += (list.empty() ? "" : ",") + ("CAST(" + c + " AS VARCHAR(200))");
+    rows_ = jvQuery("SELECT " + list + " FROM " + table_ + " WHERE " + where_);
+}
+
+KeepJVRows::~KeepJVRows()
+{
+    std::vector<std::string> statements;
+    std::string kept;
+    for (const auto& row : rows_) {
+        std::string match, set;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            match += (i ? " AND " : "") + keys_[i] + "=" + sqlLiteral(row[i]);
+        for (size_t i = 0; i < columns_.size(); ++i)
+            set += (i ? "," : "") + columns_[i] + "=" + sqlLiteral(row[keys_.size() + i]);
+        kept += (kept.empty() ? "" : " OR ") + ("(" + match + ")");
+        if (!set.empty()) statements.push_back("UPDATE " + table_ + " SET " + set + " WHERE " + match);
+    }
+    statements.insert(statements.begin(), "DELETE FROM " + table_ + " WHERE (" + where_ + ")"
+                                              + (kept.empty() ? "" : " AND NOT (" + kept + ")"));
+    try {
+        jvExecute(statements);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the rows of " << table_ << " were not restored: " << e.what();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // JV-Link
 

@@ -76,6 +76,24 @@ void jvExecute(const std::vector<std::string>& statements);
 // One statement with text parameters.
 void jvExecute(const std::string& sql, const std::vector<std::string>& params);
 
+// Keeps `columns` of the rows of `table` that `where` selects (each row told
+// by its `keys`) and, when it goes, writes them back and removes the rows
+// that `where` selects and that were not there: a test that changes a shared
+// world for its cases leaves it as it found it. Values of plain text, numbers
+// and times only.
+class KeepJVRows {
+public:
+    KeepJVRows(std::string table, std::vector<std::string> keys, std::vector<std::string> columns, std::string where);
+    ~KeepJVRows();
+    KeepJVRows(const KeepJVRows&) = delete;
+    KeepJVRows& operator=(const KeepJVRows&) = delete;
+
+private:
+    std::string table_, where_;
+    std::vector<std::string> keys_, columns_;
+    std::vector<std::vector<std::string>> rows_;  // keys, then columns
+};
+
 // ---------------------------------------------------------------------------
 // JV-Link
 

@@ -33,6 +33,12 @@ protected:
     {
         RaceCardFrameTest::SetUp();
         kani = &kaniWorld();
+        registrations.emplace(kani->tokubetsu);
+    }
+    void TearDown() override
+    {
+        registrations.reset();
+        RaceCardFrameTest::TearDown();
     }
     // Shows a logical page through the notebook.
     static void show(ShutsubahyouFrame* card, int page)
@@ -42,6 +48,7 @@ protected:
         pump();
     }
     const KaniWorld* kani = nullptr;
+    std::optional<KaniRegistrations> registrations;
 };
 
 // Picks the menu item with that label (or the first one for an empty label).

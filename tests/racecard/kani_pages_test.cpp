@@ -58,10 +58,12 @@ protected:
     {
         REQUIRE_GUI();
         world = &kaniWorld();
+        registrations.emplace(world->tokubetsu);
         clearUserMarks();
         testMessages().clear();
     }
     const KaniWorld* world = nullptr;
+    std::optional<KaniRegistrations> registrations;
 };
 
 RaceCardModel loadModel(const std::string& race, bool tokubetsu)

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -141,8 +142,8 @@ struct PageOn {
 };
 
 // The world's additions for these pages, made once per process: horse
-// masters (one runner without), jockeys and trainers with known counts, and
-// a special-entry race of 38 registrations.
+// masters (one runner without), jockeys and trainers with known counts. The
+// special-entry race's 38 registrations come with each test (KaniRegistrations).
 struct KaniWorld {
     std::string race;        // the fixture race (18 runners)
     std::string tokubetsu;   // 38 registrations
@@ -210,22 +211,37 @@ inline const KaniWorld& kaniWorld()
                       {r[0], "調教師", counts});
             ++t;
         }
-        // 38 registrations: the entries the world has, then horses of the fixture race.
-        const int have = jvCount("tokubetsuuma", "racecode=?", {k->tokubetsu});
-        const auto pool = jvQuery("SELECT FIRST 60 DISTINCT umacode, umaname FROM raceuma WHERE umacode<>'0000000000'");
-        int renban = have;
-        for (const auto& h : pool) {
-            if (renban >= 38) break;
-            if (jvCount("tokubetsuuma", "racecode=? AND umacode=?", {k->tokubetsu, h[0]}) > 0) continue;
-            ++renban;
-            jvExecute("INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,sex,touzai,trainer_code,trainer_name,"
-                      "futan) VALUES(?,?,?,?,'1','1','01001','調教師',0)",
-                      {k->tokubetsu, h[0], std::to_string(renban), h[1].empty() ? "登録馬" + std::to_string(renban) : h[1]});
-        }
-        jvExecute("UPDATE tokubetsu SET touroku_tousuu=38 WHERE racecode=?", {k->tokubetsu});
         return k;
     }();
     return *made;
 }
+
+// The special-entry race with 38 registrations while it lives: the entries
+// the world has, then horses of the fixture race. Other tests count the
+// world's own registrations, so they go again at the end.
+class KaniRegistrations {
+public:
+    explicit KaniRegistrations(const std::string& tokubetsu)
+        : rows_("tokubetsuuma", {"racecode", "umacode"}, {}, "racecode='" + tokubetsu + "'"),
+          count_("tokubetsu", {"racecode"}, {"touroku_tousuu"}, "racecode='" + tokubetsu + "'")
+    {
+        const int have = jvCount("tokubetsuuma", "racecode=?", {tokubetsu});
+        const auto pool = jvQuery("SELECT FIRST 60 DISTINCT umacode, umaname FROM raceuma WHERE umacode<>'0000000000'");
+        int renban = have;
+        for (const auto& h : pool) {
+            if (renban >= 38) break;
+            if (jvCount("tokubetsuuma", "racecode=? AND umacode=?", {tokubetsu, h[0]}) > 0) continue;
+            ++renban;
+            jvExecute("INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,sex,touzai,trainer_code,trainer_name,"
+                      "futan) VALUES(?,?,?,?,'1','1','01001','調教師',0)",
+                      {tokubetsu, h[0], std::to_string(renban), h[1].empty() ? "登録馬" + std::to_string(renban) : h[1]});
+        }
+        jvExecute("UPDATE tokubetsu SET touroku_tousuu=38 WHERE racecode=?", {tokubetsu});
+    }
+
+private:
+    KeepJVRows rows_;
+    KeepJVRows count_;
+};
 
 }  // namespace kanitest

@@ -86,6 +86,7 @@ TEST_F(RaceCardCommandsTest, FetchToolsStartTheRealTimeTaskAtTheClocksMoment)
 {
     const std::string race = world->fixtureRace;
     const std::string date = race.substr(0, 4) + "-" + race.substr(4, 2) + "-" + race.substr(6, 2);
+    const KeepJVRows keep("race", {"racecode"}, {"data_kubun", "hassou_zikoku"}, "racecode='" + race + "'");
     jvExecute({"UPDATE race SET data_kubun='4', hassou_zikoku='" + date + " 15:00:00' WHERE racecode='" + race + "'"});
     wxDateTime now;
     now.ParseISOCombined(wxString(date + " 14:00:00"), ' ');
@@ -181,6 +182,7 @@ TEST_F(RaceCardCommandsTest, OddsPageToolbarsAndTheOddsFetchTool)
         "o.racecode ROWS 1");
     ASSERT_FALSE(withOdds.empty());
     const std::string race = withOdds.front().front();
+    const KeepJVRows keep("odds", {"racecode"}, {"data_kubun"}, "racecode='" + race + "'");
     jvExecute({"UPDATE odds SET data_kubun='4' WHERE racecode='" + race + "'"});
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && card->IsBuilt() && card->Model().Odds());
@@ -227,6 +229,7 @@ TEST_F(RaceCardCommandsTest, HorseToolbarStopsAtTwentyEightTools)
 {
     const std::string race = world->fixtureRace;
     // An entries list of more runners than the odds arrays hold.
+    const KeepJVRows keep("raceuma", {"racecode", "umacode"}, {}, "racecode='" + race + "'");
     jvExecute({"INSERT INTO raceuma(racecode,umacode,umaname,umaban,wakuban) SELECT racecode,'98'||SUBSTRING(umacode "
                "FROM 3),umaname,0,0 FROM raceuma WHERE racecode='" + race + "'"});
     ShutsubahyouFrame* card = open(race);
@@ -253,6 +256,8 @@ TEST_F(RaceCardCommandsTest, HeaderTextsColoursAndFonts)
         int boldSize, normalSize;
     };
     const std::string where = " WHERE racecode='" + race + "'";
+    const KeepJVRows keep("race", {"racecode"}, {"data_kubun", "shubetsu", "hassou_zikoku", "bc_hassou_zikoku"},
+                          "racecode='" + race + "'");
     const Case cases[] = {
         {"morning, race kind 11", "UPDATE race SET data_kubun='4', shubetsu='11', hassou_zikoku='" + date
                                       + " 09:50:00', bc_hassou_zikoku=NULL" + where,
@@ -294,6 +299,7 @@ TEST_F(RaceCardCommandsTest, SokuhouReloadsTheCardsOfItsKeys)
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && card->IsBuilt());
     const std::string horse = umacodeOf(card, 0);
+    const KeepJVRows keep("raceuma", {"racecode", "umacode"}, {"bataiju"}, "racecode='" + race + "'");
     jvExecute({"UPDATE raceuma SET bataiju=432 WHERE racecode='" + race + "' AND umacode='" + horse + "'"});
     struct Case {
         const char* item;

@@ -252,6 +252,8 @@ void setUp(RaceCardWorld& out)
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
     loadCodeTablesFromJVDb();
     const std::string dat = (std::filesystem::path(testHome()) / "DAT").string();
+    // Only the world's own files: an earlier test may have left others there.
+    std::filesystem::remove_all(dat);
     const jvgen::IndexFilesOutcome index = jvgen::writeSampleIndexFiles(w, dat);
     if (!index.ok()) throw std::runtime_error("the index files of the world: " + index.error);
     if (!loadSpeedIdxFiles()) throw std::runtime_error("the index files of the world do not load");
@@ -276,6 +278,9 @@ const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options)
         setUp(*w);
         return w;
     }();
+    // A test that starts from fresh databases takes the world's away: it comes back from the cache.
+    if (!std::filesystem::exists(dbFilePath(DbId::JV)) || jvCount("raceuma", "racecode=?", {made->fixtureRace}) == 0)
+        setUp(*made);
     return *made;
 }
 
