@@ -246,8 +246,6 @@ private:
 
 }  // namespace
 
-int figureGapWidth(int pointSize) { return std::max(1, static_cast<int>(2 * getUiScale(pointSize > 10) + 0.5)); }
-
 std::vector<GridTextFault> gridTextFaults(wxGrid& grid, int onlyCol, int firstRow, int endRow)
 {
     std::vector<GridTextFault> faults;

@@ -4,7 +4,7 @@
 // that reaches out of its cell, or that overlaps another text of the cell,
 // does not fit, nor do two texts side by side that would read as one number
 // (a figure ends the one, a figure or a signed figure starts the other) without a
-// gap between them; a column widens until its texts fit.
+// gap between them (figureGapWidth); a column widens until its texts fit.
 #pragma once
 
 #include <wx/grid.h>
@@ -19,10 +19,6 @@ struct GridTextFault {
     int width = 0;   // of the text
     int from = 0;    // where it starts in the cell
 };
-
-// The gap that keeps such texts apart: 2 pixels at 96 dpi, scaled with the
-// screen, and with the large font above 10 points.
-int figureGapWidth(int pointSize);
 
 // Faults of the grid's cells; col >= 0: of that column only; rows from
 // firstRow to before endRow (-1: to the last).

@@ -47,6 +47,10 @@ double getDpiScale();
 int dpiScaled(double length);
 // getDpiScale, times kLargeFontScale when `large`.
 double getUiScale(bool large);
+// The gap that keeps two texts of a cell apart where figures meet ("-14"
+// then "11着" would read "-1411着"): 2 pixels at 96 dpi, scaled with the
+// screen, and with the large font above 10 points.
+int figureGapWidth(int pointSize);
 
 wxColour getTrackBackColour(const JVCodeTrackRecord& course);
 wxColour getTrackTextColour(const JVCodeTrackRecord& course);

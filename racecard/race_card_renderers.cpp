@@ -6,7 +6,6 @@
 #include "check_uma.h"
 #include "dbaccess.h"
 #include "format.h"
-#include "grid_text_fit.h"
 #include "idx_tables.h"
 #include "jvcode.h"
 #include "mdi_child.h"
