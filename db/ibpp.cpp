@@ -169,12 +169,11 @@ public:
     }
 
     // An attachment of its own that the engine validates before it returns:
-    // every page and record, mending what it mends by itself. The errors it
-    // found and did not mend.
-    long validate()
+    // every page and record. The errors it found.
+    long validate(bool mend)
     {
         ParamBuffer dpb = connectParams();
-        dpb.integer(isc_dpb_verify, isc_dpb_pages | isc_dpb_records);
+        dpb.integer(isc_dpb_verify, isc_dpb_pages | isc_dpb_records | (mend ? 0 : isc_dpb_no_update));
         ISC_STATUS_ARRAY st;
         const std::string path = fullPath();
         isc_db_handle checker = 0;
@@ -1155,7 +1154,7 @@ bool HoldsDeadWork(Database& db)
 
 void Sweep(Database& db) { dbImpl(db)->sweep(); }
 
-long Validate(Database& db) { return dbImpl(db)->validate(); }
+long Validate(Database& db, bool mend) { return dbImpl(db)->validate(mend); }
 
 void ShutdownEngine()
 {

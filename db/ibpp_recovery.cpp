@@ -71,21 +71,25 @@ void backOutDeadBlobOwners(Database& db)
 // The engine refuses a validation while another attachment holds the file.
 constexpr long kEngineCantValidate = 335544461L;
 
-void mendPages(Database& db, int waitSeconds)
+// A validation once the other attachments have gone.
+long validateAlone(Database& db, bool mend, int waitSeconds)
 {
-    db->Disconnect();
-    long errors = 0;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);;) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);;) {
         try {
-            errors = Validate(db);
-            break;
+            return Validate(db, mend);
         } catch (const Exception& e) {
             // The engine itself waits a second for the others to go.
             if (!e.HasEngineCode(kEngineCantValidate) || std::chrono::steady_clock::now() >= until) throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }
-    if (errors > 0)
+}
+
+void mendPages(Database& db, int waitSeconds)
+{
+    db->Disconnect();
+    validateAlone(db, true, waitSeconds);
+    if (const long errors = validateAlone(db, false, waitSeconds); errors > 0)
         throw Exception("RecoverFromDeadWork",
                         "The database validation found " + std::to_string(errors) + " errors it could not mend");
     db->Connect();

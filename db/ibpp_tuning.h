@@ -25,10 +25,11 @@ void Sweep(Database& db);
 
 // The engine's full validation of the database, through an attachment of its
 // own that needs the file to itself (it fails, with the engine's code
-// 335544461, while another attachment holds it). The engine mends what it
-// mends by itself, among them the pointer pages' state bits of each data
-// page; returns the errors it found beyond those.
-long Validate(Database& db);
+// 335544461, while another attachment holds it). Returns the errors found.
+// With `mend` the engine mends what it mends by itself, among them the
+// pointer pages' state bits and slots of the data pages; those count as
+// errors too, so that a second validation without `mend` tells what is left.
+long Validate(Database& db, bool mend);
 
 // After a writer that ended without writing its pages out: killed inside its
 // transaction (dead work is held), or `pagesInDoubt` (its process died, or
@@ -39,9 +40,10 @@ long Validate(Database& db);
 // as a page of back versions, and every later natural scan and sweep passes
 // over the rows stored on it. So a local database is validated first, with
 // the connection of `db` closed meanwhile: the engine mends the pointer
-// pages from the data pages. It needs the file to itself, and waits up to
-// `waitSeconds` for the other attachments to go; a database still held then,
-// or with errors the engine cannot mend, throws and is left as it was.
+// pages from the data pages, and a second validation must find no error
+// left. It needs the file to itself, and waits up to `waitSeconds` for the
+// other attachments to go; a database still held then, or with errors the
+// engine cannot mend, throws.
 // Then every dead version of the tables with blobs or arrays is backed out
 // before anything new is written, and the database swept. False, doing
 // nothing, when there is no dead work and no page in doubt.
