@@ -7,8 +7,6 @@
 // process's cache.
 #include "dbaccess.h"
 #include "jv_test_support.h"
-#include "jvimport_run.h"
-#include "jvupdate_thread.h"
 #include "test_support.h"
 #include "writer.h"
 
@@ -107,16 +105,6 @@ protected:
         return n;
     }
 
-    int runUpdate(JVImportProgressLog& log)
-    {
-        UseFileJVLink use(folder.path(), plan);
-        log.importThread = std::make_unique<JVUpdateThread>(&log);
-        log.importThread->setClock(&clock);
-        const int end = runJVImportToEnd(*log.importThread);
-        log.importThread.reset();
-        return end;
-    }
-
     JVDataFolder folder;
     JVFaultPlan plan;
     QuickClock clock;
@@ -153,7 +141,7 @@ TEST_F(KillRerunTest, RerunAfterAKillOrAFullDiskAmongThePageWritesLeavesEveryTab
         }
 
         JVImportProgressLog rerun;
-        ASSERT_EQ(runUpdate(rerun), JVImportStep::Finished) << describeJVImportProgress(rerun.reports.back());
+        ASSERT_EQ(runUpdateOverFolder(folder.path(), plan, clock, rerun), JVImportStep::Finished) << describeJVImportProgress(rerun.reports.back());
         EXPECT_EQ(rerun.reports.back().kind, JVImportKind::Completed);
         EXPECT_EQ(scanAndKeyDiffer(), std::vector<std::string>{});
         EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
