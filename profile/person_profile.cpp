@@ -6,6 +6,7 @@
 #include "dbaccess.h"
 #include "ipc_items.h"
 #include "message_service.h"
+#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -219,14 +220,19 @@ void PersonProfileFrame::Build()
     LayoutNotebook();
     BuildSeisekiPage(large);
 
-    auto* page = new wxPanel(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
-                             "panel");
-    page->SetBackgroundColour(*wxWHITE);
+    // The text page scrolls too: its lines outgrow a small window at the large font.
+    textPage_ = new wxScrolledWindow(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxTAB_TRAVERSAL | wxBORDER_NONE | wxVSCROLL | wxHSCROLL, "panel");
+    textPage_->SetBackgroundColour(*wxWHITE);
     const std::wstring history = kind_ == PersonKind::Jockey ? jockeyHistoryText(row_) : trainerHistoryText(row_);
-    auto* text = new wxStaticText(page, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, 0, "staticText");
+    auto* text = new wxStaticText(textPage_, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, 0, "staticText");
     text->SetLabelText(wxString(history));
     text->SetBackgroundColour(*wxWHITE);
-    notebook_->AddPage(page, u8(k.secondPage), false);
+    const wxRect r = text->GetRect();
+    textPage_->SetVirtualSize(r.x + r.width + 6, r.y + r.height + 6);
+    textPage_->SetScrollRate(20, 20);
+    scrollPageAsAWhole(textPage_);
+    notebook_->AddPage(textPage_, u8(k.secondPage), false);
 
     registerIPCEventHandler(this);
     registered_ = true;
@@ -316,10 +322,12 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     buttonSize.IncTo(memoButton_->GetBestSize());
     memoButton_->SetSize(buttonSize);
     const wxRect b = clientRect(this, memoButton_);
-    const wxSize memoSize(scaled(s, 750), scaled(s, 20));
-    memoLabel_ = AddText(wxEmptyString, b.x + b.width + 4, b.y + 3, memoSize, wxBORDER_SUNKEN | wxST_NO_AUTORESIZE);
+    memoLabel_ = new MemoBox(this, GetClientAreaOrigin() + wxPoint(b.x + b.width + 4, b.y + 3),
+                             wxSize(scaled(s, 750), scaled(s, 20)));
+    // A font larger than the box was made for grows it to one line of text.
+    const wxSize memoSize(scaled(s, 750), std::max(scaled(s, 20), memoLabel_->GetBestSize().y));
+    memoLabel_->SetSize(memoSize);
     memoLabel_->SetMaxSize(memoSize);
-    memoLabel_->SetBackgroundColour(*wxWHITE);
 }
 
 void PersonProfileFrame::BuildSeisekiPage(bool large)
@@ -342,12 +350,6 @@ void PersonProfileFrame::BuildSeisekiPage(bool large)
         helper->SetData(wxString(period.caption), row_, lines);
         helper->AttachGrid(grid);
         helper->LoadRows();
-        // The wheel over a grid scrolls the page, not the grid.
-        grid->GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-            wxMouseEvent forwarded(e);
-            forwarded.SetEventObject(panel_);
-            panel_->GetEventHandler()->ProcessEvent(forwarded);
-        });
         const wxRect r = grid->GetRect();
         next = wxPoint(r.x + r.width + 9, r.y);
         virtualSize = wxSize(r.x + r.width + 9, r.y + r.height + 9);
@@ -356,6 +358,8 @@ void PersonProfileFrame::BuildSeisekiPage(bool large)
     }
     panel_->SetVirtualSize(virtualSize);
     panel_->SetScrollRate(20, 20);
+    // The wheel over a grid scrolls the page: the grids show all their rows.
+    scrollPageAsAWhole(panel_);
     notebook_->AddPage(panel_, u8("成績"), false);
 }
 
@@ -574,6 +578,7 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     helper_->SetRows(horses);
     listLabel_ = AddText(u8(owner ? "所有馬" : "生産馬"), 6, listTop_);
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
+    keepScrollBarsShown(grid_);
     LayoutHorseList();
     helper_->AttachGrid(grid_);
     helper_->LoadRows();

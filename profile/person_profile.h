@@ -7,6 +7,7 @@
 #include "ibpp.h"
 #include "ipc.h"
 #include "mdi_child.h"
+#include "memo_box.h"
 #include "memo_edit.h"
 #include "person_profile_model.h"
 
@@ -64,10 +65,12 @@ public:
     void EditMemo(wxCommandEvent& event);
     void LayoutNotebook();
 
-    wxStaticText* MemoLabel() const { return memoLabel_; }
+    MemoBox* MemoLabel() const { return memoLabel_; }
     wxButton* MemoButton() const { return memoButton_; }
     wxNotebook* Notebook() const { return notebook_; }
     wxScrolledWindow* SeisekiPanel() const { return panel_; }
+    // The second page's text.
+    wxScrolledWindow* TextPage() const { return textPage_; }
     // This year, last year, career (null when not built).
     std::array<wxGrid*, 3> Grids() const { return grids_; }
     const std::string& Code() const { return code_; }
@@ -89,11 +92,12 @@ private:
     std::string code_;
     IBPP::Row row_;
     wxButton* memoButton_ = nullptr;
-    wxStaticText* memoLabel_ = nullptr;
+    MemoBox* memoLabel_ = nullptr;
     int notebookTop_ = 0;
     wxToolBar* toolbar_ = nullptr;
     wxNotebook* notebook_ = nullptr;
     wxScrolledWindow* panel_ = nullptr;
+    wxScrolledWindow* textPage_ = nullptr;
     std::array<wxGrid*, 3> grids_{};
     std::array<std::unique_ptr<GridProfileSeisekiHelper>, 3> helpers_;
     bool built_ = false;

@@ -7,6 +7,7 @@
 #include "memo_edit.h"
 #include "message_service.h"
 #include "openers.h"
+#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -71,6 +72,7 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     senrekiHelper_->LoadRows();
     sorter_ = std::make_unique<UmaSenrekiSorter>(*senrekiHelper_);
     sorter_->AddGridHelper(senrekiHelper_.get());
+    keepScrollBarsShown(senrekiGrid_);
     notebook_->AddPage(senrekiGrid_, u8("成績"), true);
     memoButton_->SetFocus();
 
@@ -82,6 +84,7 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     slopeHelper_->AttachGrid(slopeGrid_);
     slopeHelper_->rows = data_.slope;
     slopeHelper_->LoadRows();
+    keepScrollBarsShown(slopeGrid_);
     notebook_->AddPage(slopeGrid_, u8("調教"), false);
 
     Bind(wxEVT_SIZE, &UmaProfileFrame::OnSizeOrMaximize, this);
@@ -181,10 +184,8 @@ void UmaProfileFrame::BuildHeader()
     const wxSize best = memoButton_->GetBestSize();
     memoButton_->SetSize(std::max(px(80), best.x), std::max(px(26), best.y));
     const int R = memoButton_->GetPosition().x + memoButton_->GetSize().x - 1;
-    memoLabel_ = new wxStaticText(header_, wxID_ANY, "", wxPoint(R + px(5), B + px(12)),
-                                  wxSize(px(L.memoWidth), std::max(px(20), lineH)), wxSUNKEN_BORDER | wxST_NO_AUTORESIZE,
-                                  "staticText");
-    memoLabel_->SetBackgroundColour(*wxWHITE);
+    memoLabel_ = new MemoBox(header_, wxPoint(R + px(5), B + px(12)), wxSize(px(L.memoWidth), px(20)));
+    memoLabel_->SetSize(wxSize(px(L.memoWidth), std::max({px(20), lineH, memoLabel_->GetBestSize().y})));
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
     const int right = std::max(memoLabel_->GetRect().GetRight(), yurai->GetRect().GetRight());
