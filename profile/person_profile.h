@@ -74,7 +74,9 @@ public:
     // This year, last year, career (null when not built).
     std::array<wxGrid*, 3> Grids() const { return grids_; }
     const std::string& Code() const { return code_; }
-    int NotebookTop() const { return notebookTop_; }
+    // Below the memo line, and below the header's scroll bar when it shows.
+    int NotebookTop() const;
+    wxScrolledWindow* Header() const { return header_; }
 
 protected:
     PersonProfileFrame(MDIParentEx* parent, PersonKind kind, const std::string& code);
@@ -85,12 +87,17 @@ private:
     void BuildSeisekiPage(bool large);
     void OnSizeOrMaximize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
+    // A text of the header.
     wxStaticText* AddText(const wxString& text, int x, int y, const wxSize& size = wxDefaultSize, long style = 0);
     MemoTarget Target() const;
+    // The height of the header's scroll bar when the window is narrower than the header, else 0.
+    int HeaderBar() const;
 
     PersonKind kind_;
     std::string code_;
     IBPP::Row row_;
+    wxScrolledWindow* header_ = nullptr;
+    wxSize headerContent_;
     wxButton* memoButton_ = nullptr;
     MemoBox* memoLabel_ = nullptr;
     int notebookTop_ = 0;

@@ -16,7 +16,8 @@
 
 #include <wx/button.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/toolbar.h>
@@ -130,7 +131,8 @@ void UmaProfileFrame::BuildHeader()
     const double dpi = getDpiScale();
     const UmaHeaderLayout L = umaHeaderLayout(large_);
     const auto px = [dpi](int v) { return static_cast<int>(v * dpi); };
-    header_ = new wxPanel(this, wxID_ANY, GetClientAreaOrigin(), wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    header_ = new wxScrolledWindow(this, wxID_ANY, GetClientAreaOrigin(), wxDefaultSize, wxTAB_TRAVERSAL | wxHSCROLL,
+                                   "panel");
     header_->SetBackgroundColour(*wxWHITE);
     header_->SetFont(GetFont());
     const int H = px(L.H), W = px(L.W), N = px(L.N), X2 = px(L.X2), X3 = px(L.X3), Y1 = px(L.Y1);
@@ -190,7 +192,11 @@ void UmaProfileFrame::BuildHeader()
     memoLabel_->SetToolTip(data_.memo);
     const int right = std::max(memoLabel_->GetRect().GetRight(), yurai->GetRect().GetRight());
     const int bottom = std::max(memoLabel_->GetRect().GetBottom(), memoButton_->GetRect().GetBottom());
-    header_->SetSize(right + px(10), bottom + 1);
+    headerContent_ = wxSize(right + px(10), bottom + 1);
+    header_->SetSize(headerContent_);
+    header_->SetVirtualSize(headerContent_);
+    header_->SetScrollRate(20, 0);
+    keepScrollBarsShown(header_);
 }
 
 void UmaProfileFrame::ShowProfile()
@@ -232,9 +238,11 @@ void UmaProfileFrame::LayoutNotebook()
     const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
-    header_->Move(origin);
+    // A window narrower than the header shows the header's scroll bar below it.
+    const int bar = cw < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_) : 0;
+    header_->SetSize(origin.x, origin.y, cw, headerContent_.y + bar);
     // Below the memo line, over the whole width and down to the bottom.
-    const int top = b + 15;
+    const int top = b + 15 + bar;
     notebook_->SetSize(origin.x, origin.y + top, cw, std::max(0, ch - top));
 }
 

@@ -21,7 +21,7 @@ class wxControl;
 class wxGrid;
 class wxGridEvent;
 class wxNotebook;
-class wxPanel;
+class wxScrolledWindow;
 class wxStaticText;
 class wxToolBar;
 
@@ -47,7 +47,8 @@ public:
     void LayoutNotebook();
 
     const std::string& Umacode() const { return data_.umacode; }
-    wxPanel* Header() const { return header_; }
+    // The header scrolls sideways in a window narrower than it.
+    wxScrolledWindow* Header() const { return header_; }
     wxControl* NameLabel() const { return nameLabel_; }
     MemoBox* MemoLabel() const { return memoLabel_; }
     wxButton* MemoButton() const { return memoButton_; }
@@ -69,7 +70,8 @@ private:
 
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
-    wxPanel* header_ = nullptr;
+    wxScrolledWindow* header_ = nullptr;
+    wxSize headerContent_;
     wxControl* nameLabel_ = nullptr;
     std::vector<std::pair<wxStaticText*, wxStaticText*>> captions_;  // caption, value
     wxButton* memoButton_ = nullptr;

@@ -285,6 +285,59 @@ TEST_F(ProfileScrollTest, PagesLargerThanTheirRoomShowTheirBars)
         }
 }
 
+TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
+{
+    struct Case {
+        const char* name;
+        const char* fontKey;
+        std::function<wxWindow*()> open;  // the window
+        std::function<wxScrolledWindow*(wxWindow*)> header;
+        std::function<wxWindow*(wxWindow*)> notebook;
+        std::function<wxWindow*(wxWindow*)> memo;
+    };
+    const auto horse = [](wxWindow* w) { return dynamic_cast<UmaProfileFrame*>(w); };
+    const auto person = [](wxWindow* w) { return dynamic_cast<PersonProfileFrame*>(w); };
+    const Case cases[] = {
+        {"horse", "FontUma", [&]() -> wxWindow* { return OpenHorse(world->umacode); },
+         [&](wxWindow* w) { return horse(w)->Header(); }, [&](wxWindow* w) { return horse(w)->Notebook(); },
+         [&](wxWindow* w) { return horse(w)->MemoLabel(); }},
+        {"jockey", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(true, people::kJockey); },
+         [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }},
+        {"trainer", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(false, people::kTrainer); },
+         [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }},
+    };
+    parent->SetSize(0, 0, 800, 600);
+    pumpEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUserSettingLong(c.fontKey, 1);
+        wxWindow* frame = c.open();
+        ASSERT_TRUE(frame);
+        wxScrolledWindow* header = c.header(frame);
+        ASSERT_TRUE(waitFor([&] { return header->IsShownOnScreen() && header->GetClientSize().y > 0; }, 10));
+        wxSize content;
+        for (wxWindow* child : header->GetChildren()) {
+            const wxRect r = child->GetRect();
+            content.IncTo(wxSize(r.x + r.width, r.y + r.height));
+        }
+        ASSERT_GT(content.x, header->GetClientSize().x) << "the header fits: nothing to see";
+        EXPECT_GE(header->GetVirtualSize().x, content.x);
+        // The bar lies below the header's texts, and the notebook below the bar.
+        EXPECT_TRUE(waitFor([&] { return header->GetClientSize().y < header->GetSize().y; }, 10));
+        EXPECT_GE(header->GetClientSize().y, content.y);
+        EXPECT_GT(c.notebook(frame)->GetPosition().y, header->GetRect().GetBottom());
+        // Scrolled to its end, the header shows the memo box whole.
+        const wxRect memo = c.memo(frame)->GetRect();
+        header->Scroll(1000, 0);
+        pumpEvents();
+        EXPECT_LE(header->CalcScrolledPosition(memo.GetTopRight()).x, header->GetClientSize().x - 1);
+        frame->Close(true);
+        pumpEvents();
+    }
+}
+
 TEST_F(ProfileScrollTest, TheJockeyTextPageReachesItsLastLine)
 {
     setUserSettingLong("FontJockeyTrainer", 1);
@@ -384,6 +437,9 @@ TEST_P(ProfileScrollShot, OfThePage)
         ASSERT_TRUE(f);
         ShowPage(f->Notebook(), AnalysisPage(f));
         AnalysisPage(f)->Scroll(1000, 1000);
+    } else if (name == "owner") {
+        setUserSettingLong("FontOtherWindow", large);
+        openOwnerProfile(parent, people::kOwner);
     } else {
         setUserSettingLong("FontJockeyTrainer", large);
         sqlSubmit("DELETE FROM jockey_memo");
@@ -406,7 +462,8 @@ TEST_P(ProfileScrollShot, OfThePage)
 INSTANTIATE_TEST_SUITE_P(Profiles, ProfileScrollShot,
                          ::testing::Values(Shot{"analysis_end", false}, Shot{"analysis_end", true},
                                            Shot{"jockey_memo", false}, Shot{"jockey_memo", true},
-                                           Shot{"jockey_career", false}, Shot{"jockey_career", true}),
+                                           Shot{"jockey_career", false}, Shot{"jockey_career", true},
+                                           Shot{"owner", false}, Shot{"owner", true}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
                              return std::string(info.param.name) + (info.param.large ? "_large" : "_normal");
                          });
