@@ -1,9 +1,11 @@
 #include "page_scroll.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 
 #ifdef __WXGTK3__
 #include <dlfcn.h>
@@ -53,6 +55,16 @@ void scrollByWheel(wxScrolledWindow* page, WheelRest& rest, const wxMouseEvent& 
     else page->Scroll(-1, y + lines);
 }
 
+// A text box of a fixed width as far as its text reaches.
+int shownWidth(wxWindow* window)
+{
+    const int width = window->GetSize().x;
+    auto* text = dynamic_cast<wxStaticTextBase*>(window);
+    if (!text || text->HasFlag(wxALIGN_RIGHT)) return width;
+    const int ink = text->GetLabelText().empty() ? 0 : window->GetTextExtent(text->GetLabelText()).x + 2;
+    return std::min(width, text->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? (width + ink) / 2 : ink);
+}
+
 }  // namespace
 
 void scrollPageAsAWhole(wxScrolledWindow* page)
@@ -64,4 +76,14 @@ void scrollPageAsAWhole(wxScrolledWindow* page)
         for (wxWindow* child : w->GetChildren()) take(child);
     };
     take(page);
+}
+
+wxSize shownExtent(wxWindow* panel)
+{
+    wxSize extent;
+    for (wxWindow* child : panel->GetChildren()) {
+        const wxRect r = child->GetRect();
+        extent.IncTo(wxSize(r.x + shownWidth(child), r.y + r.height));
+    }
+    return extent;
 }

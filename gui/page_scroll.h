@@ -1,6 +1,8 @@
-// Pages that scroll as a whole: a panel of grids sized to their rows, or a
-// long text, in a tab of a window.
+// Pages that scroll as a whole (a panel of grids sized to their rows, a
+// long text) and headers that scroll sideways in a narrow window.
 #pragma once
+
+#include <wx/gdicmn.h>
 
 class wxScrolledWindow;
 class wxWindow;
@@ -15,3 +17,8 @@ void keepScrollBarsShown(wxWindow* window);
 // takes the wheel for itself and would scroll nothing. Call it once the
 // page's children exist.
 void scrollPageAsAWhole(wxScrolledWindow* page);
+
+// How far the children of `panel` reach with what they show: a text box of
+// a fixed width as far as its text, so that an empty box gives a header no
+// scroll bar; other windows whole.
+wxSize shownExtent(wxWindow* panel);

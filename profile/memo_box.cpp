@@ -13,9 +13,12 @@ const wxColour kLight(192, 192, 192);   // bottom and right
 
 MemoBox::MemoBox(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : wxGenericStaticText(parent, wxID_ANY, wxEmptyString, pos, size, wxST_NO_AUTORESIZE | wxBORDER_NONE,
-                          "staticText")
+                          "staticText"),
+      fullWidth_(size.x)
 {
     SetBackgroundColour(*wxWHITE);
+    // Its best size is its text's, not the layout's box (which may narrow).
+    SetMinSize(wxDefaultSize);
     // Drawn here instead of by the plain label's painter.
     Bind(wxEVT_PAINT, &MemoBox::OnPaint, this);
 }
@@ -26,6 +29,12 @@ wxSize MemoBox::DoGetBestClientSize() const
     const wxSize extent = GetTextExtent(text.empty() ? wxString("M") : text);
     const int inset = 2 * (kFrame + kMargin);
     return wxSize(extent.x + inset, extent.y + 2 * kFrame + 2);
+}
+
+void MemoBox::FitWithin(int right)
+{
+    const int width = std::clamp(right - GetPosition().x, ShortestWidth(), fullWidth_);
+    if (width != GetSize().x) SetSize(width, GetSize().y);
 }
 
 void MemoBox::Draw(wxDC& dc) const

@@ -11,9 +11,15 @@ class wxDC;
 
 class MemoBox : public wxGenericStaticText {
 public:
+    // `size` is the layout's box; a larger font may make it taller.
     MemoBox(wxWindow* parent, const wxPoint& pos, const wxSize& size);
     // The box as the screen shows it, drawn on `dc` from (0, 0).
     void Draw(wxDC& dc) const;
+    // As wide as the layout made it, or ending at `right` (in its parent)
+    // where the window ends before it, down to a third of that width: the
+    // tooltip holds the whole memo.
+    void FitWithin(int right);
+    int ShortestWidth() const { return fullWidth_ / 3; }
     // The frame and the margin inside it, on each side.
     static constexpr int kFrame = 1;
     static constexpr int kMargin = 2;
@@ -23,4 +29,6 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
+
+    int fullWidth_;
 };

@@ -326,11 +326,11 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     memoLabel_->SetSize(memoSize);
     memoLabel_->SetMaxSize(memoSize);
 
-    // Everything of the header, with the left margin on the right too.
-    for (wxWindow* c : header_->GetChildren()) {
-        const wxRect r = c->GetRect();
-        headerContent_.IncTo(wxSize(r.x + r.width + 6, r.y + r.height));
-    }
+    // Everything of the header, with the left margin on the right too; the
+    // memo box narrows to the window down to its shortest (LayoutNotebook).
+    headerContent_ = shownExtent(header_);
+    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
+    headerContent_.x += 6;
     header_->SetSize(headerContent_);
     header_->SetVirtualSize(headerContent_);
     header_->SetScrollRate(20, 0);
@@ -387,6 +387,7 @@ void PersonProfileFrame::LayoutNotebook()
     const int margin = kindTexts(kind_).notebookMargin;
     // A window narrower than the header shows the header's scroll bar below it.
     header_->SetSize(origin.x, origin.y, client.x, headerContent_.y + HeaderBar());
+    memoLabel_->FitWithin(std::max(client.x, headerContent_.x) - 6);
     const int top = NotebookTop();
     notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
 }

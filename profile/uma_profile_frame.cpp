@@ -190,9 +190,10 @@ void UmaProfileFrame::BuildHeader()
     memoLabel_->SetSize(wxSize(px(L.memoWidth), std::max({px(20), lineH, memoLabel_->GetBestSize().y})));
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
-    const int right = std::max(memoLabel_->GetRect().GetRight(), yurai->GetRect().GetRight());
-    const int bottom = std::max(memoLabel_->GetRect().GetBottom(), memoButton_->GetRect().GetBottom());
-    headerContent_ = wxSize(right + px(10), bottom + 1);
+    // The memo box narrows to the window down to its shortest (LayoutNotebook).
+    headerContent_ = shownExtent(header_);
+    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
+    headerContent_.x += px(10) - 1;
     header_->SetSize(headerContent_);
     header_->SetVirtualSize(headerContent_);
     header_->SetScrollRate(20, 0);
@@ -241,6 +242,7 @@ void UmaProfileFrame::LayoutNotebook()
     // A window narrower than the header shows the header's scroll bar below it.
     const int bar = cw < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_) : 0;
     header_->SetSize(origin.x, origin.y, cw, headerContent_.y + bar);
+    memoLabel_->FitWithin(std::max(cw, headerContent_.x) - dpiScaled(10));
     // Below the memo line, over the whole width and down to the bottom.
     const int top = b + 15 + bar;
     notebook_->SetSize(origin.x, origin.y + top, cw, std::max(0, ch - top));

@@ -308,6 +308,25 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
          [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
          [&](wxWindow* w) { return person(w)->MemoLabel(); }},
     };
+    // In a window as wide as 1280 dots, the memo box ends at the window's
+    // edge instead of running past it: no bar under the header.
+    parent->SetSize(0, 0, 1280, 800);
+    pumpEvents();
+    for (const Case& c : cases)
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + " at 1280" + (large ? " large" : ""));
+            setUserSettingLong(c.fontKey, large ? 1 : 0);
+            wxWindow* frame = c.open();
+            ASSERT_TRUE(frame);
+            wxScrolledWindow* header = c.header(frame);
+            ASSERT_TRUE(waitFor([&] { return header->IsShownOnScreen() && header->GetClientSize().y > 0; }, 10));
+            pumpEvents();
+            EXPECT_EQ(header->GetClientSize(), header->GetSize());
+            EXPECT_LT(c.memo(frame)->GetRect().GetRight(), header->GetClientSize().x);
+            frame->Close(true);
+            pumpEvents();
+        }
+
     parent->SetSize(0, 0, 800, 600);
     pumpEvents();
     for (const Case& c : cases) {
@@ -317,10 +336,14 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
         ASSERT_TRUE(frame);
         wxScrolledWindow* header = c.header(frame);
         ASSERT_TRUE(waitFor([&] { return header->IsShownOnScreen() && header->GetClientSize().y > 0; }, 10));
+        // What the header shows: a text of a fixed box as far as its text
+        // reaches (at least, when it is right-aligned).
         wxSize content;
         for (wxWindow* child : header->GetChildren()) {
             const wxRect r = child->GetRect();
-            content.IncTo(wxSize(r.x + r.width, r.y + r.height));
+            auto* text = dynamic_cast<wxStaticTextBase*>(child);
+            const int ink = text ? child->GetTextExtent(text->GetLabelText()).x : r.width;
+            content.IncTo(wxSize(r.x + std::min(r.width, ink), r.y + r.height));
         }
         ASSERT_GT(content.x, header->GetClientSize().x) << "the header fits: nothing to see";
         EXPECT_GE(header->GetVirtualSize().x, content.x);
