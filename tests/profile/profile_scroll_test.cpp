@@ -182,13 +182,18 @@ TEST_F(ProfileScrollTest, TheWheelOverAGridScrollsItsPage)
                                  .Intersect(wxRect(page->GetScreenPosition(), page->GetClientSize()));
         ASSERT_FALSE(shown.IsEmpty());
         const wxPoint screenPoint = shown.GetTopLeft() + wxPoint(8, 8);
-        ASSERT_TRUE(turnWheelOver(cells, cells->ScreenToClient(screenPoint), true));
+        ASSERT_TRUE(turnWheelOver(cells, cells->ScreenToClient(screenPoint), Wheel::Down));
         EXPECT_TRUE(waitFor([&] { return page->GetViewStart().y > 0; }, 10));
         EXPECT_EQ(page->GetViewStart().x, 0);
         // Back up, the pointer where it was: over the page's cells again.
         const int down = page->GetViewStart().y;
-        ASSERT_TRUE(turnWheelOver(page, page->ScreenToClient(screenPoint), false));
+        ASSERT_TRUE(turnWheelOver(page, page->ScreenToClient(screenPoint), Wheel::Up));
         EXPECT_TRUE(waitFor([&] { return page->GetViewStart().y < down; }, 10));
+        // A sideways turn scrolls the page sideways, where it is wider than its room.
+        if (page->GetVirtualSize().x > page->GetClientSize().x) {
+            ASSERT_TRUE(turnWheelOver(page, page->ScreenToClient(screenPoint), Wheel::Right));
+            EXPECT_TRUE(waitFor([&] { return page->GetViewStart().x > 0; }, 10));
+        }
         frame->Close(true);
         pumpEvents();
     }

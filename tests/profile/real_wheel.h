@@ -1,15 +1,18 @@
 // A turn of the mouse wheel as a user's hand makes it: the X server moves
-// the pointer over a point of a window and presses and releases button 4
-// (up) or 5 (down) through its XTEST extension, so the turn comes through
-// GDK and the toolkit like any other. The libraries are those wx has loaded.
+// the pointer over a point of a window and presses and releases the wheel's
+// button through its XTEST extension, so the turn comes through GDK and the
+// toolkit like any other. The libraries are those wx has loaded.
 #pragma once
 
 #include <dlfcn.h>
 
 #include <wx/window.h>
 
+// The wheel's buttons of X.
+enum class Wheel : unsigned { Up = 4, Down = 5, Left = 6, Right = 7 };
+
 // False when the display or the extension is missing.
-inline bool turnWheelOver(wxWindow* window, const wxPoint& clientPoint, bool down, int notches = 1)
+inline bool turnWheelOver(wxWindow* window, const wxPoint& clientPoint, Wheel turn, int notches = 1)
 {
     using Open = void* (*)(const char*);
     using Sync = int (*)(void*, int);
@@ -31,8 +34,8 @@ inline bool turnWheelOver(wxWindow* window, const wxPoint& clientPoint, bool dow
     motion(display, -1, at.x, at.y, 0);
     sync(display, 0);
     for (int i = 0; i < notches; ++i) {
-        button(display, down ? 5 : 4, 1, 0);
-        button(display, down ? 5 : 4, 0, 0);
+        button(display, static_cast<unsigned>(turn), 1, 0);
+        button(display, static_cast<unsigned>(turn), 0, 0);
     }
     sync(display, 0);
     close(display);
