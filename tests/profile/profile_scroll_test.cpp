@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -182,18 +183,15 @@ TEST_F(ProfileScrollTest, TheWheelOverAGridScrollsItsPage)
                                  .Intersect(wxRect(page->GetScreenPosition(), page->GetClientSize()));
         ASSERT_FALSE(shown.IsEmpty());
         const wxPoint screenPoint = shown.GetTopLeft() + wxPoint(8, 8);
-        ASSERT_TRUE(turnWheelOver(cells, cells->ScreenToClient(screenPoint), Wheel::Down));
-        EXPECT_TRUE(waitFor([&] { return page->GetViewStart().y > 0; }, 10));
+        EXPECT_TRUE(turnWheelUntil(parent, screenPoint, Wheel::Down, [&] { return page->GetViewStart().y > 0; }));
         EXPECT_EQ(page->GetViewStart().x, 0);
         // Back up, the pointer where it was: over the page's cells again.
         const int down = page->GetViewStart().y;
-        ASSERT_TRUE(turnWheelOver(page, page->ScreenToClient(screenPoint), Wheel::Up));
-        EXPECT_TRUE(waitFor([&] { return page->GetViewStart().y < down; }, 10));
+        EXPECT_TRUE(turnWheelUntil(parent, screenPoint, Wheel::Up, [&] { return page->GetViewStart().y < down; }));
         // A sideways turn scrolls the page sideways, where it is wider than its room.
-        if (page->GetVirtualSize().x > page->GetClientSize().x) {
-            ASSERT_TRUE(turnWheelOver(page, page->ScreenToClient(screenPoint), Wheel::Right));
-            EXPECT_TRUE(waitFor([&] { return page->GetViewStart().x > 0; }, 10));
-        }
+        if (page->GetVirtualSize().x > page->GetClientSize().x)
+            EXPECT_TRUE(
+                turnWheelUntil(parent, screenPoint, Wheel::Right, [&] { return page->GetViewStart().x > 0; }));
         frame->Close(true);
         pumpEvents();
     }
@@ -447,6 +445,9 @@ struct Shot {
     const char* name;
     bool large;
 };
+
+// Named in the test list by what it shows (not by its bytes).
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name << (shot.large ? " large" : ""); }
 
 class ProfileScrollShot : public ProfileScrollTest, public ::testing::WithParamInterface<Shot> {};
 

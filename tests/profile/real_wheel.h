@@ -1,10 +1,14 @@
 // A turn of the mouse wheel as a user's hand makes it: the X server moves
-// the pointer over a point of a window and presses and releases the wheel's
+// the pointer to a point of the screen and presses and releases the wheel's
 // button through its XTEST extension, so the turn comes through GDK and the
 // toolkit like any other. The libraries are those wx has loaded.
 #pragma once
 
+#include "gui_test.h"
+
 #include <dlfcn.h>
+
+#include <functional>
 
 #include <wx/window.h>
 
@@ -12,7 +16,7 @@
 enum class Wheel : unsigned { Up = 4, Down = 5, Left = 6, Right = 7 };
 
 // False when the display or the extension is missing.
-inline bool turnWheelOver(wxWindow* window, const wxPoint& clientPoint, Wheel turn, int notches = 1)
+inline bool turnWheelAt(const wxPoint& screenPoint, Wheel turn)
 {
     using Open = void* (*)(const char*);
     using Sync = int (*)(void*, int);
@@ -30,14 +34,25 @@ inline bool turnWheelOver(wxWindow* window, const wxPoint& clientPoint, Wheel tu
     if (!open || !sync || !close || !motion || !button) return false;
     void* display = open(nullptr);
     if (!display) return false;
-    const wxPoint at = window->ClientToScreen(clientPoint);
-    motion(display, -1, at.x, at.y, 0);
+    motion(display, -1, screenPoint.x, screenPoint.y, 0);
     sync(display, 0);
-    for (int i = 0; i < notches; ++i) {
-        button(display, static_cast<unsigned>(turn), 1, 0);
-        button(display, static_cast<unsigned>(turn), 0, 0);
-    }
+    button(display, static_cast<unsigned>(turn), 1, 0);
+    button(display, static_cast<unsigned>(turn), 0, 0);
     sync(display, 0);
     close(display);
     return true;
+}
+
+// Raises `top` and turns the wheel at the point until `moved` holds: a
+// window of a test that runs beside this one on the same display may lie
+// over the point for a while. False after a few turns.
+inline bool turnWheelUntil(wxWindow* top, const wxPoint& screenPoint, Wheel turn, const std::function<bool()>& moved)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        top->Raise();
+        pumpEvents();
+        if (!turnWheelAt(screenPoint, turn)) return false;
+        if (waitFor(moved, 3)) return true;
+    }
+    return false;
 }
