@@ -66,8 +66,6 @@ private:
     void OnSearchButton(wxCommandEvent& event);
     void OnGridCellLeftDClick(wxGridEvent& event);
     void OnGridCellRightClick(wxGridEvent& event);
-    // Lays the controls out at their sizes for the text they hold now.
-    void RelayoutOptions();
     // Joins a worker still running, then lets the thread object go.
     void ReleaseThread();
 

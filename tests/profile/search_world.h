@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace searchworld {
 
@@ -36,6 +37,14 @@ inline const std::string kBracketRace = "199504050607";
 inline const std::string kTrialRace = "199504050609";
 inline const std::string kShiteiRace = "199504050608";
 inline const std::string kLocalRace = "199504053011";
+
+// Four races whose names begin with "シオン", on three days, newest first:
+// their names run the other way.
+inline const std::vector<std::string> kShionRaces = {"200509110911", "200509110611", "200409120911", "200309070611"};
+
+// Far more races named "タイリョウ特別" than a search lists (one a week from 2001).
+inline const char* const kManyRacesName = "タイリョウ";
+inline constexpr int kManyRaces = 230;
 
 // Built once per process.
 void searchWorld();
