@@ -41,12 +41,14 @@ const char* const kTrainerSql =
     "shoutai_area FROM trainer WHERE ( CAST( name AS varchar( 150 ) ) LIKE ? OR CAST( name_ryaku AS varchar(150) ) "
     "LIKE ? OR CAST( name_kana AS varchar( 150 ) ) LIKE ? OR CAST( LOWER( name_eng ) AS varchar( 325 ) ) LIKE ? ) "
     "%s ORDER BY name_kana";
+// The newest races first: in name order the years of one race ran apart
+// whenever its name had changed (紫苑特別, 紫苑ステークス).
 const char* const kRaceSql =
     "SELECT FIRST 200 racecode,kaisaibi,place,rn_hondai,rn_kakkonai,rn_fukudai,grade,shubetsu,jouken,track,kyori "
     "FROM race WHERE (place BETWEEN '01' AND '10' ) AND ( CAST( rn_hondai AS varchar( 240 ) ) LIKE ? OR CAST( "
     "rn_fukudai AS varchar(240) ) LIKE ? OR ( CAST( rn_kakkonai AS varchar( 240 ) ) LIKE ? AND ( CAST( rn_kakkonai "
     "AS varchar( 240 ) ) NOT LIKE ? ) AND ( CAST( rn_kakkonai AS varchar( 240 ) ) NOT LIKE ? ) ) ) ORDER BY "
-    "rn_hondai , racecode DESC";
+    "racecode DESC";
 
 constexpr int kFirstListedYear = 1980;
 
@@ -246,7 +248,7 @@ const std::vector<SearchColumn>& searchColumns(SearchKind kind)
     static const std::vector<SearchColumn> jockey = {
         {"騎手名", 110, A::Default, false},        {"カタカナ", 130, A::Default, true}, {"アルファベット", 130, A::Default, true},
         {"所属", 30, A::Centre, true},             {"減量", 34, A::Centre, false},      {"抹消", 34, A::Centre, false},
-        {"生年月日", 140, A::Default, false},      {"所属", 60, A::Default, false},     {"性別", 40, A::Centre, false}};
+        {"生年月日", 140, A::Default, false},      {"所属厩舎", 60, A::Default, false}, {"性別", 40, A::Centre, false}};
     static const std::vector<SearchColumn> trainer = {
         {"調教師名", 110, A::Default, false}, {"カタカナ", 130, A::Default, true}, {"アルファベット", 130, A::Default, true},
         {"所属", 30, A::Centre, true},        {"抹消", 34, A::Centre, false},      {"生年月日", 140, A::Default, false}};

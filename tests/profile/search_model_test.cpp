@@ -282,11 +282,22 @@ TEST_F(SearchRowsTest, RacesByNameSubtitleOrBracketedTextOfTheTenCourses)
     EXPECT_TRUE(Find(SearchKind::Race, "ケルサーチトライアル").empty());
     EXPECT_TRUE(Find(SearchKind::Race, "ケルサーチ地方").empty());
     EXPECT_EQ(Codes(Find(SearchKind::Race, "桜花賞前哨")), std::vector<std::string>{kTrialRace});
-    // Name order, then the newer race first.
-    const auto rows = Find(SearchKind::Race, "ケルサーチ");
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(searchRowCode(rows[0]), kUngradedRace);
-    EXPECT_EQ(searchRowCode(rows[1]), kGradedRace);
+}
+
+TEST_F(SearchRowsTest, RacesComeNewestFirstWhateverTheirNames)
+{
+    using namespace searchworld;
+    const auto codes = [](const std::vector<IBPP::Row>& rows) {
+        std::vector<std::string> out;
+        for (const IBPP::Row& r : rows) out.push_back(searchRowCode(r));
+        return out;
+    };
+    EXPECT_EQ(codes(Find(SearchKind::Race, "シオン")), kShionRaces);
+    // Of more races than it lists, a search lists the newest.
+    const auto many = Find(SearchKind::Race, kManyRacesName);
+    ASSERT_EQ(many.size(), 200u);
+    EXPECT_EQ(searchRowCode(many.front()), "200505290509");
+    EXPECT_EQ(searchRowCode(many.back()), "200108050509");
 }
 
 TEST_F(SearchRowsTest, RaceCells)
