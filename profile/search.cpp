@@ -187,7 +187,7 @@ SearchMatch SearchDialog::GetMatch() const
     return SearchMatch::None;
 }
 
-void SearchDialog::StartSearch(const wxString& text)
+void SearchDialog::StartSearch(const wxString& typed)
 {
     // One worker at a time: a second 検索 or Enter waits for nothing.
     if (running_) return;
@@ -195,6 +195,7 @@ void SearchDialog::StartSearch(const wxString& text)
     std::unique_ptr<SearchThread> next(CreateSearchThread());
     ReleaseThread();
     thread_ = std::move(next);
+    const wxString text = searchText(typed);
     text_->ChangeValue(text);
     thread_->pattern = searchPattern(text, GetMatch());
     thread_->number = ++searchNumber_;

@@ -42,9 +42,10 @@ public:
                  const wxString& resultCountFormat, const wxSize& size, int flags);
     ~SearchDialog() override;
 
-    // Starts a search for the text with the current mode and options and
-    // returns at once; ignored while a search runs.
-    void StartSearch(const wxString& text);
+    // Starts a search for the typed text (without the blanks at its ends)
+    // with the current mode and options and returns at once; ignored while a
+    // search runs.
+    void StartSearch(const wxString& typed);
     // A new thread of the dialog's kind holding the options of its controls
     // now, not started; the caller owns it.
     virtual SearchThread* CreateSearchThread() = 0;

@@ -63,6 +63,8 @@ void build()
                "香港  ", ""});
     addJockey({kOtherJockey, "0", "1985-01-10", "検索　次郎", "ｹﾙｻｰﾁ ｼﾞﾛｳ", "検索次", "KeruSearch Jiro", "0", "0",
                "2", "", "  "});
+    addJockey({kTakahashiJockey, "0", "1980-02-02", "高橋　進", "ﾀｶﾊｼ ｽｽﾑ", "高橋進", "Susumu Takahashi", "0", "1", "1", "",
+               ""});
     addTrainer({kTrainer, "0", "1960-05-20", "検索　一郎", "ｹﾙｻｰﾁ ｲﾁﾛｳ", "検索一", "KeruSearch Ichiro", "2", ""});
     addTrainer({kRetiredTrainer, "1", "", "検索　三郎", "ｹﾙｻｰﾁ ｻﾌﾞﾛｳ", "検索三", "KeruSearch Saburo", "1", ""});
     addRace(kGradedRace, "ケルサーチ記念", "", "", "A", "11", "2400");
@@ -72,6 +74,7 @@ void build()
     addRace(kTrialRace, "桜花賞前哨戦", "", "ケルサーチトライアル", "", "11", "1600");
     addRace(kShiteiRace, "若葉賞前哨戦", "", "ケルサーチ指定オープン", "", "11", "2000");
     addRace(kLocalRace, "ケルサーチ地方", "", "", "", "23", "1400");
+    addRace(kLatinRace, "ケルＮＨＫ杯２歳", "", "", "", "11", "1600");
     const char* const shion[] = {"シオン賞", "シオン特別", "シオンステークス", "シオンカップ"};
     for (size_t i = 0; i < kShionRaces.size(); ++i) addRace(kShionRaces[i], shion[i], "", "", "", "11", "1800");
     addManyRaces();

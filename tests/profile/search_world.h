@@ -23,6 +23,8 @@ inline const std::string kJockey = "93001";
 inline const std::string kRetiredJockey = "93002";
 // Sex "0", west.
 inline const std::string kOtherJockey = "93003";
+// 高橋　進 (ﾀｶﾊｼ ｽｽﾑ, Susumu Takahashi), active: names typed in other widths.
+inline const std::string kTakahashiJockey = "93004";
 // Born 1960-05-20, west, no invited area; and a retired one with a NULL birthday.
 inline const std::string kTrainer = "94001";
 inline const std::string kRetiredTrainer = "94002";
@@ -37,6 +39,8 @@ inline const std::string kBracketRace = "199504050607";
 inline const std::string kTrialRace = "199504050609";
 inline const std::string kShiteiRace = "199504050608";
 inline const std::string kLocalRace = "199504053011";
+// "ケルＮＨＫ杯２歳": Latin letters and digits of a race name, full-width.
+inline const std::string kLatinRace = "199504050612";
 
 // Four races whose names begin with "シオン", on three days, newest first:
 // their names run the other way.
