@@ -148,7 +148,9 @@ std::wstring toFullwidthKatakana(const std::wstring& text) { return toKatakana(t
 
 std::wstring trimBlanks(const std::wstring& text)
 {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == kIdeographicSpace; };
+    const auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == kIdeographicSpace;
+    };
     size_t first = 0, end = text.size();
     while (first < end && blank(text[first])) ++first;
     while (end > first && blank(text[end - 1])) --end;

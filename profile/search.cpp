@@ -38,8 +38,8 @@ namespace {
 bool largeFontSetting() { return getUserSettingLong("FontOtherWindow", 0) != 0; }
 
 // A text box as high as the controls of its line. Under GTK a text box's own
-// best height grows with every height it is given (34, 44, 49, ... 54 px at
-// 9 points), so that a dialog laid out twice stretches it.
+// best height grows with every height it is given (from 34 to 54 px at 9
+// points), so that a dialog laid out again stretches it.
 class LineTextBox : public wxTextCtrl {
 public:
     LineTextBox(wxWindow* parent, int lineHeight)

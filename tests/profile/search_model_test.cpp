@@ -272,7 +272,8 @@ TEST_F(SearchRowsTest, TypedTextsFindTheNamesTheyMean)
             EXPECT_EQ(codes, expected);
             continue;
         }
-        for (const std::string& code : c.codes) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+        for (const std::string& code : c.codes)
+            EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
         for (const IBPP::Row& row : rows)
             EXPECT_NE(s(ibppGetWxString(row, c.column).Lower()).find(c.each), std::string::npos)
                 << s(ibppGetWxString(row, c.column));

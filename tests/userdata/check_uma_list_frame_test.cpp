@@ -151,9 +151,8 @@ TEST_F(CheckUmaListFrameTest, ListsAndMemosChangedElsewhereShowAtOnce)
     installCheckUmaSender();  // as the main window does at start
     // What the race card's menu does: no callback, then the item to everyone.
     const auto fromACard = [](int horse, int list) {
-        WindowUtil::CheckUmaRightMenuHandler(checkuma::code(horse), list, list < 0 ? wxColour() : wxColour(0x12, 0x34, 0x56),
-                                             {})
-            .Run();
+        const wxColour colour = list < 0 ? wxColour() : wxColour(0x12, 0x34, 0x56);
+        WindowUtil::CheckUmaRightMenuHandler(checkuma::code(horse), list, colour, {}).Run();
     };
     fromACard(1, -1);
     EXPECT_EQ(grid().GetNumberRows(), checkuma::kHorses - 1);
