@@ -26,6 +26,7 @@
 #include "stop_signal.h"
 #include "migration_folder.h"
 #include "migration_model.h"
+#include "search_model.h"
 #include "csv_file_writer.h"
 #include "jvimport_dialog.h"
 #include "window_by_title.h"
@@ -548,8 +549,8 @@ void MyFrame::OnClose(wxCloseEvent& event)
 
 void MyFrame::OnToolbarSearch(wxCommandEvent&)
 {
-    // The value as it stands: blanks are part of the pattern.
-    const wxString text = searchText_->GetValue();
+    // Blanks typed before or after a name are no part of it.
+    const wxString text = searchText(searchText_->GetValue());
     if (text.empty()) {
         showMessage(u8("検索する値を入力してください。"));
         return;

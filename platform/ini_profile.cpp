@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <optional>
 
 namespace {
 
@@ -53,12 +52,10 @@ IniProfile::IniProfile(const std::filesystem::path& path)
         const std::string_view raw(bytes.data() + start, end - start);
         start = end + 1;
         ++number;
-        const std::optional<std::string> decoded = cp932ToUtf8(raw);
-        if (!decoded) {
-            undecoded_.push_back(number);
-            continue;
-        }
-        const std::string_view line = trim(*decoded);
+        bool replaced = false;
+        const std::string decoded = cp932ToUtf8Replacing(raw, &replaced);
+        if (replaced) undecoded_.push_back(number);
+        const std::string_view line = trim(decoded);
         if (!line.empty() && line.front() == '[') {
             const size_t close = line.find(']');
             const std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
@@ -68,34 +65,41 @@ IniProfile::IniProfile(const std::filesystem::path& path)
         }
         const size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
-        current->entries.emplace_back(std::string(trim(line.substr(0, equals))),
-                                      std::string(trim(line.substr(equals + 1))));
+        current->entries.push_back(
+            Entry{std::string(trim(line.substr(0, equals))), std::string(trim(line.substr(equals + 1))), replaced});
     }
 }
 
-const std::string* IniProfile::find(std::string_view section, std::string_view key) const
+const IniProfile::Entry* IniProfile::find(std::string_view section, std::string_view key) const
 {
     for (const Section& s : sections_) {
         if (!equalsIgnoringAsciiCase(s.name, section)) continue;
         // Only the first section of a name counts, as its first key does.
-        for (const auto& [name, value] : s.entries)
-            if (equalsIgnoringAsciiCase(name, key)) return &value;
+        for (const Entry& entry : s.entries)
+            if (equalsIgnoringAsciiCase(entry.key, key)) return &entry;
         return nullptr;
     }
     return nullptr;
+}
+
+bool IniProfile::isPartlyReplaced(std::string_view section, std::string_view key) const
+{
+    const Entry* entry = find(section, key);
+    return entry && entry->replaced;
 }
 
 std::string IniProfile::getString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                   size_t bufferLength) const
 {
     if (bufferLength == 0) return {};
-    const std::string* value = find(section, key);
-    return firstCharacters(value ? std::string_view(*value) : defaultValue, bufferLength - 1);
+    const Entry* entry = find(section, key);
+    return firstCharacters(entry ? std::string_view(entry->value) : defaultValue, bufferLength - 1);
 }
 
 int IniProfile::getInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const std::string* value = find(section, key);
+    const Entry* entry = find(section, key);
+    const std::string* value = entry ? &entry->value : nullptr;
     if (value == nullptr || value->empty()) return defaultValue;
     size_t i = 0;
     bool negative = false;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 class IniProfile {
@@ -24,16 +23,24 @@ public:
     // missing or its value empty, 0 when it starts with no number.
     int getInt(std::string_view section, std::string_view key, int defaultValue) const;
 
-    // Numbers (from 1) of the lines that are not code page 932; they are
-    // left out, so their keys read as missing.
+    // Whether the key's value held bytes that are not code page 932: they
+    // read as "・", as Windows reads them.
+    bool isPartlyReplaced(std::string_view section, std::string_view key) const;
+
+    // Numbers (from 1) of the lines that are not code page 932.
     const std::vector<size_t>& undecodedLines() const { return undecoded_; }
 
 private:
+    struct Entry {
+        std::string key;
+        std::string value;
+        bool replaced = false;
+    };
     struct Section {
         std::string name;
-        std::vector<std::pair<std::string, std::string>> entries;
+        std::vector<Entry> entries;
     };
-    const std::string* find(std::string_view section, std::string_view key) const;
+    const Entry* find(std::string_view section, std::string_view key) const;
 
     std::vector<Section> sections_;
     std::vector<size_t> undecoded_;

@@ -117,7 +117,7 @@ std::wstring toHalfwidthKatakana(const std::wstring& text)
     return out;
 }
 
-std::wstring toFullwidthKatakana(const std::wstring& text)
+std::wstring toFullwidth(const std::wstring& text)
 {
     std::wstring out;
     out.reserve(text.size());
@@ -138,10 +138,23 @@ std::wstring toFullwidthKatakana(const std::wstring& text)
         } else if (c >= 0x21 && c <= 0x7E) {
             out += static_cast<wchar_t>(c + kWideAsciiOffset);
         } else {
-            out += hiraganaToKatakana(c);
+            out += c;
         }
     }
     return out;
+}
+
+std::wstring toFullwidthKatakana(const std::wstring& text) { return toKatakana(toFullwidth(text)); }
+
+std::wstring trimBlanks(const std::wstring& text)
+{
+    const auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == kIdeographicSpace;
+    };
+    size_t first = 0, end = text.size();
+    while (first < end && blank(text[first])) ++first;
+    while (end > first && blank(text[end - 1])) --end;
+    return text.substr(first, end - first);
 }
 
 }  // namespace kana

@@ -16,7 +16,13 @@ std::wstring toKatakana(const std::wstring& text);
 std::wstring toHalfwidthKatakana(const std::wstring& text);
 // Half-width katakana to full-width katakana with a following ﾞ or ﾟ joined
 // to its kana (ｶﾞ to ガ, a lone mark to ゛ or ゜), ASCII and the blank to
-// their full-width forms, hiragana to katakana, ｡｢｣､･ｰ to 。「」、・ー.
+// their full-width forms, ｡｢｣､･ｰ to 。「」、・ー: the widths of the names of
+// horses, people and races as they are stored. Hiragana stay.
+std::wstring toFullwidth(const std::wstring& text);
+// toFullwidth, then hiragana to katakana.
 std::wstring toFullwidthKatakana(const std::wstring& text);
+// The text without the blanks (ASCII blank, tab, line ends, ideographic
+// space) at its start and its end.
+std::wstring trimBlanks(const std::wstring& text);
 
 }  // namespace kana

@@ -212,9 +212,11 @@ CatalogFrame::CatalogFrame(MDIParentEx* parent, bool trainer)
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              wxTB_FLAT | wxTB_NOICONS | wxTB_TEXT | wxTB_HORZ_LAYOUT, "toolbar");
     toolbar_->SetToolBitmapSize(wxSize(0, 0));
+    // Toggle tools kept to one per group by the window: GTK tells nothing of
+    // a click on a radio tool that is already on, and that click reloads.
     auto addGroup = [this](int first, const char* const* labels, size_t count, int selected) {
         for (size_t i = 0; i < count; ++i)
-            toolbar_->AddRadioTool(first + static_cast<int>(i), u8(labels[i]), wxNullBitmap);
+            toolbar_->AddCheckTool(first + static_cast<int>(i), u8(labels[i]), wxNullBitmap);
         toolbar_->ToggleTool(selected, true);
     };
     addGroup(kKanaTool, kKanaTools, std::size(kKanaTools), kKanaTool);
@@ -268,8 +270,14 @@ CatalogFilter CatalogFrame::BuildFilter() const
     return f;
 }
 
-void CatalogFrame::OnFilterTool(wxCommandEvent&)
+void CatalogFrame::OnFilterTool(wxCommandEvent& event)
 {
+    // The clicked tool is its group's one, also when the click turned it off.
+    const int id = event.GetId();
+    const auto [first, last] = id < kStatusTool ? std::pair(kKanaTool, kStatusTool - 2)
+                               : id < kAreaTool ? std::pair(kStatusTool, kAreaTool - 1)
+                                                : std::pair(kAreaTool, kLastTool);
+    for (int tool = first; tool <= last; ++tool) toolbar_->ToggleTool(tool, tool == id);
     if (!helper_) return;
     const CatalogFilter filter = BuildFilter();
     helper_->SetFilter(catalogWhere(filter), catalogKanaRow(filter.kanaRow));

@@ -67,7 +67,8 @@ private:
     std::unique_ptr<JockeyTrainerCatalogSorter> sorter_;
 };
 
-// What the two lists share: the toolbar of three radio groups and the grid.
+// What the two lists share: the toolbar of three groups of tools, one on in
+// each, and the grid.
 class CatalogFrame : public MDIChildEx {
 public:
     void LayoutToolBar() override;

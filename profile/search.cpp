@@ -37,6 +37,24 @@ namespace {
 
 bool largeFontSetting() { return getUserSettingLong("FontOtherWindow", 0) != 0; }
 
+// A text box as high as the controls of its line. Under GTK a text box's own
+// best height grows with every height it is given (from 34 to 54 px at 9
+// points), so that a dialog laid out again stretches it.
+class LineTextBox : public wxTextCtrl {
+public:
+    LineTextBox(wxWindow* parent, int lineHeight)
+        : wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "text"),
+          lineHeight_(lineHeight)
+    {
+    }
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(wxTextCtrl::DoGetBestSize().x, lineHeight_); }
+
+private:
+    int lineHeight_;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------------ dialog
@@ -56,24 +74,26 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     rows->AddGrowableCol(0);
     rows->AddGrowableRow(2);
 
-    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    // The choices, then the field with its button; both on one line, or the
+    // field below the choices when the screen is too narrow for the line.
+    auto* choices = new wxBoxSizer(wxHORIZONTAL);
     exact_ = new wxRadioButton(panel, wxID_ANY, u8("完全一致"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP,
                                wxDefaultValidator, "radioButton");
     prefix_ = new wxRadioButton(panel, wxID_ANY, u8("前方一致"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "radioButton");
     partial_ = new wxRadioButton(panel, wxID_ANY, u8("部分一致"), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "radioButton");
-    options->Add(exact_, 0, wxALIGN_CENTER_VERTICAL);
-    options->Add(prefix_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    options->Add(partial_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    choices->Add(exact_, 0, wxALIGN_CENTER_VERTICAL);
+    choices->Add(prefix_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    choices->Add(partial_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     if (flags & kSearchExcludeRetiredBox) {
         exclude_ = new wxCheckBox(panel, wxID_ANY, u8("抹消を除く"), wxDefaultPosition, wxDefaultSize, 0,
                                   wxDefaultValidator, "check");
         exclude_->SetValue((flags & kSearchExcludeRetiredTicked) != 0);
-        options->Add(exclude_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+        choices->Add(exclude_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     }
     if (flags & kSearchBirthYearList) {
-        options->Add(new wxStaticText(panel, wxID_ANY, u8("生年"), wxDefaultPosition, wxDefaultSize, 0, "staticText"),
+        choices->Add(new wxStaticText(panel, wxID_ANY, u8("生年"), wxDefaultPosition, wxDefaultSize, 0, "staticText"),
                      0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
         const int year = appclock::currentYear();
         wxArrayString items;
@@ -84,18 +104,29 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
         const int item2000 = birthYearItemOf2000(year);
         if (item2000 >= 0 && item2000 < static_cast<int>(items.size()) - 1) birthYear_->SetSelection(item2000);
         else birthYear_->SetSelection(static_cast<int>(items.size()) - 1);
-        options->Add(birthYear_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        choices->Add(birthYear_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     }
-    text_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                           "text");
-    // Room for a horse name of the longest kind the search takes.
-    text_->SetMinSize(wxSize(text_->GetTextExtent(wxString(L'\u99AC', 10)).x + 16, -1));
-    options->Add(text_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     searchButton_ = new wxButton(panel, kSearchButtonId, u8("検索"), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "button");
+    text_ = new LineTextBox(panel, searchButton_->GetBestSize().y);
+    // Room for a horse name of the longest kind the search takes.
+    text_->SetMinSize(wxSize(text_->GetTextExtent(wxString(L'\u99AC', 10)).x + 16, -1));
     searchButton_->SetMinSize(wxSize(std::max(static_cast<int>(60 * scale), searchButton_->GetBestSize().x), -1));
     searchButton_->SetDefault();
-    options->Add(searchButton_, 0, wxLEFT, 4);
+    auto* field = new wxBoxSizer(wxHORIZONTAL);
+    field->Add(text_, 0, wxALIGN_CENTER_VERTICAL);
+    field->Add(searchButton_, 0, wxLEFT, 4);
+
+    // The given size at this screen and font, within the screen's work area:
+    // a large font on a small screen shrinks the grid, not the controls.
+    const wxSize wanted(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
+    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const int room = std::min(wanted.x, area.width) - ClientToWindowSize(wxSize()).x - 2 * 6;
+    const bool stacked = choices->CalcMin().x + 4 + field->CalcMin().x > room;
+    auto* options = new wxBoxSizer(stacked ? wxVERTICAL : wxHORIZONTAL);
+    options->Add(choices, 0, stacked ? wxALIGN_RIGHT : wxALIGN_CENTER_VERTICAL);
+    options->Add(field, 0, stacked ? wxALIGN_RIGHT | wxTOP : wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     rows->Add(options, 0, wxALIGN_RIGHT | wxALL, 6);
 
     status_ = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE,
@@ -107,6 +138,9 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     grid_->SetWindowStyle(wxSUNKEN_BORDER);
     controller_->SetLargeFont(large);
     controller_->AttachGrid(grid_);
+    // The grid takes the room the dialog leaves it and scrolls the rest: its
+    // best size, all its rows, would push 閉じる out after a long search.
+    grid_->SetMinSize(wxSize(static_cast<int>(200 * scale), grid_->GetColLabelSize() + 5 * grid_->GetDefaultRowSize()));
     rows->Add(grid_, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
     auto* close = new wxButton(panel, wxID_OK, u8("閉じる"), wxDefaultPosition, wxDefaultSize, 0,
@@ -118,22 +152,10 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(panel, 1, wxEXPAND);
     SetSizer(top);
-    // The given size at this screen and font, never smaller than the controls need.
-    const wxSize wanted(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
+    // Never smaller than the controls need.
     const wxSize need = ClientToWindowSize(top->GetMinSize());
-    // Within the screen's work area: a large font on a small screen shrinks
-    // the grid, not the controls.
-    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     SetSize(wxSize(std::max(std::min(wanted.x, area.width), need.x), std::max(std::min(wanted.y, area.height), need.y)));
     CentreOnParent();
-    // The toolkit knows the text box's height only once it has drawn its
-    // Japanese text (in a fallback font): the row follows it.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        event.Skip();
-        text_->InvalidateBestSize();
-        if (text_->GetBestSize().y > text_->GetSize().y) RelayoutOptions();
-    });
     Layout();
 }
 
@@ -148,13 +170,6 @@ void SearchDialog::ReleaseThread()
     if (thread_ && running_) thread_->Wait();
     running_ = false;
     thread_.reset();
-}
-
-void SearchDialog::RelayoutOptions()
-{
-    wxWindow* panel = text_->GetParent();
-    for (wxWindow* child : panel->GetChildren()) child->InvalidateBestSize();
-    panel->Layout();
 }
 
 void SearchDialog::SelectMatch(SearchMatch match)
@@ -172,7 +187,7 @@ SearchMatch SearchDialog::GetMatch() const
     return SearchMatch::None;
 }
 
-void SearchDialog::StartSearch(const wxString& text)
+void SearchDialog::StartSearch(const wxString& typed)
 {
     // One worker at a time: a second 検索 or Enter waits for nothing.
     if (running_) return;
@@ -180,6 +195,7 @@ void SearchDialog::StartSearch(const wxString& text)
     std::unique_ptr<SearchThread> next(CreateSearchThread());
     ReleaseThread();
     thread_ = std::move(next);
+    const wxString text = searchText(typed);
     text_->ChangeValue(text);
     thread_->pattern = searchPattern(text, GetMatch());
     thread_->number = ++searchNumber_;

@@ -42,9 +42,10 @@ public:
                  const wxString& resultCountFormat, const wxSize& size, int flags);
     ~SearchDialog() override;
 
-    // Starts a search for the text with the current mode and options and
-    // returns at once; ignored while a search runs.
-    void StartSearch(const wxString& text);
+    // Starts a search for the typed text (without the blanks at its ends)
+    // with the current mode and options and returns at once; ignored while a
+    // search runs.
+    void StartSearch(const wxString& typed);
     // A new thread of the dialog's kind holding the options of its controls
     // now, not started; the caller owns it.
     virtual SearchThread* CreateSearchThread() = 0;
@@ -66,8 +67,6 @@ private:
     void OnSearchButton(wxCommandEvent& event);
     void OnGridCellLeftDClick(wxGridEvent& event);
     void OnGridCellRightClick(wxGridEvent& event);
-    // Lays the controls out at their sizes for the text they hold now.
-    void RelayoutOptions();
     // Joins a worker still running, then lets the thread object go.
     void ReleaseThread();
 

@@ -41,12 +41,14 @@ const char* const kTrainerSql =
     "shoutai_area FROM trainer WHERE ( CAST( name AS varchar( 150 ) ) LIKE ? OR CAST( name_ryaku AS varchar(150) ) "
     "LIKE ? OR CAST( name_kana AS varchar( 150 ) ) LIKE ? OR CAST( LOWER( name_eng ) AS varchar( 325 ) ) LIKE ? ) "
     "%s ORDER BY name_kana";
+// The newest races first: in name order the years of one race ran apart
+// whenever its name had changed (紫苑特別, 紫苑ステークス).
 const char* const kRaceSql =
     "SELECT FIRST 200 racecode,kaisaibi,place,rn_hondai,rn_kakkonai,rn_fukudai,grade,shubetsu,jouken,track,kyori "
     "FROM race WHERE (place BETWEEN '01' AND '10' ) AND ( CAST( rn_hondai AS varchar( 240 ) ) LIKE ? OR CAST( "
     "rn_fukudai AS varchar(240) ) LIKE ? OR ( CAST( rn_kakkonai AS varchar( 240 ) ) LIKE ? AND ( CAST( rn_kakkonai "
     "AS varchar( 240 ) ) NOT LIKE ? ) AND ( CAST( rn_kakkonai AS varchar( 240 ) ) NOT LIKE ? ) ) ) ORDER BY "
-    "rn_hondai , racecode DESC";
+    "racecode DESC";
 
 constexpr int kFirstListedYear = 1980;
 
@@ -65,6 +67,22 @@ std::string withSuffixes(const char* sql, const std::string& first, const std::s
 }
 
 std::string retiredSuffix(const SearchOptions& o) { return o.excludeRetired ? " AND ( masshou_flag='0' )" : ""; }
+
+// The pattern with `convert` applied between its wildcards. "%" and "_" stay
+// wildcards; their full-width forms stay characters of names.
+std::wstring inStoredForm(const wxString& pattern, std::wstring (*convert)(const std::wstring&))
+{
+    std::wstring out, run;
+    for (const wchar_t c : pattern.ToStdWstring()) {
+        if (c != L'%' && c != L'_' && c != L'\uFF05' && c != L'\uFF3F') {
+            run += c;
+            continue;
+        }
+        out += convert(run) + c;
+        run.clear();
+    }
+    return out + convert(run);
+}
 
 // Text without the ASCII blanks at its end.
 wxString trimmedEnd(const wxString& s)
@@ -150,6 +168,8 @@ std::vector<wxString> raceCells(const IBPP::Row& row)
 
 }  // namespace
 
+wxString searchText(const wxString& typed) { return wxString(kana::trimBlanks(typed.ToStdWstring())); }
+
 wxString searchPattern(const wxString& text, SearchMatch match)
 {
     switch (match) {
@@ -179,11 +199,15 @@ std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern,
 {
     if (pattern.length() > searchKindInfo(kind).longestPattern) return std::nullopt;
     SearchQuery q;
-    const std::string p = utf8(pattern);
+    // Names of horses, people and races are stored full-width; readings in
+    // half-width katakana, English names in ASCII.
+    const std::wstring full = inStoredForm(pattern, kana::toFullwidth);
+    const std::wstring half = inStoredForm(pattern, kana::toHalfwidthKatakana);
+    const std::string wide = wstringToUtf8(full);
     switch (kind) {
     case SearchKind::Uma: {
         std::string suffix = retiredSuffix(options);
-        q.params.push_back(wstringToUtf8(kana::toKatakana(pattern.ToStdWstring())));
+        q.params.push_back(wstringToUtf8(kana::toKatakana(full)));
         if (options.birthYear >= kFirstListedYear) {
             // Born on the first day of the year or later, as the list's "%d年以降" says.
             suffix += " AND ( birthday>=? )";
@@ -197,11 +221,11 @@ std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern,
     case SearchKind::Jockey:
     case SearchKind::Trainer:
         q.sql = withSuffix(kind == SearchKind::Jockey ? kJockeySql : kTrainerSql, retiredSuffix(options));
-        q.params = {p, p, wstringToUtf8(kana::toHalfwidthKatakana(pattern.ToStdWstring())), utf8(pattern.Lower())};
+        q.params = {wide, wide, wstringToUtf8(half), utf8(wxString(half).Lower())};
         break;
     case SearchKind::Race:
         q.sql = kRaceSql;
-        q.params = {p, p, p, "%トライアル%", "%指定オープン"};
+        q.params = {wide, wide, wide, "%トライアル%", "%指定オープン"};
         break;
     }
     return q;
@@ -246,7 +270,7 @@ const std::vector<SearchColumn>& searchColumns(SearchKind kind)
     static const std::vector<SearchColumn> jockey = {
         {"騎手名", 110, A::Default, false},        {"カタカナ", 130, A::Default, true}, {"アルファベット", 130, A::Default, true},
         {"所属", 30, A::Centre, true},             {"減量", 34, A::Centre, false},      {"抹消", 34, A::Centre, false},
-        {"生年月日", 140, A::Default, false},      {"所属", 60, A::Default, false},     {"性別", 40, A::Centre, false}};
+        {"生年月日", 140, A::Default, false},      {"所属厩舎", 60, A::Default, false}, {"性別", 40, A::Centre, false}};
     static const std::vector<SearchColumn> trainer = {
         {"調教師名", 110, A::Default, false}, {"カタカナ", 130, A::Default, true}, {"アルファベット", 130, A::Default, true},
         {"所属", 30, A::Centre, true},        {"抹消", 34, A::Centre, false},      {"生年月日", 140, A::Default, false}};

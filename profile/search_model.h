@@ -17,6 +17,8 @@ using opener::SearchKind;
 // The match mode; None when no radio button is selected (the exact text).
 enum class SearchMatch { None, Exact, Prefix, Partial };
 
+// A typed text as it is searched: without the blanks at its ends.
+wxString searchText(const wxString& typed);
 // The LIKE pattern of a text: the user's "%" and "_" stay wildcards.
 wxString searchPattern(const wxString& text, SearchMatch match);
 
@@ -63,7 +65,9 @@ struct SearchQuery {
 inline constexpr int kUmaProbeNames = 2000;
 inline constexpr int kUmaManyMatches = 200;
 // The kind's query for the pattern, or nothing when the pattern is longer
-// than the kind takes.
+// than the kind takes. Each column gets the pattern in the widths its names
+// are stored in (names full-width, readings half-width katakana, English
+// names in lower-case ASCII); the wildcards stay as typed.
 std::optional<SearchQuery> searchQuery(SearchKind kind, const wxString& pattern, const SearchOptions& options);
 // Runs a query on the JV database; database errors propagate.
 std::vector<IBPP::Row> runSearchQuery(const SearchQuery& query);

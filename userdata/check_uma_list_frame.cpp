@@ -1,11 +1,10 @@
 #include "check_uma_list_frame.h"
 
-#include "grid_text_fit.h"
-
 #include "app_clock.h"
 #include "db_error_report.h"
 #include "dbaccess.h"
 #include "grid_text_fit.h"
+#include "ipc_items.h"
 #include "jvcode.h"
 #include "memo_edit.h"
 #include "message_service.h"
@@ -159,12 +158,23 @@ WindowUtil::CheckUmaCallback GridCheckUmaListHelper::MenuCallback(int row)
     return [this, row](const std::string& umacode, int id, const wxColour& colour) {
         if (!grid || row >= static_cast<int>(entries_.size()) || entries_[static_cast<size_t>(row)].umacode != umacode)
             return;
+        // The row stays until the next load: the item that follows the
+        // choice does not load the tab again.
+        menuChoice_ = umacode;
+        grid->CallAfter([this] { menuChoice_.clear(); });
         CheckUmaEntry& e = entries_[static_cast<size_t>(row)];
         e.listId = id;
         e.colour = colour;
         grid->SetCellBackgroundColour(row, kName, colour.IsOk() ? colour : grid->GetDefaultCellBackgroundColour());
         grid->ForceRefresh();
     };
+}
+
+bool GridCheckUmaListHelper::TakeMenuChoice(const std::string& umacode)
+{
+    if (menuChoice_.empty() || menuChoice_ != umacode) return false;
+    menuChoice_.clear();
+    return true;
 }
 
 void GridCheckUmaListHelper::OnCellRightClick(int row, int col)
@@ -221,9 +231,32 @@ CheckUmaListFrame::CheckUmaListFrame(MDIParentEx* parent)
     notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CheckUmaListFrame::OnPageChanged, this);
     LayoutToolBar();
     LoadPage(0);
+    registerIPCEventHandler(this);
+    // A closing window takes no more items, even before it is destroyed.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        unregisterIPCEventHandler(this);
+        event.Skip();
+    });
 }
 
-CheckUmaListFrame::~CheckUmaListFrame() = default;
+CheckUmaListFrame::~CheckUmaListFrame() { unregisterIPCEventHandler(this); }
+
+void CheckUmaListFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
+{
+    const wxString name = item.Lower();
+    if (name != wxString(ipcitem::kCheckUma).Lower() && name != wxString(ipcitem::kUmaMemo).Lower()) return;
+    const std::string umacode(static_cast<const char*>(data), size);
+    if (name == wxString(ipcitem::kCheckUma).Lower() && helper_->TakeMenuChoice(umacode)) return;
+    Reload();
+}
+
+void CheckUmaListFrame::Reload()
+{
+    const wxPoint start = grid_->GetViewStart();
+    LoadPage(notebook_->GetSelection());
+    grid_->Scroll(start);
+    helper_->LoadRows();
+}
 
 void CheckUmaListFrame::BuildTabs()
 {

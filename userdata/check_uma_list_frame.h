@@ -6,6 +6,7 @@
 #include "check_uma.h"
 #include "check_uma_list_model.h"
 #include "grid_sort.h"
+#include "ipc.h"
 #include "mdi_child.h"
 
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // What the menu's choice does to the row: its name cell takes the list's
     // colour (none: the default background) at once.
     WindowUtil::CheckUmaCallback MenuCallback(int row);
+    // Whether the "CheckUma" item of this horse tells of the menu's choice
+    // just made here (asked once: the item comes right after the choice).
+    bool TakeMenuChoice(const std::string& umacode);
     // The first and the end of the rows in view.
     std::pair<int, int> RowsInView() const;
 
@@ -50,12 +54,17 @@ private:
 
     std::vector<CheckUmaEntry> entries_;
     CheckUmaHorseCache cache_;
+    std::string menuChoice_;  // the horse of the menu's last choice, until its item
 };
 
-class CheckUmaListFrame : public MDIChildEx {
+// Follows the check lists and horse memos other windows and instances change
+// ("CheckUma", "UmaMemo"): the selected tab loads again.
+class CheckUmaListFrame : public MDIChildEx, public IPCEventHandler {
 public:
     explicit CheckUmaListFrame(MDIParentEx* parent);
     ~CheckUmaListFrame() override;
+
+    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat format) override;
 
     // Reloads the grid for the selected tab and moves it into tab `index`.
     void LoadPage(int index);
@@ -74,6 +83,8 @@ private:
     // The list of the selected tab; -1 for "全".
     int SelectedListId() const;
     void OnPageChanged(wxBookCtrlEvent& event);
+    // The selected tab loaded again where it was scrolled to.
+    void Reload();
 
     wxToolBar* toolbar_ = nullptr;
     wxNotebook* notebook_ = nullptr;

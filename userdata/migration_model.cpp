@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 #include "case_path.h"
+#include "cp932_decode.h"
 #include "dbaccess.h"
 #include "folders.h"
 #include "idx_files.h"
@@ -108,17 +109,20 @@ struct CheckLists {
     const char* insert;
     const char* doneText;
     const char* failedText;
+    const char* replacedText;  // after either, with the lists whose names held bad bytes
 };
 
 const CheckLists kUmaLists = {
     "KVRO.ini", "Title", "CheckUma%d", "Color", "CheckUma%d", 10, [](int n) { return n == 0 ? 10 : n; },
     "UPDATE OR INSERT INTO check_uma_master( id , name , color ) VALUES( ? , ? , ? )",
-    "%d件のチェック馬設定を移行しました。\n", "%d件中 %d件のチェック馬設定の移行に成功、%d件の移行に失敗しました。\n"};
+    "%d件のチェック馬設定を移行しました。\n", "%d件中 %d件のチェック馬設定の移行に成功、%d件の移行に失敗しました。\n",
+    "(%d件の名前の読めない文字を「・」にしました)"};
 const CheckLists kRaceLists = {
     "chkrace.ini", "CHECKRACE", "MARK[%d]", "CHECKRACE", "COLOR[%d]", 20, [](int n) { return n + 1; },
     "UPDATE OR INSERT INTO check_race_master( id , name , color ) VALUES( ? , ? , ? )",
     "%d件のチェックレース設定を移行しました。\n",
-    "%d件中 %d件のチェックレース設定の移行に成功、%d件の移行に失敗しました。\n"};
+    "%d件中 %d件のチェックレース設定の移行に成功、%d件の移行に失敗しました。\n",
+    "(%d件の名前の読めない文字を「・」にしました)"};
 
 std::string key(const char* pattern, int n) { return format(pattern, n); }
 
@@ -126,14 +130,17 @@ bool migrateListMasters(const CheckLists& lists, const std::string& folder, std:
 {
     const IniProfile ini(predecessorPath(folder, {lists.file}));
     Counts counts;
+    int replaced = 0;  // names with bytes not in code page 932, taken over as Windows reads them
     for (int n = 0; n < lists.lists; ++n) {
         const int colour = ini.getInt(lists.colourSection, key(lists.colourKey, n), kDefaultListColour);
         const std::string name = ini.getString(lists.nameSection, key(lists.nameKey, n), "", kListNameBuffer);
         if (name.empty()) continue;
+        replaced += ini.isPartlyReplaced(lists.nameSection, key(lists.nameKey, n));
         counts.add(written([&] { sqlSubmit(lists.insert, lists.id(n), name, colour); }));
     }
     report = counts.result() ? format(lists.doneText, counts.count)
                              : format(lists.failedText, counts.count, counts.count - counts.failed, counts.failed);
+    if (replaced > 0) report.insert(report.size() - 1, format(lists.replacedText, replaced));
     return counts.result();
 }
 
@@ -361,6 +368,7 @@ bool migrateRaceMemo(const std::string& folder, std::string& report)
         return true;
     }
     Counts counts;
+    std::vector<std::string> notCp932;
     for (const std::string& name : names) {
         // MR_ + race key (16 digits) + .DAT
         const std::string_view key = std::string_view(name).substr(3, name.size() - 7);
@@ -368,7 +376,10 @@ bool migrateRaceMemo(const std::string& folder, std::string& report)
         const std::string racecode = std::string(key.substr(0, 10)) + std::string(key.substr(14, 2));
         std::string bytes, message;
         std::optional<std::wstring> text;
-        if (readWholeFile(memoFolder / name, bytes, message)) text = decode(bytes);
+        if (readWholeFile(memoFolder / name, bytes, message)) {
+            if (readsAsCp932(bytes)) text = decode(bytes);
+            else notCp932.push_back(name);
+        }
         if (!text) {
             counts.add(Outcome::Failed);
             continue;
@@ -378,7 +389,7 @@ bool migrateRaceMemo(const std::string& folder, std::string& report)
             sqlSubmit("UPDATE OR INSERT INTO race_memo( racecode , memo ) VALUES( ? , ? )", racecode, memo);
         }));
     }
-    report = summary(counts);
+    report = summary(counts, notCp932Note(notCp932));
     return counts.result();
 }
 
@@ -390,7 +401,10 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
     std::vector<std::pair<wchar_t, int>> marks;
     int markFailed = 0;
     std::string bytes, message;
-    if (readWholeFile(predecessorPath(folder, {"DAT", "M_SIRUSI.DAT"}), bytes, message)) {
+    std::vector<std::string> notCp932;
+    const fs::path sirusi = predecessorPath(folder, {"DAT", "M_SIRUSI.DAT"});
+    if (readWholeFile(sirusi, bytes, message)) {
+        if (!readsAsCp932(bytes)) notCp932.push_back(sirusi.filename().string());
         const std::vector<Line> lines = splitLines(bytes, kMarkLineBuffer, true);
         for (int n = 1; n <= kMarkLines && n <= static_cast<int>(lines.size()); ++n) {
             const Line& line = lines[n - 1];
@@ -416,10 +430,13 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
                              : format("%d個の印設定(%d個は移行に失敗)、", static_cast<int>(marks.size()), markFailed);
 
     // Stage 2: the races.
-    if (!readWholeFile(predecessorPath(folder, {"DAT", "M_YOSOU.DAT"}), bytes, message)) {
+    const fs::path yosou = predecessorPath(folder, {"DAT", "M_YOSOU.DAT"});
+    if (!readWholeFile(yosou, bytes, message)) {
         report += message;
+        report.insert(report.size() - 1, notCp932Note(notCp932));
         return false;
     }
+    if (!readsAsCp932(bytes)) notCp932.push_back(yosou.filename().string());
     Counts races;
     for (const Line& line : splitLines(bytes, kMarkLineBuffer)) {
         if (line.state != Line::Text) {
@@ -459,6 +476,7 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
         report += "対象となる印データはありませんでした。\n";
     else
         report += format("%dレースの印を正常に移行しました!\n", races.count);
+    report.insert(report.size() - 1, notCp932Note(notCp932));
     return races.result() && markFailed == 0;
 }
 

@@ -46,6 +46,7 @@ std::optional<std::wstring> decode(std::string_view bytes)
 
 std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty)
 {
+    const bool cp932 = readsAsCp932(bytes);
     std::vector<Line> lines;
     for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find('\n', start);
@@ -57,7 +58,9 @@ std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool 
             continue;
         }
         Line line;
-        if (std::optional<std::wstring> text = decode(raw)) {
+        std::optional<std::wstring> text;
+        if (cp932) text = decode(raw);
+        if (text) {
             line.text = std::move(*text);
             if (line.text.size() + 1 > bufferChars) line.state = Line::TooLong;
         } else {
@@ -88,13 +91,28 @@ std::string format(const char* pattern, int a, int b = 0, int c = 0)
 
 }  // namespace
 
-std::string summary(const Counts& counts)
+std::string notCp932Note(const std::vector<std::string>& fileNames)
 {
+    // The line stays within the report's box: three names, then the count.
+    constexpr size_t kNamed = 3;
+    if (fileNames.empty()) return {};
+    std::string names;
+    for (size_t i = 0; i < fileNames.size() && i < kNamed; ++i) names += (i ? "、" : "") + fileNames[i];
+    if (fileNames.size() > kNamed) names += format("ほか%d個", static_cast<int>(fileNames.size() - kNamed));
+    return "(" + names + " はShift_JISで書かれていません)";
+}
+
+std::string summary(const Counts& counts, const std::string& note)
+{
+    std::string text;
     if (!counts.result())
-        return format("%d件中 %d件の移行に成功、%d件の移行に失敗しました。\n", counts.count, counts.count - counts.failed,
+        text = format("%d件中 %d件の移行に成功、%d件の移行に失敗しました。", counts.count, counts.count - counts.failed,
                       counts.failed);
-    if (counts.count == 0) return "対象となるデータがありませんでした。\n";
-    return format("%d件を正常に移行しました!\n", counts.count);
+    else if (counts.count == 0)
+        text = "対象となるデータがありませんでした。";
+    else
+        text = format("%d件を正常に移行しました!", counts.count);
+    return text + note + "\n";
 }
 
 bool runLineStep(const fs::path& file, size_t bufferChars, std::string& report,
@@ -105,7 +123,7 @@ bool runLineStep(const fs::path& file, size_t bufferChars, std::string& report,
     Counts counts;
     for (const Line& line : splitLines(bytes, bufferChars))
         counts.add(line.state == Line::Text ? record(line.text) : Outcome::Failed);
-    report = summary(counts);
+    report = summary(counts, readsAsCp932(bytes) ? std::string() : notCp932Note({file.filename().string()}));
     return counts.result();
 }
 

@@ -33,8 +33,13 @@ struct Line {
 // in a row hold none), each read into a buffer of `bufferChars` characters: a
 // longer line is TooLong, and reading goes on after its LF. With
 // `keepEmpty`, empty lines stay in the list (as empty texts), so that
-// lines keep their numbers.
+// lines keep their numbers. Every line of a file that is not code page 932
+// text (readsAsCp932) is Undecodable: its other lines would be garbled.
 std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty = false);
+
+// What a report says of files that are not code page 932 text, by name:
+// "(M_UMA.DAT はShift_JISで書かれていません)"; empty for none.
+std::string notCp932Note(const std::vector<std::string>& fileNames);
 
 // The first `characters` characters of a text.
 std::wstring firstChars(const std::wstring& text, size_t characters);
@@ -49,13 +54,14 @@ struct Counts {
     bool result() const { return failed == 0; }
     void add(Outcome outcome);
 };
-// The summary that ends a line step.
-std::string summary(const Counts& counts);
+// The summary that ends a line step, with a note before its line end.
+std::string summary(const Counts& counts, const std::string& note = {});
 
 // A line step: reads the file (its message the report on failure, false),
 // hands each decoded line to `record`, counts, and leaves the summary as the
 // report. Lines that do not decode or do not fit the buffer fail unseen by
-// `record`. True when every record was taken over.
+// `record`; a file not in code page 932 is named. True when every record
+// was taken over.
 bool runLineStep(const std::filesystem::path& file, size_t bufferChars, std::string& report,
                  const std::function<Outcome(const std::wstring& line)>& record);
 

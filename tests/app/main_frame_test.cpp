@@ -179,8 +179,8 @@ TEST(MainWindow, SearchingNeedsAText)
 }
 
 // The search box is enabled with its opener and hands it the chosen kind
-// and the field's value as it stands.
-TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextAsItStands)
+// and the field's value without the blanks at its ends.
+TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextWithoutBlanksAtItsEnds)
 {
     REQUIRE_GUI();
     std::vector<std::pair<opener::SearchKind, std::wstring>> opened;
@@ -204,16 +204,18 @@ TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextAsItStands)
     ASSERT_EQ(opened.size(), std::size(kinds));
     for (size_t i = 0; i < opened.size(); ++i) {
         EXPECT_EQ(opened[i].first, kinds[i].second);
-        EXPECT_EQ(opened[i].second, L" けるさーち ");
+        EXPECT_EQ(opened[i].second, L"けるさーち");
     }
-    // An empty box opens nothing.
-    testMessages().clear();
-    frame->GetSearchText()->ChangeValue(wxString());
-    wxCommandEvent ev(wxEVT_TEXT_ENTER);
-    frame->OnToolbarSearch(ev);
-    EXPECT_EQ(opened.size(), std::size(kinds));
-    ASSERT_EQ(testMessages().notices.size(), 1u);
-    EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
+    // An empty box, or one of blanks only, opens nothing.
+    for (const char* value : {"", " \xE3\x80\x80 "}) {
+        testMessages().clear();
+        frame->GetSearchText()->ChangeValue(wxString::FromUTF8(value));
+        wxCommandEvent ev(wxEVT_TEXT_ENTER);
+        frame->OnToolbarSearch(ev);
+        EXPECT_EQ(opened.size(), std::size(kinds));
+        ASSERT_EQ(testMessages().notices.size(), 1u);
+        EXPECT_EQ(testMessages().notices[0], wxString::FromUTF8("検索する値を入力してください。"));
+    }
     closeMainFrame(frame);
     // Without the opener the search box is disabled.
     opener::registerSearchDialog(nullptr);

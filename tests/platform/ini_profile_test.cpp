@@ -65,7 +65,7 @@ TEST_F(IniProfileTest, StringsAsTheProfileFunctionsGiveThem)
         {"Title", "Long", "abcd", 5},               // the buffer holds length - 1 characters
         {"Title", "CheckUma0", "チェ", 3},          // characters, not bytes
         {"Title", "Long", "", 0},
-        {"Title", "Broken", "(default)", 350},      // a line not in CP932 is left out
+        {"Title", "Broken", "・", 350},             // a byte not in CP932 reads as ・, as Windows reads it
         {"Title", "Missing", "(default)", 350},
         {"Nowhere", "CheckUma0", "(default)", 350},
         {"", "top", "(default)", 350},              // a key before any section belongs to none
@@ -76,6 +76,9 @@ TEST_F(IniProfileTest, StringsAsTheProfileFunctionsGiveThem)
         EXPECT_EQ(ini.getString(c.section, c.key, "(default)", c.bufferLength), c.expected)
             << "[" << c.section << "] " << c.key << " in " << c.bufferLength;
     EXPECT_EQ(ini.undecodedLines(), std::vector<size_t>{7});
+    EXPECT_TRUE(ini.isPartlyReplaced("title", "broken"));
+    EXPECT_FALSE(ini.isPartlyReplaced("Title", "CheckUma0"));
+    EXPECT_FALSE(ini.isPartlyReplaced("Title", "Missing"));
 }
 
 TEST_F(IniProfileTest, NumbersAsTheProfileFunctionsGiveThem)

@@ -9,6 +9,7 @@ struct Case {
     const wchar_t* katakana;
     const wchar_t* halfwidth;
     const wchar_t* fullwidth;
+    const wchar_t* widths;  // toFullwidth: hiragana stay
 };
 
 std::string narrow(const std::wstring& w)
@@ -24,26 +25,27 @@ std::string narrow(const std::wstring& w)
 
 const Case kCases[] = {
     // plain and voiced hiragana and katakana
-    {L"たけゆたか", L"タケユタカ", L"ﾀｹﾕﾀｶ", L"タケユタカ"},
-    {L"がぎぐげご ぱぴぷぺぽ", L"ガギグゲゴ パピプペポ", L"ｶﾞｷﾞｸﾞｹﾞｺﾞ ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", L"ガギグゲゴ　パピプペポ"},
-    {L"ヅダバボ", L"ヅダバボ", L"ﾂﾞﾀﾞﾊﾞﾎﾞ", L"ヅダバボ"},
+    {L"たけゆたか", L"タケユタカ", L"ﾀｹﾕﾀｶ", L"タケユタカ", L"たけゆたか"},
+    {L"がぎぐげご ぱぴぷぺぽ", L"ガギグゲゴ パピプペポ", L"ｶﾞｷﾞｸﾞｹﾞｺﾞ ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", L"ガギグゲゴ　パピプペポ",
+     L"がぎぐげご　ぱぴぷぺぽ"},
+    {L"ヅダバボ", L"ヅダバボ", L"ﾂﾞﾀﾞﾊﾞﾎﾞ", L"ヅダバボ", L"ヅダバボ"},
     // half-width katakana: joined marks, a lone mark, ｦ and ﾝ, small kana
-    {L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ガパヴヲンッャ"},
-    {L"ﾞｱﾟﾟ", L"ﾞｱﾟﾟ", L"ﾞｱﾟﾟ", L"゛ア゜゜"},
-    {L"ｲﾞﾜﾞ", L"ｲﾞﾜﾞ", L"ｲﾞﾜﾞ", L"イ゛ワ゛"},
+    {L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ｶﾞﾊﾟｳﾞｦﾝｯｬ", L"ガパヴヲンッャ", L"ガパヴヲンッャ"},
+    {L"ﾞｱﾟﾟ", L"ﾞｱﾟﾟ", L"ﾞｱﾟﾟ", L"゛ア゜゜", L"゛ア゜゜"},
+    {L"ｲﾞﾜﾞ", L"ｲﾞﾜﾞ", L"ｲﾞﾜﾞ", L"イ゛ワ゛", L"イ゛ワ゛"},
     // ヴ, the small ゕゖ and ヵヶ, ゝゞ
-    {L"ヴゔ", L"ヴヴ", L"ｳﾞｳﾞ", L"ヴヴ"},
-    {L"ゕゖヵヶ", L"ヵヶヵヶ", L"ｶｹｶｹ", L"ヵヶヵヶ"},
-    {L"ゝゞ", L"ヽヾ", L"ヽヾ", L"ヽヾ"},
+    {L"ヴゔ", L"ヴヴ", L"ｳﾞｳﾞ", L"ヴヴ", L"ヴゔ"},
+    {L"ゕゖヵヶ", L"ヵヶヵヶ", L"ｶｹｶｹ", L"ヵヶヵヶ", L"ゕゖヵヶ"},
+    {L"ゝゞ", L"ヽヾ", L"ヽヾ", L"ヽヾ", L"ゝゞ"},
     // long vowel mark and punctuation
-    {L"ルーラー「あ」、。・", L"ルーラー「ア」、。・", L"ﾙｰﾗｰ｢ｱ｣､｡･", L"ルーラー「ア」、。・"},
-    {L"ｰ｢｣､｡･", L"ｰ｢｣､｡･", L"ｰ｢｣､｡･", L"ー「」、。・"},
+    {L"ルーラー「あ」、。・", L"ルーラー「ア」、。・", L"ﾙｰﾗｰ｢ｱ｣､｡･", L"ルーラー「ア」、。・", L"ルーラー「あ」、。・"},
+    {L"ｰ｢｣､｡･", L"ｰ｢｣､｡･", L"ｰ｢｣､｡･", L"ー「」、。・", L"ー「」、。・"},
     // ASCII, full-width ASCII and the blanks
-    {L"Take 1!", L"Take 1!", L"Take 1!", L"Ｔａｋｅ　１！"},
-    {L"Ｔａｋｅ　１！~", L"Ｔａｋｅ　１！~", L"Take 1!~", L"Ｔａｋｅ　１！～"},
+    {L"Take 1!", L"Take 1!", L"Take 1!", L"Ｔａｋｅ　１！", L"Ｔａｋｅ　１！"},
+    {L"Ｔａｋｅ　１！~", L"Ｔａｋｅ　１！~", L"Take 1!~", L"Ｔａｋｅ　１！～", L"Ｔａｋｅ　１！～"},
     // kanji stay
-    {L"武豊ゆたか", L"武豊ユタカ", L"武豊ﾕﾀｶ", L"武豊ユタカ"},
-    {L"", L"", L"", L""},
+    {L"武豊ゆたか", L"武豊ユタカ", L"武豊ﾕﾀｶ", L"武豊ユタカ", L"武豊ゆたか"},
+    {L"", L"", L"", L"", L""},
 };
 
 TEST(KanaConvert, EveryConversionOfTheTable)
@@ -53,7 +55,16 @@ TEST(KanaConvert, EveryConversionOfTheTable)
         EXPECT_EQ(narrow(kana::toKatakana(c.input)), narrow(c.katakana));
         EXPECT_EQ(narrow(kana::toHalfwidthKatakana(c.input)), narrow(c.halfwidth));
         EXPECT_EQ(narrow(kana::toFullwidthKatakana(c.input)), narrow(c.fullwidth));
+        EXPECT_EQ(narrow(kana::toFullwidth(c.input)), narrow(c.widths));
     }
+}
+
+TEST(KanaConvert, BlanksGoFromBothEndsOnly)
+{
+    EXPECT_EQ(narrow(kana::trimBlanks(L" \t　高橋 進　\r\n")), narrow(L"高橋 進"));
+    EXPECT_EQ(narrow(kana::trimBlanks(L"高橋　　進")), narrow(L"高橋　　進"));
+    EXPECT_EQ(narrow(kana::trimBlanks(L" 　 ")), "");
+    EXPECT_EQ(narrow(kana::trimBlanks(L"")), "");
 }
 
 TEST(KanaConvert, HalfAndFullWidthKatakanaRoundTrip)

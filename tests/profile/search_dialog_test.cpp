@@ -74,7 +74,7 @@ TEST_F(SearchDialogTest, EachKindIsBuiltWithItsOptionsAndColumns)
         {SearchKind::Uma, "競走馬検索", true, false, true,
          {"馬名", "性齢", "抹消", "生年", "総賞金", "収得賞金", "調教師", "父", "母", "母父"}},
         {SearchKind::Jockey, "騎手検索", true, true, false,
-         {"騎手名", "カタカナ", "アルファベット", "所属", "減量", "抹消", "生年月日", "所属", "性別"}},
+         {"騎手名", "カタカナ", "アルファベット", "所属", "減量", "抹消", "生年月日", "所属厩舎", "性別"}},
         {SearchKind::Trainer, "調教師検索", true, true, false,
          {"調教師名", "カタカナ", "アルファベット", "所属", "抹消", "生年月日"}},
         {SearchKind::Race, "レース検索", false, false, false,
@@ -112,11 +112,12 @@ TEST_F(SearchDialogTest, CountLineNotFoundTextAndWideningColumns)
     wxGrid* grid = dialog->GetGrid();
     EXPECT_EQ(s(dialog->GetStatusText()->GetLabel()), "4件のレースデータが見つかりました。(最大200件まで取得されます)");
     ASSERT_EQ(grid->GetNumberRows(), 4);
-    EXPECT_EQ(s(grid->GetCellValue(1, 1)), "ケルサーチ記念(Ｇ１)");
-    EXPECT_EQ(s(grid->GetCellValue(1, 3)), "芝2400m");
+    // Newest first: the graded race is the day's first.
+    EXPECT_EQ(s(grid->GetCellValue(3, 1)), "ケルサーチ記念(Ｇ１)");
+    EXPECT_EQ(s(grid->GetCellValue(3, 3)), "芝2400m");
     int w = 0, h = 0;
     const wxFont font = grid->GetDefaultCellFont();
-    grid->GetTextExtent(grid->GetCellValue(1, 1), &w, &h, nullptr, nullptr, &font);
+    grid->GetTextExtent(grid->GetCellValue(3, 1), &w, &h, nullptr, nullptr, &font);
     EXPECT_GE(grid->GetColSize(1), w + 10);
     EXPECT_GE(grid->GetColSize(5), w);  // "ケルサーチ副題カップ"
     // A search that finds nothing empties the grid.

@@ -2,6 +2,7 @@
 // the kinds' limits, the birth-year list, and the rows and cell texts of
 // the fixture's horses, people and races.
 #include "search_model.h"
+#include "dbaccess.h"
 #include "jv_test_support.h"
 #include "search_world.h"
 #include "text_convert.h"
@@ -43,11 +44,16 @@ TEST(SearchQuery, EachKindsStatementAndParametersInOrder)
         {SearchKind::Uma, "%", {false, 2000}, " AND ( birthday>=? )", {"%", "2000-01-01"}},
         {SearchKind::Uma, "%", {true, 1980}, " AND ( masshou_flag='0' ) AND ( birthday>=? )", {"%", "1980-01-01"}},
         {SearchKind::Uma, "%", {false, 1979}, "", {"%"}},
+        {SearchKind::Uma, "%ｹﾙｻｰﾁ_ｶﾞ%", {}, "", {"%ケルサーチ_ガ%"}},
+        // Names full-width, readings half-width katakana, English names in
+        // lower-case ASCII; the wildcards stay, their full-width forms too.
         {SearchKind::Jockey, "%たけ ユタカ%", {true, 0}, " AND ( masshou_flag='0' )",
-         {"%たけ ユタカ%", "%たけ ユタカ%", "%ﾀｹ ﾕﾀｶ%", "%たけ ユタカ%"}},
-        {SearchKind::Jockey, "Take%", {}, "", {"Take%", "Take%", "Take%", "take%"}},
-        {SearchKind::Trainer, "%ガーAb%", {}, "", {"%ガーAb%", "%ガーAb%", "%ｶﾞｰAb%", "%ガーab%"}},
-        {SearchKind::Race, "%記念%", {}, nullptr, {"%記念%", "%記念%", "%記念%", "%トライアル%", "%指定オープン"}},
+         {"%たけ　ユタカ%", "%たけ　ユタカ%", "%ﾀｹ ﾕﾀｶ%", "%ﾀｹ ﾕﾀｶ%"}},
+        {SearchKind::Jockey, "Take%", {}, "", {"Ｔａｋｅ%", "Ｔａｋｅ%", "Take%", "take%"}},
+        {SearchKind::Trainer, "%ガーAb_Ｃ％＿%", {}, "",
+         {"%ガーＡｂ_Ｃ％＿%", "%ガーＡｂ_Ｃ％＿%", "%ｶﾞｰAb_C％＿%", "%ｶﾞｰab_c％＿%"}},
+        {SearchKind::Race, "%NHK杯2歳%", {}, nullptr,
+         {"%ＮＨＫ杯２歳%", "%ＮＨＫ杯２歳%", "%ＮＨＫ杯２歳%", "%トライアル%", "%指定オープン"}},
         {SearchKind::Race, "", {}, nullptr, {"", "", "", "%トライアル%", "%指定オープン"}},
     };
     for (const Case& c : cases) {
@@ -124,10 +130,11 @@ class SearchRowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { searchworld::searchWorld(); }
 
-    static std::vector<IBPP::Row> Find(SearchKind kind, const char* text, SearchOptions options = {},
+    // As the dialog searches a typed text.
+    static std::vector<IBPP::Row> Find(SearchKind kind, const char* typed, SearchOptions options = {},
                                        SearchMatch match = SearchMatch::Partial)
     {
-        const auto q = searchQuery(kind, searchPattern(u8(text), match), options);
+        const auto q = searchQuery(kind, searchPattern(searchText(u8(typed)), match), options);
         EXPECT_TRUE(q);
         return q ? runSearchQuery(*q) : std::vector<IBPP::Row>{};
     }
@@ -177,13 +184,16 @@ TEST_F(SearchRowsTest, HorsesByKatakanaOrHiraganaWithRetiredAndBirthYearFilters)
 TEST_F(SearchRowsTest, HorsesAreTheFirst200ByNameWithEqualNamesInCodeOrder)
 {
     // Horses in pairs of one name, the later code with the earlier name; the
-    // name's number runs down from 600 as the codes run up.
+    // name's number (full-width, as names are stored) runs down from 600 as
+    // the codes run up.
     const int horses = 1202;
+    std::string number = "LPAD(CAST((" + std::to_string(horses - 1) + " - :i) / 2 AS VARCHAR(3)), 3, '0')";
+    for (int d = 0; d < 10; ++d)
+        number = "REPLACE(" + number + ", '" + std::to_string(d) + "', '" + s(wxString(wchar_t(L'０' + d))) + "')";
     jvExecute({"EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < " + std::to_string(horses) + ") DO BEGIN "
                "INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,honshoukin,fukashoukin,"
                "shuutokushoukin) VALUES('2010' || LPAD(CAST(:i AS VARCHAR(6)), 6, '0'),'1','0','2010-04-01',"
-               "'ジュンバンテスト' || LPAD(CAST((" + std::to_string(horses - 1) + " - :i) / 2 AS VARCHAR(3)), 3, '0'),"
-               "'1',0,0,0); i = i + 1; END END"});
+               "'ジュンバンテスト' || " + number + ",'1',0,0,0); i = i + 1; END END"});
     struct Case {
         const char* text;
         const char* numbers;  // what the name's number starts with
@@ -224,6 +234,52 @@ TEST_F(SearchRowsTest, HorsesAreFoundAsTheirLatestWriteLeftThem)
     EXPECT_TRUE(Find(SearchKind::Uma, "カキカエアト").empty());
 }
 
+// What users type as they type it: half-width kana, full-width Latin
+// letters, an ASCII blank between family and given name, blanks around the
+// text; "%" and "_" stay wildcards, "％" and "＿" are characters.
+TEST_F(SearchRowsTest, TypedTextsFindTheNamesTheyMean)
+{
+    using namespace searchworld;
+    struct Case {
+        SearchKind kind;
+        const char* typed;
+        std::vector<std::string> codes;  // the rows found, or some of them with `column`
+        int column = 0;                  // when set: every row's text there holds `each`
+        const char* each = "";
+    } const cases[] = {
+        {SearchKind::Uma, "ｹﾙｻｰﾁｶﾞｰﾃﾞﾝ", {kHorse2000}},
+        {SearchKind::Uma, "けるさーちが　", {kHorse2000}},
+        {SearchKind::Uma, " ケルサーチ", {kHorse1999, kHorse2000, kHorse2003}},
+        {SearchKind::Uma, "ｹﾙｻｰﾁｶﾞｰﾃﾞ_", {kHorse2000}},
+        {SearchKind::Uma, "ｹﾙ%ｼﾞｮ", {kHorse2003}},
+        {SearchKind::Uma, "ケルサーチ＿", {}},
+        {SearchKind::Uma, "ケルサーチ％", {}},
+        {SearchKind::Jockey, "ＴＡＫＡ", {kTakahashiJockey}, 7, "taka"},
+        {SearchKind::Jockey, "高橋 進", {kTakahashiJockey}, 4, "高橋　進"},
+        {SearchKind::Jockey, "高橋 進 ", {kTakahashiJockey}, 4, "高橋　進"},
+        {SearchKind::Jockey, "たかはし　すすむ", {kTakahashiJockey}, 5, "ﾀｶﾊｼ ｽｽﾑ"},
+        {SearchKind::Trainer, "ｋｅｒｕｓｅａｒｃｈ　ｓ", {kRetiredTrainer}},
+        {SearchKind::Race, "NHK杯2歳", {kLatinRace}},
+        {SearchKind::Race, "　ケルサーチ記念 ", {kGradedRace, kBracketRace}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::vector<IBPP::Row> rows = Find(c.kind, c.typed);
+        std::vector<std::string> codes = Codes(rows);
+        if (c.column == 0) {
+            std::vector<std::string> expected = c.codes;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(codes, expected);
+            continue;
+        }
+        for (const std::string& code : c.codes)
+            EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+        for (const IBPP::Row& row : rows)
+            EXPECT_NE(s(ibppGetWxString(row, c.column).Lower()).find(c.each), std::string::npos)
+                << s(ibppGetWxString(row, c.column));
+    }
+}
+
 TEST_F(SearchRowsTest, HorseCells)
 {
     const IBPP::Date today(2004, 3, 1);
@@ -245,7 +301,7 @@ TEST_F(SearchRowsTest, PeopleByNameReadingOrEnglishName)
     EXPECT_EQ(Codes(Find(SearchKind::Jockey, "検索太", {}, SearchMatch::Exact)), std::vector<std::string>{kJockey});
     EXPECT_EQ(Codes(Find(SearchKind::Jockey, "けるさーち", {true, 0})),
               (std::vector<std::string>{kJockey, kOtherJockey}));
-    EXPECT_EQ(Codes(Find(SearchKind::Trainer, "ＫＥＲＵＳＥＡＲＣＨ")), std::vector<std::string>{});
+    EXPECT_EQ(Codes(Find(SearchKind::Trainer, "ＫＥＲＵＳＥＡＲＣＨ")), (std::vector<std::string>{kTrainer, kRetiredTrainer}));
     EXPECT_EQ(Codes(Find(SearchKind::Trainer, "Kerusearch S")), std::vector<std::string>{kRetiredTrainer});
     EXPECT_EQ(Codes(Find(SearchKind::Trainer, "けるさーち", {true, 0})), std::vector<std::string>{kTrainer});
 }
@@ -282,11 +338,22 @@ TEST_F(SearchRowsTest, RacesByNameSubtitleOrBracketedTextOfTheTenCourses)
     EXPECT_TRUE(Find(SearchKind::Race, "ケルサーチトライアル").empty());
     EXPECT_TRUE(Find(SearchKind::Race, "ケルサーチ地方").empty());
     EXPECT_EQ(Codes(Find(SearchKind::Race, "桜花賞前哨")), std::vector<std::string>{kTrialRace});
-    // Name order, then the newer race first.
-    const auto rows = Find(SearchKind::Race, "ケルサーチ");
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(searchRowCode(rows[0]), kUngradedRace);
-    EXPECT_EQ(searchRowCode(rows[1]), kGradedRace);
+}
+
+TEST_F(SearchRowsTest, RacesComeNewestFirstWhateverTheirNames)
+{
+    using namespace searchworld;
+    const auto codes = [](const std::vector<IBPP::Row>& rows) {
+        std::vector<std::string> out;
+        for (const IBPP::Row& r : rows) out.push_back(searchRowCode(r));
+        return out;
+    };
+    EXPECT_EQ(codes(Find(SearchKind::Race, "シオン")), kShionRaces);
+    // Of more races than it lists, a search lists the newest.
+    const auto many = Find(SearchKind::Race, kManyRacesName);
+    ASSERT_EQ(many.size(), 200u);
+    EXPECT_EQ(searchRowCode(many.front()), "200505290509");
+    EXPECT_EQ(searchRowCode(many.back()), "200108050509");
 }
 
 TEST_F(SearchRowsTest, RaceCells)

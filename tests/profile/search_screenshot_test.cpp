@@ -5,12 +5,8 @@
 #include "grid_text_fit.h"
 #include "layout_check.h"
 #include "screenshot.h"
-#include "search.h"
-#include "search_world.h"
-#include "text_convert.h"
+#include "search_font_test.h"
 #include "ui_style.h"
-#include "user_setting.h"
-#include "window_test.h"
 
 namespace {
 
@@ -21,34 +17,12 @@ struct Shot {
     bool large;
 };
 
-class SearchScreenshot : public MainWindowTest, public ::testing::WithParamInterface<Shot> {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_GUI();
-        searchworld::searchWorld();
-        setUserSettingLong("FontOtherWindow", GetParam().large ? 1 : 0);
-        ShowMainWindow(wxDateTime(1, wxDateTime::Jun, 2024, 12, 0, 0));
-    }
-    void TearDown() override
-    {
-        setUserSettingLong("FontOtherWindow", 0);
-        MainWindowTest::TearDown();
-    }
-};
+class SearchScreenshot : public SearchFontTest<Shot> {};
 
 TEST_P(SearchScreenshot, OfTheDialogWithRows)
 {
-    auto dialog = createSearchDialog(parent, GetParam().kind, u8(GetParam().text));
-    dialog->Show();
-    ASSERT_TRUE(waitFor([&] { return !dialog->IsSearching() && dialog->IsShownOnScreen(); }));
+    auto dialog = OpenShown();
     EXPECT_GT(dialog->GetGrid()->GetNumberRows(), 0);
-    dialog->Raise();
-    for (int i = 0; i < 20; ++i) {
-        pumpEvents();
-        dialog->Update();
-        wxMilliSleep(50);
-    }
     // The grid scrolls what it cannot show (its columns at 144 dpi).
     for (const std::string& fault : layoutFaults(wxWindow::FindWindowByName("panel", dialog.get())))
         if (fault.rfind("wxGrid", 0) != 0) ADD_FAILURE() << fault;

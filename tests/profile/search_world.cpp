@@ -3,6 +3,8 @@
 #include "jv_test_support.h"
 #include "people_world.h"
 
+#include <wx/datetime.h>
+
 namespace searchworld {
 namespace {
 
@@ -30,12 +32,23 @@ void addTrainer(const std::vector<std::string>& v)
               v);
 }
 
+// The race day is the code's first eight digits.
 void addRace(const std::string& code, const std::string& hondai, const std::string& fukudai,
              const std::string& kakko, const std::string& grade, const std::string& track, const std::string& kyori)
 {
+    const std::string day = code.substr(0, 4) + "-" + code.substr(4, 2) + "-" + code.substr(6, 2);
     jvExecute("INSERT INTO race(racecode,data_kubun,kaisaibi,place,racenum,rn_hondai,rn_fukudai,rn_kakkonai,grade,"
-              "shubetsu,jouken,track,kyori) VALUES(?,'7','1995-04-05',?,?,?,?,?,?,'11','999',?,?)",
-              {code, code.substr(8, 2), code.substr(10, 2), hondai, fukudai, kakko, grade, track, kyori});
+              "shubetsu,jouken,track,kyori) VALUES(?,'7',?,?,?,?,?,?,?,'11','999',?,?)",
+              {code, day, code.substr(8, 2), code.substr(10, 2), hondai, fukudai, kakko, grade, track, kyori});
+}
+
+// Sundays from 7 January 2001 on.
+void addManyRaces()
+{
+    wxDateTime day(7, wxDateTime::Jan, 2001);
+    for (int i = 0; i < kManyRaces; ++i, day += wxDateSpan::Week())
+        addRace(std::string(day.Format("%Y%m%d").utf8_str()) + "0509", std::string(kManyRacesName) + "特別", "", "",
+                "", "23", "1600");
 }
 
 void build()
@@ -50,6 +63,8 @@ void build()
                "香港  ", ""});
     addJockey({kOtherJockey, "0", "1985-01-10", "検索　次郎", "ｹﾙｻｰﾁ ｼﾞﾛｳ", "検索次", "KeruSearch Jiro", "0", "0",
                "2", "", "  "});
+    addJockey({kTakahashiJockey, "0", "1980-02-02", "高橋　進", "ﾀｶﾊｼ ｽｽﾑ", "高橋進", "Susumu Takahashi", "0", "1", "1", "",
+               ""});
     addTrainer({kTrainer, "0", "1960-05-20", "検索　一郎", "ｹﾙｻｰﾁ ｲﾁﾛｳ", "検索一", "KeruSearch Ichiro", "2", ""});
     addTrainer({kRetiredTrainer, "1", "", "検索　三郎", "ｹﾙｻｰﾁ ｻﾌﾞﾛｳ", "検索三", "KeruSearch Saburo", "1", ""});
     addRace(kGradedRace, "ケルサーチ記念", "", "", "A", "11", "2400");
@@ -59,6 +74,10 @@ void build()
     addRace(kTrialRace, "桜花賞前哨戦", "", "ケルサーチトライアル", "", "11", "1600");
     addRace(kShiteiRace, "若葉賞前哨戦", "", "ケルサーチ指定オープン", "", "11", "2000");
     addRace(kLocalRace, "ケルサーチ地方", "", "", "", "23", "1400");
+    addRace(kLatinRace, "ケルＮＨＫ杯２歳", "", "", "", "11", "1600");
+    const char* const shion[] = {"シオン賞", "シオン特別", "シオンステークス", "シオンカップ"};
+    for (size_t i = 0; i < kShionRaces.size(); ++i) addRace(kShionRaces[i], shion[i], "", "", "", "11", "1800");
+    addManyRaces();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace searchworld {
 
@@ -22,6 +23,8 @@ inline const std::string kJockey = "93001";
 inline const std::string kRetiredJockey = "93002";
 // Sex "0", west.
 inline const std::string kOtherJockey = "93003";
+// 高橋　進 (ﾀｶﾊｼ ｽｽﾑ, Susumu Takahashi), active: names typed in other widths.
+inline const std::string kTakahashiJockey = "93004";
 // Born 1960-05-20, west, no invited area; and a retired one with a NULL birthday.
 inline const std::string kTrainer = "94001";
 inline const std::string kRetiredTrainer = "94002";
@@ -36,6 +39,16 @@ inline const std::string kBracketRace = "199504050607";
 inline const std::string kTrialRace = "199504050609";
 inline const std::string kShiteiRace = "199504050608";
 inline const std::string kLocalRace = "199504053011";
+// "ケルＮＨＫ杯２歳": Latin letters and digits of a race name, full-width.
+inline const std::string kLatinRace = "199504050612";
+
+// Four races whose names begin with "シオン", on three days, newest first:
+// their names run the other way.
+inline const std::vector<std::string> kShionRaces = {"200509110911", "200509110611", "200409120911", "200309070611"};
+
+// Far more races named "タイリョウ特別" than a search lists (one a week from 2001).
+inline const char* const kManyRacesName = "タイリョウ";
+inline constexpr int kManyRaces = 230;
 
 // Built once per process.
 void searchWorld();

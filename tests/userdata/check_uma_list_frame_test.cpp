@@ -5,6 +5,7 @@
 // the large font as <KT_SHOT_NAME>_large.png with KT_SHOT_LARGE set.
 #include "check_uma_fixture.h"
 #include "check_uma_list_frame.h"
+#include "check_uma_send.h"
 #include "dbaccess.h"
 #include "grid_render.h"
 #include "ipc.h"
@@ -140,6 +141,58 @@ TEST_F(CheckUmaListFrameTest, NamesInTheListsColourAndAMenuChoiceRecoloursAtOnce
     EXPECT_EQ(frame->Helper()->Entries()[static_cast<size_t>(r)].listId, -1);
     EXPECT_EQ(grid().GetNumberRows(), checkuma::kHorses);  // stays until the next load
 
+}
+
+// A horse checked on a race card or in another instance, and a memo written
+// in a horse's profile, show in the open list at once, where it was
+// scrolled to; the list's own menu choice leaves its row until the next load.
+TEST_F(CheckUmaListFrameTest, ListsAndMemosChangedElsewhereShowAtOnce)
+{
+    installCheckUmaSender();  // as the main window does at start
+    // What the race card's menu does: no callback, then the item to everyone.
+    const auto fromACard = [](int horse, int list) {
+        const wxColour colour = list < 0 ? wxColour() : wxColour(0x12, 0x34, 0x56);
+        WindowUtil::CheckUmaRightMenuHandler(checkuma::code(horse), list, colour, {}).Run();
+    };
+    fromACard(1, -1);
+    EXPECT_EQ(grid().GetNumberRows(), checkuma::kHorses - 1);
+    EXPECT_EQ(row(1), -1);
+    fromACard(1, 5);
+    ASSERT_GE(row(1), 0);
+    EXPECT_EQ(frame->Helper()->Entries()[static_cast<size_t>(row(1))].listId, 5);
+
+    // On the tab of list 5, scrolled down: a horse put on it comes in, the
+    // view stays.
+    frame->Notebook()->SetSelection(3);
+    pumpEvents();
+    const int before = grid().GetNumberRows();
+    grid().Scroll(0, 10);
+    const wxPoint view = grid().GetViewStart();
+    ASSERT_GT(view.y, 0);
+    fromACard(3, 5);
+    EXPECT_EQ(grid().GetNumberRows(), before + 1);
+    EXPECT_GE(row(3), 0);
+    EXPECT_EQ(grid().GetViewStart(), view);
+    const auto [first, end] = frame->Helper()->RowsInView();
+    EXPECT_NE(cell(first, GridCheckUmaListHelper::kName), "");
+
+    // A memo written in the horse's profile.
+    sqlSubmit("UPDATE OR INSERT INTO uma_memo( umacode , memo ) VALUES( ? , ? )", checkuma::code(1),
+              std::string("プロフィールのメモ"));
+    const std::string horse = checkuma::code(1);
+    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kUmaMemo, horse.data(), horse.size());
+    grid().MakeCellVisible(row(1), 0);
+    frame->Helper()->LoadRows();
+    EXPECT_EQ(cell(row(1), GridCheckUmaListHelper::kMemo), u8("プロフィールのメモ"));
+
+    // The list's own menu: the row stays, recoloured, until the next load.
+    const int r = row(3);
+    WindowUtil::CheckUmaMenu menu = WindowUtil::BuildCheckUmaMenu(checkuma::code(3), frame->Helper()->MenuCallback(r));
+    for (const auto& [id, handler] : menu.handlers)
+        if (handler.ListId() == 1) handler.Run();
+    EXPECT_EQ(row(3), r);
+    EXPECT_EQ(frame->Helper()->Entries()[static_cast<size_t>(r)].listId, 1);
+    setCheckUmaNotifier({});
 }
 
 TEST_F(CheckUmaListFrameTest, DoubleClicksOpenTheProfilesAndEditTheMemo)

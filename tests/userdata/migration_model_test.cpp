@@ -1,6 +1,7 @@
 // The takeover of the predecessor's data without a display: the reader and
 // its line rule, the steps over small files, the whole installation with its
 // joined report and the rows it leaves, and the copies.
+#include "cp932_encode.h"
 #include "db_setup.h"
 #include "dbaccess.h"
 #include "folders.h"
@@ -77,6 +78,16 @@ std::string repeat(const std::string& s, int n)
     return out;
 }
 
+// One step over one file: what it reports and returns.
+struct StepCase {
+    const char* name;
+    bool (*step)(const std::string&, std::string&);
+    const char* file;
+    std::string bytes;
+    const char* report;
+    bool result;
+};
+
 class MigrationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,8 +122,10 @@ TEST(MigrationReader, LinesAreSplitAtLfBeforeDecoding)
         {"empty lines are no lines, a lone CR is one", "\n\r\n\nx\n", 50, {Line::Text, Line::Text}, {L"\r", L"x"}},
         // "ソ" is 0x83 0x5C: its trail byte is a backslash, never an LF.
         {"code page 932 text", crlf({"ソ表"}), 50, {Line::Text}, {L"ソ表\r"}},
-        {"a bad byte costs its line only", crlf({"a"}) + "b" + kInvalidBytes + "\r\n" + crlf({"c"}), 50,
-         {Line::Text, Line::Undecodable, Line::Text}, {L"a\r", L"c\r"}},
+        // The other lines of a file not in code page 932 would be garbled.
+        {"a bad byte makes no line of its file text", crlf({"a"}) + "b" + kInvalidBytes + "\r\n" + crlf({"c"}), 50,
+         {Line::Undecodable, Line::Undecodable, Line::Undecodable}, {}},
+        {"UTF-8 that code page 932 would read", "x\xE3\x83\xA1\xE3\x83\xA2\r\n", 50, {Line::Undecodable}, {}},
         {"a line over the buffer, reading goes on after it", crlf({repeat("長", 49), repeat("短", 48), "x"}), 50,
          {Line::TooLong, Line::Text, Line::Text}, {std::wstring(48, L'短') + L"\r", L"x\r"}},
     };
@@ -128,6 +141,14 @@ TEST(MigrationReader, LinesAreSplitAtLfBeforeDecoding)
         EXPECT_EQ(states, c.states);
         EXPECT_EQ(texts, c.texts);
     }
+}
+
+TEST(MigrationReader, FilesNotInCodePage932AreNamedThreeAtMost)
+{
+    EXPECT_EQ(migration::notCp932Note({}), "");
+    EXPECT_EQ(migration::notCp932Note({"A.DAT", "B.DAT"}), "(A.DAT、B.DAT はShift_JISで書かれていません)");
+    EXPECT_EQ(migration::notCp932Note({"A.DAT", "B.DAT", "C.DAT", "D.DAT", "E.DAT"}),
+              "(A.DAT、B.DAT、C.DATほか2個 はShift_JISで書かれていません)");
 }
 
 TEST_F(MigrationTest, TheReaderTellsWhyAFileGaveNoText)
@@ -151,24 +172,16 @@ TEST_F(MigrationTest, LineStepsCountAndSummarise)
 {
     write("KVRO.ini", crlf({"[Title]", "CheckUma0=零", "CheckUma3=三"}));
     write("chkrace.ini", crlf({"[CHECKRACE]", "MARK[0]=一"}));
-    using Step = bool (*)(const std::string&, std::string&);
-    struct Case {
-        const char* name;
-        Step step;
-        const char* file;
-        std::string bytes;
-        const char* report;
-        bool result;
-    };
+    using Case = StepCase;
     std::vector<std::string> tenLines;
     for (int i = 0; i < 10; ++i) tenLines.push_back("1111" + std::to_string(i) + "メモ");
     std::string tenWithTwoBad = crlf({});
     for (int i = 0; i < 10; ++i) tenWithTwoBad += crlf({i < 2 ? "x" : tenLines[i]});
     const std::vector<Case> cases = {
         {"empty file", migrateUmaMemo, "MEMO/M_UMA.DAT", "", "対象となるデータがありませんでした。\n", true},
-        {"a bad byte fails one record, the others go on", migrateUmaMemo, "MEMO/M_UMA.DAT",
+        {"a bad byte fails every record of its file, named", migrateUmaMemo, "MEMO/M_UMA.DAT",
          crlf({"1234567890あ"}) + "1234567891" + kInvalidBytes + "\r\n",
-         "2件中 1件の移行に成功、1件の移行に失敗しました。\n", false},
+         "2件中 0件の移行に成功、2件の移行に失敗しました。(M_UMA.DAT はShift_JISで書かれていません)\n", false},
         {"ten records of which two fail", migrateJockeyMemo, "MEMO/M_KISI.DAT", tenWithTwoBad,
          "10件中 8件の移行に成功、2件の移行に失敗しました。\n", false},
         {"a file ending with CR LF has no extra record", migrateTrainerMemo, "MEMO/M_CHOK.DAT", crlf({"12345"}),
@@ -199,7 +212,6 @@ TEST_F(MigrationTest, LineStepsCountAndSummarise)
     EXPECT_EQ(userRows(), (std::vector<std::string>{
                               "check_uma: 1234567890|10", "check_uma: 1234567891|3",
                               "check_race: 202405050511|1",
-                              "uma_memo: 1234567890|あ",
                               "jockey_memo: 11112|メモ", "jockey_memo: 11113|メモ", "jockey_memo: 11114|メモ",
                               "jockey_memo: 11115|メモ", "jockey_memo: 11116|メモ", "jockey_memo: 11117|メモ",
                               "jockey_memo: 11118|メモ", "jockey_memo: 11119|メモ",
@@ -207,6 +219,63 @@ TEST_F(MigrationTest, LineStepsCountAndSummarise)
                               "slow_check_mod: 202405050502|-2147483648|2147483647",
                               "slow_check_mod: 202405050511|-5|7", "slow_check_mod: 202405050512|4|0",
                           }));
+}
+
+// A list name holding a byte that is not code page 932 (the settings file was
+// edited by hand): the list and its horses and races are taken over, the
+// byte read as Windows reads it, and the report tells of the name.
+TEST_F(MigrationTest, AListNameWithABadByteIsTakenOverWithItsHorses)
+{
+    const std::string bad = "\xFD";
+    write("KVRO.ini", crlf({"[Title]", "CheckUma0=本命"}) + toCp932(std::string("CheckUma3=注")) + bad +
+                          toCp932(std::string("目")) + "\r\n");
+    write("chkrace.ini", crlf({"[CHECKRACE]"}) + toCp932(std::string("MARK[0]=重")) + bad + "\r\n");
+    write("MEMO/M_CHECKUMA.DAT", crlf({"20191000013", "2019100002"}));
+    write("MEMO/M_CHK_RACE.DAT", crlf({"2024050505010211"}));
+    std::string report;
+    EXPECT_TRUE(migrateCheckUmaMaster(folder, report));
+    EXPECT_EQ(report, "2件のチェック馬設定を移行しました。(1件の名前の読めない文字を「・」にしました)\n");
+    EXPECT_TRUE(migrateCheckRaceMaster(folder, report));
+    EXPECT_EQ(report, "1件のチェックレース設定を移行しました。(1件の名前の読めない文字を「・」にしました)\n");
+    EXPECT_TRUE(migrateCheckUma(folder, report));
+    EXPECT_EQ(report, "2件を正常に移行しました!\n");
+    EXPECT_TRUE(migrateCheckRace(folder, report));
+    EXPECT_EQ(report, "1件を正常に移行しました!\n");
+    EXPECT_EQ(userRows(), (std::vector<std::string>{
+                              "check_uma_master: 3|注・目|12583104", "check_uma_master: 10|本命|12583104",
+                              "check_race_master: 1|重・|12583104", "check_uma: 2019100001|3",
+                              "check_uma: 2019100002|10", "check_race: 202405050511|1"}));
+}
+
+// Memo files written in UTF-8 (an editor's choice): every line fails, the
+// file is named, and nothing garbled is stored, also where code page 932
+// would read the bytes as other characters. The same memos in code page
+// 932 are taken over.
+TEST_F(MigrationTest, AFileNotInCodePage932FailsWholeAndIsNamed)
+{
+    const StepCase cases[] = {
+        {"UTF-8 that code page 932 reads as other text", migrateUmaMemo, "MEMO/M_UMA.DAT", "2019100009メモ\r\n",
+         "1件中 0件の移行に成功、1件の移行に失敗しました。(M_UMA.DAT はShift_JISで書かれていません)\n", false},
+        {"UTF-8 of two lines", migrateJockeyMemo, "MEMO/M_KISI.DAT", "11111期待の一頭\r\n11112メモ\r\n",
+         "2件中 0件の移行に成功、2件の移行に失敗しました。(M_KISI.DAT はShift_JISで書かれていません)\n", false},
+        {"UTF-8 runner memos", migrateSeisekiMemo, "MEMO/M_UMARACE.DAT", "20240505050102112019100001成績メモ\r\n",
+         "1件中 0件の移行に成功、1件の移行に失敗しました。(M_UMARACE.DAT はShift_JISで書かれていません)\n", false},
+        {"a UTF-8 race memo", migrateRaceMemo, "MEMO/MR_2024050505010211.DAT", "レースメモ\r\n",
+         "1件中 0件の移行に成功、1件の移行に失敗しました。(MR_2024050505010211.DAT はShift_JISで書かれていません)\n",
+         false},
+        {"UTF-8 marks", migrateYosouSirusi, "DAT/M_SIRUSI.DAT", "◎\r\n○\r\n",
+         "0個の印設定(2個は移行に失敗)、ファイルが見つかりません。(M_SIRUSI.DAT はShift_JISで書かれていません)\n", false},
+        {"the same memo in code page 932", migrateUmaMemo, "MEMO/M_UMA.DAT", crlf({"2019100001メモ"}),
+         "1件を正常に移行しました!\n", true},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.file, c.bytes);
+        std::string report;
+        EXPECT_EQ(c.step(folder, report), c.result);
+        EXPECT_EQ(report, c.report);
+    }
+    EXPECT_EQ(userRows(), std::vector<std::string>{"uma_memo: 2019100001|メモ"});
 }
 
 TEST_F(MigrationTest, TheWholeInstallationGivesTheJoinedReportAndItsRowsAndASecondRunChangesNothing)
@@ -257,7 +326,7 @@ TEST_F(MigrationTest, MarksTakeTheEarlierLineOfAFirstCharacterAndAFailedMasterRo
     // Line 2 shares its first character with line 1; line 3 is too long for
     // its column and is not written.
     write("DAT/M_SIRUSI.DAT", crlf({"◎本命", "◎二番手", repeat("＊", 30)}));
-    write("DAT/M_YOSOU.DAT", crlf({"2024050505010211＊◎◎◎◎◎◎"}) + "2024050505010212◎");
+    write("DAT/M_YOSOU.DAT", crlf({"2024050505010211＊◎◎◎◎◎◎"}) + toCp932(std::string("2024050505010212◎")));
     std::string report;
     EXPECT_FALSE(migrateYosouSirusi(folder, report));
     EXPECT_EQ(report, "2個の印設定(1個は移行に失敗)、2レース中 1レースの印移行に成功、1レースの印移行に失敗しました。\n");
@@ -284,7 +353,7 @@ TEST_F(MigrationTest, RaceMemoFilesThatCannotBeReadFailAndNamesOutsideThePattern
     write("memo/MR_2024050505010212.DAT", crlf({repeat("字", 1500)}));
     write("memo/MR_2024050505010201.DAT", "x" + kInvalidBytes);
     EXPECT_FALSE(migrateRaceMemo(folder, report));
-    EXPECT_EQ(report, "3件中 2件の移行に成功、1件の移行に失敗しました。\n");
+    EXPECT_EQ(report, "3件中 2件の移行に成功、1件の移行に失敗しました。(MR_2024050505010201.DAT はShift_JISで書かれていません)\n");
     EXPECT_EQ(userRows(), (std::vector<std::string>{"race_memo: 202405050511|",
                                                    shortened("race_memo: 202405050512|" + repeat("字", 1200))}));
 }

@@ -1,6 +1,7 @@
 // The predecessor's installation folder as its users leave it: files in code
-// page 932 with CR LF, names in mixed case, an invalid byte, a last line
-// without CR, blank and over-long lines. Written by the tests themselves.
+// page 932 with CR LF, names in mixed case, a file with an invalid byte, a
+// last line without CR, blank and over-long lines. Written by the tests
+// themselves.
 #pragma once
 
 #include <initializer_list>
