@@ -42,6 +42,16 @@ wxString oneLine(wxString s)
 // The longest status the dialog writes itself.
 wxString upToDateStatus() { return u8("データベースは最新です。データ取得をキャンセルしました。"); }
 
+// The end of a run whose records the record check did not take as they were.
+wxString recordFaultStatus(const JVImportProgressState& s)
+{
+    wxString text = u8("データの取得が完了しました。");
+    if (s.recordsLeftOut > 0) text += wxString::Format(u8("取り込まなかったレコードが%d件あります。"), s.recordsLeftOut);
+    if (s.fieldsAltered > 0)
+        text += wxString::Format(u8("置換文字または空にしたフィールドが%d件あります。"), s.fieldsAltered);
+    return text;
+}
+
 int percent(long long part, long long whole)
 {
     return static_cast<int>(std::clamp<long long>(part * 100 / whole, 0, 100));
@@ -352,7 +362,11 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     case JVImportKind::Completed:
         // In a set-up of several specs one comes per spec; the run's end decides.
         addRow(u8("データ取得が完了しました"), wxString(), now());
+        if (s.recordsLeftOut > 0 || s.fieldsAltered > 0) setStatus(status_, recordFaultStatus(s));
         outcome_ = s;
+        break;
+    case JVImportKind::RecordFault:
+        addRow(oneLine(s.message), now());
         break;
     case JVImportKind::Error: {
         long at = -1;
@@ -389,9 +403,14 @@ void JVImportDialog::onRunEnded()
     button_->SetLabel(u8("閉じる"));
     switch (outcome_.kind) {
     case JVImportKind::Completed:
-        endCode_ = AcquisitionEnd::Completed;
-        if (setupFinished_ || startYear_ == 0)
+        endCode_ = outcome_.recordsLeftOut > 0 ? AcquisitionEnd::CompletedWithRecordsLeftOut : AcquisitionEnd::Completed;
+        if (!outcome_.detail.empty()) {
+            // What was left out or altered is said whatever the kind of run.
+            showMessage(u8("データベース取得が完了しました。\n") + outcome_.detail
+                        + u8("\n閉じるボタンを押して画面を閉じてください。"));
+        } else if (setupFinished_ || startYear_ == 0) {
             showMessage(u8("データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。"));
+        }
         break;
     case JVImportKind::Cancelled:
         endCode_ = AcquisitionEnd::NotCompleted;

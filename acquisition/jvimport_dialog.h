@@ -3,6 +3,9 @@
 //
 // The task mode creates it, runs ShowModal and reads the end code:
 //   AcquisitionEnd::Completed     the acquisition completed (notify the other instances)
+//   AcquisitionEnd::CompletedWithRecordsLeftOut
+//                                 completed, with records the record check refused
+//                                 left out (notify the other instances too)
 //   AcquisitionEnd::NotCompleted  an error, a stop, a cancelled open or nothing new
 //   wxID_CANCEL                   the window's close box
 // The dialog turns finished when the acquisition has ended; until then its
@@ -110,6 +113,8 @@ public:
     // What the run came to: JVImportKind Completed, UpToDate, Cancelled or
     // Error (also when it did not finish).
     int outcomeKind() const { return finished_ ? outcome_.kind : JVImportKind::Cancelled; }
+    // The report the run ended with (kind 206 tells the records left out).
+    const JVImportProgressState& outcome() const { return outcome_; }
 
     // The controls, for the tests.
     wxStaticText* statusLabel() const { return status_; }

@@ -22,6 +22,21 @@ wxString lenientText(const std::string& s)
     return w;
 }
 
+// Of each kind of record fault: the places the end report names, and the
+// reports of kind 208 posted (the rest are only counted).
+constexpr size_t kFaultPlacesShown = 5;
+constexpr int kFaultReports = 200;
+
+// The places, and how many more there were.
+wxString placesText(const std::vector<wxString>& places, int count)
+{
+    wxString text;
+    for (const wxString& p : places) text += (text.empty() ? "" : u8("、")) + p;
+    if (count > static_cast<int>(places.size()))
+        text += wxString::Format(u8("ほか%d件"), count - static_cast<int>(places.size()));
+    return text;
+}
+
 class SystemClock : public JVImportClock {
 public:
     long long wallSeconds() override
@@ -195,6 +210,35 @@ void JVImportThreadBase::postCompleted(const wxString& message)
 {
     JVImportProgressState s(JVImportKind::Completed);
     s.message = message;
+    if (!message.empty()) {
+        s.recordsLeftOut = recordsLeftOut_;
+        s.fieldsAltered = fieldsAltered_;
+        s.leftOutPlaces = placesText(leftOutPlaces_, recordsLeftOut_);
+        if (recordsLeftOut_ > 0)
+            s.detail += wxString::Format(u8("不正なため取り込まなかったレコード: %d件(%s)"), recordsLeftOut_,
+                                         s.leftOutPlaces);
+        if (fieldsAltered_ > 0) {
+            if (!s.detail.empty()) s.detail += "\n";
+            s.detail += wxString::Format(u8("不正な値を置換文字または空にして取り込んだフィールド: %d件(%s)"),
+                                         fieldsAltered_, placesText(alteredPlaces_, fieldsAltered_));
+        }
+    }
+    postProgress(s);
+}
+
+void JVImportThreadBase::noteRecordFault(const wxString& place, const wxString& what, bool leftOut)
+{
+    int& count = leftOut ? recordsLeftOut_ : fieldsAltered_;
+    std::vector<wxString>& places = leftOut ? leftOutPlaces_ : alteredPlaces_;
+    ++count;
+    if (places.size() < kFaultPlacesShown) places.push_back(place);
+    if (count > kFaultReports) return;
+    JVImportProgressState s = fullReport(JVImportKind::RecordFault);
+    s.fileSize = fileSize;
+    s.fileBytesRead = fileBytesRead;
+    s.recordNumber = fileRecordNumber;
+    s.recordLeftOut = leftOut;
+    s.message = what;
     postProgress(s);
 }
 
@@ -337,6 +381,10 @@ std::string_view JVImportThreadBase::recordView() const
 
 bool JVImportThreadBase::importRecord(std::string_view rec)
 {
+    ++fileRecordNumber;
+    const auto record = [&] {
+        return wxString::Format(u8("ファイル「%s」の%d件目"), lenientText(fileName), fileRecordNumber);
+    };
     JVRowImporter* target = importer && importer->recordType() == rec.substr(0, 2) ? importer : nullptr;
     try {
         // A record of another type inside a file goes to its own importer.
@@ -345,15 +393,20 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
         if (target->readsHeldRows()) writeHeldRows();
         target->import(rec);
         ++recordsImported;
+        for (const JVFieldFault& f : target->fieldFaults()) {
+            const wxString field = wxString::Format(u8("%s %dバイト目"), target->recordType(), f.offset);
+            noteRecordFault(record() + " " + field,
+                            record() + u8("のレコード: ") + lenientText(jvFieldFaultText(target->recordType(), rec.data(), f)),
+                            false);
+        }
         return true;
     } catch (const IBPP::Exception& e) {
         postDbError(e);
     } catch (const JVRecordError& e) {
-        JVImportProgressState s = fullReport(JVImportKind::Error);
-        s.fileSize = fileSize;
-        s.fileBytesRead = fileBytesRead;
-        s.message = lenientText(e.what());
-        postProgress(s);
+        // Refused before anything of it was bound: one bad record does not
+        // hold the rest of the file and the files after it back.
+        noteRecordFault(record(), record() + u8("のレコードを取り込みませんでした: ") + lenientText(e.what()), true);
+        return true;
     }
     return false;
 }
@@ -362,6 +415,7 @@ void JVImportThreadBase::beginFile()
 {
     fileOpen = true;
     ++fileNumber;
+    fileRecordNumber = 0;
     fileBytesRead = 0;
     fileSize = static_cast<int>(jvLink->CurrentReadFileSize());
 }

@@ -39,6 +39,9 @@ enum : int {
     ResumeSkipped = 205,
     Completed = 206,
     Error = 207,
+    // A record the record check refused was left out, or a field of it was
+    // stored with U+FFFD or empty; the run goes on.
+    RecordFault = 208,
     Cancelled = 209,
     UpToDate = 211,
 };
@@ -59,6 +62,16 @@ struct JVImportProgressState {
     int fileBytesRead = 0;
     wxString detail;
     int code = 0;  // JV-Link result of the failed or finished call
+    // 208: the record's number in its file, from 1, and whether it was left
+    // out (else fields of it were not stored as they were).
+    int recordNumber = 0;
+    bool recordLeftOut = false;
+    // 206 at the end of a run: the records left out and the fields not stored
+    // as they were in the whole run; `detail` then says how many and where,
+    // and `leftOutPlaces` where the records left out were (the first few).
+    int recordsLeftOut = 0;
+    int fieldsAltered = 0;
+    wxString leftOutPlaces;
 };
 
 // The message text of a JV-Link result code.
@@ -167,7 +180,8 @@ protected:
     // A database error at the end: the uncommitted work is rolled back, the
     // component closed, 207, Stopped.
     int endFailed(const IBPP::Exception& e);
-    // 206 with `message` (the dialogs show it when not empty).
+    // 206 with `message` (the dialogs show it when not empty). A run's end
+    // (a message) also tells the records left out and the fields altered.
     void postCompleted(const wxString& message);
     // The completion text of a whole run.
     static wxString completedText();
@@ -208,6 +222,7 @@ protected:
     long long totalSize = 0;
     long long totalBytesRead = 0;
     long long recordsImported = 0;  // records written in this run
+    int fileRecordNumber = 0;       // of the last record read in the current file, from 1
     // True from the first record of a file to its end; false at an end of
     // file met before any record (an empty file).
     bool fileOpen = false;
@@ -219,6 +234,13 @@ protected:
     JVImportClock* clock_;
 
 private:
+    // What the record check found in this run: the records left out and the
+    // fields not stored as they were, with the places of the first few.
+    int recordsLeftOut_ = 0;
+    int fieldsAltered_ = 0;
+    std::vector<wxString> leftOutPlaces_;
+    std::vector<wxString> alteredPlaces_;
+    void noteRecordFault(const wxString& place, const wxString& what, bool leftOut);
     // Statements are prepared once per run, not per file: a prepared
     // statement serves every transaction of its connection.
     std::vector<std::unique_ptr<JVRowImporter>> importers_;
