@@ -319,6 +319,12 @@ long JVImportDialog::addRow(const wxString& text, const wxString& start, const w
     return row;
 }
 
+void JVImportDialog::addFaultRows()
+{
+    for (const wxString& row : faultRows_) addRow(row);
+    faultRows_.clear();
+}
+
 void JVImportDialog::showGauges(const JVImportProgressState& s)
 {
     fileLabel_->SetLabel(wxString::Format("%s (%d/%d)", s.fileName, s.fileNumber, s.readCount));
@@ -352,6 +358,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     case JVImportKind::Reading: showGauges(s); break;
     case JVImportKind::FileDone:
         addRow(s.fileName, fileStartTime_, now(), size);
+        addFaultRows();
         showGauges(s);
         break;
     case JVImportKind::FileSkipped:
@@ -361,14 +368,19 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
         break;
     case JVImportKind::Completed:
         // In a set-up of several specs one comes per spec; the run's end decides.
+        addFaultRows();
         addRow(u8("データ取得が完了しました"), wxString(), now());
         if (s.recordsLeftOut > 0 || s.fieldsAltered > 0) setStatus(status_, recordFaultStatus(s));
         outcome_ = s;
         break;
     case JVImportKind::RecordFault:
-        addRow(oneLine(s.message), now());
+        // Short, so that the row reads whole: the end's box says where and why.
+        faultRows_.push_back(wxString::Format(s.recordLeftOut ? u8("　%d件目を取り込みませんでした")
+                                                              : u8("　%d件目の不正な値を置き換えました"),
+                                              s.recordNumber));
         break;
     case JVImportKind::Error: {
+        addFaultRows();
         long at = -1;
         if (s.code < -2) at = addRow(u8("JV-Linkエラー: ") + oneLine(jvErrorText(s.code)));
         if (!s.message.empty() && (s.code >= -2 || s.message != jvErrorText(s.code))) {
@@ -381,6 +393,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
         break;
     }
     case JVImportKind::Cancelled:
+        addFaultRows();
         addRow(u8("データ取得をキャンセルしました"), wxString(), now());
         setStatus(status_, u8("データ取得をキャンセルしました"));
         outcome_ = s;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/longlong.h>
@@ -148,8 +149,12 @@ private:
     bool setupFinished_;
     int endCode_ = AcquisitionEnd::NotCompleted;
     JVImportProgressState outcome_;  // the last of the kinds 206, 207, 209, 211
+    // Rows of the records of the current file that the record check left out
+    // or altered: listed under the file's row once it is done.
+    std::vector<wxString> faultRows_;
 
     long addRow(const wxString& text, const wxString& start = {}, const wxString& end = {}, const wxString& size = {});
+    void addFaultRows();
     void showGauges(const JVImportProgressState& state);
     void onButton(wxCommandEvent& event);
 };

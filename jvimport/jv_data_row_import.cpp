@@ -268,7 +268,7 @@ std::string jvFieldFaultText(std::string_view recordType, const char* record, co
     if (textConv(f.conv)) {
         const size_t bad = std::min(jvCp932Unconverted(src, w), w - 1);
         return text + ": " + std::to_string(f.offset + static_cast<int>(bad)) + "バイト目の " + printable(src + bad, 1)
-               + " はコードページ932の文字でないため置換文字(U+FFFD)にしました";
+               + " はコードページ932の文字でないため置換文字にしました";
     }
     return text + " \"" + printable(src, w) + "\": " + faultOutcome(f.conv);
 }

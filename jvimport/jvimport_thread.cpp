@@ -22,18 +22,18 @@ wxString lenientText(const std::string& s)
     return w;
 }
 
-// Of each kind of record fault: the places the end report names, and the
-// reports of kind 208 posted (the rest are only counted).
-constexpr size_t kFaultPlacesShown = 5;
+// Of each kind of record fault the end report names the first few; the
+// reports of kind 208 stop after a number of records (the rest are counted).
+constexpr size_t kFaultsNamed = 5;
 constexpr int kFaultReports = 200;
 
-// The places, and how many more there were.
-wxString placesText(const std::vector<wxString>& places, int count)
+// The faults named, and how many more there were.
+wxString joinedFaults(const std::vector<wxString>& named, int count, const wxString& separator)
 {
     wxString text;
-    for (const wxString& p : places) text += (text.empty() ? "" : u8("、")) + p;
-    if (count > static_cast<int>(places.size()))
-        text += wxString::Format(u8("ほか%d件"), count - static_cast<int>(places.size()));
+    for (const wxString& n : named) text += (text.empty() ? "" : separator) + n;
+    if (count > static_cast<int>(named.size()))
+        text += separator + wxString::Format(u8("ほか%d件"), count - static_cast<int>(named.size()));
     return text;
 }
 
@@ -213,32 +213,39 @@ void JVImportThreadBase::postCompleted(const wxString& message)
     if (!message.empty()) {
         s.recordsLeftOut = recordsLeftOut_;
         s.fieldsAltered = fieldsAltered_;
-        s.leftOutPlaces = placesText(leftOutPlaces_, recordsLeftOut_);
+        s.leftOutPlaces = joinedFaults(leftOutPlaces_, recordsLeftOut_, u8("、"));
         if (recordsLeftOut_ > 0)
-            s.detail += wxString::Format(u8("不正なため取り込まなかったレコード: %d件(%s)"), recordsLeftOut_,
-                                         s.leftOutPlaces);
+            s.detail = wxString::Format(u8("不正なため取り込まなかったレコード: %d件\n"), recordsLeftOut_)
+                       + joinedFaults(leftOutLines_, recordsLeftOut_, "\n");
         if (fieldsAltered_ > 0) {
             if (!s.detail.empty()) s.detail += "\n";
-            s.detail += wxString::Format(u8("不正な値を置換文字または空にして取り込んだフィールド: %d件(%s)"),
-                                         fieldsAltered_, placesText(alteredPlaces_, fieldsAltered_));
+            s.detail += wxString::Format(u8("不正な値を置換文字または空にして取り込んだフィールド: %d件\n"), fieldsAltered_)
+                        + joinedFaults(alteredLines_, fieldsAltered_, "\n");
         }
     }
     postProgress(s);
 }
 
-void JVImportThreadBase::noteRecordFault(const wxString& place, const wxString& what, bool leftOut)
+wxString JVImportThreadBase::recordPlace() const
 {
-    int& count = leftOut ? recordsLeftOut_ : fieldsAltered_;
-    std::vector<wxString>& places = leftOut ? leftOutPlaces_ : alteredPlaces_;
-    ++count;
-    if (places.size() < kFaultPlacesShown) places.push_back(place);
-    if (count > kFaultReports) return;
+    return wxString::Format(u8("ファイル「%s」の%d件目"), lenientText(fileName), fileRecordNumber);
+}
+
+wxString JVImportThreadBase::namedFault(const wxString& what) const
+{
+    // Two lines: a box does not wrap, and keeps within a small screen so.
+    return recordPlace() + u8(":\n　") + what;
+}
+
+void JVImportThreadBase::postRecordFault(const wxString& message, bool leftOut)
+{
+    if (++faultReports_ > kFaultReports) return;
     JVImportProgressState s = fullReport(JVImportKind::RecordFault);
     s.fileSize = fileSize;
     s.fileBytesRead = fileBytesRead;
     s.recordNumber = fileRecordNumber;
     s.recordLeftOut = leftOut;
-    s.message = what;
+    s.message = message;
     postProgress(s);
 }
 
@@ -382,9 +389,6 @@ std::string_view JVImportThreadBase::recordView() const
 bool JVImportThreadBase::importRecord(std::string_view rec)
 {
     ++fileRecordNumber;
-    const auto record = [&] {
-        return wxString::Format(u8("ファイル「%s」の%d件目"), lenientText(fileName), fileRecordNumber);
-    };
     JVRowImporter* target = importer && importer->recordType() == rec.substr(0, 2) ? importer : nullptr;
     try {
         // A record of another type inside a file goes to its own importer.
@@ -393,11 +397,15 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
         if (target->readsHeldRows()) writeHeldRows();
         target->import(rec);
         ++recordsImported;
-        for (const JVFieldFault& f : target->fieldFaults()) {
-            const wxString field = wxString::Format(u8("%s %dバイト目"), target->recordType(), f.offset);
-            noteRecordFault(record() + " " + field,
-                            record() + u8("のレコード: ") + lenientText(jvFieldFaultText(target->recordType(), rec.data(), f)),
-                            false);
+        if (!target->fieldFaults().empty()) {
+            wxString fields;
+            for (const JVFieldFault& f : target->fieldFaults()) {
+                const wxString field = lenientText(jvFieldFaultText(target->recordType(), rec.data(), f));
+                fields += (fields.empty() ? "" : u8("、")) + field;
+                if (alteredLines_.size() < kFaultsNamed) alteredLines_.push_back(namedFault(field));
+                ++fieldsAltered_;
+            }
+            postRecordFault(recordPlace() + u8("のレコード: ") + fields, false);
         }
         return true;
     } catch (const IBPP::Exception& e) {
@@ -405,7 +413,13 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
     } catch (const JVRecordError& e) {
         // Refused before anything of it was bound: one bad record does not
         // hold the rest of the file and the files after it back.
-        noteRecordFault(record(), record() + u8("のレコードを取り込みませんでした: ") + lenientText(e.what()), true);
+        const wxString why = lenientText(e.what());
+        if (leftOutLines_.size() < kFaultsNamed) {
+            leftOutPlaces_.push_back(recordPlace());
+            leftOutLines_.push_back(namedFault(why));
+        }
+        ++recordsLeftOut_;
+        postRecordFault(recordPlace() + u8("のレコードを取り込みませんでした: ") + why, true);
         return true;
     }
     return false;

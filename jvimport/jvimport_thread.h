@@ -67,8 +67,9 @@ struct JVImportProgressState {
     int recordNumber = 0;
     bool recordLeftOut = false;
     // 206 at the end of a run: the records left out and the fields not stored
-    // as they were in the whole run; `detail` then says how many and where,
-    // and `leftOutPlaces` where the records left out were (the first few).
+    // as they were in the whole run; `detail` then says how many, where and
+    // why (the first few of each), and `leftOutPlaces` where the records left
+    // out were.
     int recordsLeftOut = 0;
     int fieldsAltered = 0;
     wxString leftOutPlaces;
@@ -235,12 +236,19 @@ protected:
 
 private:
     // What the record check found in this run: the records left out and the
-    // fields not stored as they were, with the places of the first few.
+    // fields not stored as they were; of the first few where (and why).
     int recordsLeftOut_ = 0;
     int fieldsAltered_ = 0;
+    int faultReports_ = 0;
     std::vector<wxString> leftOutPlaces_;
-    std::vector<wxString> alteredPlaces_;
-    void noteRecordFault(const wxString& place, const wxString& what, bool leftOut);
+    std::vector<wxString> leftOutLines_;
+    std::vector<wxString> alteredLines_;
+    // "ファイル「...」のn件目": the record last read.
+    wxString recordPlace() const;
+    // The record last read and what was wrong with it, for the end report.
+    wxString namedFault(const wxString& what) const;
+    // Kind 208 of the record last read.
+    void postRecordFault(const wxString& message, bool leftOut);
     // Statements are prepared once per run, not per file: a prepared
     // statement serves every transaction of its connection.
     std::vector<std::unique_ptr<JVRowImporter>> importers_;

@@ -247,8 +247,10 @@ TEST_F(ImportDialogTest, RecordsLeftOutOrAlteredAreListedAndSaidAtTheEnd)
     std::vector<std::string> day = races(2021, 301, 3);
     day[1].replace(25, 2, "00");  // race number 0: no key
     day[2].replace(1071, 1, "\xFE");  // not code page 932, in the passing order at the second corner
-    const std::string leftOut = "ファイル「RA1.jvd」の2件目";
-    const std::string altered = "ファイル「RA1.jvd」の3件目";
+    const std::string whyLeftOut =
+        "ファイル「RA1.jvd」の2件目:\n　レコードのキーが不正です(RA 11バイト目 \"2021030105040900\": レース番号)";
+    const std::string whatAltered = "の3件目:\n　RA 1055バイト目(70バイト): 1071バイト目の \\xFE "
+                                    "はコードページ932の文字でないため置換文字にしました";
     struct Case {
         const char* name;
         std::vector<std::string> records;
@@ -260,21 +262,20 @@ TEST_F(ImportDialogTest, RecordsLeftOutOrAlteredAreListedAndSaidAtTheEnd)
     } cases[] = {
         {"a record left out",
          day,
-         {"データ取得を開始しました|T||", "~" + leftOut + "のレコードを取り込みませんでした: レコードのキーが不正です(RA 11バイト目",
-          "~" + altered + "のレコード: RA 1055バイト目(70バイト): 1071バイト目の \\xFE は", "RA1.jvd|T|T|3816B",
-          "データ取得が完了しました||T|"},
+         {"データ取得を開始しました|T||", "RA1.jvd|T|T|3816B", "　2件目を取り込みませんでした|||",
+          "　3件目の不正な値を置き換えました|||", "データ取得が完了しました||T|"},
          "データの取得が完了しました。取り込まなかったレコードが1件あります。置換文字または空にしたフィールドが1件あります。",
-         "データベース取得が完了しました。\n不正なため取り込まなかったレコード: 1件(" + leftOut
-             + ")\n不正な値を置換文字または空にして取り込んだフィールド: 1件(" + altered
-             + " RA 1055バイト目)\n閉じるボタンを押して画面を閉じてください。",
+         "データベース取得が完了しました。\n不正なため取り込まなかったレコード: 1件\n" + whyLeftOut
+             + "\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」" + whatAltered
+             + "\n閉じるボタンを押して画面を閉じてください。",
          AcquisitionEnd::CompletedWithRecordsLeftOut, 2},
         {"a field altered",
          {day[0], day[2]},
-         {"データ取得を開始しました|T||", "~ファイル「RA1.jvd」の2件目のレコード: RA 1055バイト目", "RA1.jvd|T|T|2544B",
+         {"データ取得を開始しました|T||", "RA1.jvd|T|T|2544B", "　2件目の不正な値を置き換えました|||",
           "データ取得が完了しました||T|"},
          "データの取得が完了しました。置換文字または空にしたフィールドが1件あります。",
-         "データベース取得が完了しました。\n不正な値を置換文字または空にして取り込んだフィールド: 1件(ファイル「RA1.jvd」の2件目 RA "
-         "1055バイト目)\n閉じるボタンを押して画面を閉じてください。",
+         "データベース取得が完了しました。\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」"
+             + std::string(whatAltered).replace(3, 1, "2") + "\n閉じるボタンを押して画面を閉じてください。",
          AcquisitionEnd::Completed, 2},
     };
     for (const Case& c : cases) {

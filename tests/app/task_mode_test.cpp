@@ -262,7 +262,9 @@ TEST_F(TaskModeTest, UnattendedSetupWithARefusedRecordCompletesAndSaysWhere)
     EXPECT_EQ(waitTask(startTask(home, {"--jvimport", "2021"}), 600), 255);
     const std::string place = "ファイル「" + raFile.filename().string().substr(15) + "」の2件目";
     EXPECT_EQ(out(home), "completed, records left out: 1 (" + place + ")\n") << err(home);
-    EXPECT_NE(err(home).find("不正なため取り込まなかったレコード: 1件(" + place + ")"), std::string::npos) << err(home);
+    EXPECT_NE(err(home).find("不正なため取り込まなかったレコード: 1件\n" + place + ":\n　レコードのキーが不正です"),
+              std::string::npos)
+        << err(home);
     EXPECT_NE(peerLog().find("first jvimport"), std::string::npos) << peerLog();
     const std::string rows = storedRows(home);
     const std::string whole = makeTempDir("whole");

@@ -116,7 +116,7 @@ TEST_F(FieldFaultTest, TheReportSaysWhereTheByteIsAndWhatWasStored)
     EXPECT_EQ(jvFieldFaultText("RA", ra.data(), imp->fieldFaults()[0]),
               "RA 873バイト目(4バイト) \"9935\": ありえない時刻のため空にしました");
     EXPECT_EQ(jvFieldFaultText("RA", ra.data(), imp->fieldFaults()[1]),
-              "RA 1055バイト目(70バイト): 1064バイト目の \\xFE はコードページ932の文字でないため置換文字(U+FFFD)にしました");
+              "RA 1055バイト目(70バイト): 1064バイト目の \\xFE はコードページ932の文字でないため置換文字にしました");
 }
 
 // A withdrawal binds its key only: its other fields are neither checked nor
