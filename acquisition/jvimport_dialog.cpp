@@ -376,7 +376,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     case JVImportKind::RecordFault:
         // Short, so that the row reads whole: the end's box says where and why.
         faultRows_.push_back(wxString::Format(s.recordLeftOut ? u8("　%d件目を取り込みませんでした")
-                                                              : u8("　%d件目の不正な値を置き換えました"),
+                                                              : u8("　%d件目の値を置き換えました"),
                                               s.recordNumber));
         break;
     case JVImportKind::Error: {

@@ -121,6 +121,23 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             });
         }
         {
+            // The end of a run that left records out and altered fields.
+            ImportDialog dlg(true, 1986, large);
+            look(dlg, &dlg, "jvimport_dialog_records_left_out", large, [&] {
+                JVImportProgressState s(JVImportKind::RecordFault);
+                s.recordLeftOut = true;
+                s.recordNumber = 9999;
+                dlg.showProgress(s);
+                s.recordLeftOut = false;
+                dlg.showProgress(s);
+                s.kind = JVImportKind::Completed;
+                s.message = wxString::FromUTF8("データの取得が完了しました。");
+                s.recordsLeftOut = s.fieldsAltered = 9999;
+                dlg.showProgress(s);
+                dlg.Layout();
+            });
+        }
+        {
             // The real-time open fails: the window stays with its error.
             plan.clear();
             ASSERT_TRUE(plan.parse("rtopen:0B14=-502"));
@@ -135,32 +152,6 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             SetupYearDialog dlg(nullptr, 2024, large);
             look(dlg, nullptr, "setup_year_dialog", large, [] {});
         }
-    }
-}
-
-// The end of a run that left records out and altered fields: its status
-// and the rows of the records fit in either font.
-TEST_F(DialogLayoutTest, TheEndOfARunWithRecordsLeftOutFits)
-{
-    REQUIRE_GUI();
-    UseFileJVLink use(folder.path(), plan);
-    for (const bool large : {false, true}) {
-        ImportDialog dlg(true, 1986, large);
-        look(dlg, &dlg, "jvimport_dialog_records_left_out", large, [&] {
-            JVImportProgressState s(JVImportKind::RecordFault);
-            s.fileName = "RACE_RA7_20230107_20230107.jvd";
-            s.recordLeftOut = true;
-            s.recordNumber = 4;
-            s.message = wxString::FromUTF8("ファイル「RACE_RA7_20230107_20230107.jvd」の4件目のレコードを取り込みませんでした: "
-                                           "レコードのキーが不正です(RA 11バイト目 \"2023134006010101\": 暦にない日付)");
-            dlg.showProgress(s);
-            s.kind = JVImportKind::Completed;
-            s.message = wxString::FromUTF8("データの取得が完了しました。");
-            s.recordsLeftOut = 9999;
-            s.fieldsAltered = 9999;
-            dlg.showProgress(s);
-            dlg.Layout();
-        });
     }
 }
 

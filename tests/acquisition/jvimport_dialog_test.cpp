@@ -263,7 +263,7 @@ TEST_F(ImportDialogTest, RecordsLeftOutOrAlteredAreListedAndSaidAtTheEnd)
         {"a record left out",
          day,
          {"データ取得を開始しました|T||", "RA1.jvd|T|T|3816B", "　2件目を取り込みませんでした|||",
-          "　3件目の不正な値を置き換えました|||", "データ取得が完了しました||T|"},
+          "　3件目の値を置き換えました|||", "データ取得が完了しました||T|"},
          "データの取得が完了しました。取り込まなかったレコードが1件あります。置換文字または空にしたフィールドが1件あります。",
          "データベース取得が完了しました。\n不正なため取り込まなかったレコード: 1件\n" + whyLeftOut
              + "\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」" + whatAltered
@@ -271,7 +271,7 @@ TEST_F(ImportDialogTest, RecordsLeftOutOrAlteredAreListedAndSaidAtTheEnd)
          AcquisitionEnd::CompletedWithRecordsLeftOut, 2},
         {"a field altered",
          {day[0], day[2]},
-         {"データ取得を開始しました|T||", "RA1.jvd|T|T|2544B", "　2件目の不正な値を置き換えました|||",
+         {"データ取得を開始しました|T||", "RA1.jvd|T|T|2544B", "　2件目の値を置き換えました|||",
           "データ取得が完了しました||T|"},
          "データの取得が完了しました。置換文字または空にしたフィールドが1件あります。",
          "データベース取得が完了しました。\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」"
