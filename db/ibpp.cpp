@@ -168,6 +168,36 @@ public:
         check(st, "Database::Sweep");
     }
 
+    // An attachment of its own that the engine validates before it returns:
+    // every page and record. The errors it found.
+    long validate(bool mend)
+    {
+        ParamBuffer dpb = connectParams();
+        dpb.integer(isc_dpb_verify, isc_dpb_pages | isc_dpb_records | (mend ? 0 : isc_dpb_no_update));
+        ISC_STATUS_ARRAY st;
+        const std::string path = fullPath();
+        isc_db_handle checker = 0;
+        isc_attach_database(st, 0, path.c_str(), &checker, dpb.size(), dpb.data());
+        if (st[0] == 1 && st[1] != 0) {
+            if (checker) {
+                ISC_STATUS_ARRAY st2;
+                isc_detach_database(st2, &checker);
+            }
+            throwStatus(st, "Database::Validate");
+        }
+        const char req[] = {isc_info_page_errors,  isc_info_record_errors, isc_info_bpage_errors, isc_info_dpage_errors,
+                            isc_info_ipage_errors, isc_info_ppage_errors,  isc_info_tpage_errors, fb_info_pip_errors,
+                            isc_info_end};
+        char buf[128];
+        isc_database_info(st, &checker, sizeof req, req, sizeof buf, buf);
+        long errors = 0;
+        if (st[0] == 1 && st[1] != 0) errors = -1;
+        else forEachInfoItem(buf, sizeof buf, [&](char, long v) { errors += v; });
+        isc_detach_database(st, &checker);
+        if (errors < 0) throw Exception("Database::Validate", "No validation counts in the answer");
+        return errors;
+    }
+
     void Disconnect() override
     {
         if (!handle_) return;
@@ -1123,6 +1153,8 @@ bool HoldsDeadWork(Database& db)
 }
 
 void Sweep(Database& db) { dbImpl(db)->sweep(); }
+
+long Validate(Database& db, bool mend) { return dbImpl(db)->validate(mend); }
 
 void ShutdownEngine()
 {

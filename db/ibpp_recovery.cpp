@@ -1,7 +1,9 @@
 // Recovery of a database that a killed writer left behind.
 #include "ibpp_tuning.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace IBPP {
@@ -66,11 +68,41 @@ void backOutDeadBlobOwners(Database& db)
     tr->Commit();
 }
 
+// The engine refuses a validation while another attachment holds the file.
+constexpr long kEngineCantValidate = 335544461L;
+
+// A validation once the other attachments have gone.
+long validateAlone(Database& db, bool mend, int waitSeconds)
+{
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);;) {
+        try {
+            return Validate(db, mend);
+        } catch (const Exception& e) {
+            // The engine itself waits a second for the others to go.
+            if (!e.HasEngineCode(kEngineCantValidate) || std::chrono::steady_clock::now() >= until) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+}
+
+void mendPages(Database& db, int waitSeconds)
+{
+    db->Disconnect();
+    validateAlone(db, true, waitSeconds);
+    if (const long errors = validateAlone(db, false, waitSeconds); errors > 0)
+        throw Exception("RecoverFromDeadWork",
+                        "The database validation found " + std::to_string(errors) + " errors it could not mend");
+    db->Connect();
+}
+
 }  // namespace
 
-bool RecoverFromDeadWork(Database& db)
+bool RecoverFromDeadWork(Database& db, bool pagesInDoubt, int waitSeconds)
 {
-    if (!HoldsDeadWork(db)) return false;
+    const bool dead = HoldsDeadWork(db);
+    if (!dead && !pagesInDoubt) return false;
+    if (db->ServerName().empty()) mendPages(db, waitSeconds);
+    if (!dead) return true;
     backOutDeadBlobOwners(db);
     // Once backed out, a sweep lets the engine forget the dead transactions:
     // without it every later writer would read all again.

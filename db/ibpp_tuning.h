@@ -23,11 +23,30 @@ bool HoldsDeadWork(Database& db);
 // transaction moves past the dead ones, so HoldsDeadWork answers false again.
 void Sweep(Database& db);
 
-// After a writer was killed inside its transaction: backs out every dead
-// version of the tables with blobs or arrays before anything new is written
-// (a killed writer can leave pages that the engine hands out again while
-// they still hold its versions, whose later back-out deletes the new
-// blobs), then sweeps. False, doing nothing, when no dead work is held.
-bool RecoverFromDeadWork(Database& db);
+// The engine's full validation of the database, through an attachment of its
+// own that needs the file to itself (it fails, with the engine's code
+// 335544461, while another attachment holds it). Returns the errors found.
+// With `mend` the engine mends what it mends by itself, among them the
+// pointer pages' state bits and slots of the data pages; those count as
+// errors too, so that a second validation without `mend` tells what is left.
+long Validate(Database& db, bool mend);
+
+// After a writer that ended without writing its pages out: killed inside its
+// transaction (dead work is held), or `pagesInDoubt` (its process died, or
+// failed to write). In the embedded engine every process writes the pages
+// of its own cache, and a writer killed halfway through writing them leaves
+// data pages newer than the pointer pages that describe them: a data page
+// full of rows still marked empty there. Left so, the next writer marks it
+// as a page of back versions, and every later natural scan and sweep passes
+// over the rows stored on it. So a local database is validated first, with
+// the connection of `db` closed meanwhile: the engine mends the pointer
+// pages from the data pages, and a second validation must find no error
+// left. It needs the file to itself, and waits up to `waitSeconds` for the
+// other attachments to go; a database still held then, or with errors the
+// engine cannot mend, throws.
+// Then every dead version of the tables with blobs or arrays is backed out
+// before anything new is written, and the database swept. False, doing
+// nothing, when there is no dead work and no page in doubt.
+bool RecoverFromDeadWork(Database& db, bool pagesInDoubt = false, int waitSeconds = 20);
 
 }  // namespace IBPP

@@ -5,11 +5,19 @@
 #include "jvlink_file.h"
 #include "text_convert.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,6 +55,33 @@ public:
     void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
+
+// An acquisition writing the data database leaves a mark beside it, named
+// with its process id, until it has closed its attachment without a
+// database error. A mark whose process is gone tells that a writer was
+// killed or failed to write: its pages are in doubt.
+constexpr const char* kWriterMark = ".writer.";
+
+std::string ownWriterMark(const std::string& dbPath) { return dbPath + kWriterMark + std::to_string(getpid()); }
+
+// The marks of processes that no longer run.
+std::vector<fs::path> deadWriterMarks(const std::string& dbPath)
+{
+    std::vector<fs::path> out;
+    const fs::path db(dbPath);
+    const std::string prefix = db.filename().string() + kWriterMark;
+    std::error_code ec;
+    for (fs::directory_iterator it(db.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH))) continue;
+        out.push_back(it->path());
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -96,8 +131,22 @@ JVImportThreadBase::~JVImportThreadBase()
 {
     // Work not committed goes; the component is closed last.
     endRun();
-    database.clear();
+    closeWriterDb();
     jvLink.Release();
+}
+
+void JVImportThreadBase::closeWriterDb()
+{
+    try {
+        if (database) database->Disconnect();
+    } catch (const IBPP::Exception&) {
+        dbFailed_ = true;
+    }
+    database.clear();
+    if (writerMark_.empty() || dbFailed_) return;
+    std::error_code ec;
+    fs::remove(writerMark_, ec);
+    writerMark_.clear();
 }
 
 bool JVImportThreadBase::runStep()
@@ -129,6 +178,7 @@ bool JVImportThreadBase::runStep()
             keepFinishedWork();
         } catch (const std::exception&) {
             // What was not kept is rolled back below.
+            dbFailed_ = true;
         }
     }
     if (ended()) endRun();
@@ -163,6 +213,8 @@ JVImportProgressState JVImportThreadBase::fullReport(int kind) const
 
 void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
 {
+    // A failed write may have left pages of this run unwritten.
+    dbFailed_ = true;
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileSize;
     s.fileBytesRead = fileBytesRead;
@@ -182,10 +234,28 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
 IBPP::Database JVImportThreadBase::openJVDbForImport()
 {
     constexpr int kImportCachePages = 4096;  // 32 MB of 8 KB pages
-    IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
+    const std::string path = dbFilePath(DbId::JV);
+    IBPP::Database db = makeDbHandle(path);
     IBPP::SetCacheBuffers(db, kImportCachePages);
     attachDb(db);
-    IBPP::RecoverFromDeadWork(db);
+    // Marks tell only of local files, which the server road leaves alone.
+    const bool local = db->ServerName().empty();
+    const std::vector<fs::path> dead = local ? deadWriterMarks(path) : std::vector<fs::path>{};
+    // The repair needs the file to itself: this process's idle attachments go.
+    dbaccess::closeCachedAttachments(path);
+    try {
+        IBPP::RecoverFromDeadWork(db, !dead.empty());
+    } catch (const IBPP::Exception& e) {
+        throw e.WithLead(u8("前回のデータ取得が途中で終了したため、データベースの修復が必要ですが、できませんでした。"
+                            "ケルヴォタリーのほかの画面をすべて閉じてから、もう一度データ取得を行ってください。")
+                             .utf8_string());
+    }
+    if (!local) return db;
+    std::error_code ec;
+    for (const fs::path& mark : dead) fs::remove(mark, ec);
+    writerMark_ = ownWriterMark(path);
+    std::ofstream(writerMark_) << getpid() << '\n';
+    if (!fs::exists(writerMark_, ec)) throw IBPP::Exception("openJVDbForImport", "Cannot write " + writerMark_);
     return db;
 }
 
@@ -313,6 +383,7 @@ void JVImportThreadBase::rollbackTransaction()
         if (transaction->Started()) transaction->Rollback();
     } catch (const IBPP::Exception&) {
         // The connection is gone; the engine drops the work with it.
+        dbFailed_ = true;
     }
 }
 

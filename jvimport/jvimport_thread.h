@@ -177,7 +177,10 @@ protected:
     // The data database with a page cache sized for bulk writing: with the
     // engine's default of 256 pages an acquisition read most index pages
     // back from the file again and again.
-    static IBPP::Database openJVDbForImport();
+    // After a writer that was killed or failed to write, the database is
+    // repaired first (IBPP::RecoverFromDeadWork); the run marks the file as
+    // written until it closes its attachment without a database error.
+    IBPP::Database openJVDbForImport();
     // A database error at the end: the uncommitted work is rolled back, the
     // component closed, 207, Stopped.
     int endFailed(const IBPP::Exception& e);
@@ -254,5 +257,9 @@ private:
     std::vector<std::unique_ptr<JVRowImporter>> importers_;
     IBPP::IDatabase* importersDb_ = nullptr;
     IBPP::ITransaction* importersTr_ = nullptr;
+    std::string writerMark_;  // this run's mark beside the database, once written
+    bool dbFailed_ = false;    // a database error was met: the mark stays
     void endRun();
+    // Detaches `database`; the mark goes when nothing failed.
+    void closeWriterDb();
 };

@@ -208,8 +208,9 @@ TEST_F(DbAccessTest, OnlyAWriterKilledInItsTransactionLeavesDeadWork)
     const auto rows = sqlExecute<DbId::User>("SELECT n FROM counters WHERE id='k'");
     EXPECT_EQ(ibppGet<int>(rows[0], 1), 1);
 
-    // Recovery backs it out and sweeps, with another attachment open; the
-    // engine then forgets it, and a second recovery has nothing to do.
+    // Recovery has the engine validate the file once the idle cached
+    // attachment has gone, backs the work out and sweeps; the engine then
+    // forgets it, and a second recovery has nothing to do.
     IBPP::Database db = openUserDb();
     EXPECT_TRUE(IBPP::RecoverFromDeadWork(db));
     EXPECT_FALSE(deadWork());

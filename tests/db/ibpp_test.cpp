@@ -1,5 +1,6 @@
 // The client layer against a real embedded engine.
 #include "ibpp.h"
+#include "ibpp_tuning.h"
 #include "test_support.h"
 #include "dbaccess.h"
 
@@ -296,3 +297,34 @@ TEST_F(IbppTest, IntegerArraysRoundTripAndRefuseOtherSizes)
 }
 
 }  // namespace
+
+// The engine's validation needs the file to itself; the repair after a
+// writer whose pages are in doubt waits for that, and refuses when it does
+// not come, keeping the caller's connection closed.
+TEST_F(IbppTest, ValidationAndTheRepairWaitForTheFileToThemselves)
+{
+    exec("INSERT INTO t(id, name) VALUES(1, 'a')");
+    IBPP::Database other = makeDbHandle(path);
+    other->Connect();
+    try {
+        IBPP::Validate(other, true);
+        ADD_FAILURE() << "validated beside another attachment";
+    } catch (const IBPP::Exception& e) {
+        EXPECT_TRUE(e.HasEngineCode(335544461L)) << e.what();
+    }
+    EXPECT_THROW(IBPP::RecoverFromDeadWork(db, true, 1), IBPP::Exception);
+    EXPECT_FALSE(db->Connected());
+    EXPECT_TRUE(other->Connected());
+
+    other->Disconnect();
+    // Nothing in doubt and no dead work: nothing to do.
+    db->Connect();
+    EXPECT_FALSE(IBPP::RecoverFromDeadWork(db));
+    EXPECT_TRUE(IBPP::RecoverFromDeadWork(db, true, 1));
+    EXPECT_TRUE(db->Connected());
+    db->Disconnect();
+    EXPECT_EQ(IBPP::Validate(db, true), 0);
+    EXPECT_EQ(IBPP::Validate(db, false), 0);
+    db->Connect();
+    EXPECT_EQ(select("SELECT name FROM t").size(), 1u);
+}

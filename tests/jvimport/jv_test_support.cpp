@@ -5,6 +5,7 @@
 #include "jvcode.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
+#include "jvupdate_thread.h"
 #include "record.h"
 #include "test_support.h"
 #include "dbaccess.h"
@@ -604,6 +605,16 @@ std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs
     }
     if (jvCount("jvsetup", "state<>2") > 0) return "a set-up did not complete";
     return {};
+}
+
+int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log)
+{
+    UseFileJVLink use(folder, plan);
+    log.importThread = std::make_unique<JVUpdateThread>(&log);
+    log.importThread->setClock(&clock);
+    const int end = runJVImportToEnd(*log.importThread);
+    log.importThread.reset();
+    return end;
 }
 
 void loadCodeTablesFromJVDb()

@@ -5,6 +5,7 @@
 #include "ibpp.h"
 #include "jvlink_holder.h"
 #include "jvlink_file.h"
+#include "jvimport_run.h"
 #include "jvimport_thread.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,9 @@ public:
 // stand-in, again while a data spec's set-up is not complete (at most `runs`
 // times). Empty when every set-up completed, else the last report's text.
 std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs = 12);
+// Runs the update once over the JV data folder through the stand-in with
+// `plan` and `clock`, its reports into `log`; the step it ended with.
+int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log);
 
 // ---------------------------------------------------------------------------
 // Importer tests

@@ -107,15 +107,7 @@ protected:
         log.importThread.reset();
         return end;
     }
-    int runUpdate(JVImportProgressLog& log)
-    {
-        UseFileJVLink use(folder.path(), plan);
-        log.importThread = std::make_unique<JVUpdateThread>(&log);
-        log.importThread->setClock(&clock);
-        const int end = runJVImportToEnd(*log.importThread);
-        log.importThread.reset();
-        return end;
-    }
+    int runUpdate(JVImportProgressLog& log) { return runUpdateOverFolder(folder.path(), plan, clock, log); }
     std::pair<std::set<std::string>, std::set<std::string>> storedKeys()
     {
         std::set<std::string> races, runners;

@@ -29,7 +29,22 @@ extern char** environ;
 
 namespace {
 bool ownHome = false;
-}
+std::string processHome;
+
+// A test that points KVRO_TARLY_HOME elsewhere gets the process's own folder
+// back when it ends. The engine took its lock folder from the first home, so
+// a later test opening another home's files would share them with its task
+// processes without a common lock table.
+class HomeKeeper : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (testHome() == processHome) return;
+        dbaccess::closeCachedAttachments();
+        setenv("KVRO_TARLY_HOME", processHome.c_str(), 1);
+        clearUserSettingCache();
+    }
+};
+}  // namespace
 
 std::string makeTempDir(const std::string& tag)
 {
@@ -74,6 +89,8 @@ void initTestProcess()
         setenv("KVRO_TARLY_HOME", makeTempDir("home").c_str(), 1);
         ownHome = true;
     }
+    processHome = testHome();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HomeKeeper);
     wxSetAssertHandler(nullptr);
     setupFirebirdEnvironment();
     setMessageService(&testMessages());
