@@ -6,6 +6,7 @@
 #include "dbaccess.h"
 #include "ipc_items.h"
 #include "message_service.h"
+#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -16,6 +17,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
@@ -46,14 +48,6 @@ const PersonKindTexts& kindTexts(PersonKind kind)
         "調教師データ", "調教師－", "TrainerProfile_", "該当する調教師データが存在しません", "調教師メモ",
         "最近の重賞勝利", "trainermemo", kTrainerMemoButton, 8};
     return kind == PersonKind::Jockey ? jockey : trainer;
-}
-
-// The shown rectangle of a control relative to the client origin.
-wxRect clientRect(wxWindow* owner, wxWindow* w)
-{
-    wxRect r = w->GetRect();
-    r.Offset(-owner->GetClientAreaOrigin());
-    return r;
 }
 
 // A text of the header: data texts show as they are (no mnemonics); a
@@ -184,7 +178,7 @@ MemoTarget PersonProfileFrame::Target() const
 
 wxStaticText* PersonProfileFrame::AddText(const wxString& text, int x, int y, const wxSize& size, long style)
 {
-    return addHeaderText(this, text, x, y, size, style);
+    return addHeaderText(header_, text, x, y, size, style);
 }
 
 void PersonProfileFrame::Build()
@@ -213,20 +207,25 @@ void PersonProfileFrame::Build()
     BuildHeader(s, h);
     ReloadMemo();
 
-    notebookTop_ = clientRect(this, memoLabel_).GetBottom() + 1 + 14;
+    notebookTop_ = memoLabel_->GetRect().GetBottom() + 1 + 14;
     notebook_ = new wxNotebook(this, wxID_ANY, GetClientAreaOrigin() + wxPoint(0, notebookTop_), wxDefaultSize, 0,
                                "notebook");
     LayoutNotebook();
     BuildSeisekiPage(large);
 
-    auto* page = new wxPanel(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
-                             "panel");
-    page->SetBackgroundColour(*wxWHITE);
+    // The text page scrolls too: its lines outgrow a small window at the large font.
+    textPage_ = new wxScrolledWindow(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxTAB_TRAVERSAL | wxBORDER_NONE | wxVSCROLL | wxHSCROLL, "panel");
+    textPage_->SetBackgroundColour(*wxWHITE);
     const std::wstring history = kind_ == PersonKind::Jockey ? jockeyHistoryText(row_) : trainerHistoryText(row_);
-    auto* text = new wxStaticText(page, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, 0, "staticText");
+    auto* text = new wxStaticText(textPage_, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, 0, "staticText");
     text->SetLabelText(wxString(history));
     text->SetBackgroundColour(*wxWHITE);
-    notebook_->AddPage(page, u8(k.secondPage), false);
+    const wxRect r = text->GetRect();
+    textPage_->SetVirtualSize(r.x + r.width + 6, r.y + r.height + 6);
+    textPage_->SetScrollRate(20, 20);
+    scrollPageAsAWhole(textPage_);
+    notebook_->AddPage(textPage_, u8(k.secondPage), false);
 
     registerIPCEventHandler(this);
     registered_ = true;
@@ -241,13 +240,18 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     const wxSize px = nameFont.GetPixelSize();
     nameFont.SetPixelSize(wxSize(static_cast<int>(px.x * 2.5), static_cast<int>(px.y * 2.5)));
     nameFont.MakeBold();
-    auto* name = new wxStaticText(this, wxID_ANY, wxEmptyString, GetClientAreaOrigin() + wxPoint(6, 6),
-                                  wxDefaultSize, wxBORDER_NONE, "staticText");
+    // The header scrolls sideways in a window narrower than it.
+    header_ = new wxScrolledWindow(this, wxID_ANY, GetClientAreaOrigin(), GetClientSize(),
+                                   wxTAB_TRAVERSAL | wxHSCROLL | wxBORDER_NONE, "panel");
+    header_->SetFont(GetFont());
+    auto* name = new wxStaticText(header_, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, wxBORDER_NONE,
+                                  "staticText");
     name->SetFont(nameFont);
     name->SetLabelText(ibppGetWxString(row_, 7));
     fitToFont(name);
     SetBackgroundColour(name->GetBackgroundColour());
-    const wxRect n = clientRect(this, name);
+    header_->SetBackgroundColour(name->GetBackgroundColour());
+    const wxRect n = name->GetRect();
     const int right = n.x + n.width + 9;
     const int lowerY = n.y + n.height - h - 1;
     AddText(ibppGetWxString(row_, 8), right, 6, wxSize(scaled(s, 200), h));
@@ -271,7 +275,7 @@ void PersonProfileFrame::BuildHeader(double s, int h)
         AddText(u8(dateLabels[i]), 6, y, wxSize(captionW, h));
         auto* value = AddText(wxString(profileDateText(ibppGet<IBPP::Date>(row_, dateColumns[i]))),
                               6 + captionW + 1, y);
-        leftValues.push_back(clientRect(this, value));
+        leftValues.push_back(value->GetRect());
         y = leftValues.back().y + leftValues.back().height + 3;
     }
     const wxRect& birth = leftValues.back();
@@ -279,7 +283,7 @@ void PersonProfileFrame::BuildHeader(double s, int h)
                                                ibppGet<IBPP::Date>(row_, cols.menkyoDate),
                                                ibppGet<std::string>(row_, cols.masshouFlag), today)),
                         birth.x, birth.y + birth.height + 3);
-    leftValues.push_back(clientRect(this, age));
+    leftValues.push_back(age->GetRect());
 
     // Prize block: the flat column right of the left values, the jump column right of it.
     const auto pairs = profilePrizePairs(row_, cols.honnenYear);
@@ -299,7 +303,7 @@ void PersonProfileFrame::BuildHeader(double s, int h)
             AddText(wxString(pair.label), columnX, y, wxSize(labelW, h));
             auto* value = AddText(wxString(pair.value), columnX + labelW + 1, y, wxSize(valueW, h),
                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-            last = clientRect(this, value);
+            last = value->GetRect();
             nextX = std::max(nextX, last.x + last.width + 24);
             y = last.y + last.height + 3;
         }
@@ -308,18 +312,29 @@ void PersonProfileFrame::BuildHeader(double s, int h)
 
     // Memo line under the jump column.
     const int buttonX = kind_ == PersonKind::Jockey ? columnX : 10;
-    memoButton_ = new wxButton(this, kindTexts(kind_).memoButtonId, u8(kindTexts(kind_).memoButton),
-                               GetClientAreaOrigin() + wxPoint(buttonX, last.y + last.height + 13),
+    memoButton_ = new wxButton(header_, kindTexts(kind_).memoButtonId, u8(kindTexts(kind_).memoButton),
+                               wxPoint(buttonX, last.y + last.height + 13),
                                wxSize(scaled(s, 80), scaled(s, 26)), 0, wxDefaultValidator, "button");
     // GTK's buttons need more room than the box: the caption is never cut.
     wxSize buttonSize = memoButton_->GetSize();
     buttonSize.IncTo(memoButton_->GetBestSize());
     memoButton_->SetSize(buttonSize);
-    const wxRect b = clientRect(this, memoButton_);
-    const wxSize memoSize(scaled(s, 750), scaled(s, 20));
-    memoLabel_ = AddText(wxEmptyString, b.x + b.width + 4, b.y + 3, memoSize, wxBORDER_SUNKEN | wxST_NO_AUTORESIZE);
+    const wxRect b = memoButton_->GetRect();
+    memoLabel_ = new MemoBox(header_, wxPoint(b.x + b.width + 4, b.y + 3), wxSize(scaled(s, 750), scaled(s, 20)));
+    // A font larger than the box was made for grows it to one line of text.
+    const wxSize memoSize(scaled(s, 750), std::max(scaled(s, 20), memoLabel_->GetBestSize().y));
+    memoLabel_->SetSize(memoSize);
     memoLabel_->SetMaxSize(memoSize);
-    memoLabel_->SetBackgroundColour(*wxWHITE);
+
+    // Everything of the header, with the left margin on the right too; the
+    // memo box narrows to the window down to its shortest (LayoutNotebook).
+    headerContent_ = shownExtent(header_);
+    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
+    headerContent_.x += 6;
+    header_->SetSize(headerContent_);
+    header_->SetVirtualSize(headerContent_);
+    header_->SetScrollRate(20, 0);
+    keepScrollBarsShown(header_);
 }
 
 void PersonProfileFrame::BuildSeisekiPage(bool large)
@@ -342,12 +357,6 @@ void PersonProfileFrame::BuildSeisekiPage(bool large)
         helper->SetData(wxString(period.caption), row_, lines);
         helper->AttachGrid(grid);
         helper->LoadRows();
-        // The wheel over a grid scrolls the page, not the grid.
-        grid->GetGridWindow()->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
-            wxMouseEvent forwarded(e);
-            forwarded.SetEventObject(panel_);
-            panel_->GetEventHandler()->ProcessEvent(forwarded);
-        });
         const wxRect r = grid->GetRect();
         next = wxPoint(r.x + r.width + 9, r.y);
         virtualSize = wxSize(r.x + r.width + 9, r.y + r.height + 9);
@@ -356,17 +365,31 @@ void PersonProfileFrame::BuildSeisekiPage(bool large)
     }
     panel_->SetVirtualSize(virtualSize);
     panel_->SetScrollRate(20, 20);
+    // The wheel over a grid scrolls the page: the grids show all their rows.
+    scrollPageAsAWhole(panel_);
     notebook_->AddPage(panel_, u8("成績"), false);
 }
+
+int PersonProfileFrame::HeaderBar() const
+{
+    return header_ && GetClientSize().x < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_)
+                                                          : 0;
+}
+
+int PersonProfileFrame::NotebookTop() const { return notebookTop_ + HeaderBar(); }
 
 void PersonProfileFrame::LayoutNotebook()
 {
     if (!notebook_) return;
     const wxSize client = GetClientSize();
+    const wxPoint origin = GetClientAreaOrigin();
     const int toolbarHeight = toolbar_ ? toolbar_->GetSize().y : 0;
     const int margin = kindTexts(kind_).notebookMargin;
-    notebook_->SetSize(GetClientAreaOrigin().x, GetClientAreaOrigin().y + notebookTop_, client.x,
-                       std::max(10, client.y - notebookTop_ - toolbarHeight - margin));
+    // A window narrower than the header shows the header's scroll bar below it.
+    header_->SetSize(origin.x, origin.y, client.x, headerContent_.y + HeaderBar());
+    memoLabel_->FitWithin(std::max(client.x, headerContent_.x) - 6);
+    const int top = NotebookTop();
+    notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
 }
 
 void PersonProfileFrame::OnSizeOrMaximize(wxSizeEvent& event)
@@ -574,6 +597,7 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     helper_->SetRows(horses);
     listLabel_ = AddText(u8(owner ? "所有馬" : "生産馬"), 6, listTop_);
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
+    keepScrollBarsShown(grid_);
     LayoutHorseList();
     helper_->AttachGrid(grid_);
     helper_->LoadRows();

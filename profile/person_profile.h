@@ -7,6 +7,7 @@
 #include "ibpp.h"
 #include "ipc.h"
 #include "mdi_child.h"
+#include "memo_box.h"
 #include "memo_edit.h"
 #include "person_profile_model.h"
 
@@ -64,14 +65,18 @@ public:
     void EditMemo(wxCommandEvent& event);
     void LayoutNotebook();
 
-    wxStaticText* MemoLabel() const { return memoLabel_; }
+    MemoBox* MemoLabel() const { return memoLabel_; }
     wxButton* MemoButton() const { return memoButton_; }
     wxNotebook* Notebook() const { return notebook_; }
     wxScrolledWindow* SeisekiPanel() const { return panel_; }
+    // The second page's text.
+    wxScrolledWindow* TextPage() const { return textPage_; }
     // This year, last year, career (null when not built).
     std::array<wxGrid*, 3> Grids() const { return grids_; }
     const std::string& Code() const { return code_; }
-    int NotebookTop() const { return notebookTop_; }
+    // Below the memo line, and below the header's scroll bar when it shows.
+    int NotebookTop() const;
+    wxScrolledWindow* Header() const { return header_; }
 
 protected:
     PersonProfileFrame(MDIParentEx* parent, PersonKind kind, const std::string& code);
@@ -82,18 +87,24 @@ private:
     void BuildSeisekiPage(bool large);
     void OnSizeOrMaximize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
+    // A text of the header.
     wxStaticText* AddText(const wxString& text, int x, int y, const wxSize& size = wxDefaultSize, long style = 0);
     MemoTarget Target() const;
+    // The height of the header's scroll bar when the window is narrower than the header, else 0.
+    int HeaderBar() const;
 
     PersonKind kind_;
     std::string code_;
     IBPP::Row row_;
+    wxScrolledWindow* header_ = nullptr;
+    wxSize headerContent_;
     wxButton* memoButton_ = nullptr;
-    wxStaticText* memoLabel_ = nullptr;
+    MemoBox* memoLabel_ = nullptr;
     int notebookTop_ = 0;
     wxToolBar* toolbar_ = nullptr;
     wxNotebook* notebook_ = nullptr;
     wxScrolledWindow* panel_ = nullptr;
+    wxScrolledWindow* textPage_ = nullptr;
     std::array<wxGrid*, 3> grids_{};
     std::array<std::unique_ptr<GridProfileSeisekiHelper>, 3> helpers_;
     bool built_ = false;

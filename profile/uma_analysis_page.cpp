@@ -1,5 +1,6 @@
 #include "uma_analysis_page.h"
 
+#include "page_scroll.h"
 #include "ui_style.h"
 
 #include <algorithm>
@@ -21,6 +22,17 @@ void GridSenrekiAggregationHelper::SetupGrid()
     grid->SetSize(ScaleWidth(238), static_cast<int>(buckets.size()) * rowHeight);
 }
 
+void GridSenrekiAggregationHelper::FitToCells()
+{
+    // Exactly the labels and the cells: a larger box shows a blank strip
+    // below the last row and the label line running on past the last column.
+    int width = grid->GetRowLabelSize(), height = grid->GetColLabelSize();
+    for (int c = 0; c < grid->GetNumberCols(); ++c) width += grid->GetColSize(c);
+    for (int r = 0; r < grid->GetNumberRows(); ++r) height += grid->GetRowSize(r);
+    // A grid without buckets has no height.
+    grid->SetSize(width, grid->GetNumberRows() > 0 ? height : 0);
+}
+
 void GridSenrekiAggregationHelper::LoadRows()
 {
     wxGridUpdateLocker batch(grid);
@@ -38,7 +50,6 @@ void GridSenrekiAggregationHelper::LoadRows()
     }
     // The Part's widths, grown where a text is wider (a larger screen font).
     wxClientDC dc(grid->GetGridWindow());
-    int total = 0;
     for (int c = 0; c < 4; ++c) {
         int width = grid->GetColSize(c);
         for (int r = 0; r < grid->GetNumberRows(); ++r) {
@@ -46,9 +57,8 @@ void GridSenrekiAggregationHelper::LoadRows()
             width = std::max(width, dc.GetTextExtent(grid->GetCellValue(r, c)).x + 6);
         }
         grid->SetColSize(c, width);
-        total += width;
     }
-    grid->SetSize(std::max(grid->GetSize().x, total + 2), grid->GetSize().y);
+    FitToCells();
     grid->ForceRefresh();
 }
 
@@ -87,7 +97,11 @@ wxScrolledWindow* CreateAnalysisPage(wxWindow* parent, const std::vector<IBPP::R
         columnRight = std::max(columnRight, right(grid));
         y = bottom(grid) + 5;
     }
-    panel->SetVirtualSize(columnRight + 10, bottom(made[6]) + 10);
+    // Down to the lowest grid, which is 騎手別 for a horse of many jockeys.
+    int lowest = 0;
+    for (const wxGrid* grid : made) lowest = std::max(lowest, bottom(grid));
+    panel->SetVirtualSize(columnRight + 10, lowest + 10);
     panel->SetScrollRate(20, 20);
+    scrollPageAsAWhole(panel);
     return panel;
 }

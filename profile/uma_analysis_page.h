@@ -19,6 +19,8 @@ public:
     void LoadRows() override;
 
 private:
+    void FitToCells();
+
     std::vector<AggregationBucket> buckets;
 };
 

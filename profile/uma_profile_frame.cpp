@@ -7,6 +7,7 @@
 #include "memo_edit.h"
 #include "message_service.h"
 #include "openers.h"
+#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -15,7 +16,8 @@
 
 #include <wx/button.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/toolbar.h>
@@ -71,6 +73,7 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     senrekiHelper_->LoadRows();
     sorter_ = std::make_unique<UmaSenrekiSorter>(*senrekiHelper_);
     sorter_->AddGridHelper(senrekiHelper_.get());
+    keepScrollBarsShown(senrekiGrid_);
     notebook_->AddPage(senrekiGrid_, u8("成績"), true);
     memoButton_->SetFocus();
 
@@ -82,6 +85,7 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     slopeHelper_->AttachGrid(slopeGrid_);
     slopeHelper_->rows = data_.slope;
     slopeHelper_->LoadRows();
+    keepScrollBarsShown(slopeGrid_);
     notebook_->AddPage(slopeGrid_, u8("調教"), false);
 
     Bind(wxEVT_SIZE, &UmaProfileFrame::OnSizeOrMaximize, this);
@@ -127,7 +131,8 @@ void UmaProfileFrame::BuildHeader()
     const double dpi = getDpiScale();
     const UmaHeaderLayout L = umaHeaderLayout(large_);
     const auto px = [dpi](int v) { return static_cast<int>(v * dpi); };
-    header_ = new wxPanel(this, wxID_ANY, GetClientAreaOrigin(), wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    header_ = new wxScrolledWindow(this, wxID_ANY, GetClientAreaOrigin(), wxDefaultSize, wxTAB_TRAVERSAL | wxHSCROLL,
+                                   "panel");
     header_->SetBackgroundColour(*wxWHITE);
     header_->SetFont(GetFont());
     const int H = px(L.H), W = px(L.W), N = px(L.N), X2 = px(L.X2), X3 = px(L.X3), Y1 = px(L.Y1);
@@ -181,15 +186,18 @@ void UmaProfileFrame::BuildHeader()
     const wxSize best = memoButton_->GetBestSize();
     memoButton_->SetSize(std::max(px(80), best.x), std::max(px(26), best.y));
     const int R = memoButton_->GetPosition().x + memoButton_->GetSize().x - 1;
-    memoLabel_ = new wxStaticText(header_, wxID_ANY, "", wxPoint(R + px(5), B + px(12)),
-                                  wxSize(px(L.memoWidth), std::max(px(20), lineH)), wxSUNKEN_BORDER | wxST_NO_AUTORESIZE,
-                                  "staticText");
-    memoLabel_->SetBackgroundColour(*wxWHITE);
+    memoLabel_ = new MemoBox(header_, wxPoint(R + px(5), B + px(12)), wxSize(px(L.memoWidth), px(20)));
+    memoLabel_->SetSize(wxSize(px(L.memoWidth), std::max({px(20), lineH, memoLabel_->GetBestSize().y})));
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
-    const int right = std::max(memoLabel_->GetRect().GetRight(), yurai->GetRect().GetRight());
-    const int bottom = std::max(memoLabel_->GetRect().GetBottom(), memoButton_->GetRect().GetBottom());
-    header_->SetSize(right + px(10), bottom + 1);
+    // The memo box narrows to the window down to its shortest (LayoutNotebook).
+    headerContent_ = shownExtent(header_);
+    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
+    headerContent_.x += px(10) - 1;
+    header_->SetSize(headerContent_);
+    header_->SetVirtualSize(headerContent_);
+    header_->SetScrollRate(20, 0);
+    keepScrollBarsShown(header_);
 }
 
 void UmaProfileFrame::ShowProfile()
@@ -231,9 +239,12 @@ void UmaProfileFrame::LayoutNotebook()
     const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
-    header_->Move(origin);
+    // A window narrower than the header shows the header's scroll bar below it.
+    const int bar = cw < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_) : 0;
+    header_->SetSize(origin.x, origin.y, cw, headerContent_.y + bar);
+    memoLabel_->FitWithin(std::max(cw, headerContent_.x) - dpiScaled(10));
     // Below the memo line, over the whole width and down to the bottom.
-    const int top = b + 15;
+    const int top = b + 15 + bar;
     notebook_->SetSize(origin.x, origin.y + top, cw, std::max(0, ch - top));
 }
 

@@ -6,6 +6,7 @@
 
 #include "ipc.h"
 #include "mdi_child.h"
+#include "memo_box.h"
 #include "uma_analysis_page.h"
 #include "uma_profile_model.h"
 #include "uma_senreki_grid.h"
@@ -20,7 +21,7 @@ class wxControl;
 class wxGrid;
 class wxGridEvent;
 class wxNotebook;
-class wxPanel;
+class wxScrolledWindow;
 class wxStaticText;
 class wxToolBar;
 
@@ -46,9 +47,10 @@ public:
     void LayoutNotebook();
 
     const std::string& Umacode() const { return data_.umacode; }
-    wxPanel* Header() const { return header_; }
+    // The header scrolls sideways in a window narrower than it.
+    wxScrolledWindow* Header() const { return header_; }
     wxControl* NameLabel() const { return nameLabel_; }
-    wxStaticText* MemoLabel() const { return memoLabel_; }
+    MemoBox* MemoLabel() const { return memoLabel_; }
     wxButton* MemoButton() const { return memoButton_; }
     wxNotebook* Notebook() const { return notebook_; }
     wxGrid* SenrekiGrid() const { return senrekiGrid_; }
@@ -68,11 +70,12 @@ private:
 
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
-    wxPanel* header_ = nullptr;
+    wxScrolledWindow* header_ = nullptr;
+    wxSize headerContent_;
     wxControl* nameLabel_ = nullptr;
     std::vector<std::pair<wxStaticText*, wxStaticText*>> captions_;  // caption, value
     wxButton* memoButton_ = nullptr;
-    wxStaticText* memoLabel_ = nullptr;
+    MemoBox* memoLabel_ = nullptr;
     wxNotebook* notebook_ = nullptr;
     wxGrid* senrekiGrid_ = nullptr;
     std::unique_ptr<GridUmaSenrekiHelper> senrekiHelper_;

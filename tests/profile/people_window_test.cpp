@@ -17,34 +17,46 @@
 
 #include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
 namespace {
 
-// The static texts of a window by their label.
+// The static texts of a window (its header's too) by their label.
 wxStaticText* findText(wxWindow* w, const wxString& label)
 {
-    for (wxWindow* c : w->GetChildren())
+    for (wxWindow* c : w->GetChildren()) {
         if (auto* t = dynamic_cast<wxStaticText*>(c); t && t->GetLabelText() == label) return t;
+        if (auto* header = dynamic_cast<wxScrolledWindow*>(c))
+            if (wxStaticText* t = findText(header, label)) return t;
+    }
     return nullptr;
 }
 
+// Where a control of the window, or of its header, stands in the client area
+// below the toolbar (the header not scrolled).
 wxRect clientRect(wxWindow* frame, wxWindow* w)
 {
     wxRect r = w->GetRect();
+    for (wxWindow* p = w->GetParent(); p && p != frame; p = p->GetParent()) r.Offset(p->GetPosition());
     r.Offset(-frame->GetClientAreaOrigin());
     return r;
 }
 
 // The texts and controls cut by their own box (the header places its texts
 // by computed positions, where empty parts of boxes may touch; the notebook
-// scrolls its pages).
+// scrolls its pages, the header scrolls sideways).
 std::vector<std::string> clippedControls(wxWindow* w)
 {
     std::vector<std::string> out;
     for (const std::string& fault : layoutFaults(w))
-        if (fault.find("is clipped") != std::string::npos && fault.rfind("wxNotebook", 0) != 0) out.push_back(fault);
+        if (fault.find("is clipped") != std::string::npos && fault.rfind("wxNotebook", 0) != 0 &&
+            fault.rfind("wxScrolledWindow", 0) != 0)
+            out.push_back(fault);
+    for (wxWindow* c : w->GetChildren())
+        if (auto* header = dynamic_cast<wxScrolledWindow*>(c))
+            for (const std::string& fault : clippedControls(header)) out.push_back(fault);
     return out;
 }
 
@@ -186,7 +198,7 @@ TEST_F(PeopleWindowTest, TrainerProfileHasNoLicenceAndFollowsItsMemoItemOnly)
     auto* f = Find<PersonProfileFrame>("TrainerProfile_" + people::kTrainer);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->GetTitle(), u8("調教師－調教一"));
-    for (wxWindow* c : f->GetChildren())
+    for (wxWindow* c : f->Header()->GetChildren())
         if (auto* t = dynamic_cast<wxStaticText*>(c)) {
             EXPECT_FALSE(t->GetLabelText().StartsWith(u8("騎乗資格"))) << t->GetLabelText();
             EXPECT_FALSE(t->GetLabelText().StartsWith(u8("所属"))) << t->GetLabelText();

@@ -2,6 +2,9 @@
 
 #include "dbaccess.h"
 #include "jv_test_support.h"
+#include "text_convert.h"
+
+#include <wx/datetime.h>
 
 namespace {
 
@@ -92,6 +95,28 @@ void insertHorse(const std::string& umacode, const std::string& name, const std:
               {umacode, birthday, name, touzai, total});
 }
 
+// Thirty runs two weeks apart, each ridden by another jockey.
+void insertManyJockeysHorse(const std::string& umacode)
+{
+    const std::string name = "タキシュホース";
+    insertHorse(umacode, name, "2016-04-01", "002003004000000021", "1");
+    wxDateTime day(6, wxDateTime::Jan, 2019);
+    for (int i = 0; i < 30; ++i, day += wxDateSpan::Weeks(2)) {
+        const std::string date = day.Format("%Y%m%d").ToStdString();
+        const std::string code = wxString::Format("077%02d", i + 1).ToStdString();
+        const std::string jockey = wxString::Format(u8("多騎手%02d"), i + 1).utf8_string();
+        Run r = kRuns[0];
+        r.day = date.c_str();
+        r.place = i % 2 ? "06" : "05";
+        r.jouken = "005";
+        r.kakutei = i % 10 + 1;
+        r.umaban = 3;
+        r.jockeyCode = code.c_str();
+        r.jockeyName = jockey.c_str();
+        insertRun(umacode, name, r);
+    }
+}
+
 UmaProfileWorld build()
 {
     UmaProfileWorld w;
@@ -121,6 +146,8 @@ UmaProfileWorld build()
                                               w.cards->fixtureRace);
     w.worldUmacode = ibppGet<std::string>(runners.front(), 1);
     insertHorse(w.worldUmacode, ibppGet<std::string>(runners.front(), 2), "2019-03-03", "003001000002000010", "2");
+    w.manyJockeysUmacode = "1999100003";
+    insertManyJockeysHorse(w.manyJockeysUmacode);
     return w;
 }
 

@@ -1,0 +1,34 @@
+// The memo line's box of the horse, jockey and trainer profiles: the memo on
+// one line in a white box with a sunken frame that the box draws itself (GTK
+// draws no border around a label), so that an empty memo shows where it is.
+#pragma once
+
+// The port's label first: the generic one's header would keep it out.
+#include <wx/stattext.h>
+#include <wx/generic/stattextg.h>
+
+class wxDC;
+
+class MemoBox : public wxGenericStaticText {
+public:
+    // `size` is the layout's box; a larger font may make it taller.
+    MemoBox(wxWindow* parent, const wxPoint& pos, const wxSize& size);
+    // The box as the screen shows it, drawn on `dc` from (0, 0).
+    void Draw(wxDC& dc) const;
+    // As wide as the layout made it, or ending at `right` (in its parent)
+    // where the window ends before it, down to a third of that width: the
+    // tooltip holds the whole memo.
+    void FitWithin(int right);
+    int ShortestWidth() const { return fullWidth_ / 3; }
+    // The frame and the margin inside it, on each side.
+    static constexpr int kFrame = 1;
+    static constexpr int kMargin = 2;
+
+protected:
+    wxSize DoGetBestClientSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    int fullWidth_;
+};
