@@ -217,8 +217,6 @@ protected:
     // True when the record's stage binds the checked fields; a withdrawal
     // (stage "0") binds its key only.
     virtual bool bindsFields(const char* record) const { return record[2] != '0'; }
-    // A fault of a field that the importer binds by its own code.
-    void noteFieldFault(int offset, int width, JVConv conv);
     // A field the importer binds as text by its own code: jvTextField, its
     // fault noted.
     const std::string& checkedText(std::string& out, const char* record, int offset, int width);
@@ -241,6 +239,7 @@ private:
     std::vector<JVField> keyFields_;
     std::vector<CheckedTable> checked_;
     std::vector<JVFieldFault> faults_;
+    void noteFieldFault(int offset, int width, JVConv conv);
 };
 
 // A new importer for the record's type (its first two bytes) on the given
