@@ -42,6 +42,16 @@ wxString oneLine(wxString s)
 // The longest status the dialog writes itself.
 wxString upToDateStatus() { return u8("データベースは最新です。データ取得をキャンセルしました。"); }
 
+// The end of a run whose records the record check did not take as they were.
+wxString recordFaultStatus(const JVImportProgressState& s)
+{
+    wxString text = u8("データの取得が完了しました。");
+    if (s.recordsLeftOut > 0) text += wxString::Format(u8("取り込まなかったレコードが%d件あります。"), s.recordsLeftOut);
+    if (s.fieldsAltered > 0)
+        text += wxString::Format(u8("置換文字または空にしたフィールドが%d件あります。"), s.fieldsAltered);
+    return text;
+}
+
 int percent(long long part, long long whole)
 {
     return static_cast<int>(std::clamp<long long>(part * 100 / whole, 0, 100));
@@ -309,6 +319,12 @@ long JVImportDialog::addRow(const wxString& text, const wxString& start, const w
     return row;
 }
 
+void JVImportDialog::addFaultRows()
+{
+    for (const wxString& row : faultRows_) addRow(row);
+    faultRows_.clear();
+}
+
 void JVImportDialog::showGauges(const JVImportProgressState& s)
 {
     fileLabel_->SetLabel(wxString::Format("%s (%d/%d)", s.fileName, s.fileNumber, s.readCount));
@@ -342,6 +358,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     case JVImportKind::Reading: showGauges(s); break;
     case JVImportKind::FileDone:
         addRow(s.fileName, fileStartTime_, now(), size);
+        addFaultRows();
         showGauges(s);
         break;
     case JVImportKind::FileSkipped:
@@ -351,10 +368,19 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
         break;
     case JVImportKind::Completed:
         // In a set-up of several specs one comes per spec; the run's end decides.
+        addFaultRows();
         addRow(u8("データ取得が完了しました"), wxString(), now());
+        if (s.recordsLeftOut > 0 || s.fieldsAltered > 0) setStatus(status_, recordFaultStatus(s));
         outcome_ = s;
         break;
+    case JVImportKind::RecordFault:
+        // Short, so that the row reads whole: the end's box says where and why.
+        faultRows_.push_back(wxString::Format(s.recordLeftOut ? u8("　%d件目を取り込みませんでした")
+                                                              : u8("　%d件目の値を置き換えました"),
+                                              s.recordNumber));
+        break;
     case JVImportKind::Error: {
+        addFaultRows();
         long at = -1;
         if (s.code < -2) at = addRow(u8("JV-Linkエラー: ") + oneLine(jvErrorText(s.code)));
         if (!s.message.empty() && (s.code >= -2 || s.message != jvErrorText(s.code))) {
@@ -367,6 +393,7 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
         break;
     }
     case JVImportKind::Cancelled:
+        addFaultRows();
         addRow(u8("データ取得をキャンセルしました"), wxString(), now());
         setStatus(status_, u8("データ取得をキャンセルしました"));
         outcome_ = s;
@@ -389,9 +416,14 @@ void JVImportDialog::onRunEnded()
     button_->SetLabel(u8("閉じる"));
     switch (outcome_.kind) {
     case JVImportKind::Completed:
-        endCode_ = AcquisitionEnd::Completed;
-        if (setupFinished_ || startYear_ == 0)
+        endCode_ = outcome_.recordsLeftOut > 0 ? AcquisitionEnd::CompletedWithRecordsLeftOut : AcquisitionEnd::Completed;
+        if (!outcome_.detail.empty()) {
+            // What was left out or altered is said whatever the kind of run.
+            showMessage(u8("データベース取得が完了しました。\n") + outcome_.detail
+                        + u8("\n閉じるボタンを押して画面を閉じてください。"));
+        } else if (setupFinished_ || startYear_ == 0) {
             showMessage(u8("データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。"));
+        }
         break;
     case JVImportKind::Cancelled:
         endCode_ = AcquisitionEnd::NotCompleted;

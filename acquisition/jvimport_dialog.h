@@ -3,6 +3,9 @@
 //
 // The task mode creates it, runs ShowModal and reads the end code:
 //   AcquisitionEnd::Completed     the acquisition completed (notify the other instances)
+//   AcquisitionEnd::CompletedWithRecordsLeftOut
+//                                 completed, with records the record check refused
+//                                 left out (notify the other instances too)
 //   AcquisitionEnd::NotCompleted  an error, a stop, a cancelled open or nothing new
 //   wxID_CANCEL                   the window's close box
 // The dialog turns finished when the acquisition has ended; until then its
@@ -15,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/longlong.h>
@@ -110,6 +114,8 @@ public:
     // What the run came to: JVImportKind Completed, UpToDate, Cancelled or
     // Error (also when it did not finish).
     int outcomeKind() const { return finished_ ? outcome_.kind : JVImportKind::Cancelled; }
+    // The report the run ended with (kind 206 tells the records left out).
+    const JVImportProgressState& outcome() const { return outcome_; }
 
     // The controls, for the tests.
     wxStaticText* statusLabel() const { return status_; }
@@ -143,8 +149,12 @@ private:
     bool setupFinished_;
     int endCode_ = AcquisitionEnd::NotCompleted;
     JVImportProgressState outcome_;  // the last of the kinds 206, 207, 209, 211
+    // Rows of the records of the current file that the record check left out
+    // or altered: listed under the file's row once it is done.
+    std::vector<wxString> faultRows_;
 
     long addRow(const wxString& text, const wxString& start = {}, const wxString& end = {}, const wxString& size = {});
+    void addFaultRows();
     void showGauges(const JVImportProgressState& state);
     void onButton(wxCommandEvent& event);
 };

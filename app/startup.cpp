@@ -118,6 +118,7 @@ void reportTaskResult(TaskResult result, const wxString& errorText)
     wxString line;
     switch (result) {
     case TaskResult::Completed: line = "completed"; break;
+    case TaskResult::CompletedWithRecordsLeftOut: line = "completed, records left out: " + errorText; break;
     case TaskResult::NoData: line = "no data"; break;
     case TaskResult::Stopped: line = "stopped"; break;
     case TaskResult::Failed:
@@ -174,16 +175,19 @@ TaskOutcome runJVImport(const CommandLine& cl)
     int end;
     int kind;
     bool stopped;
+    wxString leftOut;
     {
         JVImportDialog dialog(setupFinished, cl.setupStartYear);
         end = runAcquisitionDialog(dialog);
         kind = dialog.outcomeKind();
         stopped = end == wxID_ABORT || dialog.stoppedFromOutside();
+        leftOut = wxString::Format("%d (%s)", dialog.outcome().recordsLeftOut, dialog.outcome().leftOutPlaces);
         lock.Unlock();
     }
     if (stopped) return {TaskResult::Stopped};
-    if (end == AcquisitionEnd::Completed) {
+    if (end == AcquisitionEnd::Completed || end == AcquisitionEnd::CompletedWithRecordsLeftOut) {
         pokeAll(ipcitem::kJVImport, {});
+        if (end == AcquisitionEnd::CompletedWithRecordsLeftOut) return {TaskResult::CompletedWithRecordsLeftOut, leftOut};
         return {TaskResult::Completed};
     }
     if (kind == JVImportKind::UpToDate) return {TaskResult::NoData};

@@ -42,8 +42,9 @@ void loadJapaneseTexts();
 
 // How a task ended. Unattended, it prints one line on standard output:
 // "completed", "no data", "stopped", or the error's text (`errorText`, else
-// the last message shown).
-enum class TaskResult { Completed, NoData, Stopped, Failed };
+// the last message shown); for an acquisition that left records out
+// "completed, records left out: " and how many and where (`errorText`).
+enum class TaskResult { Completed, CompletedWithRecordsLeftOut, NoData, Stopped, Failed };
 void reportTaskResult(TaskResult result, const wxString& errorText = {});
 
 // Removes what killed creations left behind, then opens or creates the three

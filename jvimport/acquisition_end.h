@@ -6,6 +6,9 @@
 
 namespace AcquisitionEnd {
 inline constexpr int Completed = 4;      // the acquisition committed data
+// Committed, with records the record check refused left out: the rest of
+// their files and the files after them are stored.
+inline constexpr int CompletedWithRecordsLeftOut = 8;
 inline constexpr int NotCompleted = 16;  // an error, a stop, a cancelled open, nothing new or no data
 inline constexpr int YearChosen = 4;     // the set-up year was confirmed: start the set-up
 inline constexpr int YearCancelled = 16;

@@ -130,9 +130,17 @@ std::string printable(const char* src, size_t width)
     return out;
 }
 
-// The part of a key field that is wrong, or nullptr.
-const char* keyFieldFault(const char* src, const JVField& f)
+bool printableAscii(const char* src, size_t width)
 {
+    for (size_t i = 0; i < width; ++i)
+        if (src[i] < ' ' || src[i] > '~') return false;
+    return true;
+}
+
+// The part of a key field of the record that is wrong, or nullptr.
+const char* keyFieldFault(const char* record, const JVField& f)
+{
+    const char* src = record + f.offset;
     const size_t w = static_cast<size_t>(f.width);
     switch (f.key) {
     case JVKey::None:
@@ -152,9 +160,80 @@ const char* keyFieldFault(const char* src, const JVField& f)
         return nullptr;
     case JVKey::Date:
         if (!digitsOnly(src, w)) return "数字以外の文字";
-        return jvCalendarDate(src) || jvNoDateField(src) ? nullptr : "暦にない日付";
+        if (!jvCalendarDate(src) && !jvNoDateField(src)) return "暦にない日付";
+        return w < 12 || jvTimeOfDayField(src + 8) ? nullptr : "ありえない時刻";
+    case JVKey::Code:
+        return printableAscii(src, w) ? nullptr : "コードにない文字";
+    case JVKey::DayTime:
+        return jvDayTimeField(record + 11, src) ? nullptr : "ありえない日時";
     }
     return nullptr;
+}
+
+bool textConv(JVConv conv)
+{
+    switch (conv) {
+    case JVConv::Text:
+    case JVConv::TextNullIfBlank:
+    case JVConv::TextNullIfZero:
+    case JVConv::Trimmed:
+    case JVConv::TrimmedNullIfBlank:
+    case JVConv::Utf8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the field of the record can be stored as it is.
+bool fieldSound(const char* record, const char* src, const JVField& f)
+{
+    const size_t w = static_cast<size_t>(f.width);
+    if (textConv(f.conv)) return jvCp932Unconverted(src, w) == w;
+    switch (f.conv) {
+    case JVConv::Int:
+    case JVConv::IntNullIfZero:
+    case JVConv::Int64:
+    case JVConv::Tenths:
+        return jvNumberField(src, w);
+    case JVConv::Date:
+    case JVConv::DateOrNull:
+        return jvDayField(src) != JVDay::Impossible;
+    case JVConv::RaceCode:
+        return printableAscii(src, w);
+    case JVConv::RaceCodeOrNull:
+        return jvBlankField(src, w) || printableAscii(src, w);
+    case JVConv::TimeOfDay:
+        return jvTimeOfDayField(src);
+    case JVConv::DayTime:
+        return jvDayTimeField(record + 11, src);
+    default:
+        return true;
+    }
+}
+
+// What a field that is not text was stored as.
+const char* faultOutcome(JVConv conv)
+{
+    switch (conv) {
+    case JVConv::Int:
+    case JVConv::IntNullIfZero:
+    case JVConv::Int64:
+    case JVConv::Tenths:
+        return "数値でないため空にしました";
+    case JVConv::Date:
+    case JVConv::DateOrNull:
+        return "暦にない日付のため空にしました";
+    case JVConv::RaceCode:
+    case JVConv::RaceCodeOrNull:
+        return "レースのキーでないため空にしました";
+    case JVConv::TimeOfDay:
+        return "ありえない時刻のため空にしました";
+    case JVConv::DayTime:
+        return "ありえない日時のため空にしました";
+    default:
+        return "";
+    }
 }
 
 }  // namespace
@@ -162,13 +241,36 @@ const char* keyFieldFault(const char* src, const JVField& f)
 std::string jvKeyFault(std::string_view recordType, const char* record, std::span<const JVField> fields)
 {
     for (const JVField& f : fields) {
-        const char* src = record + f.offset;
-        const char* part = keyFieldFault(src, f);
+        const char* part = keyFieldFault(record, f);
         if (!part) continue;
         return "レコードのキーが不正です(" + std::string(recordType) + " " + std::to_string(f.offset) + "バイト目 \""
-               + printable(src, static_cast<size_t>(f.width)) + "\": " + part + ")";
+               + printable(record + f.offset, static_cast<size_t>(f.width)) + "\": " + part + ")";
     }
     return {};
+}
+
+void jvFieldFaults(const char* record, std::span<const JVField> fields, int base, std::vector<JVFieldFault>& out)
+{
+    for (const JVField& f : fields) {
+        if (f.key != JVKey::None || fieldSound(record, record + base + f.offset, f)) continue;
+        const JVFieldFault fault{base + f.offset, f.width, f.conv};
+        // Tables of one record can name a field twice (insert and delete).
+        if (std::find(out.begin(), out.end(), fault) == out.end()) out.push_back(fault);
+    }
+}
+
+std::string jvFieldFaultText(std::string_view recordType, const char* record, const JVFieldFault& f)
+{
+    const char* src = record + f.offset;
+    const size_t w = static_cast<size_t>(f.width);
+    std::string text = std::string(recordType) + " " + std::to_string(f.offset) + "バイト目(" + std::to_string(f.width)
+                       + "バイト)";
+    if (textConv(f.conv)) {
+        const size_t bad = std::min(jvCp932Unconverted(src, w), w - 1);
+        return text + ": " + std::to_string(f.offset + static_cast<int>(bad)) + "バイト目の " + printable(src + bad, 1)
+               + " はコードページ932の文字でないため置換文字にしました";
+    }
+    return text + " \"" + printable(src, w) + "\": " + faultOutcome(f.conv);
 }
 
 void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> fields)
@@ -180,61 +282,73 @@ void bindJVFields(IBPP::Statement& st, const char* r, std::span<const JVField> f
         const size_t w = static_cast<size_t>(f.width);
         switch (f.conv) {
         case JVConv::Text:
-            text.assign(src, w);
-            st->Set(f.param, text);
+            st->Set(f.param, jvTextField(text, src, w));
             break;
         case JVConv::TextNullIfBlank:
             if (jvBlankField(src, w)) st->SetNull(f.param);
-            else st->Set(f.param, text.assign(src, w));
+            else st->Set(f.param, jvTextField(text, src, w));
             break;
         case JVConv::TextNullIfZero:
             if (jvZeroField(src, w)) st->SetNull(f.param);
-            else st->Set(f.param, text.assign(src, w));
+            else st->Set(f.param, jvTextField(text, src, w));
             break;
         case JVConv::Trimmed:
-            st->Set(f.param, text.assign(jvTrimmedField(src, w)));
+        case JVConv::TrimmedNullIfBlank: {
+            if (f.conv == JVConv::TrimmedNullIfBlank && jvBlankField(src, w)) {
+                st->SetNull(f.param);
+                break;
+            }
+            const std::string_view inner = jvTrimmedField(src, w);
+            st->Set(f.param, jvTextField(text, inner.data(), inner.size()));
             break;
-        case JVConv::TrimmedNullIfBlank:
-            if (jvBlankField(src, w)) st->SetNull(f.param);
-            else st->Set(f.param, text.assign(jvTrimmedField(src, w)));
-            break;
+        }
         case JVConv::Utf8:
             st->Set(f.param, sjisFieldToUtf8(text, src, w));
             break;
         case JVConv::Int:
-            st->Set(f.param, static_cast<int32_t>(jvIntField(src, w)));
-            break;
         case JVConv::IntNullIfZero: {
             const int v = jvIntField(src, w);
-            if (v == 0) st->SetNull(f.param);
+            if (!jvNumberField(src, w) || (v == 0 && f.conv == JVConv::IntNullIfZero)) st->SetNull(f.param);
             else st->Set(f.param, static_cast<int32_t>(v));
             break;
         }
         case JVConv::Int64:
-            st->Set(f.param, static_cast<int64_t>(jvInt64Field(src, w)));
+            if (jvNumberField(src, w)) st->Set(f.param, static_cast<int64_t>(jvInt64Field(src, w)));
+            else st->SetNull(f.param);
             break;
         case JVConv::Tenths:
-            st->Set(f.param, static_cast<int32_t>(jvTenthsField(src)));
+            if (jvNumberField(src, w)) st->Set(f.param, static_cast<int32_t>(jvTenthsField(src)));
+            else st->SetNull(f.param);
             break;
         case JVConv::Date: {
-            // Zeros are the record's way of saying no date (day zero); other
-            // digits that are no calendar date are an unknown date.
+            // Zeros are the record's way of saying no date (day zero); what
+            // is no calendar date is an unknown date.
+            if (jvDayField(src) == JVDay::Impossible) {
+                st->SetNull(f.param);
+                break;
+            }
             IBPP::Date d;
-            if (jvDateField(d, src, src + 4, src + 6) || jvNoDateField(src)) st->Set(f.param, d);
-            else st->SetNull(f.param);
+            jvDateField(d, src, src + 4, src + 6);
+            st->Set(f.param, d);
             break;
         }
         case JVConv::DateOrNull: {
             IBPP::Date d;
-            if (jvDateField(d, src, src + 4, src + 6)) st->Set(f.param, d);
+            if (jvDayField(src) == JVDay::Calendar && jvDateField(d, src, src + 4, src + 6)) st->Set(f.param, d);
             else st->SetNull(f.param);
             break;
         }
-        case JVConv::RaceCode: {
+        case JVConv::RaceCode:
+        case JVConv::RaceCodeOrNull: {
             char code[13];
-            st->Set(f.param, makeRaceCode(code, src));
+            if (!printableAscii(src, w) || (f.conv == JVConv::RaceCodeOrNull && jvBlankField(src, w)))
+                st->SetNull(f.param);
+            else
+                st->Set(f.param, makeRaceCode(code, src));
             break;
         }
+        case JVConv::TimeOfDay:
+        case JVConv::DayTime:
         case JVConv::Custom:
             break;
         }
@@ -250,6 +364,7 @@ JVRowImporter::JVRowImporter(IBPP::Database db, IBPP::Transaction tr, const std:
 {
     for (const JVField& f : keyed)
         if (f.key != JVKey::None) keyFields_.push_back(f);
+    checkFields(keyed);
     if (key.empty()) return;
     auto prepare = [&](IBPP::Statement& st, const std::string& sql) {
         st = IBPP::StatementFactory(database, transaction);
@@ -300,7 +415,33 @@ void JVRowImporter::import(std::string_view record)
                             + "バイト、レコード長 " + std::to_string(length) + ")");
     }
     if (std::string why = jvKeyFault(recordType_, record.data(), keyFields_); !why.empty()) throw JVRecordError(why);
+    faults_.clear();
+    if (bindsFields(record.data())) {
+        for (const CheckedTable& t : checked_)
+            for (int i = 0; i < t.count; ++i) jvFieldFaults(record.data(), t.fields, t.first + i * t.stride, faults_);
+    }
     importRecord(record.data());
+    std::sort(faults_.begin(), faults_.end(),
+              [](const JVFieldFault& a, const JVFieldFault& b) { return a.offset < b.offset; });
+}
+
+void JVRowImporter::checkFields(std::span<const JVField> fields, int first, int stride, int count)
+{
+    checked_.push_back({fields, first, stride, count});
+}
+
+void JVRowImporter::noteFieldFault(int offset, int width, JVConv conv)
+{
+    const JVFieldFault fault{offset, width, conv};
+    if (std::find(faults_.begin(), faults_.end(), fault) == faults_.end()) faults_.push_back(fault);
+}
+
+const std::string& JVRowImporter::checkedText(std::string& out, const char* record, int offset, int width)
+{
+    const char* src = record + offset;
+    const size_t w = static_cast<size_t>(width);
+    if (jvCp932Unconverted(src, w) != w) noteFieldFault(offset, width, JVConv::Text);
+    return jvTextField(out, src, w);
 }
 
 IBPP::Statement JVRowImporter::prepareStatement(const std::string& sql)

@@ -64,6 +64,10 @@ enum class JVConv {
     Date,             // 8 bytes YYYYMMDD, bound without test (day zero when incomplete)
     DateOrNull,       // 8 bytes YYYYMMDD, NULL when incomplete
     RaceCode,         // 16-byte race key, bound as the 12-character race code
+    RaceCodeOrNull,   // the same, NULL when blank
+    // Bound by the importer's own code, with the date of the race key at 11:
+    TimeOfDay,        // 4 bytes hhmm
+    DayTime,          // 8 bytes mmddhhmm of the year at 11
     Custom,           // read by the importer's own code; listed for the length rule
 };
 
@@ -74,7 +78,9 @@ enum class JVKey {
     Digits,  // only 0-9: dates, meeting and day numbers, horse and people codes
     Course,  // two of 0-9 and A-Z (courses outside the JRA such as A0 are real)
     Race,    // 16-byte race key: year, month-day, course, meeting, day, race number (not 0)
-    Date,    // digits: yyyymmdd, a calendar day or a zero part (no date), then a time to the width
+    Date,    // digits: yyyymmdd, a calendar day or a zero part (no date), then hhmm, a time of day, to the width
+    Code,    // printable ASCII: codes and flags of the key
+    DayTime, // mmddhhmm (digits or spaces) of the year at 11: no date or a calendar day, and a time of day
 };
 
 struct JVField {
@@ -98,6 +104,22 @@ constexpr size_t jvFieldsEnd(std::span<const JVField> fields)
 // Empty when every key field of the table holds what its kind asks for;
 // otherwise a short reason naming the record type and the field.
 std::string jvKeyFault(std::string_view recordType, const char* record, std::span<const JVField> fields);
+
+// A field outside the key whose bytes cannot be stored as they are. The
+// binding stores text with U+FFFD for what is not code page 932, and leaves
+// a number that holds other bytes, a date that is no calendar day and a time
+// that is no time of day empty (NULL).
+struct JVFieldFault {
+    int offset;  // in the record
+    int width;
+    JVConv conv;
+    bool operator==(const JVFieldFault&) const = default;
+};
+// Adds the faults of the table's fields that are not key fields, the table
+// placed at `base` in the record (an entry of a list), to `out`.
+void jvFieldFaults(const char* record, std::span<const JVField> fields, int base, std::vector<JVFieldFault>& out);
+// The field and what was stored instead, for the reports.
+std::string jvFieldFaultText(std::string_view recordType, const char* record, const JVFieldFault& fault);
 
 // The parameters a statement's field table binds: the highest one it names.
 constexpr int jvFieldsParams(std::span<const JVField> fields)
@@ -124,7 +146,9 @@ constexpr bool jvFieldsComplete(std::span<const JVField> fields)
     return true;
 }
 
-// Binds every field of the table except Custom ones.
+// Binds every field of the table except Custom, TimeOfDay and DayTime ones,
+// each as jvFieldFaults expects: what does not convert as text becomes
+// U+FFFD, another field that holds no value of its kind NULL.
 void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);
 
 // ---------------------------------------------------------------------------
@@ -142,7 +166,8 @@ public:
     // With a non-empty key, prepares the insert and delete scripts of the key.
     // A script that does not prepare is reported and left unprepared: its
     // first use then throws "No statement has been prepared". The key marks
-    // of `keyed` are what import() checks in every record.
+    // of `keyed` are what import() checks in every record, and its other
+    // fields are checked as checkFields does.
     JVRowImporter(IBPP::Database database, IBPP::Transaction transaction, const std::string& key,
                   std::string_view recordType, size_t minLength, std::span<const JVField> keyed);
     virtual ~JVRowImporter();
@@ -155,6 +180,9 @@ public:
     // malformed key, before anything is bound; database errors propagate as
     // IBPP::Exception. The transaction belongs to the caller.
     void import(std::string_view record);
+    // The fields of the record last imported that were not stored as they
+    // were (see JVFieldFault), in the order of the record.
+    const std::vector<JVFieldFault>& fieldFaults() const { return faults_; }
 
     const std::string& recordType() const { return recordType_; }
     size_t minRecordLength() const { return minLength_; }
@@ -182,6 +210,16 @@ public:
 protected:
     // `record` holds at least minRecordLength() bytes.
     virtual void importRecord(const char* record) = 0;
+    // Further fields that every record whose fields are bound is checked
+    // for (the key table given to the constructor is checked already):
+    // `count` entries of the table, `stride` bytes apart from `first`.
+    void checkFields(std::span<const JVField> fields, int first = 0, int stride = 0, int count = 1);
+    // True when the record's stage binds the checked fields; a withdrawal
+    // (stage "0") binds its key only.
+    virtual bool bindsFields(const char* record) const { return record[2] != '0'; }
+    // A field the importer binds as text by its own code: jvTextField, its
+    // fault noted.
+    const std::string& checkedText(std::string& out, const char* record, int offset, int width);
     // A further statement of the importer, prepared on its database and
     // transaction; errors propagate.
     IBPP::Statement prepareStatement(const std::string& sql);
@@ -192,9 +230,16 @@ protected:
     IBPP::Transaction transaction;
 
 private:
+    struct CheckedTable {
+        std::span<const JVField> fields;
+        int first, stride, count;
+    };
     std::string recordType_;
     size_t minLength_;
     std::vector<JVField> keyFields_;
+    std::vector<CheckedTable> checked_;
+    std::vector<JVFieldFault> faults_;
+    void noteFieldFault(int offset, int width, JVConv conv);
 };
 
 // A new importer for the record's type (its first two bytes) on the given

@@ -83,27 +83,42 @@ public:
     {
         size_t i = 0;
         while (i < length) {
-            const auto b = static_cast<unsigned char>(src[i]);
-            const Char* c = &single_[b];
-            size_t used = 1;
-            if (lead_[b] && i + 1 < length) {
-                c = &pairs_[static_cast<size_t>(b << 8 | static_cast<unsigned char>(src[i + 1]))];
-                used = 2;
-            }
-            if (c->length == 0) {
+            size_t used = 0;
+            const Char& c = at(src, length, i, used);
+            if (c.length == 0) {
                 std::memcpy(out, kReplacement, 3);
                 out += 3;
                 ++i;
                 continue;
             }
-            std::memcpy(out, c->bytes, c->length);
-            out += c->length;
+            std::memcpy(out, c.bytes, c.length);
+            out += c.length;
             i += used;
         }
         return out;
     }
 
+    // Where convert would write its first U+FFFD; `length` when nowhere.
+    size_t firstUnconverted(const char* src, size_t length) const
+    {
+        for (size_t i = 0, used = 0; i < length; i += used)
+            if (at(src, length, i, used).length == 0) return i;
+        return length;
+    }
+
 private:
+    // The character that starts at src[i] and the bytes it takes.
+    const Char& at(const char* src, size_t length, size_t i, size_t& used) const
+    {
+        const auto b = static_cast<unsigned char>(src[i]);
+        if (lead_[b] && i + 1 < length) {
+            used = 2;
+            return pairs_[static_cast<size_t>(b << 8 | static_cast<unsigned char>(src[i + 1]))];
+        }
+        used = 1;
+        return single_[b];
+    }
+
     // 0, or the errno of a text that is not one whole character.
     static int convert(iconv_t cd, const char* text, size_t length, Char& c)
     {
@@ -231,6 +246,30 @@ std::string sjisFieldToUtf8(const char* src, size_t length)
     return out;
 }
 
+namespace {
+
+bool asciiOnly(const char* src, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(src[i]) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+size_t jvCp932Unconverted(const char* src, size_t length)
+{
+    return asciiOnly(src, length) ? length : cp932Table().firstUnconverted(src, length);
+}
+
+std::string& jvTextField(std::string& out, const char* src, size_t length)
+{
+    if (asciiOnly(src, length)) return out.assign(src, length);
+    out.resize(length * 3 + 1);
+    out.resize(static_cast<size_t>(cp932Table().convert(src, length, out.data()) - out.data()));
+    return out;
+}
+
 char* get_text(char* buf, size_t buf_len, const char* src, size_t length)
 {
     if (buf_len == 0) {
@@ -288,6 +327,53 @@ bool jvCountField(const char* src, long long& out)
     else if (src[0] == '-') out = 1;
     else out = jvInt64Field(src, 11);
     return true;
+}
+
+bool jvNumberField(const char* src, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        if (!isDigit(src[i]) && src[i] != ' ' && src[i] != '+' && src[i] != '-' && src[i] != '*') return false;
+    return true;
+}
+
+namespace {
+
+// Two digits or spaces (spaces read as 0); -1 for anything else.
+int twoDigits(const char* src)
+{
+    int v = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (src[i] != ' ' && !isDigit(src[i])) return -1;
+        v = v * 10 + (src[i] == ' ' ? 0 : src[i] - '0');
+    }
+    return v;
+}
+
+}  // namespace
+
+JVDay jvDayField(const char* src)
+{
+    for (int i = 0; i < 8; ++i)
+        if (src[i] != ' ' && !isDigit(src[i])) return JVDay::Impossible;
+    if (jvCalendarDate(src)) return JVDay::Calendar;
+    return jvNoDateField(src) ? JVDay::None : JVDay::Impossible;
+}
+
+bool jvTimeOfDayField(const char* src)
+{
+    const int hour = twoDigits(src);
+    const int minute = twoDigits(src + 2);
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+}
+
+bool jvDayTimeField(const char* year, const char* src)
+{
+    const int month = twoDigits(src);
+    const int day = twoDigits(src + 2);
+    if (month < 0 || day < 0 || !jvTimeOfDayField(src + 4)) return false;
+    const int y = jvIntField(year, 4);
+    if (y == 0 || month == 0 || day == 0) return true;  // no date
+    return calendarDay(y, month, day);
 }
 
 bool jvBlankField(const char* src, size_t width)

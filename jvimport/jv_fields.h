@@ -39,6 +39,15 @@ bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month,
 std::string& sjisFieldToUtf8(std::string& out, const char* src, size_t length);
 std::string sjisFieldToUtf8(const char* src, size_t length);
 
+// Where the first byte of the field lies that belongs to no character of
+// code page 932 (a lead byte cut off at the end included); `length` when
+// every byte does.
+size_t jvCp932Unconverted(const char* src, size_t length);
+// A field bound as text: its bytes when they are ASCII (codes, flags, digit
+// strings), else converted from code page 932 with U+FFFD for what does not
+// convert, untrimmed: the database takes UTF-8 only.
+std::string& jvTextField(std::string& out, const char* src, size_t length);
+
 // Copies `length` bytes and a terminating zero into buf. A buffer of fewer
 // than length + 1 bytes is a programming error: it is reported and the copy
 // is cut to fit.
@@ -61,6 +70,21 @@ int jvTenthsField(const char* src);
 // An 11-byte count: a leading space means no value (false); "*" gives 2,
 // "-" gives 1; anything else is read as a decimal number.
 bool jvCountField(const char* src, long long& out);
+
+// True when the field holds only what the records write in numbers: digits,
+// spaces, signs and the "*" of a value that is not there.
+bool jvNumberField(const char* src, size_t width);
+
+// A yyyymmdd field: a calendar day, no date (spaces, or digits with a zero
+// year, month or day) or neither.
+enum class JVDay { Calendar, None, Impossible };
+JVDay jvDayField(const char* src);
+// A 4-byte hhmm field holding a time of day: hour 0 to 23, minute 0 to 59,
+// each two digits or spaces (spaces are 0).
+bool jvTimeOfDayField(const char* src);
+// An 8-byte mmddhhmm field of the year at `year` (4 digits): no date (a zero
+// year, month or day) or a calendar day, and a time of day.
+bool jvDayTimeField(const char* year, const char* src);
 
 // True when the field holds only ASCII spaces.
 bool jvBlankField(const char* src, size_t width);

@@ -39,5 +39,15 @@ std::string describeJVImportProgress(const JVImportProgressState& s)
     if (!s.message.empty()) line += " " + std::string(s.message.utf8_str());
     if (!s.detail.empty()) line += " [" + std::string(s.detail.utf8_str()) + "]";
     if (s.kind == JVImportKind::Error && s.code < -2) line += " " + std::string(jvErrorText(s.code).utf8_str());
-    return line;
+    // One line, whatever lines the texts of a box have.
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\n') {
+            out += line[i];
+            continue;
+        }
+        out += ' ';
+        if (line.compare(i + 1, 3, "\xE3\x80\x80") == 0) i += 3;  // the ideographic space of an indented line
+    }
+    return out;
 }

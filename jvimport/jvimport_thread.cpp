@@ -30,6 +30,21 @@ wxString lenientText(const std::string& s)
     return w;
 }
 
+// Of each kind of record fault the end report names the first few; the
+// reports of kind 208 stop after a number of records (the rest are counted).
+constexpr size_t kFaultsNamed = 5;
+constexpr int kFaultReports = 200;
+
+// The faults named, and how many more there were.
+wxString joinedFaults(const std::vector<wxString>& named, int count, const wxString& separator)
+{
+    wxString text;
+    for (const wxString& n : named) text += (text.empty() ? "" : separator) + n;
+    if (count > static_cast<int>(named.size()))
+        text += separator + wxString::Format(u8("ほか%d件"), count - static_cast<int>(named.size()));
+    return text;
+}
+
 class SystemClock : public JVImportClock {
 public:
     long long wallSeconds() override
@@ -265,6 +280,42 @@ void JVImportThreadBase::postCompleted(const wxString& message)
 {
     JVImportProgressState s(JVImportKind::Completed);
     s.message = message;
+    if (!message.empty()) {
+        s.recordsLeftOut = recordsLeftOut_;
+        s.fieldsAltered = fieldsAltered_;
+        s.leftOutPlaces = joinedFaults(leftOutPlaces_, recordsLeftOut_, u8("、"));
+        if (recordsLeftOut_ > 0)
+            s.detail = wxString::Format(u8("不正なため取り込まなかったレコード: %d件\n"), recordsLeftOut_)
+                       + joinedFaults(leftOutLines_, recordsLeftOut_, "\n");
+        if (fieldsAltered_ > 0) {
+            if (!s.detail.empty()) s.detail += "\n";
+            s.detail += wxString::Format(u8("不正な値を置換文字または空にして取り込んだフィールド: %d件\n"), fieldsAltered_)
+                        + joinedFaults(alteredLines_, fieldsAltered_, "\n");
+        }
+    }
+    postProgress(s);
+}
+
+wxString JVImportThreadBase::recordPlace() const
+{
+    return wxString::Format(u8("ファイル「%s」の%d件目"), lenientText(fileName), fileRecordNumber);
+}
+
+wxString JVImportThreadBase::namedFault(const wxString& what) const
+{
+    // Two lines: a box does not wrap, and keeps within a small screen so.
+    return recordPlace() + u8(":\n　") + what;
+}
+
+void JVImportThreadBase::postRecordFault(const wxString& message, bool leftOut)
+{
+    if (++faultReports_ > kFaultReports) return;
+    JVImportProgressState s = fullReport(JVImportKind::RecordFault);
+    s.fileSize = fileSize;
+    s.fileBytesRead = fileBytesRead;
+    s.recordNumber = fileRecordNumber;
+    s.recordLeftOut = leftOut;
+    s.message = message;
     postProgress(s);
 }
 
@@ -408,6 +459,7 @@ std::string_view JVImportThreadBase::recordView() const
 
 bool JVImportThreadBase::importRecord(std::string_view rec)
 {
+    ++fileRecordNumber;
     JVRowImporter* target = importer && importer->recordType() == rec.substr(0, 2) ? importer : nullptr;
     try {
         // A record of another type inside a file goes to its own importer.
@@ -416,15 +468,30 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
         if (target->readsHeldRows()) writeHeldRows();
         target->import(rec);
         ++recordsImported;
+        if (!target->fieldFaults().empty()) {
+            wxString fields;
+            for (const JVFieldFault& f : target->fieldFaults()) {
+                const wxString field = lenientText(jvFieldFaultText(target->recordType(), rec.data(), f));
+                fields += (fields.empty() ? "" : u8("、")) + field;
+                if (alteredLines_.size() < kFaultsNamed) alteredLines_.push_back(namedFault(field));
+                ++fieldsAltered_;
+            }
+            postRecordFault(recordPlace() + u8("のレコード: ") + fields, false);
+        }
         return true;
     } catch (const IBPP::Exception& e) {
         postDbError(e);
     } catch (const JVRecordError& e) {
-        JVImportProgressState s = fullReport(JVImportKind::Error);
-        s.fileSize = fileSize;
-        s.fileBytesRead = fileBytesRead;
-        s.message = lenientText(e.what());
-        postProgress(s);
+        // Refused before anything of it was bound: one bad record does not
+        // hold the rest of the file and the files after it back.
+        const wxString why = lenientText(e.what());
+        if (leftOutLines_.size() < kFaultsNamed) {
+            leftOutPlaces_.push_back(recordPlace());
+            leftOutLines_.push_back(namedFault(why));
+        }
+        ++recordsLeftOut_;
+        postRecordFault(recordPlace() + u8("のレコードを取り込みませんでした: ") + why, true);
+        return true;
     }
     return false;
 }
@@ -433,6 +500,7 @@ void JVImportThreadBase::beginFile()
 {
     fileOpen = true;
     ++fileNumber;
+    fileRecordNumber = 0;
     fileBytesRead = 0;
     fileSize = static_cast<int>(jvLink->CurrentReadFileSize());
 }

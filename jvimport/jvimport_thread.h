@@ -39,6 +39,9 @@ enum : int {
     ResumeSkipped = 205,
     Completed = 206,
     Error = 207,
+    // A record the record check refused was left out, or a field of it was
+    // stored with U+FFFD or empty; the run goes on.
+    RecordFault = 208,
     Cancelled = 209,
     UpToDate = 211,
 };
@@ -59,6 +62,17 @@ struct JVImportProgressState {
     int fileBytesRead = 0;
     wxString detail;
     int code = 0;  // JV-Link result of the failed or finished call
+    // 208: the record's number in its file, from 1, and whether it was left
+    // out (else fields of it were not stored as they were).
+    int recordNumber = 0;
+    bool recordLeftOut = false;
+    // 206 at the end of a run: the records left out and the fields not stored
+    // as they were in the whole run; `detail` then says how many, where and
+    // why (the first few of each), and `leftOutPlaces` where the records left
+    // out were.
+    int recordsLeftOut = 0;
+    int fieldsAltered = 0;
+    wxString leftOutPlaces;
 };
 
 // The message text of a JV-Link result code.
@@ -170,7 +184,8 @@ protected:
     // A database error at the end: the uncommitted work is rolled back, the
     // component closed, 207, Stopped.
     int endFailed(const IBPP::Exception& e);
-    // 206 with `message` (the dialogs show it when not empty).
+    // 206 with `message` (the dialogs show it when not empty). A run's end
+    // (a message) also tells the records left out and the fields altered.
     void postCompleted(const wxString& message);
     // The completion text of a whole run.
     static wxString completedText();
@@ -211,6 +226,7 @@ protected:
     long long totalSize = 0;
     long long totalBytesRead = 0;
     long long recordsImported = 0;  // records written in this run
+    int fileRecordNumber = 0;       // of the last record read in the current file, from 1
     // True from the first record of a file to its end; false at an end of
     // file met before any record (an empty file).
     bool fileOpen = false;
@@ -222,6 +238,20 @@ protected:
     JVImportClock* clock_;
 
 private:
+    // What the record check found in this run: the records left out and the
+    // fields not stored as they were; of the first few where (and why).
+    int recordsLeftOut_ = 0;
+    int fieldsAltered_ = 0;
+    int faultReports_ = 0;
+    std::vector<wxString> leftOutPlaces_;
+    std::vector<wxString> leftOutLines_;
+    std::vector<wxString> alteredLines_;
+    // "ファイル「...」のn件目": the record last read.
+    wxString recordPlace() const;
+    // The record last read and what was wrong with it, for the end report.
+    wxString namedFault(const wxString& what) const;
+    // Kind 208 of the record last read.
+    void postRecordFault(const wxString& message, bool leftOut);
     // Statements are prepared once per run, not per file: a prepared
     // statement serves every transaction of its connection.
     std::vector<std::unique_ptr<JVRowImporter>> importers_;

@@ -77,7 +77,7 @@ static_assert(kUM.complete());
 template <size_t N>
 constexpr void addFirst(Fields<N>& t, int param, int e, bool ride)
 {
-    t.add(param, e, 16, C::Custom);
+    t.add(param, e, 16, C::RaceCodeOrNull);
     t.add(param + 1, e + 16, 2, C::Int);
     t.add(param + 2, e + 18, 10, C::Text);
     t.add(param + 3, e + 28, 36, C::Utf8);
@@ -94,7 +94,7 @@ constexpr void addGradeWins(Fields<N>& t, int param, int start)
     for (int j = 0; j < 3; ++j) {
         const int e = start + 163 * j;
         const int p = param + 9 * j;
-        t.add(p, e, 16, C::Custom);
+        t.add(p, e, 16, C::RaceCodeOrNull);
         t.add(p + 1, e + 16, 60, C::Utf8);
         t.add(p + 2, e + 76, 20, C::Utf8);
         t.add(p + 3, e + 96, 12, C::Utf8);
@@ -260,7 +260,8 @@ constexpr JVField kKeyUM[] = {{1, 11, 10, C::Text, K::Digits}};
 constexpr JVField kKeyKS[] = {{1, 11, 5, C::Text, K::Digits}};
 constexpr JVField kKeyBR[] = {{1, 11, 8, C::Text, K::Digits}};
 constexpr JVField kKeyBN[] = {{1, 11, 6, C::Text, K::Digits}};
-constexpr JVField kKeyHS[] = {{1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text}, {3, 171, 8, C::Date, K::Date}};
+constexpr JVField kKeyHS[] = {
+    {1, 11, 10, C::Text, K::Digits}, {2, 45, 6, C::Text, K::Code}, {3, 171, 8, C::Date, K::Date}};
 static_assert(jvFieldsComplete(kKeyUM) && jvFieldsComplete(kKeyKS) && jvFieldsComplete(kKeyBR)
               && jvFieldsComplete(kKeyBN) && jvFieldsComplete(kKeyHS));
 
@@ -280,6 +281,8 @@ JVMasterImporter::JVMasterImporter(IBPP::Database db, IBPP::Transaction tr, cons
       insertFields_(insertFields),
       deleteFields_(deleteFields)
 {
+    // Checked as the record comes, though a held row is bound later.
+    checkFields(insertFields);
 }
 
 void JVMasterImporter::importRecord(const char* r)
@@ -321,18 +324,9 @@ void JVMasterImporter::write(const char* r)
         deleteStatement->Execute();
         return;
     }
-    IBPP::Statement& st = insertStatement;
-    bindJVFields(st, r, insertFields_);
-    for (const JVField& f : insertFields_) {
-        if (f.conv != C::Custom) continue;
-        // No first ride, first win or graded win: the race key is blank.
-        char code[13];
-        if (jvBlankField(r + f.offset, static_cast<size_t>(f.width)))
-            st->SetNull(f.param);
-        else
-            st->Set(f.param, makeRaceCode(code, r + f.offset));
-    }
-    st->Execute();
+    // No first ride, first win or graded win: the race key is blank (NULL).
+    bindJVFields(insertStatement, r, insertFields_);
+    insertStatement->Execute();
 }
 
 void JVMasterImporter::apply(const Held& held)

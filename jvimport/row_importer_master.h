@@ -15,8 +15,7 @@
 #include <unordered_map>
 
 // The shape all master importers share: the insert fields and the key
-// fields of the delete script. Custom fields are race keys (16 bytes), bound
-// as the 12-character race code, or NULL when the key is blank.
+// fields of the delete script.
 //
 // Held (holdRows), a record only replaces what is held for its key: the day
 // files carry the same people again and again, and each row is then written

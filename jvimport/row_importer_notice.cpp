@@ -14,7 +14,7 @@ using K = JVKey;
 
 constexpr JVField kHC[] = {
     {1, 12, 12, C::Custom, K::Date},  // training time: year 12, month 16, day 18, hour 20, minute 22
-    {2, 11, 1, C::Text},  {3, 24, 10, C::Text, K::Digits}, {4, 2, 1, C::Text},   {5, 34, 4, C::Int},
+    {2, 11, 1, C::Text, K::Code}, {3, 24, 10, C::Text, K::Digits}, {4, 2, 1, C::Text}, {5, 34, 4, C::Int},
     {6, 38, 3, C::Int},   {7, 41, 4, C::Int},   {8, 45, 3, C::Int},   {9, 48, 4, C::Int},
     {10, 52, 3, C::Int},  {11, 55, 3, C::Int},  {12, 3, 8, C::Date},
 };
@@ -24,7 +24,7 @@ constexpr JVField kHCDelete[] = {
 };
 static_assert(jvFieldsComplete(kHC) && jvFieldsComplete(kHCDelete));
 
-// Bound untested: a zero date part gives day zero, a bad hour an error of the library.
+// A zero date part gives day zero; the key check has refused a time that is no time of day.
 void bindTrainingTime(IBPP::Statement& st, const char* r)
 {
     IBPP::Timestamp ts;
@@ -43,18 +43,20 @@ constexpr std::array<JVField, 47> makeRCFields()
     int n = 0;
     f[n++] = {1, 12, 16, C::RaceCode, K::Race};
     f[n++] = {2, 2, 1, C::Text};
-    f[n++] = {3, 11, 1, C::Text};
+    f[n++] = {3, 11, 1, C::Text, K::Code};
     f[n++] = {4, 12, 8, C::DateOrNull};
     f[n++] = {5, 20, 2, C::Text};
     f[n++] = {6, 22, 2, C::Int};
     f[n++] = {7, 24, 2, C::Int};
     f[n++] = {8, 26, 2, C::Int};
-    f[n++] = {9, 28, 4, C::Text};
+    f[n++] = {9, 28, 4, C::Text, K::Code};
     f[n++] = {10, 32, 60, C::Utf8};
     f[n++] = {11, 92, 1, C::Text};
-    f[n++] = {12, 93, 2, C::Text};
+    // Race kind and track: with the record kind, the special-race number and
+    // the distance the rest of the key.
+    f[n++] = {12, 93, 2, C::Text, K::Code};
     f[n++] = {13, 95, 4, C::Int};
-    f[n++] = {14, 99, 2, C::Text};
+    f[n++] = {14, 99, 2, C::Text, K::Code};
     f[n++] = {15, 101, 1, C::Text};
     f[n++] = {16, 102, 4, C::Tenths};
     f[n++] = {17, 106, 1, C::Text};
@@ -114,7 +116,9 @@ static_assert(jvFieldsComplete(kWHEntryFields) && jvFieldsEnd(kWHEntryFields) <=
 // WE: the meeting date at 11, the course at 19, the announcement (month,
 // day, hour, minute) at 25, the change kind at 33, the new state at 34.
 constexpr JVField kWE[] = {
-    {0, 11, 8, C::Custom, K::Date}, {0, 19, 2, C::Custom, K::Course}, {0, 25, 8, C::Custom}, {0, 33, 4, C::Custom},
+    {0, 11, 8, C::Custom, K::Date}, {0, 19, 2, C::Custom, K::Course},
+    {0, 25, 8, C::Custom, K::DayTime},  // the races after the announcement are what the record changes
+    {0, 33, 4, C::Custom},
 };
 constexpr JVField kWEInitial[] = {
     {1, 34, 1, C::Text}, {2, 35, 1, C::Text}, {3, 36, 1, C::Text}, {4, 11, 8, C::Date}, {5, 19, 2, C::Text},
@@ -140,7 +144,7 @@ constexpr JVField kJC[] = {
 };
 
 constexpr JVField kTC[] = {
-    {1, 35, 4, C::Custom}, {2, 39, 4, C::Custom},  // start times, with the race date at 11
+    {1, 35, 4, C::TimeOfDay}, {2, 39, 4, C::TimeOfDay},  // start times
     {3, 11, 16, C::RaceCode, K::Race},
 };
 
@@ -149,11 +153,12 @@ constexpr JVField kCC[] = {
 };
 static_assert(jvFieldsComplete(kAV) && jvFieldsComplete(kJC) && jvFieldsComplete(kTC) && jvFieldsComplete(kCC));
 
-// The race date at 11 with hour and minute at `time`; NULL when the date is incomplete.
+// The race date at 11 with hour and minute at `time`; NULL when the date is
+// incomplete or the time no time of day.
 void bindStartTimeOrNull(IBPP::Statement& st, int param, const char* r, const char* time)
 {
     IBPP::Timestamp ts;
-    if (jvTimestampField(ts, r + 11, r + 15, r + 17, time, time + 2)) st->Set(param, ts);
+    if (jvTimeOfDayField(time) && jvTimestampField(ts, r + 11, r + 15, r + 17, time, time + 2)) st->Set(param, ts);
     else st->SetNull(param);
 }
 
@@ -243,6 +248,7 @@ JVNoticeImporter::JVNoticeImporter(IBPP::Database db, IBPP::Transaction tr, std:
 RowImporterWE::RowImporterWE(IBPP::Database db, IBPP::Transaction tr)
     : JVNoticeImporter(std::move(db), std::move(tr), "WE", jvFieldsEnd(kWE), kWE)
 {
+    checkFields(kWEInitial);  // the weather and going fields of every kind
 }
 
 void RowImporterWE::importRecord(const char* r)

@@ -46,6 +46,8 @@ class JVNoticeImporter : public JVRowImporter {
 protected:
     JVNoticeImporter(IBPP::Database database, IBPP::Transaction transaction, std::string_view recordType,
                      size_t minLength, std::span<const JVField> keyed);
+    // A notice of any stage changes the card.
+    bool bindsFields(const char*) const override { return true; }
     // Prepares `sql`, binds the fields, lets `bindMore` bind the rest, executes.
     template <class BindMore>
     void run(const char* sql, const char* record, std::span<const JVField> fields, BindMore bindMore)

@@ -12,7 +12,7 @@ using K = JVKey;
 // Odds: the head of every record, the race's row in table odds
 
 constexpr JVField kO1Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},     {3, 27, 8, C::Custom},  // announcement time
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},     {3, 27, 8, C::DayTime},  // announcement time
     {4, 35, 2, C::Int},       {5, 39, 1, C::Text},    {6, 40, 1, C::Text},
     {7, 41, 1, C::Text},      {8, 42, 1, C::Int},     {9, 927, 11, C::Int64},
     {10, 938, 11, C::Int64},  {11, 949, 11, C::Int64}, {15, 3, 8, C::Date},
@@ -25,23 +25,23 @@ constexpr JVArrayField kO1Arrays[] = {
 
 // O2 to O6: one bet type each, its sale flag at 39.
 constexpr JVField kO2Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::DayTime}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 2029, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO3Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::DayTime}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 2641, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO4Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::DayTime}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 4018, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO5Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::DayTime}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 12280, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVField kO6Fields[] = {
-    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::Custom}, {4, 35, 2, C::Int},
+    {1, 11, 16, C::RaceCode, K::Race}, {2, 2, 1, C::Text},  {3, 27, 8, C::DayTime}, {4, 35, 2, C::Int},
     {5, 39, 1, C::Text},      {7, 83272, 11, C::Int64}, {8, 3, 8, C::Date},
 };
 constexpr JVArrayField kO2Arrays[] = {{6, 39, "UMAREN", 153, 153, 44, 13, 6, 0, false}};
@@ -174,8 +174,10 @@ void JVArrayRowImporter::importRecord(const char* r)
     bindJVFields(st, r, layout_.fields);
     if (layout_.issuedTimeParam) {
         IBPP::Timestamp t;
-        if (jvTimestampField(t, r + 11, r + 27, r + 29, r + 31, r + 33)) st->Set(layout_.issuedTimeParam, t);
-        else st->SetNull(layout_.issuedTimeParam);
+        if (jvDayTimeField(r + 11, r + 27) && jvTimestampField(t, r + 11, r + 27, r + 29, r + 31, r + 33))
+            st->Set(layout_.issuedTimeParam, t);
+        else
+            st->SetNull(layout_.issuedTimeParam);
     }
     // An array id names the one array put for it and is spent once stored:
     // every execution gets arrays of its own.

@@ -226,7 +226,8 @@ void RowImporterHR::importRecord(const char* r)
     bindJVFields(st, r, kHR);
     // One refund flag per horse entered; the field has room for 28.
     const int horses = std::clamp(jvIntField(r + 27, 2), 0, kRefundHorses);
-    st->Set(7, std::string(r + 58, static_cast<size_t>(horses)));
+    std::string text;
+    st->Set(7, checkedText(text, r, 58, horses));
     st->Execute();
 
     // A corrected record carries the whole list: rows of the earlier one
@@ -243,7 +244,7 @@ void RowImporterHR::importRecord(const char* r)
             if (!payoutEntryUsed(e)) continue;
             row->Set(1, raceCode);
             row->Set(2, static_cast<int32_t>(k.kind));
-            row->Set(3, combo.assign(e, static_cast<size_t>(k.comboWidth)));
+            row->Set(3, checkedText(combo, r, static_cast<int>(e - r), k.comboWidth));
             row->Set(4, static_cast<int32_t>(jvIntField(e + k.comboWidth, 9)));
             row->Set(5, static_cast<int32_t>(jvIntField(e + k.comboWidth + 9, static_cast<size_t>(k.popularityWidth))));
             row->Set(6, douchaku);
@@ -278,6 +279,7 @@ RowImporterTK::RowImporterTK(IBPP::Database db, IBPP::Transaction tr)
       insertHorse_(prepareStatement(jvImportInsertScript("TKU"))),
       deleteHorses_(prepareStatement(jvImportDeleteScript("TKU")))
 {
+    checkFields(kTKUEntry, kTKFirstEntry, kTKEntry, maxEntries);
 }
 
 void RowImporterTK::importRecord(const char* r)
@@ -310,6 +312,7 @@ RowImporterWF::RowImporterWF(IBPP::Database db, IBPP::Transaction tr)
       insertCombination_(prepareStatement(jvImportInsertScript("WFH"))),
       deleteCombinations_(prepareStatement(jvImportDeleteScript("WFH")))
 {
+    checkFields(kWFHEntry, kWFFirstCombination, kWFCombination, maxCombinations);
 }
 
 void RowImporterWF::importRecord(const char* r)
@@ -327,12 +330,12 @@ void RowImporterWF::importRecord(const char* r)
     bindJVFields(st, r, kWF);
     for (int j = 0; j < kLegs; ++j) {
         const char* leg = r + 21 + 8 * j;
-        char code[13];
-        std::copy(r + 11, r + 19, code);  // year, month, day
-        std::copy(leg, leg + 2, code + 8);  // course
-        std::copy(leg + 6, leg + 8, code + 10);  // race number
-        code[12] = '\0';
-        st->Set(3 + 6 * j, code);
+        // Year, month and day, course, race number: the course and the race
+        // number are checked as fields of their own.
+        std::string code(r + 11, 8);
+        code.append(leg, 2).append(leg + 6, 2);
+        std::string text;
+        st->Set(3 + 6 * j, jvTextField(text, code.data(), code.size()));
         const char* valid = r + 78 + 11 * j;
         if (whiteSpaceOnly(valid, 11)) st->SetNull(8 + 6 * j);
         else st->Set(8 + 6 * j, static_cast<int64_t>(jvInt64Field(valid, 11)));

@@ -21,7 +21,7 @@ constexpr JVField kRA[] = {
     {33, 709, 2, C::Trimmed},     {34, 711, 2, C::TrimmedNullIfBlank},
     {35, 713, 56, C::Text},       {36, 769, 40, C::Text},        {37, 809, 40, C::Text},
     {38, 849, 24, C::Text},
-    {39, 873, 4, C::Custom},      {40, 877, 4, C::Custom},  // start times, with the date at 11
+    {39, 873, 4, C::TimeOfDay},   {40, 877, 4, C::TimeOfDay},  // start times
     {41, 881, 2, C::Int},         {42, 883, 2, C::Int},          {43, 885, 2, C::Int},
     {44, 887, 1, C::Text},        {45, 888, 1, C::Text},         {46, 889, 1, C::Text},
     {47, 890, 75, C::Text},       {48, 965, 4, C::Tenths},
@@ -60,9 +60,14 @@ constexpr JVField kSE[] = {
 
 static_assert(jvFieldsComplete(kRA) && jvFieldsComplete(kSE));
 
-// Race date at 11 (year 4, month 2, day 2) with hour and minute at `time`.
+// Race date at 11 (year 4, month 2, day 2) with hour and minute at `time`;
+// NULL when they are no time of day.
 void bindStartTime(IBPP::Statement& st, int param, const char* r, const char* time)
 {
+    if (!jvTimeOfDayField(time)) {
+        st->SetNull(param);
+        return;
+    }
     IBPP::Timestamp ts;
     jvTimestampField(ts, r + 11, r + 15, r + 17, time, time + 2);
     st->Set(param, ts);

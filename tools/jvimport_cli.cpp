@@ -2,7 +2,8 @@
 // (from the year given, else 1986) while it is not finished, else the update.
 // Every report goes to standard output as one line.
 //
-// Exit status: 0 completed, 1 error, 2 cancelled, 3 nothing new, 64 usage.
+// Exit status: 0 completed, 1 error, 2 cancelled, 3 nothing new, 4 completed
+// with records left out (refused by the record check), 64 usage.
 #include "db_setup.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     const JVImportProgressState* end = log.reports.empty() ? nullptr : &log.reports.back();
     if (!end) return 1;
     switch (end->kind) {
-    case JVImportKind::Completed: return 0;
+    case JVImportKind::Completed: return end->recordsLeftOut > 0 ? 4 : 0;
     case JVImportKind::Cancelled: return 2;
     case JVImportKind::UpToDate: return 3;
     default: return 1;

@@ -121,6 +121,23 @@ TEST_F(DialogLayoutTest, NothingIsClippedOrOverlapsAtThisScaleInEitherFont)
             });
         }
         {
+            // The end of a run that left records out and altered fields.
+            ImportDialog dlg(true, 1986, large);
+            look(dlg, &dlg, "jvimport_dialog_records_left_out", large, [&] {
+                JVImportProgressState s(JVImportKind::RecordFault);
+                s.recordLeftOut = true;
+                s.recordNumber = 9999;
+                dlg.showProgress(s);
+                s.recordLeftOut = false;
+                dlg.showProgress(s);
+                s.kind = JVImportKind::Completed;
+                s.message = wxString::FromUTF8("データの取得が完了しました。");
+                s.recordsLeftOut = s.fieldsAltered = 9999;
+                dlg.showProgress(s);
+                dlg.Layout();
+            });
+        }
+        {
             // The real-time open fails: the window stays with its error.
             plan.clear();
             ASSERT_TRUE(plan.parse("rtopen:0B14=-502"));

@@ -237,6 +237,71 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
     EXPECT_NE(testMessages().notices.back().Find(wxS("commit refused for the test")), wxNOT_FOUND);
 }
 
+// Records the record check refused, and fields it stored empty or with
+// U+FFFD, get a row each; the run completes, says how many and where in its
+// status and its box (a set-up from a start year too), and ends with its own
+// code when records were left out.
+TEST_F(ImportDialogTest, RecordsLeftOutOrAlteredAreListedAndSaidAtTheEnd)
+{
+    REQUIRE_GUI();
+    std::vector<std::string> day = races(2021, 301, 3);
+    day[1].replace(25, 2, "00");  // race number 0: no key
+    day[2].replace(1071, 1, "\xFE");  // not code page 932, in the passing order at the second corner
+    const std::string whyLeftOut =
+        "ファイル「RA1.jvd」の2件目:\n　レコードのキーが不正です(RA 11バイト目 \"2021030105040900\": レース番号)";
+    const std::string whatAltered = "の3件目:\n　RA 1055バイト目(70バイト): 1071バイト目の \\xFE "
+                                    "はコードページ932の文字でないため置換文字にしました";
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+        std::vector<std::string> rows;
+        std::string status;
+        std::string box;
+        int end;
+        int raceRows;
+    } cases[] = {
+        {"a record left out",
+         day,
+         {"データ取得を開始しました|T||", "RA1.jvd|T|T|3816B", "　2件目を取り込みませんでした|||",
+          "　3件目の値を置き換えました|||", "データ取得が完了しました||T|"},
+         "データの取得が完了しました。取り込まなかったレコードが1件あります。置換文字または空にしたフィールドが1件あります。",
+         "データベース取得が完了しました。\n不正なため取り込まなかったレコード: 1件\n" + whyLeftOut
+             + "\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」" + whatAltered
+             + "\n閉じるボタンを押して画面を閉じてください。",
+         AcquisitionEnd::CompletedWithRecordsLeftOut, 2},
+        {"a field altered",
+         {day[0], day[2]},
+         {"データ取得を開始しました|T||", "RA1.jvd|T|T|2544B", "　2件目の値を置き換えました|||",
+          "データ取得が完了しました||T|"},
+         "データの取得が完了しました。置換文字または空にしたフィールドが1件あります。",
+         "データベース取得が完了しました。\n不正な値を置換文字または空にして取り込んだフィールド: 1件\nファイル「RA1.jvd」"
+             + std::string(whatAltered).replace(3, 1, "2") + "\n閉じるボタンを押して画面を閉じてください。",
+         AcquisitionEnd::Completed, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        testMessages().clear();
+        jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>'RACE'", {});
+        JVDataFolder files;
+        files.addFile("RACE", "20210301120000", "RA1.jvd", c.records);
+        UseFileJVLink use(files.path(), plan);
+        JVImportDialog dlg(false, 2021);
+        std::vector<std::string> rows;
+        std::string status;
+        const int end = runDialog(dlg, [&] {
+            rows = shape(listRows(dlg.fileList()));
+            status = statusText(dlg.statusLabel());
+        });
+        EXPECT_EQ(end, c.end);
+        expectLines(rows, c.rows);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(noticesSeen(), std::vector<std::string>{c.box});
+        EXPECT_EQ(jvCount("race"), c.raceRows);
+        EXPECT_EQ(jvQuery("SELECT state FROM jvsetup WHERE spec='RACE'"), (Rows{{"2"}}));
+    }
+}
+
 // A stop in the second spec of a set-up asks, lets the file finish and ends as
 // stopped; answered No, the set-up goes on to its end.
 TEST_F(ImportDialogTest, AStopInALaterSpecOfASetUpAsksAndEndsAsStopped)

@@ -243,6 +243,46 @@ TEST_F(TaskModeTest, UnattendedSetupStoppedBySignalResumesToTheSameRows)
     EXPECT_EQ(storedRows(home), storedRows(whole));
 }
 
+// A record the record check refuses does not hold the set-up back: the rest
+// is stored, the other instances are told, and the one line says how many
+// records were left out and where; the box on standard error says it too.
+TEST_F(TaskModeTest, UnattendedSetupWithARefusedRecordCompletesAndSaysWhere)
+{
+    REQUIRE_GUI();
+    makeData(home);
+    fs::path raFile;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(home) / "JVDATA"))
+        if (e.path().filename().string().find("_RACE_RA") != std::string::npos) raFile = e.path();
+    ASSERT_FALSE(raFile.empty());
+    std::string records = readFile(raFile.string());
+    ASSERT_GT(records.size(), 2 * 1272u);
+    records.replace(1272 + 25, 2, "00");  // the second race: race number 0
+    std::ofstream(raFile, std::ios::binary) << records;
+    startPeer();
+    EXPECT_EQ(waitTask(startTask(home, {"--jvimport", "2021"}), 600), 255);
+    const std::string place = "ファイル「" + raFile.filename().string().substr(15) + "」の2件目";
+    EXPECT_EQ(out(home), "completed, records left out: 1 (" + place + ")\n") << err(home);
+    EXPECT_NE(err(home).find("不正なため取り込まなかったレコード: 1件\n" + place + ":\n　レコードのキーが不正です"),
+              std::string::npos)
+        << err(home);
+    EXPECT_NE(peerLog().find("first jvimport"), std::string::npos) << peerLog();
+    const std::string rows = storedRows(home);
+    const std::string whole = makeTempDir("whole");
+    makeData(whole);
+    EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
+    ASSERT_EQ(out(whole), "completed\n") << err(whole);
+    const auto count = [](const std::string& taskHome, const char* table) {
+        setenv("KVRO_TARLY_HOME", taskHome.c_str(), 1);
+        dbaccess::closeCachedAttachments();
+        const int n = ibppGet<int>(sqlExecute<DbId::JV>(std::string("SELECT count(*) FROM ") + table).front(), 1);
+        dbaccess::closeCachedAttachments();
+        return n;
+    };
+    EXPECT_EQ(count(home, "race"), count(whole, "race") - 1);
+    EXPECT_EQ(count(home, "raceuma"), count(whole, "raceuma"));
+    EXPECT_EQ(count(home, "jvsetup WHERE state<>2"), 0);
+}
+
 // SIGTERM at any moment of a fresh start, the creation of the databases
 // included, stops the task: "stopped", no half-made file, and the next start
 // completes to the rows of a start never stopped.

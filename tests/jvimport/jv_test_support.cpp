@@ -53,6 +53,28 @@ void putKanji(std::string& record, int offset, int width, const std::string& utf
     put(record, offset, s);
 }
 
+std::string keyedRecord(const std::string& type, char stage)
+{
+    const std::string raceKey = "2021100305040911";  // year, month-day, course, meeting, day, race number
+    std::string r = blankRecord(type.c_str(), jvRecordLength(type), stage);
+    put(r, 3, "20211001");
+    const std::map<std::string, int> codeWidths = {{"UM", 10}, {"KS", 5}, {"CH", 5}, {"BR", 8},
+                                                   {"BN", 6},  {"HN", 10}, {"HS", 10}, {"HY", 10}};
+    if (const auto it = codeWidths.find(type); it != codeWidths.end()) {
+        put(r, 11, std::string(static_cast<size_t>(it->second), '1'));
+        if (type == "HS") put(r, 171, "20200713");  // the first market day is part of the key
+    } else if (type == "RC") {
+        put(r, 12, raceKey);
+    } else if (type == "HC") {
+        put(r, 11, "0202110030600");  // centre, training time
+        put(r, 24, "2019105555");
+    } else {
+        put(r, 11, raceKey);  // WF, YS and WE read the front of it
+        if (type == "SE") put(r, 30, "2019105555");
+    }
+    return r;
+}
+
 std::string RaceKey::raceCode() const
 {
     char buf[48];

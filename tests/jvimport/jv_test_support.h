@@ -31,6 +31,10 @@ void putNum(std::string& record, int offset, int width, long long value);
 // spaces up to `width` bytes.
 void putKanji(std::string& record, int offset, int width, const std::string& utf8);
 
+// A record of the type (any type an importer serves) with blanks everywhere
+// but a sound key and creation date.
+std::string keyedRecord(const std::string& type, char stage);
+
 // Loads the process's code tables from the test home's JV database.
 void loadCodeTablesFromJVDb();
 

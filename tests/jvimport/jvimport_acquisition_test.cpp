@@ -536,7 +536,8 @@ TEST_F(AcquisitionTest, EmptyUnknownDamagedAndShortFiles)
     const Case cases[] = {
         {"empty file is a finished file", {}, [] {}, JVImportStep::Finished, 206, 0},
         {"unknown type is skipped", {"ZZ7 unknown\r\n", ra}, [] {}, JVImportStep::Finished, 206, 0},
-        {"short record", {ra, ra.substr(0, 700) + "\r\n"}, [] {}, JVImportStep::Stopped, 207, 0},
+        // Left out: the file's other records are stored, the run completes.
+        {"short record", {ra, ra.substr(0, 700) + "\r\n"}, [] {}, JVImportStep::Finished, 206, 1},
         {"damaged file", {ra}, [this] { plan.damaged(7, -402, "RACE"); }, JVImportStep::Stopped, 207, 0},
     };
     for (const Case& c : cases) {
@@ -551,7 +552,10 @@ TEST_F(AcquisitionTest, EmptyUnknownDamagedAndShortFiles)
         EXPECT_EQ(runSetup(2021, log), c.end);
         EXPECT_EQ(log.reports.back().kind, c.lastKind);
         // The six files before it are stored whatever happens to it.
-        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+        std::vector<WorldFile> stored(files.begin() + 2, files.end());
+        if (c.racesOfTheFile) stored.push_back({"20230105120000", "EXTRA.jvd", {ra}});
+        EXPECT_EQ(storedKeys(), keysOf(stored));
+        EXPECT_EQ(log.reports.back().recordsLeftOut, std::string(c.name) == "short record" ? 1 : 0);
         if (std::string(c.name) == "damaged file") {
             EXPECT_EQ(plan.deletedFiles(), (std::vector<std::string>{"EXTRA.jvd"}));
             EXPECT_FALSE(fs::exists(extra));

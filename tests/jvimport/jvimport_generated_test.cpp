@@ -148,20 +148,21 @@ TEST_F(GeneratedWorldTest, DamagedInputFromTheGenerator)
     const jvgen::Race& race = world.races().back();  // a race of 2023, in no file
     const std::string foreignRunner = jvgen::raceRecords(world, race, "SE", '7').front();
 
+    const std::string cutRunner = base[2].records[3];
     struct Case {
         const char* name;
         std::function<void(std::vector<jvgen::StoreFile>&)> damage;
-        int end;
         int runnersOfTheRace;  // rows of `race` in raceuma afterwards
+        int recordsLeftOut;
+        int fieldsAltered;
     };
     const Case cases[] = {
         {"a runner inside the race file goes to the runner table",
-         [&](auto& fs) { fs[0] = jvgen::withForeignRecord(fs[0], 1, foreignRunner); }, JVImportStep::Finished, 1},
-        {"bad digits are read as far as they are digits",
-         [&](auto& fs) { fs[0].records[1] = jvgen::withBadDigits(fs[0].records[1], "make_date"); }, JVImportStep::Finished,
-         0},
-        {"a short record stops the file",
-         [&](auto& fs) { fs[2].records[3] = jvgen::shortRecord(fs[2].records[3], 300); }, JVImportStep::Stopped, 0},
+         [&](auto& fs) { fs[0] = jvgen::withForeignRecord(fs[0], 1, foreignRunner); }, 1, 0, 0},
+        {"bad digits in a date leave it empty, and are reported",
+         [&](auto& fs) { fs[0].records[1] = jvgen::withBadDigits(fs[0].records[1], "make_date"); }, 0, 0, 1},
+        {"a short record is left out, the rest of its file is stored",
+         [&](auto& fs) { fs[2].records[3] = jvgen::shortRecord(fs[2].records[3], 300); }, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,22 +172,23 @@ TEST_F(GeneratedWorldTest, DamagedInputFromTheGenerator)
         c.damage(fs);
         write(fs);
         JVImportProgressLog log;
-        EXPECT_EQ(run<JVSetupThread>(log, 2021), c.end);
+        EXPECT_EQ(run<JVSetupThread>(log, 2021), JVImportStep::Finished);
+        EXPECT_EQ(log.reports.back().recordsLeftOut, c.recordsLeftOut);
+        EXPECT_EQ(log.reports.back().fieldsAltered, c.fieldsAltered);
         EXPECT_EQ(jvCount("raceuma", "racecode=?", {race.code()}), c.runnersOfTheRace);
-        const auto expected = expectedRows(world, 2021, 2021);
+        EXPECT_EQ(jvCount("race", "sakusei_bi IS NULL"), c.fieldsAltered);
+        auto expected = expectedRows(world, 2021, 2021);
         const auto stored = storedRows();
         EXPECT_EQ(stored.first, expected.first);  // the race file is whole in every case
-        if (c.end == JVImportStep::Finished) {
-            auto runners = stored.second;
-            for (auto it = runners.begin(); it != runners.end();)
-                it = it->compare(0, 12, race.code()) == 0 ? runners.erase(it) : std::next(it);
-            EXPECT_EQ(runners, expected.second);
-        } else {
-            // The first SE half stays; nothing of the damaged second half.
-            EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
-            EXPECT_EQ(static_cast<size_t>(jvCount("raceuma")), fs[1].records.size());
-            EXPECT_EQ(jvQuery("SELECT resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{fs[1].name}}));
+        auto runners = stored.second;
+        for (auto it = runners.begin(); it != runners.end();)
+            it = it->compare(0, 12, race.code()) == 0 ? runners.erase(it) : std::next(it);
+        if (c.recordsLeftOut) {
+            char code[13];
+            const std::string key = std::string(makeRaceCode(code, cutRunner.data() + 11)) + " " + cutRunner.substr(30, 10);
+            EXPECT_EQ(std::erase_if(expected.second, [&](const std::string& r) { return r.starts_with(key); }), 1u);
         }
+        EXPECT_EQ(runners, expected.second);
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using Rows = std::vector<std::vector<std::string>>;
+
 // A wall clock that the test moves, and sleeps that only count.
 class TestClock : public JVImportClock {
 public:
@@ -57,6 +59,23 @@ protected:
         const int end = runJVImportToEnd(*log.importThread, [this] { ++steps; });
         log.importThread.reset();
         return end;
+    }
+    // One record left out, and said so at the record and at the run's end.
+    void expectLeftOut(const char* file, int number, const char* why)
+    {
+        const JVImportProgressState* fault = log.last(JVImportKind::RecordFault);
+        ASSERT_TRUE(fault);
+        EXPECT_TRUE(fault->recordLeftOut);
+        EXPECT_EQ(fault->recordNumber, number);
+        EXPECT_EQ(fault->fileName, file);
+        EXPECT_TRUE(fault->message.Contains(wxString::FromUTF8(why))) << fault->message;
+        const JVImportProgressState* end = log.last(JVImportKind::Completed);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->recordsLeftOut, 1);
+        EXPECT_EQ(end->fieldsAltered, 0);
+        const wxString place = wxString::Format(wxString::FromUTF8("ファイル「%s」の%d件目"), file, number);
+        EXPECT_EQ(end->leftOutPlaces, place);
+        EXPECT_TRUE(end->detail.Contains(place)) << end->detail;
     }
     // The kinds that arrived, 202 left out.
     std::vector<int> kindsWithoutReading() const
@@ -191,7 +210,10 @@ TEST_F(StepMachineTest, RecordsGoToTheImporterOfTheirOwnType)
               (std::vector<std::vector<std::string>>{{"1", "ディープ1"}, {"2", "ディープ2"}}));
 }
 
-TEST_F(StepMachineTest, ARecordShortOrOfAnotherLengthIsAnErrorAndNothingOfTheRunStays)
+// A record the record check refuses is left out and reported (208); the rest
+// of its file and the files after it are stored, and the run's end tells
+// how many records were left out and where.
+TEST_F(StepMachineTest, ARecordShortOrOfAnotherLengthIsLeftOutAndTheRunGoesOn)
 {
     struct Case {
         const char* name;
@@ -214,20 +236,22 @@ TEST_F(StepMachineTest, ARecordShortOrOfAnotherLengthIsAnErrorAndNothingOfTheRun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetUp();
         script = {};
         log.reports.clear();
         std::vector<FakeAnswer> answers = races(1, 2);
         answers.push_back(c.bad);
-        script.files = {{"RAAA.jvd", answers}};
-        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
-        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
-        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8(c.says)))
-            << log.last(JVImportKind::Error)->message;
-        EXPECT_EQ(jvCount("race"), 0);
+        answers.push_back(races(3, 1).front());
+        script.files = {{"RAAA.jvd", answers}, {"RABB.jvd", races(4, 2)}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 208, 203, 201, 203, 206}));
+        expectLeftOut("RAAA.jvd", 3, c.says);
+        EXPECT_EQ(jvQuery("SELECT racenum FROM race ORDER BY racenum"), (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+        EXPECT_EQ(jvQuery("SELECT DISTINCT fromtime FROM jvupdate"), (Rows{{script.lastFileTimestamp}}));
     }
 }
 
-TEST_F(StepMachineTest, ARecordWithAMalformedKeyIsAnErrorAndNothingOfTheRunStays)
+TEST_F(StepMachineTest, ARecordWithAMalformedKeyIsLeftOutAndTheRunGoesOn)
 {
     RaceKey k;
     k.raceNum = 9;
@@ -242,19 +266,20 @@ TEST_F(StepMachineTest, ARecordWithAMalformedKeyIsAnErrorAndNothingOfTheRunStays
     } cases[] = {{"runner of no race and no horse", runner}, {"race number 0 ending in 0x7F", race}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SetUp();
         script = {};
         log.reports.clear();
         std::vector<FakeAnswer> answers = races(1, 2);
         answers.push_back(rec(seRecord(k, 2)));
         answers.push_back(rec(c.bad));
-        script.files = {{"RAAA.jvd", answers}};
-        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
-        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 207}));
-        EXPECT_TRUE(log.last(JVImportKind::Error)->message.Contains(wxString::FromUTF8("キーが不正")))
-            << log.last(JVImportKind::Error)->message;
-        EXPECT_EQ(jvCount("race"), 0);
-        EXPECT_EQ(jvCount("raceuma"), 0);
-        EXPECT_EQ(jvQuery("SELECT DISTINCT fromtime FROM jvupdate"), (std::vector<std::vector<std::string>>{{"20210000000000"}}));
+        answers.push_back(races(3, 1).front());
+        script.files = {{"RAAA.jvd", answers}, {"RABB.jvd", races(4, 1)}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+        EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 208, 203, 201, 203, 206}));
+        expectLeftOut("RAAA.jvd", 4, "キーが不正");
+        EXPECT_EQ(jvQuery("SELECT racenum FROM race ORDER BY racenum"), (Rows{{"1"}, {"2"}, {"3"}, {"4"}}));
+        EXPECT_EQ(jvQuery("SELECT umaban FROM raceuma"), (Rows{{"2"}}));
+        EXPECT_EQ(jvQuery("SELECT DISTINCT fromtime FROM jvupdate"), (Rows{{script.lastFileTimestamp}}));
     }
 }
 

@@ -10,30 +10,6 @@
 
 namespace {
 
-constexpr char kRaceKey[] = "2021100305040911";  // year, month-day, course, meeting, day, race number
-
-// A record of the type with blanks everywhere but a sound key.
-std::string keyedRecord(const std::string& type, char stage)
-{
-    std::string r = blankRecord(type.c_str(), jvRecordLength(type), stage);
-    put(r, 3, "20211001");
-    const std::map<std::string, int> codeWidths = {{"UM", 10}, {"KS", 5}, {"CH", 5}, {"BR", 8},
-                                                   {"BN", 6},  {"HN", 10}, {"HS", 10}, {"HY", 10}};
-    if (const auto it = codeWidths.find(type); it != codeWidths.end()) {
-        put(r, 11, std::string(static_cast<size_t>(it->second), '1'));
-        if (type == "HS") put(r, 171, "20200713");  // the first market day is part of the key
-    } else if (type == "RC") {
-        put(r, 12, kRaceKey);
-    } else if (type == "HC") {
-        put(r, 11, "0202110030600");  // centre, training time
-        put(r, 24, "2019105555");
-    } else {
-        put(r, 11, kRaceKey);  // WF, YS and WE read the front of it
-        if (type == "SE") put(r, 30, "2019105555");
-    }
-    return r;
-}
-
 std::map<std::string, int> rowsPerTable()
 {
     std::map<std::string, int> rows;
@@ -115,6 +91,16 @@ TEST_F(MalformedKeyTest, EveryImporterRefusesAMalformedKeyAndWritesNothing)
         {"HC", '1', 16, "1131", true},
         {"HS", '1', 175, "0230", true},
         {"HS", '1', 171, "00000000", false},  // no date
+        // Times in keys, and key codes that are no ASCII.
+        {"HC", '1', 20, "9900", true},
+        {"HC", '1', 22, "60", true},
+        {"WE", '1', 29, "99", true},  // the announcement picks the races the notice changes
+        {"WE", '1', 25, "0230", true},
+        {"WE", '1', 25, "10032359", false},
+        {"HC", '1', 11, "\x82", true},
+        {"RC", '1', 93, "\xFE\xFE", true},
+        {"RC", '1', 28, "\x81\x40", true},
+        {"HS", '1', 45, "\xFE", true},
     };
     // Sound records go through a transaction that is dropped; the refused
     // ones through one that is committed.
