@@ -33,8 +33,6 @@ void setScaledMinSize(wxWindow* window, int width, int height)
                               std::max(static_cast<int>(height * scale), best.y)));
 }
 
-namespace {
-
 void growMinSizesToBest(wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren()) {
@@ -49,8 +47,6 @@ void growMinSizesToBest(wxWindow* window)
         growMinSizesToBest(child);
     }
 }
-
-}  // namespace
 
 void refitOnceShown(wxWindow* window)
 {

@@ -16,6 +16,10 @@ void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts);
 // the screen, but never less than its best size (a larger font grows it).
 // -1 leaves that dimension to the best size.
 void setScaledMinSize(wxWindow* window, int width, int height = -1);
+// Every minimum below the best size of a child (and of the children's
+// children) of `window` grows to it; scrolled windows (grids) and top-level
+// windows are left as they are.
+void growMinSizesToBest(wxWindow* window);
 // Some controls (date pickers, combo boxes) know their best size only once
 // they are realised: once `window` is shown, every minimum below its best
 // size grows to it and the window fits its content again.
