@@ -5,6 +5,7 @@
 #include "kijun_time_input_dialog.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
+#include "sample_index_files.h"
 #include "text_convert.h"
 #include "text_fit.h"
 
@@ -93,6 +94,37 @@ TEST(KijunTimeModel, AnOpenStartAloneListsNothingUntilASplitDate)
     EXPECT_EQ(m.DeletePeriodRefusal(), u8("この区切り日付を削除することはできません"));
     m.DeletePeriod();
     EXPECT_EQ(starts(m), (std::vector<IBPP::Date>{kOpen, IBPP::Date(2021, 1, 5)}));
+}
+
+// The sample world a person starts with: its standard-time file, read as the
+// program reads it, shows in the editor for every course it holds, 東京 and
+// 京都 among them, with the times the file holds.
+TEST(KijunTimeModel, TheSampleWorldsStandardTimesShowForEveryCourse)
+{
+    const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber("20261216")));
+    KijunTimeTable read;
+    parseQelKijunData(formatQelKijunData(*jvgen::sampleIdxTables(world).kijun), read);
+    ASSERT_TRUE(read.count("05") && read.count("08"));
+    KijunTimeInputModel m(read);
+    for (const auto& [place, periods] : read) {
+        SCOPED_TRACE(place);
+        m.SelectPlace(place);
+        ASSERT_EQ(m.PeriodEntries().size(), periods.size());
+        ASSERT_NE(m.SelectedPeriod(), nullptr);
+        for (int surface : {0, 1}) {
+            std::vector<KijunTimeRecord> held;
+            for (const KijunTimeRecord& r : periods.back().records)
+                if (r.surface == surface) held.push_back(r);
+            ASSERT_FALSE(held.empty());
+            const std::vector<KijunTimeGridRow> shown = m.GridRows(surface);
+            for (size_t i = 0; i < held.size() && i < shown.size(); ++i) {
+                ASSERT_GT(held[i].time, 0);
+                EXPECT_EQ(shown[i].distance, kijunDistanceText(held[i]));
+                EXPECT_EQ(shown[i].time, formatKijunTime(held[i].time));
+                EXPECT_EQ(shown[i].last3f, formatKijunTime(held[i].last3f));
+            }
+        }
+    }
 }
 
 TEST(KijunTimeModel, SplitDatesCopyTheLaterPeriodAndKeepTheirDateOrder)
