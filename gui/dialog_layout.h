@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class wxStaticText;
+class wxTopLevelWindow;
 class wxWindow;
 
 // Gives `label`, a text that changes while its window is open (made with
@@ -30,3 +31,9 @@ void refitOnceShown(wxWindow* window);
 // ends; the label grows to its lines, and its top window grows with it so
 // that nothing below is squeezed.
 void setWrappedLabel(wxStaticText* label, const wxString& text);
+// Widens a top window (after its layout) whose title would be cut in its
+// title bar: the title in the bold interface font, beside room for the
+// window manager's icon and buttons.
+void widenToTitle(wxTopLevelWindow* window);
+// The width widenToTitle makes room for.
+int titleBarWidth(wxTopLevelWindow* window);

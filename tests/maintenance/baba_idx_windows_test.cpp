@@ -8,6 +8,8 @@
 #include "maintenance_gui.h"
 #include "screenshot.h"
 #include "text_convert.h"
+#include "text_fit.h"
+#include "ui_style.h"
 #include "user_setting.h"
 
 #include <wx/button.h>
@@ -373,6 +375,30 @@ TEST_F(BabaIdxSelectFrameTest, ReloadsOnASavedCalculationAndOpensOne)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Model().Key(), "2024060205");
     EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+}
+
+// In the large font the year shows whole in its choice, and the cells take
+// the large font as the headers and widths do, every text inside its cell.
+TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
+{
+    for (int large : {0, 1}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        wxChoice* year = frame->YearChoice();
+        year->InvalidateBestSize();
+        EXPECT_GE(year->GetSize().x, year->GetBestSize().x);
+        EXPECT_EQ(year->GetFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        wxGrid* grid = frame->Grid();
+        EXPECT_EQ(grid->GetDefaultCellFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        EXPECT_EQ(grid->GetLabelFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        const std::vector<std::string> faults = textFitFaults(*grid);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        frame->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 TEST_F(BabaIdxSelectFrameTest, Screenshot)

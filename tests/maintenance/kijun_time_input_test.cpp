@@ -9,8 +9,9 @@
 #include "text_convert.h"
 #include "text_fit.h"
 
+#include <wx/calctrl.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
+#include "idx_date_picker.h"
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
@@ -230,7 +231,10 @@ TEST_F(KijunTimeDialogTest, PopupsStartAtTheirDefaultsAndEndWithFourOnOK)
     DatePickerPopup date(parent, u8("区切り日付選択"));
     EXPECT_EQ(date.GetTitle(), u8("区切り日付選択"));
     EXPECT_EQ(date.GetDate(), IBPP::Date(2024, 6, 10));  // the clock's today
+    // Japanese order, four-digit year first, whatever the locale.
+    EXPECT_EQ(date.Picker()->GetValue(), "2024/06/10");
     date.SetDate(IBPP::Date(2021, 1, 5));
+    EXPECT_EQ(date.Picker()->GetValue(), "2021/01/05");
     answerPopup<DatePickerPopup>(kIdxPopupOkId);
     EXPECT_EQ(date.ShowModal(), kIdxPopupAccepted);
     EXPECT_EQ(date.GetDate(), IBPP::Date(2021, 1, 5));
@@ -246,6 +250,38 @@ TEST_F(KijunTimeDialogTest, PopupsStartAtTheirDefaultsAndEndWithFourOnOK)
         const std::vector<std::string> faults = layoutFaults(d);
         EXPECT_TRUE(faults.empty()) << faults.front();
     }
+}
+
+// The calendar drops down at the picker's date; a day taken there (Enter, as
+// a click on it) becomes the picker's date and closes the calendar. A range
+// keeps the date inside it.
+TEST_F(KijunTimeDialogTest, TheDatePickersCalendarTakesTheDayWithinItsRange)
+{
+    DatePickerPopup date(parent, u8("開催日入力"));
+    date.Show();
+    IdxDatePicker* picker = date.Picker();
+    picker->SetRange(wxDateTime(1, wxDateTime::Jan, 2023), wxDateTime(31, wxDateTime::Dec, 2023));
+    EXPECT_EQ(picker->GetValue(), "2023/12/31");  // today lies after the range
+    picker->Popup();
+    pumpEvents();
+    auto* calendar = dynamic_cast<wxCalendarCtrlBase*>(picker->GetPopupControl()->GetControl());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(picker->IsPopupShown());
+    EXPECT_EQ(calendar->GetDate(), wxDateTime(31, wxDateTime::Dec, 2023));
+    wxDateTime lower, upper;
+    ASSERT_TRUE(calendar->GetDateRange(&lower, &upper));
+    EXPECT_EQ(lower, wxDateTime(1, wxDateTime::Jan, 2023));
+    calendar->SetDate(wxDateTime(8, wxDateTime::Jun, 2023));
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(calendar);
+    calendar->GetEventHandler()->ProcessEvent(enter);
+    pumpEvents();
+    EXPECT_FALSE(picker->IsPopupShown());
+    EXPECT_EQ(picker->GetValue(), "2023/06/08");
+    EXPECT_EQ(date.GetDate(), IBPP::Date(2023, 6, 8));
+    picker->SetDate(wxDateTime(5, wxDateTime::Feb, 2024));
+    EXPECT_EQ(date.GetDate(), IBPP::Date(2023, 12, 31));
 }
 
 TEST_F(KijunTimeDialogTest, EditsThroughItsButtonsAndSavesWhatIsReadBack)
