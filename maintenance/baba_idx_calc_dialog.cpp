@@ -27,22 +27,34 @@ namespace {
 
 int scaled(double scale, int size) { return static_cast<int>(size * scale); }
 
-// The panel of every control. A control that is partly in view is not
-// scrolled to when it takes the focus: a click on a button at the edge
-// would scroll it away from under the mouse, and the click would be lost.
+// The panel of every control. It scrolls to a control that takes the focus
+// from the keyboard (Tab) when the control is not wholly in view; a control
+// focused by a click, or by the dialog as it opens, stays where it stands: a
+// click on a button at the edge would scroll it away from under the mouse and
+// be lost, and the dialog would open scrolled to its first button.
 class CalcPanel : public wxScrolledWindow {
 public:
     explicit CalcPanel(wxWindow* parent)
         : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL)
     {
+        // The toolkit moves the focus on Tab itself; the dialog sees the key first.
+        parent->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_NUMPAD_TAB) navigating_ = true;
+            event.Skip();
+        });
     }
 
 protected:
     bool ShouldScrollToChildOnFocus(wxWindow* child) override
     {
-        const wxRect shown(GetClientSize());
-        return !shown.Intersects(child->GetRect());
+        // The focus arrives after the key's event is done.
+        const bool keyboard = navigating_;
+        navigating_ = false;
+        return keyboard && !wxRect(GetClientSize()).Contains(child->GetRect());
     }
+
+private:
+    bool navigating_ = false;  // a Tab moves the focus: the next focused control is its
 };
 
 wxString dialogTitle(const IBPP::Date& day, const std::string& course)

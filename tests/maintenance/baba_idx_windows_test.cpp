@@ -258,9 +258,10 @@ TEST_F(BabaIdxCalcDialogTest, OpensWholeEveryTime)
     setUserSettingLong("FontOtherWindow", 0);
 }
 
-// On a screen too small for it the panel scrolls. A button that is partly in
-// view takes a click's focus where it stands; one out of view is scrolled to.
-TEST_F(BabaIdxCalcDialogTest, OnlyAControlOutOfViewIsScrolledToOnFocus)
+// On a screen too small for it the panel scrolls. A control focused by a
+// click (or by the dialog as it opens) stays where it stands, also one partly
+// in view; Tab to a control out of view scrolls to it.
+TEST_F(BabaIdxCalcDialogTest, OnlyTheKeyboardScrollsToAFocusedControl)
 {
     BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
     ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
@@ -277,8 +278,18 @@ TEST_F(BabaIdxCalcDialogTest, OnlyAControlOutOfViewIsScrolledToOnFocus)
     read->SetFocus();
     pumpEvents();
     EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
-    panel->FindWindow(wxID_CANCEL)->SetFocus();
+    d->SaveButton()->Enable();
+    d->SaveButton()->SetFocus();
     pumpEvents();
+    EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
+    // Tab from 保存 to キャンセル, out of view: the dialog sees the key, the toolkit moves the focus.
+    wxKeyEvent tab(wxEVT_CHAR_HOOK);
+    tab.m_keyCode = WXK_TAB;
+    tab.SetEventObject(d->SaveButton());
+    d->GetEventHandler()->ProcessEvent(tab);
+    d->SaveButton()->Navigate(wxNavigationKeyEvent::IsForward);
+    pumpEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), panel->FindWindow(wxID_CANCEL));
     EXPECT_GT(panel->GetViewStart().y, 0);
 }
 
