@@ -5,6 +5,8 @@
 #include "ui_style.h"
 
 #include <wx/arrstr.h>
+#include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/dcclient.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -33,8 +35,6 @@ void setScaledMinSize(wxWindow* window, int width, int height)
                               std::max(static_cast<int>(height * scale), best.y)));
 }
 
-namespace {
-
 void growMinSizesToBest(wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren()) {
@@ -49,8 +49,6 @@ void growMinSizesToBest(wxWindow* window)
         growMinSizesToBest(child);
     }
 }
-
-}  // namespace
 
 void refitOnceShown(wxWindow* window)
 {
@@ -110,4 +108,22 @@ void setWrappedLabel(wxStaticText* label, const wxString& text)
     const wxSize need = top->ClientToWindowSize(top->GetSizer()->GetMinSize());
     if (need.y > top->GetSize().y) top->SetSize(wxSize(top->GetSize().x, need.y));
     top->Layout();
+}
+
+int titleBarWidth(wxTopLevelWindow* window)
+{
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    int w = 0, h = 0;
+    window->GetTextExtent(window->GetTitle(), &w, &h, nullptr, nullptr, &font);
+    // An icon, three buttons and the gaps between them, as window managers draw them.
+    return w + dpiScaled(120);
+}
+
+void widenToTitle(wxTopLevelWindow* window)
+{
+    const int need = titleBarWidth(window);
+    if (window->GetSize().x >= need) return;
+    window->SetMinSize(wxSize(need, window->GetMinSize().y));
+    window->SetSize(wxSize(need, window->GetSize().y));
+    window->Layout();
 }

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class wxStaticText;
+class wxTopLevelWindow;
 class wxWindow;
 
 // Gives `label`, a text that changes while its window is open (made with
@@ -16,6 +17,10 @@ void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts);
 // the screen, but never less than its best size (a larger font grows it).
 // -1 leaves that dimension to the best size.
 void setScaledMinSize(wxWindow* window, int width, int height = -1);
+// Every minimum below the best size of a child (and of the children's
+// children) of `window` grows to it; scrolled windows (grids) and top-level
+// windows are left as they are.
+void growMinSizesToBest(wxWindow* window);
 // Some controls (date pickers, combo boxes) know their best size only once
 // they are realised: once `window` is shown, every minimum below its best
 // size grows to it and the window fits its content again.
@@ -26,3 +31,9 @@ void refitOnceShown(wxWindow* window);
 // ends; the label grows to its lines, and its top window grows with it so
 // that nothing below is squeezed.
 void setWrappedLabel(wxStaticText* label, const wxString& text);
+// Widens a top window (after its layout) whose title would be cut in its
+// title bar: the title in the bold interface font, beside room for the
+// window manager's icon and buttons.
+void widenToTitle(wxTopLevelWindow* window);
+// The width widenToTitle makes room for.
+int titleBarWidth(wxTopLevelWindow* window);

@@ -138,6 +138,18 @@ void GridHelper::BindGridDestroy()
 
 int GridHelper::ScaleWidth(int width) const { return static_cast<int>(width * getUiScale(largeFont)); }
 
+void GridHelper::UseLargeFontInCells()
+{
+    if (!largeFont) return;
+    const wxFont font = createDefaultFont(true);
+    grid->SetDefaultCellFont(font);
+    grid->SetLabelFont(font.Bold());
+    int w = 0, h = 0;
+    grid->GetTextExtent(wxString::FromUTF8("漢字Ag"), &w, &h, nullptr, nullptr, &font);
+    grid->SetDefaultRowSize(h + 6, true);
+    grid->SetColLabelSize(h + 8);
+}
+
 void GridHelper::SetColumnRenderer(int col, wxGridCellRenderer* renderer)
 {
     auto* attr = new wxGridCellAttr;

@@ -152,6 +152,10 @@ public:
     bool IsLargeFont() const { return largeFont; }
     // A width given for 96 dpi, scaled for the screen and the large font.
     int ScaleWidth(int width) const;
+    // With the large-font flag set: the large font in the cells (its bold form
+    // in the labels), with rows and labels high enough for it; for grids whose
+    // cells follow the window kind's font size as their widths do.
+    void UseLargeFontInCells();
 
     // Reload after every resize or scroll of the grid (for grids that only
     // fill the visible rows).

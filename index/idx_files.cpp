@@ -508,7 +508,8 @@ bool loadSpeedIdxFiles()
     for (const File& f : files) {
         std::string text;
         const char* failure = nullptr;
-        if (!readWholeFile((fs::path(dat) / f.name).string(), text)) {
+        const std::string path = (fs::path(dat) / f.name).string();
+        if (!readWholeFile(path, text)) {
             failure = f.openFailure;
         } else {
             try {
@@ -521,7 +522,7 @@ bool loadSpeedIdxFiles()
         }
         if (failure) {
             if (!failures.empty()) failures += wxS("\n");
-            failures += wxString::FromUTF8(failure) + wxS(" (") + wxString::FromUTF8(f.name) + wxS(")");
+            failures += wxString::FromUTF8(failure) + wxS(" (") + wxString::FromUTF8(path) + wxS(")");
         }
     }
     replaceIdxTables(tables);

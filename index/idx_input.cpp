@@ -314,11 +314,24 @@ bool mergeKijunTimeInputs(const std::string& zipName, IdxInputTables& into, wxSt
 
 // ---------------------------------------------------------------- the commands
 
+namespace {
+
+// The not-found message with the paths looked for: the input files of a
+// command are not the table files (QelKijun.dat, QelBaba.dat) beside them.
+wxString notFoundMessage(const char* head, std::initializer_list<const char*> patterns)
+{
+    wxString text = u8(head) + u8("\n\n探したファイル:");
+    for (const char* pattern : patterns) text += wxS("\n") + u8(datPath(pattern));
+    return text;
+}
+
+}  // namespace
+
 void ReadBabaIdxInputFiles()
 {
     const std::vector<std::string> files = enumerateBabaIdxInputFiles();
     if (files.empty()) {
-        showMessage(u8("馬場指数ファイルが見つかりませんでした"));
+        showMessage(notFoundMessage("馬場指数ファイルが見つかりませんでした", {"BB*.bab"}));
         return;
     }
     if (!askYesNo(wxString::Format(u8("%d個の馬場指数ファイルが見つかりました。読み込みを実行しますか？"),
@@ -365,7 +378,7 @@ void importKijunTimeInputFiles()
     std::vector<std::string> zips, kjns, babs;
     EnumerateKijunTimeInputFiles(zips, kjns, babs);
     if (zips.empty() && kjns.empty()) {
-        showMessage(u8("基準タイムファイルが見つかりませんでした。"));
+        showMessage(notFoundMessage("基準タイムファイルが見つかりませんでした。", {"KT*.zip", "KM*.kjn"}));
         return;
     }
     wxString question;

@@ -14,6 +14,7 @@
 #include "user_setting.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -25,6 +26,36 @@
 namespace {
 
 int scaled(double scale, int size) { return static_cast<int>(size * scale); }
+
+// The panel of every control. It scrolls to a control that takes the focus
+// from the keyboard (Tab) when the control is not wholly in view; a control
+// focused by a click, or by the dialog as it opens, stays where it stands: a
+// click on a button at the edge would scroll it away from under the mouse and
+// be lost, and the dialog would open scrolled to its first button.
+class CalcPanel : public wxScrolledWindow {
+public:
+    explicit CalcPanel(wxWindow* parent)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL)
+    {
+        // The toolkit moves the focus on Tab itself; the dialog sees the key first.
+        parent->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_NUMPAD_TAB) navigating_ = true;
+            event.Skip();
+        });
+    }
+
+protected:
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override
+    {
+        // The focus arrives after the key's event is done.
+        const bool keyboard = navigating_;
+        navigating_ = false;
+        return keyboard && !wxRect(GetClientSize()).Contains(child->GetRect());
+    }
+
+private:
+    bool navigating_ = false;  // a Tab moves the focus: the next focused control is its
+};
 
 wxString dialogTitle(const IBPP::Date& day, const std::string& course)
 {
@@ -61,7 +92,7 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     const wxFont font = createDefaultFont(large);
     SetFont(font);
 
-    auto* panel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    auto* panel = new CalcPanel(this);
     panel->SetScrollRate(10, 10);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     BuildRows(panel, sizer, scale);
@@ -156,8 +187,28 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &BabaIdxCalcDialog::OnClose, this);
     FitToContent();
-    // The toolkit settles some controls' sizes only once they are shown.
-    CallAfter([this] { FitToContent(); });
+    // The toolkit applies the fonts of the controls, and so settles their
+    // sizes, only once the dialog is on the screen, which a window manager
+    // may put off: until a fit after the panel was painted finds the content
+    // as it was, every paint has the dialog fit again.
+    panel->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        if (!settled_) ScheduleRefit(true);
+    });
+    ScheduleRefit(false);
+}
+
+void BabaIdxCalcDialog::ScheduleRefit(bool painted)
+{
+    painted_ = painted_ || painted;
+    if (refitPending_) return;
+    refitPending_ = true;
+    CallAfter([this] {
+        refitPending_ = false;
+        const wxSize before = fitContent_;
+        FitToContent();
+        settled_ = painted_ && fitContent_ == before;
+    });
 }
 
 void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
@@ -229,13 +280,28 @@ void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
     sizer->Add(grid, 0, wxALL, 4);
 }
 
+wxWindow* BabaIdxCalcDialog::Panel() const { return save_->GetParent(); }
+
 void BabaIdxCalcDialog::FitToContent()
 {
     // The whole content when the screen has room for it; else the panel scrolls.
-    wxWindow* panel = save_->GetParent();
-    const wxSize display = wxGetDisplaySize();
-    const wxSize whole = panel->GetSizer()->GetMinSize() + wxSize(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0);
-    panel->SetMinSize(wxSize(std::min(whole.x, display.x - 20), std::min(whole.y, display.y - 80)));
+    wxWindow* panel = Panel();
+    growMinSizesToBest(panel);
+    const wxSize content = panel->GetSizer()->GetMinSize();
+    fitContent_ = content;
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u
+                                    : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
+                              .GetClientArea();
+    // Room for the frame the window manager draws around the dialog.
+    const wxSize frame = GetSize() - GetClientSize();
+    const wxSize room(screen.width - std::max(frame.x, 20), screen.height - std::max(frame.y, 60));
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    wxSize shown(std::min(content.x, room.x), std::min(content.y, room.y));
+    // A scrolling direction takes the room of the other's scroll bar.
+    if (shown.y < content.y) shown.x = std::min(content.x + bar, room.x);
+    if (shown.x < content.x) shown.y = std::min(content.y + bar, room.y);
+    panel->SetMinSize(shown);
+    panel->Layout();
     panel->FitInside();
     Fit();
 }

@@ -43,6 +43,11 @@ public:
     wxStaticText* SibaLabel() const { return sibaStored_; }
     wxStaticText* DirtLabel() const { return dirtStored_; }
     wxButton* SaveButton() const { return save_; }
+    // The panel of every control.
+    wxWindow* Panel() const;
+    // A fit after the dialog was painted found its content as it was: the
+    // toolkit has settled the sizes of the controls.
+    bool Settled() const { return settled_; }
 
     // The commands of the buttons (also for tests).
     void UpdateRecord();
@@ -54,6 +59,9 @@ public:
 private:
     void BuildRows(wxWindow* panel, wxSizer* sizer, double scale);
     void FitToContent();
+    // Fits the dialog to its content once the pending events are handled;
+    // `painted`: the panel has been painted since.
+    void ScheduleRefit(bool painted);
     void ShowValues();
     void ShowTotals();
     void ShowStoredLabels();
@@ -74,6 +82,10 @@ private:
     wxStaticText* sibaStored_ = nullptr;
     wxStaticText* dirtStored_ = nullptr;
     wxButton* save_ = nullptr;
+    bool refitPending_ = false;
+    bool painted_ = false;
+    bool settled_ = false;    // a fit after painting found the content unchanged
+    wxSize fitContent_;       // the content size of the last fit
 };
 
 // Builds and shows the dialog (modeless); it destroys itself when closed.

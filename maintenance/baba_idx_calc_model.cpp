@@ -26,8 +26,6 @@ bool namedGrade(const std::string& grade)
     return std::any_of(std::begin(codes), std::end(codes), [&](const char* c) { return grade == c; });
 }
 
-bool filliesRace(const BabaIdxCalcRace& race) { return getJVCodeRaceKigou(race.raceKigou).flag1; }
-
 }  // namespace
 
 std::string babaIdxRecordKey(const IBPP::Date& day, const std::string& course)
@@ -39,15 +37,8 @@ std::string babaIdxRecordKey(const IBPP::Date& day, const std::string& course)
 
 void deriveBabaIdxRace(const IdxTables& tables, BabaIdxCalcRace& race)
 {
-    const JVCodeTrackRecord track = getJVCodeTrack(race.track);
-    race.surface = track.track_category;
-    race.kijunTime = kNoIdx;
-    race.classIdx = kNoIdx;
-    if (race.obstacle()) return;
-    race.kijunTime = getKijunTime(tables, race.racecode, race.surface == kSurfaceTurf, race.kyori, track.uchi_soto == 2).time;
-    race.classIdx = getClassIdx(tables, race.racecode.substr(8, 2), race.shubetsu, track,
-                                getJVCodeRaceKigou(race.raceKigou), race.jouken, race.grade);
-    race.kyoriIdx = getKyoriIdx(tables, race.kyori);
+    measureBabaIdxRace(tables, getJVCodeTrack(race.track), getJVCodeRaceKigou(race.raceKigou), race.kyori, race.jouken,
+                       race.grade, race);
 }
 
 std::vector<BabaIdxCalcRace> loadBabaIdxCalcRaces(const IBPP::Date& day, const std::string& course)
@@ -81,32 +72,6 @@ std::vector<BabaIdxCalcRace> loadBabaIdxCalcRaces(const IBPP::Date& day, const s
     return races;
 }
 
-double babaIdxProposal(const BabaIdxCalcRace& race)
-{
-    if (!race.measurable()) return 0;
-    const double c = race.classIdx == kNoIdx ? 0 : race.classIdx;
-    return (*race.aveTime - race.kijunTime) * (race.kyoriIdx / 10.0) + c;
-}
-
-BabaIdxChoice babaIdxInitialChoice(const BabaIdxCalcRace& race)
-{
-    if (!race.measurable() || race.shubetsu == "11" || race.shubetsu == "12" || filliesRace(race))
-        return BabaIdxChoice::Exclude;
-    return BabaIdxChoice::Count;
-}
-
-double babaIdxSpinValue(double value)
-{
-    const double v = std::clamp(value, -kBabaIdxSpinLimit, kBabaIdxSpinLimit);
-    return std::round(v * 100.0) / 100.0;
-}
-
-int32_t babaIdxStoredValue(double value)
-{
-    // 999 is the file's "no value": a computed 999 must not read as a provisional track.
-    return std::clamp(static_cast<int32_t>(std::round(value)), kBabaIdxStoredMin, kBabaIdxStoredMax);
-}
-
 wxString babaIdxKindText(const BabaIdxCalcRace& race)
 {
     wxString text(getJVCodeShubetsu(race.shubetsu).name2);
@@ -114,7 +79,7 @@ wxString babaIdxKindText(const BabaIdxCalcRace& race)
         text += wxString(getJVCodeGrade(race.grade).name1);
     else
         text += wxString(getJVCodeJouken(race.jouken, race.racecode.substr(0, 8)).name2);
-    if (filliesRace(race)) text += u8("(牝)");
+    if (race.fillies) text += u8("(牝)");
     return text;
 }
 
@@ -192,48 +157,30 @@ void BabaIdxCalcModel::SetTotals(double siba, double dirt)
 
 void BabaIdxCalcModel::Initialise()
 {
+    const std::vector<BabaIdxRow> rows = proposedBabaIdxRows({races_.begin(), races_.end()});
     for (size_t i = 0; i < races_.size(); ++i) {
-        values_[i] = babaIdxSpinValue(babaIdxProposal(races_[i]));
-        choices_[i] = babaIdxInitialChoice(races_[i]);
+        values_[i] = rows[i].value;
+        choices_[i] = rows[i].choice;
     }
     RecomputeTotals();
 }
 
+std::vector<BabaIdxRow> BabaIdxCalcModel::Rows() const
+{
+    std::vector<BabaIdxRow> rows;
+    for (size_t i = 0; i < races_.size(); ++i) rows.push_back({races_[i].racenum, races_[i].surface, choices_[i], values_[i]});
+    return rows;
+}
+
 void BabaIdxCalcModel::RecomputeTotals()
 {
-    double sum[2] = {0, 0};
-    int count[2] = {0, 0};
-    for (size_t i = 0; i < races_.size(); ++i) {
-        if (choices_[i] != BabaIdxChoice::Count) continue;
-        const int s = races_[i].surface == kSurfaceTurf ? 0 : races_[i].surface == kSurfaceDirt ? 1 : -1;
-        if (s < 0) continue;
-        sum[s] += values_[i];
-        ++count[s];
-    }
-    SetTotals(count[0] ? sum[0] / count[0] : 0, count[1] ? sum[1] / count[1] : 0);
+    const BabaIdxTotals totals = babaIdxTotals(Rows());
+    SetTotals(totals.siba, totals.dirt);
 }
 
 void BabaIdxCalcModel::Update()
 {
-    BabaIdxRecord record;
-    record.key = key_;
-    bool sibaProvisional = true, dirtProvisional = true;
-    for (size_t i = 0; i < races_.size(); ++i) {
-        const BabaIdxCalcRace& race = races_[i];
-        const int n = race.racenum;
-        // The record has room for races 1 to 12 only.
-        const bool slot = n >= 1 && n <= 12;
-        if (choices_[i] == BabaIdxChoice::Provisional) {
-            if (slot) record.race[static_cast<size_t>(n - 1)] = babaIdxStoredValue(values_[i]);
-            continue;
-        }
-        if (slot) record.race[static_cast<size_t>(n - 1)] = kBlankIdxCell;
-        if (race.surface == kSurfaceTurf) sibaProvisional = false;
-        if (race.surface == kSurfaceDirt) dirtProvisional = false;
-    }
-    record.siba = sibaProvisional ? kBlankIdxCell : babaIdxStoredValue(sibaTotal_);
-    record.dirt = dirtProvisional ? kBlankIdxCell : babaIdxStoredValue(dirtTotal_);
-    record_ = record;
+    record_ = babaIdxDayRecord(key_, Rows(), {sibaTotal_, dirtTotal_});
     registered_ = true;
     updated_ = true;
 }
@@ -241,7 +188,6 @@ void BabaIdxCalcModel::Update()
 void BabaIdxCalcModel::ReadStored()
 {
     for (size_t i = 0; i < races_.size(); ++i) {
-        if (races_[i].obstacle()) continue;
         if (!registered_) {
             values_[i] = 0;
             choices_[i] = BabaIdxChoice::Provisional;

@@ -4,8 +4,8 @@
 // the day record built from them.
 #pragma once
 
+#include "baba_idx_calc.h"
 #include "ibpp.h"
-#include "idx_tables.h"
 #include "jvcode.h"
 
 #include <optional>
@@ -14,37 +14,13 @@
 
 #include <wx/string.h>
 
-// The per-race choice; its value is the entry's index in the choice control.
-enum class BabaIdxChoice { Count = 0, Exclude = 1, Provisional = 2 };
-
-// The value controls' range and the file's range of a stored value.
-inline constexpr double kBabaIdxSpinLimit = 999.9;
-inline constexpr int32_t kBabaIdxStoredMin = -99;
-inline constexpr int32_t kBabaIdxStoredMax = 998;
-
-// Surface kinds of a course type.
-inline constexpr int kSurfaceTurf = 1;
-inline constexpr int kSurfaceDirt = 2;
-inline constexpr int kSurfaceObstacle = 10;
-
-// One finished race of the day, with what its proposal needs.
-struct BabaIdxCalcRace {
-    std::string racecode;
-    int racenum = 0;
+// One finished race of the day: what its proposal rests on, and the texts
+// of its row.
+struct BabaIdxCalcRace : BabaIdxMeasure {
     wxString raceName;  // rn_3
-    std::string jouken, shubetsu, raceKigou, grade, track;
+    std::string jouken, raceKigou, grade, track;
     int kyori = 0;
     std::string sibaJoutai, dirtJoutai, tenkou;
-    std::optional<double> aveTime;  // mean of the three best times (tenths); none without a time
-
-    int surface = 0;            // 1 turf, 2 dirt, 10 obstacle
-    int32_t kijunTime = kNoIdx;  // standard time (tenths); -9999 none
-    int32_t classIdx = kNoIdx;   // -9999 when the class table does not cover the race
-    int32_t kyoriIdx = 0;        // distance index in tenths
-
-    bool obstacle() const { return surface == kSurfaceObstacle; }
-    // Without standard time or finishing time there is nothing to measure.
-    bool measurable() const { return !obstacle() && kijunTime != kNoIdx && aveTime.has_value(); }
 };
 
 // "yyyymmdd" + course code.
@@ -57,17 +33,6 @@ void deriveBabaIdxRace(const IdxTables& tables, BabaIdxCalcRace& race);
 // The day's finished races at the course in race-code order, derived from
 // the published tables. Database errors pass on.
 std::vector<BabaIdxCalcRace> loadBabaIdxCalcRaces(const IBPP::Date& day, const std::string& course);
-
-// (A - T) x k / 10 + C (C 0 when the class index is missing); 0 for an
-// obstacle race and for a race without standard or finishing time.
-double babaIdxProposal(const BabaIdxCalcRace& race);
-// Excluded: obstacle races, two- and three-year-old races, fillies' races
-// and races without a measure; otherwise counted.
-BabaIdxChoice babaIdxInitialChoice(const BabaIdxCalcRace& race);
-// A value as the spin control keeps it: within +-999.9, to two decimals.
-double babaIdxSpinValue(double value);
-// Rounded half away from zero into the file's range -99 to 998.
-int32_t babaIdxStoredValue(double value);
 
 // The texts of a race row.
 wxString babaIdxKindText(const BabaIdxCalcRace& race);      // 種別/条件
@@ -108,7 +73,9 @@ public:
     void RecomputeTotals();
     // Builds the day record from the rows and totals.
     void Update();
-    // Loads the day record into the rows and totals (no recomputation).
+    // Loads the day record into the rows and totals (no recomputation); a
+    // day without a record reads as every race provisional at 0, jump races
+    // too, so that an update right after stores 0 for every race present.
     void ReadStored();
 
     // The labels of the stored values.
@@ -122,6 +89,7 @@ public:
     bool Save() const;
 
 private:
+    std::vector<BabaIdxRow> Rows() const;
     wxString StoredLabel(int32_t value, bool hasRaces) const;
 
     std::string key_;

@@ -3,6 +3,7 @@
 #include "app_clock.h"
 #include "baba_idx_select_model.h"
 #include "dialog_layout.h"
+#include "idx_date_picker.h"
 #include "idx_table_editor_dialog.h"
 #include "kijun_time_input_dialog.h"
 #include "message_service.h"
@@ -11,7 +12,6 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/settings.h>
@@ -232,8 +232,6 @@ std::unique_ptr<DatePickerPopup> BabaIdxInputDialog::MakeMeetingDatePicker()
     const int year = model_.Year();
     const wxDateTime first(1, wxDateTime::Jan, year), last(31, wxDateTime::Dec, year);
     // Today, or the nearer end of the shown year.
-    const wxDateTime today = popup->Picker()->GetValue();
-    popup->Picker()->SetValue(today < first ? first : today > last ? last : today);
     popup->Picker()->SetRange(first, last);
     return popup;
 }

@@ -8,6 +8,8 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/grid.h>
@@ -31,6 +33,8 @@ GridBabaIdxSelectHelper::GridBabaIdxSelectHelper(MDIParentEx* mainWindow, int y)
 void GridBabaIdxSelectHelper::SetupGrid()
 {
     GridHelper::SetupGrid();
+    // The cells grow with the large font as the headers and widths do.
+    UseLargeFontInCells();
     table->AppendCols(5);
     const struct {
         const char* header;
@@ -97,11 +101,14 @@ BabaIdxSelectFrame::BabaIdxSelectFrame(MDIParentEx* parent) : MDIChildEx(parent,
     toolbar_->AddRadioTool(ID_BabaIdxDescending, u8("開催日降順"), loadResourceBitmap(168));
     toolbar_->AddRadioTool(ID_BabaIdxAscending, u8("開催日昇順"), loadResourceBitmap(169));
     toolbar_->AddSeparator();
-    yearChoice_ = new wxChoice(toolbar_, ID_BabaIdxYear, wxDefaultPosition, wxSize(80, -1), 0, nullptr, 0,
+    yearChoice_ = new wxChoice(toolbar_, ID_BabaIdxYear, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                wxDefaultValidator, "choice");
     currentYear_ = appclock::currentYear();
     for (int y = currentYear_; y >= kFirstYear; --y) yearChoice_->Append(wxString::Format(u8("%d年"), y));
     yearChoice_->SetSelection(0);
+    // 80 pixels at 96 dpi, and never less than its year needs in the window's font.
+    yearChoice_->SetMinSize(wxSize(std::max(static_cast<int>(80 * getUiScale(large)), yearChoice_->GetBestSize().x), -1));
+    yearChoice_->SetSize(yearChoice_->GetMinSize().x, -1);
     toolbar_->AddControl(yearChoice_);
     toolbar_->AddSeparator();
     for (const IdxCourse& course : kIdxCourses) {

@@ -3,6 +3,7 @@
 #include "app_clock.h"
 #include "baba_idx_select_model.h"
 #include "dialog_layout.h"
+#include "idx_date_picker.h"
 #include "idx_table_editor_dialog.h"
 #include "message_service.h"
 #include "text_convert.h"
@@ -10,7 +11,6 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -22,8 +22,7 @@
 DatePickerPopup::DatePickerPopup(wxWindow* parent, const wxString& title) : wxDialog(parent, wxID_ANY, title)
 {
     SetFont(createDefaultFont(false));
-    picker_ = new wxDatePickerCtrl(this, wxID_ANY, appclock::now().GetDateOnly(), wxDefaultPosition, wxDefaultSize,
-                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    picker_ = new IdxDatePicker(this, appclock::now().GetDateOnly());
     setScaledMinSize(picker_, 100, 30);
     wxButton* ok = makeIdxPopupOk(this, "OK");
     setScaledMinSize(ok, 40, 25);
@@ -37,13 +36,13 @@ DatePickerPopup::DatePickerPopup(wxWindow* parent, const wxString& title) : wxDi
 
 void DatePickerPopup::SetDate(const IBPP::Date& date)
 {
-    picker_->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.Day()),
-                                 static_cast<wxDateTime::Month>(date.Month() - 1), date.Year()));
+    picker_->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.Day()),
+                                static_cast<wxDateTime::Month>(date.Month() - 1), date.Year()));
 }
 
 IBPP::Date DatePickerPopup::GetDate() const
 {
-    const wxDateTime d = picker_->GetValue();
+    const wxDateTime d = picker_->GetDate();
     return IBPP::Date(d.GetYear(), d.GetMonth() + 1, d.GetDay());
 }
 

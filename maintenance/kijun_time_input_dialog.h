@@ -10,7 +10,7 @@
 #include <wx/dialog.h>
 
 class wxComboBox;
-class wxDatePickerCtrl;
+class IdxDatePicker;
 class wxGrid;
 class wxGridEvent;
 class wxRadioBox;
@@ -34,10 +34,10 @@ public:
     void SetDate(const IBPP::Date& date);
     IBPP::Date GetDate() const;
     // The picker, to preset or limit.
-    wxDatePickerCtrl* Picker() const { return picker_; }
+    IdxDatePicker* Picker() const { return picker_; }
 
 private:
-    wxDatePickerCtrl* picker_ = nullptr;
+    IdxDatePicker* picker_ = nullptr;
 };
 
 // A distance with its surface and course variant.

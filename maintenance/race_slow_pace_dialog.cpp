@@ -47,6 +47,7 @@ RaceSlowPaceCheckInputDialog::RaceSlowPaceCheckInputDialog(wxWindow* parent, con
     top->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 16);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(top);
+    widenToTitle(this);
     ok->Bind(wxEVT_BUTTON, &RaceSlowPaceCheckInputDialog::OnOK, this);
 }
 

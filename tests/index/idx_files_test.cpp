@@ -103,7 +103,7 @@ TEST_F(IdxFilesTest, MissingStandardTimesLeaveTheOthersLoadedAndNoSpeedIndex)
     ASSERT_EQ(testMessages().notices.size(), 1u);
     const wxString msg = testMessages().notices[0];
     EXPECT_TRUE(msg.Contains(wxString::FromUTF8("基準タイムファイルのオープンに失敗しました。")));
-    EXPECT_TRUE(msg.Contains("QelKijun.dat"));
+    EXPECT_TRUE(msg.Contains(wxString::FromUTF8("(" + dat("QelKijun.dat") + ")")));
     EXPECT_TRUE(msg.Contains(wxString::FromUTF8("レベル指数ファイルの読み込みに失敗しました。")));
     EXPECT_TRUE(msg.Contains("QelLevel.dat"));
     EXPECT_EQ(testMessages().captions[0], "Message");

@@ -133,9 +133,13 @@ TEST_F(IdxInputTest, TrackIndexWriteFailureKeepsInputsAndTables)
 
 TEST_F(IdxInputTest, NoTrackIndexFile)
 {
+    // The table file is there; the command looks for input files beside it and names them.
+    writeText(dat("QelBaba.dat"), "");
     ReadBabaIdxInputFiles();
     ASSERT_EQ(testMessages().notices.size(), 1u);
-    EXPECT_EQ(testMessages().notices[0], u8("馬場指数ファイルが見つかりませんでした"));
+    EXPECT_EQ(testMessages().notices[0],
+              u8("馬場指数ファイルが見つかりませんでした\n\n探したファイル:\n" + dat("BB*.bab")));
+    fs::remove(dat("QelBaba.dat"));
 }
 
 TEST(IdxInputParsers, TrackIndexKeysGetTheirCentury)
@@ -290,7 +294,8 @@ TEST_F(IdxInputTest, StandardTimeNeedsAnArchiveOrKmFile)
     writeText(dat("BB2002.bab"), babLine("20010605", 4, 4));
     importKijunTimeInputFiles();
     ASSERT_EQ(testMessages().notices.size(), 1u);
-    EXPECT_EQ(testMessages().notices[0], u8("基準タイムファイルが見つかりませんでした。"));
+    EXPECT_EQ(testMessages().notices[0], u8("基準タイムファイルが見つかりませんでした。\n\n探したファイル:\n" +
+                                            dat("KT*.zip") + "\n" + dat("KM*.kjn")));
     EXPECT_TRUE(fs::exists(dat("BB2002.bab")));
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -50,7 +51,9 @@ TEST_F(SampleIndexFilesTest, LoadWithoutAMessageAndTheRunnersOfARaceGetDiffering
     EXPECT_TRUE(testMessages().notices.empty());
     IdxContext ctx;  // the loaded tables, the settings' defaults
     ctx.tables = currentIdxTables();
-    EXPECT_EQ((*ctx.tables.classIdx)[0][0], 62);
+    // Class indices on the scale of a lead over the standard time, rising with the class.
+    EXPECT_LT((*ctx.tables.classIdx)[0][0], (*ctx.tables.classIdx)[0][6]);
+    EXPECT_LT(std::abs((*ctx.tables.classIdx)[0][0]), 40);
     EXPECT_NE((*ctx.tables.slowPace)[1][6], kBlankIdxCell);
 
     int racesWithFigures = 0;
@@ -78,6 +81,46 @@ TEST_F(SampleIndexFilesTest, LoadWithoutAMessageAndTheRunnersOfARaceGetDiffering
         ++racesWithFigures;
     }
     EXPECT_GT(racesWithFigures, 0);
+}
+
+// The sample world holds together: a track index for exactly the days and
+// courses with results (the maintenance tests check that each is what the
+// calculation proposes), on the scale of a track index; the standard times
+// in two periods from the first meeting day.
+TEST(SampleIndexTables, TrackIndicesForTheDaysWithResultsOnly)
+{
+    const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber("20261216")));
+    const IdxTables t = jvgen::sampleIdxTables(world);
+    std::map<std::string, std::vector<const jvgen::Race*>> days;
+    std::set<std::string> withoutResults;
+    for (const jvgen::Race& race : world.races()) {
+        if (race.foreign) continue;
+        if (world.hasResults(race))
+            days[race.date + race.place].push_back(&race);
+        else
+            withoutResults.insert(race.date + race.place);
+    }
+    ASSERT_EQ(days.size(), 80u);  // 40 meeting days of two courses before this week
+    ASSERT_FALSE(withoutResults.empty());
+    ASSERT_EQ(t.baba->size(), days.size());
+    for (const auto& [key, races] : days) {
+        SCOPED_TRACE(key);
+        ASSERT_FALSE(races.empty());
+        BabaIdxRecord stored;
+        ASSERT_TRUE(findBabaIdxRecord(*t.baba, key, stored));
+        for (int32_t v : {stored.siba, stored.dirt})
+            if (v != kBlankIdxCell) EXPECT_LE(std::abs(v), 60);  // a track index, not a speed figure
+    }
+    for (const std::string& key : withoutResults) {
+        BabaIdxRecord none;
+        EXPECT_FALSE(findBabaIdxRecord(*t.baba, key, none)) << key;
+    }
+    const IBPP::Date first(2026, 8, 1);  // the world's first meeting day
+    for (const auto& [place, periods] : *t.kijun) {
+        ASSERT_EQ(periods.size(), 2u) << place;
+        EXPECT_EQ(periods[1].start, first);
+        EXPECT_EQ(periods[0].records.size(), periods[1].records.size());
+    }
 }
 
 TEST_F(SampleIndexFilesTest, AnIndexFileThatExistsIsNeverWrittenOver)

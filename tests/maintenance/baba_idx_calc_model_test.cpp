@@ -128,17 +128,17 @@ TEST(BabaIdxCalcModel, ReadStoredWithoutRecordThenUpdate)
 {
     BabaIdxCalcModel m = dayModel();
     m.ReadStored();
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(m.Choice(i), BabaIdxChoice::Provisional);
-        EXPECT_EQ(m.Value(i), 0.0);
+    // Every race, the obstacle race (5) too, reads as provisional at 0.
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.Choice(i), BabaIdxChoice::Provisional) << i;
+        EXPECT_EQ(m.Value(i), 0.0) << i;
     }
     EXPECT_EQ(m.SibaTotal(), 0.0);
     m.Update();
     EXPECT_EQ(m.Record().siba, 999);
     EXPECT_EQ(m.Record().dirt, 999);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(m.Record().race[static_cast<size_t>(n - 1)], 0) << n;
-    // The obstacle race (5) has no value of its own.
-    EXPECT_EQ(m.Record().race[4], 999);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(m.Record().race[static_cast<size_t>(n - 1)], 0) << n;
+    EXPECT_EQ(m.Record().race[5], 999);
 }
 
 TEST(BabaIdxCalcModel, ReadStoredLoadsTheRecord)

@@ -9,7 +9,7 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
+#include "idx_date_picker.h"
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 

@@ -8,6 +8,8 @@
 #include "maintenance_gui.h"
 #include "screenshot.h"
 #include "text_convert.h"
+#include "text_fit.h"
+#include "ui_style.h"
 #include "user_setting.h"
 
 #include <wx/button.h>
@@ -16,6 +18,8 @@
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
 #include <cstdlib>
@@ -224,6 +228,90 @@ TEST_F(BabaIdxCalcDialogTest, LargeFontHoldsItsLayout)
     setUserSettingLong("FontOtherWindow", 0);
 }
 
+// Opened again and again, at either font size, the dialog comes up whole once
+// the toolkit has settled its controls: nothing scrolled, nothing cut, 保存
+// and キャンセル in view.
+TEST_F(BabaIdxCalcDialogTest, OpensWholeEveryTime)
+{
+    parent->Hide();
+    for (int large : {0, 1}) {
+        setUserSettingLong("FontOtherWindow", large);
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE("large " + std::to_string(large) + ", opening " + std::to_string(opening));
+            BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+            ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+            wxWindow* panel = d->Panel();
+            const wxSize content = panel->GetSizer()->GetMinSize();
+            EXPECT_GE(panel->GetClientSize().x, content.x);
+            EXPECT_GE(panel->GetClientSize().y, content.y);
+            EXPECT_EQ(panel->GetVirtualSize(), panel->GetClientSize());
+            const std::vector<std::string> faults = layoutFaults(panel);
+            EXPECT_TRUE(faults.empty()) << faults.front();
+            const wxRect shown(panel->GetClientSize());
+            for (wxWindow* button : {static_cast<wxWindow*>(d->SaveButton()), panel->FindWindow(wxID_CANCEL)})
+                EXPECT_TRUE(shown.Contains(button->GetRect()));
+            d->Close();
+            pumpEvents();
+            EXPECT_EQ(findCalcDialog(parent), nullptr);
+        }
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// On a screen too small for it the panel scrolls. A control focused by a
+// click (or by the dialog as it opens) stays where it stands, also one partly
+// in view; Tab to a control out of view scrolls to it.
+TEST_F(BabaIdxCalcDialogTest, OnlyTheKeyboardScrollsToAFocusedControl)
+{
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+    auto* panel = dynamic_cast<wxScrolledWindow*>(d->Panel());
+    ASSERT_NE(panel, nullptr);
+    wxWindow* read = panel->FindWindow(ID_BabaIdxRead);
+    ASSERT_NE(read, nullptr);
+    // The panel's view ends in the middle of 馬場指数読み出し.
+    const wxRect button = read->GetRect();
+    d->SetClientSize(wxSize(panel->GetSizer()->GetMinSize().x + 40, button.y + button.height / 2));
+    d->Layout();
+    pumpEvents();
+    ASSERT_LT(panel->GetClientSize().y, button.GetBottom());
+    read->SetFocus();
+    pumpEvents();
+    EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
+    d->SaveButton()->Enable();
+    d->SaveButton()->SetFocus();
+    pumpEvents();
+    EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
+    // Tab from 保存 to キャンセル, out of view: the dialog sees the key, the toolkit moves the focus.
+    wxKeyEvent tab(wxEVT_CHAR_HOOK);
+    tab.m_keyCode = WXK_TAB;
+    tab.SetEventObject(d->SaveButton());
+    d->GetEventHandler()->ProcessEvent(tab);
+    d->SaveButton()->Navigate(wxNavigationKeyEvent::IsForward);
+    pumpEvents();
+    EXPECT_EQ(wxWindow::FindFocus(), panel->FindWindow(wxID_CANCEL));
+    EXPECT_GT(panel->GetViewStart().y, 0);
+}
+
+// 馬場指数読み出し on a day without a record: every race, the jump race too,
+// provisional at 0, so that an update stores 0 for every race present.
+TEST_F(BabaIdxCalcDialogTest, ReadingADayWithoutARecordMakesEveryRaceProvisional)
+{
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    pumpEvents();
+    ASSERT_EQ(d->StatusLabel()->GetLabel(), u8("未登録"));
+    d->ReadStored();
+    for (size_t i = 0; i < d->Model().Races().size(); ++i) {
+        EXPECT_EQ(d->ChoiceControl(i)->GetStringSelection(), u8("仮馬場")) << i;
+        EXPECT_EQ(d->ValueControl(i)->GetValue(), 0.0) << i;
+    }
+    EXPECT_FALSE(d->ChoiceControl(1)->IsEnabled());  // the jump race stays as it is set
+    d->UpdateRecord();
+    for (const BabaIdxCalcRace& race : d->Model().Races())
+        if (race.racenum <= 12)  // the record has no room for 13R
+            EXPECT_EQ(d->Model().Record().race.at(static_cast<size_t>(race.racenum - 1)), 0) << race.racenum;
+}
+
 // ------------------------------------------------------------ day window
 
 using BabaIdxSelectFrameTest = MaintenanceWindowTest;
@@ -298,6 +386,30 @@ TEST_F(BabaIdxSelectFrameTest, ReloadsOnASavedCalculationAndOpensOne)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Model().Key(), "2024060205");
     EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+}
+
+// In the large font the year shows whole in its choice, and the cells take
+// the large font as the headers and widths do, every text inside its cell.
+TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
+{
+    for (int large : {0, 1}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        wxChoice* year = frame->YearChoice();
+        year->InvalidateBestSize();
+        EXPECT_GE(year->GetSize().x, year->GetBestSize().x);
+        EXPECT_EQ(year->GetFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        wxGrid* grid = frame->Grid();
+        EXPECT_EQ(grid->GetDefaultCellFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        EXPECT_EQ(grid->GetLabelFont().GetPointSize(), createDefaultFont(large).GetPointSize());
+        const std::vector<std::string> faults = textFitFaults(*grid);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        frame->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 TEST_F(BabaIdxSelectFrameTest, Screenshot)

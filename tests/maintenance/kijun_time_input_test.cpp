@@ -5,11 +5,13 @@
 #include "kijun_time_input_dialog.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
+#include "sample_index_files.h"
 #include "text_convert.h"
 #include "text_fit.h"
 
+#include <wx/calctrl.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
+#include "idx_date_picker.h"
 #include <wx/grid.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
@@ -93,6 +95,37 @@ TEST(KijunTimeModel, AnOpenStartAloneListsNothingUntilASplitDate)
     EXPECT_EQ(m.DeletePeriodRefusal(), u8("この区切り日付を削除することはできません"));
     m.DeletePeriod();
     EXPECT_EQ(starts(m), (std::vector<IBPP::Date>{kOpen, IBPP::Date(2021, 1, 5)}));
+}
+
+// The sample world a person starts with: its standard-time file, read as the
+// program reads it, shows in the editor for every course it holds, 東京 and
+// 京都 among them, with the times the file holds.
+TEST(KijunTimeModel, TheSampleWorldsStandardTimesShowForEveryCourse)
+{
+    const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber("20261216")));
+    KijunTimeTable read;
+    parseQelKijunData(formatQelKijunData(*jvgen::sampleIdxTables(world).kijun), read);
+    ASSERT_TRUE(read.count("05") && read.count("08"));
+    KijunTimeInputModel m(read);
+    for (const auto& [place, periods] : read) {
+        SCOPED_TRACE(place);
+        m.SelectPlace(place);
+        ASSERT_EQ(m.PeriodEntries().size(), periods.size());
+        ASSERT_NE(m.SelectedPeriod(), nullptr);
+        for (int surface : {0, 1}) {
+            std::vector<KijunTimeRecord> held;
+            for (const KijunTimeRecord& r : periods.back().records)
+                if (r.surface == surface) held.push_back(r);
+            ASSERT_FALSE(held.empty());
+            const std::vector<KijunTimeGridRow> shown = m.GridRows(surface);
+            for (size_t i = 0; i < held.size() && i < shown.size(); ++i) {
+                ASSERT_GT(held[i].time, 0);
+                EXPECT_EQ(shown[i].distance, kijunDistanceText(held[i]));
+                EXPECT_EQ(shown[i].time, formatKijunTime(held[i].time));
+                EXPECT_EQ(shown[i].last3f, formatKijunTime(held[i].last3f));
+            }
+        }
+    }
 }
 
 TEST(KijunTimeModel, SplitDatesCopyTheLaterPeriodAndKeepTheirDateOrder)
@@ -198,7 +231,10 @@ TEST_F(KijunTimeDialogTest, PopupsStartAtTheirDefaultsAndEndWithFourOnOK)
     DatePickerPopup date(parent, u8("区切り日付選択"));
     EXPECT_EQ(date.GetTitle(), u8("区切り日付選択"));
     EXPECT_EQ(date.GetDate(), IBPP::Date(2024, 6, 10));  // the clock's today
+    // Japanese order, four-digit year first, whatever the locale.
+    EXPECT_EQ(date.Picker()->GetValue(), "2024/06/10");
     date.SetDate(IBPP::Date(2021, 1, 5));
+    EXPECT_EQ(date.Picker()->GetValue(), "2021/01/05");
     answerPopup<DatePickerPopup>(kIdxPopupOkId);
     EXPECT_EQ(date.ShowModal(), kIdxPopupAccepted);
     EXPECT_EQ(date.GetDate(), IBPP::Date(2021, 1, 5));
@@ -214,6 +250,38 @@ TEST_F(KijunTimeDialogTest, PopupsStartAtTheirDefaultsAndEndWithFourOnOK)
         const std::vector<std::string> faults = layoutFaults(d);
         EXPECT_TRUE(faults.empty()) << faults.front();
     }
+}
+
+// The calendar drops down at the picker's date; a day taken there (Enter, as
+// a click on it) becomes the picker's date and closes the calendar. A range
+// keeps the date inside it.
+TEST_F(KijunTimeDialogTest, TheDatePickersCalendarTakesTheDayWithinItsRange)
+{
+    DatePickerPopup date(parent, u8("開催日入力"));
+    date.Show();
+    IdxDatePicker* picker = date.Picker();
+    picker->SetRange(wxDateTime(1, wxDateTime::Jan, 2023), wxDateTime(31, wxDateTime::Dec, 2023));
+    EXPECT_EQ(picker->GetValue(), "2023/12/31");  // today lies after the range
+    picker->Popup();
+    pumpEvents();
+    auto* calendar = dynamic_cast<wxCalendarCtrlBase*>(picker->GetPopupControl()->GetControl());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(picker->IsPopupShown());
+    EXPECT_EQ(calendar->GetDate(), wxDateTime(31, wxDateTime::Dec, 2023));
+    wxDateTime lower, upper;
+    ASSERT_TRUE(calendar->GetDateRange(&lower, &upper));
+    EXPECT_EQ(lower, wxDateTime(1, wxDateTime::Jan, 2023));
+    calendar->SetDate(wxDateTime(8, wxDateTime::Jun, 2023));
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(calendar);
+    calendar->GetEventHandler()->ProcessEvent(enter);
+    pumpEvents();
+    EXPECT_FALSE(picker->IsPopupShown());
+    EXPECT_EQ(picker->GetValue(), "2023/06/08");
+    EXPECT_EQ(date.GetDate(), IBPP::Date(2023, 6, 8));
+    picker->SetDate(wxDateTime(5, wxDateTime::Feb, 2024));
+    EXPECT_EQ(date.GetDate(), IBPP::Date(2023, 12, 31));
 }
 
 TEST_F(KijunTimeDialogTest, EditsThroughItsButtonsAndSavesWhatIsReadBack)

@@ -1,4 +1,5 @@
 #include "dbaccess.h"
+#include "dialog_layout.h"
 #include "ipc_items.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
@@ -59,6 +60,8 @@ TEST_F(RaceSlowPaceTest, StoresOnlyAChangeFromTheClassDefaults)
     {
         RaceSlowPaceCheckInputDialog d(parent, kRace, "005", " ");
         EXPECT_EQ(d.GetTitle(), u8("スローペースチェック"));
+        // Wide enough for its title beside the window manager's buttons.
+        EXPECT_GE(d.GetSize().x, titleBarWidth(&d));
         EXPECT_EQ(d.SibaControl()->GetValue(), 35);
         EXPECT_EQ(d.DirtControl()->GetValue(), 40);
         const std::vector<std::string> faults = layoutFaults(&d);

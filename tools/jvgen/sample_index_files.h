@@ -1,10 +1,14 @@
 // The seven index files of the DAT folder made for a generated world, so that
 // a program fed with the world's JV data opens without missing index files
 // and its race measures have values:
-//   QelKijun.dat  standard times of every course, surface and distance the
-//                 world runs (its finishers' mean time and last three furlongs)
-//   QelBaba.dat   a track index for every meeting day and course, from the going
-//   QelClass.dat, QelLevel.dat, QelSlow.dat   the class, level and slow-pace tables
+//   QelKijun.dat  standard times of every course, surface and distance that
+//                 races with results ran (their finishers' mean time and last
+//                 three furlongs), in two periods split at the first meeting day
+//   QelBaba.dat   the track index of every meeting day and course with
+//                 results, as the calculation proposes it from them
+//   QelClass.dat  class indices about the lead of the first three over the
+//                 standard times, so that a usual day's track index is about 0
+//   QelLevel.dat, QelSlow.dat                 the level and slow-pace tables
 //   QelKyori.dat, QelPace.dat                 distance index and pace standard
 //                                             of every distance the world runs
 // The same world always gives the same files.

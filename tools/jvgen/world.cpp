@@ -67,6 +67,17 @@ WorldOptions WorldOptions::fullYear(int year, std::uint64_t seed)
     return o;
 }
 
+WorldOptions WorldOptions::sample(int today)
+{
+    WorldOptions o;
+    o.seed = 1;
+    o.today = today;
+    o.weeks = 20;
+    o.coursesPerDay = 2;
+    o.racesPerCourse = 12;
+    return o;
+}
+
 WorldOptions WorldOptions::raceCard(int firstYear, int lastYear, int daysPerYear)
 {
     WorldOptions o;
@@ -158,6 +169,11 @@ std::vector<int> World::pedigree(int horse) const
     const int ff = father(f), fm = mother(f), mf = father(m), mm = mother(m);
     return {f,          m,          ff,         fm,         mf,         mm,         father(ff),
             mother(ff), father(fm), mother(fm), father(mf), mother(mf), father(mm), mother(mm)};
+}
+
+bool World::hasResults(const Race& race) const
+{
+    return !options_.today || race.dayNumber < options_.todaysSaturday();
 }
 
 const Win5* World::win5Of(const std::string& date) const
@@ -445,11 +461,18 @@ private:
         return p;
     }
 
+    // A name no other person of the world bears: the drawn one, else the
+    // next free one after it (the draws stay as they are, so that the rest of
+    // the world does not change with a name).
     std::string personName(Rng& rng, std::string& shortName, std::string* kana = nullptr, std::string* latin = nullptr,
                            size_t* surname = nullptr)
     {
-        const size_t s = rng.next() % kSurnames.size();
-        const size_t g = rng.next() % kGiven.size();
+        size_t s = rng.next() % kSurnames.size();
+        size_t g = rng.next() % kGiven.size();
+        for (size_t k = 0; k < kSurnames.size() * kGiven.size() && !people_.insert({s, g}).second; ++k) {
+            g = (g + 1) % kGiven.size();
+            if (g == 0) s = (s + 1) % kSurnames.size();
+        }
         const std::string& sur = kSurnames[s];
         const std::string& given = kGiven[g];
         shortName = firstChars(sur + given, 4);
@@ -1055,8 +1078,10 @@ private:
                 if (o.specialNominees && head.dayNumber == lastDay_) fillNominees(x, running);
             }
         }
-        // A special race at a course without racing that day drew no nominations.
-        {
+        // A special race at a course without racing that day drew no
+        // nominations. Not in a world around a day, which a person walks:
+        // there every special entry names a race that is run.
+        if (!o.today) {
             Race u;
             u.date = head.date;
             u.dayNumber = head.dayNumber;
@@ -1404,6 +1429,7 @@ private:
     std::map<std::pair<int, int>, int> deadHeat_;             // (day, race of the day) -> horse in a dead heat
     std::map<std::pair<int, char>, std::vector<int>> foreign_;  // (day, kind) -> the fixture's horses
     std::set<std::string> names_;
+    std::set<std::pair<size_t, size_t>> people_;  // (surname, given name) of every person
     std::map<int, int> serial_;
 };
 

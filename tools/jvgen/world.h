@@ -10,7 +10,9 @@
 // "*" odds) and one excluded by the stewards, a weight of 999, a jockey
 // change, a start-time change, a course change, a weather change announced
 // at 14:05 and a going change, a trifecta without a winning ticket (special
-// payout), a course record, and a special-entry record without nominations.
+// payout), a course record, and a special-entry record without nominations
+// (but in a world around a day, the sample a person walks, where every
+// special entry names a race that is run). No two people share a name.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,9 @@ struct WorldOptions {
     // The Saturday of today's week.
     int todaysSaturday() const;
 
+    // The sample world a person walks around `today` (a day number): seed 1,
+    // the 20 weeks before today's week, two courses of twelve races a day.
+    static WorldOptions sample(int today);
     // The race card's world: three courses of twelve races a day, and the
     // fixture race of 18 runners with 20 past runs each.
     static WorldOptions raceCard(int firstYear, int lastYear, int daysPerYear);
@@ -280,7 +285,7 @@ public:
     const std::vector<WeatherNotice>& weatherNotices() const { return weather_; }  // by date, course, time
     const std::vector<Win5>& win5s() const { return win5_; }                       // by date
     // Special races nominated on a meeting day that drew no nominations: not
-    // run, so not in races().
+    // run, so not in races(); none in a world around a day.
     const std::vector<Race>& unheldRaces() const { return unheld_; }
     std::vector<std::string> meetingDays() const;
     size_t runnerCount() const;
@@ -292,6 +297,9 @@ public:
     const Win5* win5Of(const std::string& date) const;
     // Index of the fixture race in races(), -1 without one.
     int fixtureRace() const { return fixtureRace_; }
+    // Whether the race's final results are delivered: around a day, the
+    // races before the Saturday of its week (aroundToday); else every race.
+    bool hasResults(const Race& race) const;
 
 private:
     WorldOptions options_;

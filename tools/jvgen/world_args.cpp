@@ -15,7 +15,9 @@ const char* const kWorldOptionsUsage =
     "  --runners A-B         runners per race (8-14)\n"
     "  --today YYYYMMDD      instead of the years: every weekend of the weeks before\n"
     "                        this day's week, of its week and of the next\n"
-    "  --weeks N             weeks before the week of --today (8)\n";
+    "  --weeks N             weeks before the week of --today (8)\n"
+    "  --sample YYYYMMDD     the sample world around that day: seed 1, the 20 weeks\n"
+    "                        before its week, two courses of twelve races\n";
 
 bool parseNumber(const std::string& s, int& out)
 {
@@ -51,7 +53,8 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
                   : a == "--weeks"   ? &world.weeks
                                      : nullptr;
     const bool known =
-        single || a == "--seed" || a == "--years" || a == "--full-year" || a == "--runners" || a == "--today";
+        single || a == "--seed" || a == "--years" || a == "--full-year" || a == "--runners" || a == "--today" ||
+        a == "--sample";
     if (!known) return WorldArg::Other;
     if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -67,11 +70,12 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
         world.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--years") {
         ok = parseRange(v, world.firstYear, world.lastYear);
-    } else if (a == "--today") {
+    } else if (a == "--today" || a == "--sample") {
         int y = 0, m = 0, d = 0;
         ok = v.size() == 8 && v.find_first_not_of("0123456789") == std::string::npos &&
              std::sscanf(v.c_str(), "%4d%2d%2d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31 &&
              dateText(dayNumber(y, m, d)) == v;
+        if (ok && a == "--sample") world = WorldOptions::sample(dayNumber(y, m, d));
         if (ok) world.today = dayNumber(y, m, d);
     } else if (a == "--full-year") {
         ok = parseNumber(v, n);
@@ -80,7 +84,7 @@ WorldArg takeWorldOption(const std::vector<std::string>& args, size_t& i, WorldO
         ok = parseRange(v, world.minRunners, world.maxRunners);
     }
     if (!ok) {
-        error = (a == "--today" ? "not a date: " : "not a number: ") + v;
+        error = (a == "--today" || a == "--sample" ? "not a date: " : "not a number: ") + v;
         return WorldArg::Bad;
     }
     return WorldArg::Taken;

@@ -142,8 +142,10 @@ std::vector<StoreFile> storeFiles(const World& world, const StoreOptions& o)
             if (days.empty() || days.back() != world.races()[static_cast<size_t>(i)].date)
                 days.push_back(world.races()[static_cast<size_t>(i)].date);
         const std::string made = makeDate(lastRace, o.stage);
-        // Masters count the group's runs once they have results.
-        const int untilDay = lastRace.dayNumber - (stageHasResults(o.stage) ? 0 : 1);
+        // Masters count the group's runs once they have results; before, the
+        // runs before its first day.
+        const int untilDay = stageHasResults(o.stage) ? lastRace.dayNumber
+                                                      : world.races()[static_cast<size_t>(group.front())].dayNumber - 1;
         for (size_t t = 0; t < o.types.size(); ++t) {
             const std::string& type = o.types[t];
             StoreFile f;
@@ -202,6 +204,30 @@ std::vector<StoreFile> aroundToday(const World& w, StoreOptions store)
         if (t != "HR" && t != "H1" && t != "H6") card.push_back(t);
     add(card, '2', saturday, saturday + 1);
     add(only({"TK", "YS"}), '1', saturday + 7, saturday + 8);
+
+    // Nothing is dated after today: this week's cards and next week's
+    // entries come as they stand today, and no training lies ahead.
+    const std::string today = dateText(w.options().today);
+    for (StoreFile& f : files) {
+        std::vector<std::string> kept;
+        for (std::string& r : f.records) {
+            const RecordLayout* layout = findLayout(r.substr(0, 2));
+            if (!layout) throw std::invalid_argument("no layout for record type " + r.substr(0, 2));
+            const FieldDef& made = layout->field("make_date");
+            if (r.compare(static_cast<size_t>(made.offset), 8, today) > 0)
+                r.replace(static_cast<size_t>(made.offset), 8, today);
+            if (const FieldDef* trained = layout->find("chokyo_date");
+                trained && r.compare(static_cast<size_t>(trained->offset), 8, today) > 0)
+                continue;
+            kept.push_back(std::move(r));
+        }
+        f.records = std::move(kept);
+        if (f.stamp.compare(0, 8, today) > 0) f.stamp = today + f.stamp.substr(8);
+    }
+    files.erase(std::remove_if(files.begin(), files.end(), [](const StoreFile& f) { return f.records.empty(); }),
+                files.end());
+    for (size_t i = 1; i < files.size(); ++i)
+        if (files[i].stamp <= files[i - 1].stamp) files[i].stamp = withSeconds(files[i - 1].stamp, 1);
 
     // One delivery: every spec's newest file carries the delivery's stamp, so
     // the position each set-up stores is the same and an update from the

@@ -60,9 +60,11 @@ std::vector<StoreFile> storeFiles(const World& world, const StoreOptions& option
 // A world around today (the world's `today` must be set) as the data
 // service holds it on that day: the weekends before this week's with their
 // final results, this week's weekend as carded with its odds, the next
-// one's special entries and schedule; the types of `options` only. Like one
-// delivery, the newest file of every data spec carries the same stamp, the
-// newest of all; the files come in stamp order.
+// one's special entries and schedule; the types of `options` only. Nothing
+// is dated after today: later creation dates and stamps read today, and
+// training records of a later day are left out. Like one delivery, the
+// newest file of every data spec carries the same stamp, the newest of all;
+// the files come in stamp order.
 std::vector<StoreFile> aroundToday(const World& world, StoreOptions options);
 // The file cut into `parts` files of consecutive records, a second apart,
 // names ending in "_1" to "_<parts>" before ".jvd".
