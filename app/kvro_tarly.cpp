@@ -89,6 +89,8 @@ bool MyApp::OnInit()
     const CommandLine cl = parseCommandLine(args);
 
     loadJapaneseTexts();
+    // Not the executable's file name in the toolkit's own box titles.
+    SetAppDisplayName(appDisplayName());
     const bool task = cl.mode != TaskMode::Interactive;
     // Unattended, no box waits for a person: the console service stays.
     if (!(task && unattended())) installMessageBoxes();
