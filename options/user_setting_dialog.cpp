@@ -214,8 +214,17 @@ void UserSettingDialog::SelectPage(const wxString& pageName)
     const int index = manager_->GetPageByName(pageName);
     if (index == wxNOT_FOUND) return;
     manager_->SelectPage(index);
-    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(0, 70);
-    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(1, 30);
+    wxPropertyGridPage* page = manager_->GetPage(static_cast<unsigned>(index));
+    // Names 70 to values 30; where that would cut the page's longest label,
+    // the names get what it needs and the values the rest (a value needs
+    // less than a long label).
+    int widest = 0;
+    for (const OptionRow& row : optionRows(pageName.utf8_string()))
+        widest = std::max(widest, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
+    const int names = widest + dpiScaled(48), grid = manager_->GetGrid()->GetClientSize().x;
+    const bool room = names * 10 <= grid * 7;
+    page->SetColumnProportion(0, room ? 70 : names);
+    page->SetColumnProportion(1, room ? 30 : std::max(dpiScaled(140), grid - names));
     manager_->GetGrid()->ResetColumnSizes(true);
 }
 

@@ -364,29 +364,35 @@ TEST_F(UserSettingDialogTest, ARefusedValueIsToldInTheProgramsBox)
     }
 }
 
-// On a screen of 800 x 600, with the usual font and a larger one, the whole
-// dialog is on the screen: the tree, the grid with a colour's chooser button
-// and the spin buttons, 保存 and キャンセル. Each font runs in a child of
-// this binary on a display of that size.
-TEST_F(UserSettingDialogTest, FitsAScreenOf800x600InBothFonts)
+// On a screen of 800 x 600 and of 1280 x 800, with the usual font and a
+// larger one, the whole dialog is on the screen: the tree, the grid with a
+// colour's chooser button and the spin buttons, 保存 and キャンセル; at 1280 x
+// 800 the longest label (the navigraph's flag) fits its column too. Each
+// runs in a child of this binary on a display of that size.
+TEST_F(UserSettingDialogTest, FitsScreensOf800x600And1280x800InBothFonts)
 {
-    if (!std::getenv("KT_OPTIONS_SMALL_SCREEN")) {
+    const char* small = std::getenv("KT_OPTIONS_SMALL_SCREEN");
+    if (!small) {
         REQUIRE_GUI();
-        for (const char* fontScale : {"1", "1.36"}) {
-            SCOPED_TRACE(fontScale);
-            std::string out;
-            EXPECT_EQ(runProcess({"/bin/sh", "-c", "exec xvfb-run -a -s '-screen 0 800x600x24' \"$0\" \"$1\"",
-                                  binPath("options_tests"), "--gtest_filter=UserSettingDialogTest.FitsAScreenOf800x600InBothFonts"},
-                                 {"KT_OPTIONS_SMALL_SCREEN=1", std::string("GDK_DPI_SCALE=") + fontScale}, &out),
-                      0)
-                << out;
-        }
+        for (const char* size : {"800x600", "1280x800"})
+            for (const char* fontScale : {"1", "1.36"}) {
+                SCOPED_TRACE(std::string(size) + " " + fontScale);
+                std::string out;
+                EXPECT_EQ(runProcess({"/bin/sh", "-c", "exec xvfb-run -a -s \"-screen 0 $2x24\" \"$0\" \"$1\"",
+                                      binPath("options_tests"),
+                                      "--gtest_filter=UserSettingDialogTest.FitsScreensOf800x600And1280x800InBothFonts", size},
+                                     {std::string("KT_OPTIONS_SMALL_SCREEN=") + size,
+                                      std::string("GDK_DPI_SCALE=") + fontScale},
+                                     &out),
+                          0)
+                    << out;
+            }
         return;
     }
     Open();
     if (!dialog) return;
     const wxRect screen = wxDisplay(0u).GetClientArea();
-    ASSERT_EQ(screen.GetSize(), wxSize(800, 600));
+    ASSERT_EQ(wxString::Format("%dx%d", screen.width, screen.height), small);
     bool checked = false;
     dialog->CallAfter([&] {
         const auto onScreen = [&](wxWindow* w, const char* what) {
@@ -404,6 +410,12 @@ TEST_F(UserSettingDialogTest, FitsAScreenOf800x600InBothFonts)
             onScreen(dialog, "dialog");
             onScreen(dialog->Manager()->GetGrid()->GetEditorControl(), property);
             onScreen(dialog->Manager()->GetGrid()->GetEditorControlSecondary(), property);
+        }
+        if (screen.width >= 1280) {
+            const wxString longest = utf8(optionRows(kMainPageName).back().label);
+            dialog->SelectPage(utf8(kMainPageName));
+            wxPropertyGrid* grid = dialog->Manager()->GetGrid();
+            EXPECT_GE(grid->GetSplitterPosition(), grid->GetTextExtent(longest).x + dpiScaled(24));
         }
         onScreen(dialog->Tree(), "tree");
         onScreen(dialog->FindWindow(ID_UserSettingSave), "保存");
