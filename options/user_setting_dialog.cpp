@@ -332,8 +332,7 @@ bool UserSettingDialog::InEditor(const wxWindow* window) const
     return false;
 }
 
-// Escape in a value editor ends that edit only (the grid takes the key and
-// puts the value back); elsewhere it would end the dialog, which drops every
+// Escape in a value editor ends that edit only; elsewhere it would end the dialog, which drops every
 // edit of every page: not without a question.
 void UserSettingDialog::OnCharHook(wxKeyEvent& event)
 {
@@ -342,7 +341,11 @@ void UserSettingDialog::OnCharHook(wxKeyEvent& event)
         return;
     }
     if (InEditor(wxDynamicCast(event.GetEventObject(), wxWindow))) {
-        event.DoAllowNextEvent();
+        // The shown value goes back to the property's, with nothing to commit.
+        wxPropertyGrid* grid = manager_->GetGrid();
+        grid->EditorsValueWasNotModified();
+        grid->RefreshEditor();
+        grid->UnfocusEditor();
         return;
     }
     EscapeDialog();

@@ -301,6 +301,7 @@ TEST_F(UserSettingDialogTest, EscapeEndsTheEditOnlyAndAsksBeforeDroppingEdits)
         ASSERT_TRUE(dialog->IsModal());
         EXPECT_EQ(Property("KyuuyouThreshold")->GetValue().GetLong(), 60);
         EXPECT_FALSE(Property("KyuuyouThreshold")->HasFlag(wxPG_PROP_MODIFIED));
+        EXPECT_EQ(editor->GetValue(), "60");  // the edit put back
         EXPECT_EQ(Property("DisplayKakosouCount")->GetValue().GetLong(), 3);
         EXPECT_TRUE(testMessages().notices.empty());
         // On the dialog: asked; No keeps the dialog and its edits.
