@@ -12,7 +12,6 @@
 #include <X11/keysym.h>
 
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -99,9 +98,10 @@ TEST(StopWithDialog, SigtermWithTheOptionsDialogOpenEndsTheProgramWithZero)
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitProcessFor(pid, 120), 0) << readFile(err);
     // It ended as a close does: the instance left the list.
+    const std::string testsHome = testHome();
     ::setenv("KVRO_TARLY_HOME", home.c_str(), 1);
     EXPECT_TRUE(readIPCInstanceIds().empty());
-    ::unsetenv("KVRO_TARLY_HOME");
+    ::setenv("KVRO_TARLY_HOME", testsHome.c_str(), 1);
     fs::remove_all(home);
 }
 
