@@ -12,18 +12,20 @@
 #include "dbaccess.h"
 #include "ipc.h"
 
+#include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 // ------------------------------------------------------------------ MyApp
 
 namespace {
 
-// A stop request (logout, kill) closes the main window as the user would, so
-// that the placement is saved and the instance leaves the list.
 void closeMainWindow()
 {
     if (wxWindow* top = wxTheApp->GetTopWindow())
@@ -35,6 +37,49 @@ void closeMainWindow()
     wxWakeUpIdle();
 }
 
+// A stop request (logout, kill) closes the main window as the user would, so
+// that the placement is saved and the instance leaves the list. A modal
+// dialog lives on its caller's stack and its loop runs the idle time that
+// deletes the closed window with its children: so the open dialogs are
+// closed first, innermost first, each as its close box would (an
+// optimisation stops its task), and the main window only once the last one
+// has returned.
+class ModalDialogs : public wxModalDialogHook {
+public:
+    void stop()
+    {
+        stopping_ = true;
+        closeNext();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        open_.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        open_.erase(std::remove(open_.begin(), open_.end(), dialog), open_.end());
+        // Its caller goes on first; the next one closes from the loop.
+        if (stopping_) wxTheApp->CallAfter([this] { closeNext(); });
+    }
+
+private:
+    void closeNext()
+    {
+        if (open_.empty()) {
+            closeMainWindow();
+            return;
+        }
+        // One already ending (a box ends itself on the stop) is waited for.
+        if (open_.back()->IsModal()) open_.back()->Close();
+    }
+
+    std::vector<wxDialog*> open_;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 bool MyApp::OnInit()
@@ -44,6 +89,8 @@ bool MyApp::OnInit()
     const CommandLine cl = parseCommandLine(args);
 
     loadJapaneseTexts();
+    // Not the executable's file name in the toolkit's own box titles.
+    SetAppDisplayName(appDisplayName());
     const bool task = cl.mode != TaskMode::Interactive;
     // Unattended, no box waits for a person: the console service stays.
     if (!(task && unattended())) installMessageBoxes();
@@ -73,7 +120,10 @@ bool MyApp::OnInit()
     registerWindowOpeners();
     auto* frame = new MyFrame();
     SetTopWindow(frame);
-    static stopsignal::Reaction closeOnStop(closeMainWindow);  // before others can learn of this instance
+    static ModalDialogs modalDialogs;
+    static const bool hooked = (modalDialogs.Register(), true);
+    (void)hooked;
+    static stopsignal::Reaction closeOnStop([] { modalDialogs.stop(); });  // before others can learn of this instance
     frame->Start();
     frame->Show(true);
     stopsignal::dispatch();  // a signal that came while the window was made

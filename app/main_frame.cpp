@@ -32,6 +32,8 @@
 #include "window_by_title.h"
 
 #include <wx/accel.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
@@ -121,8 +123,9 @@ void saveWindowPlacement(const FrameCloseState& state)
 
 // ------------------------------------------------------------------ MyFrame
 
-const char* const kHomePageUrl = "https://kvro-tarly.example/";
-const char* const kOnlineHelpUrl = "https://kvro-tarly.example/help/";
+const char* const kHelpFileName = "kvro_tarly_help.html";
+
+std::string helpFilePath() { return findResourceFile(kHelpFileName); }
 
 wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MENU(ID_OpenProgramFolder, MyFrame::OnOpenProgramFolder)
@@ -653,9 +656,30 @@ std::string chooseJVDataFolderInDialog(const std::string& current)
     return dialog.GetPath().utf8_string();
 }
 
-void MyFrame::OnHomePage(wxCommandEvent&) { wxLaunchDefaultBrowser(kHomePageUrl); }
+// There is no home page on the web to open: the user is told so, and where
+// the help is.
+void MyFrame::OnHomePage(wxCommandEvent&)
+{
+    showMessage(u8("ノーヴェインのホームページはありません。使い方は「ヘルプ」の「オンラインヘルプ」をご覧ください。"));
+}
 
-void MyFrame::OnOnlineHelp(wxCommandEvent&) { wxLaunchDefaultBrowser(kOnlineHelpUrl); }
+// The help shipped beside the program, in the user's browser.
+void MyFrame::OnOnlineHelp(wxCommandEvent&)
+{
+    const std::string path = helpFilePath();
+    if (path.empty()) {
+        const std::string expected = (std::filesystem::path(getExecutableFolder()) / kHelpFileName).string();
+        showMessage(u8("ヘルプのファイルが見つかりませんでした: ") + wxString::FromUTF8(expected));
+        return;
+    }
+    bool opened = false;
+    {
+        wxLogNull quiet;  // the failure is told below, in the program's words
+        opened = wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(path))));
+    }
+    if (!opened)
+        showMessage(u8("ヘルプを開けませんでした。次のファイルをブラウザーで開いてください。\n") + wxString::FromUTF8(path));
+}
 
 void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
 

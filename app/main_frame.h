@@ -189,6 +189,7 @@ private:
 // The JV-Link settings call's folder chooser: a directory dialog.
 std::string chooseJVDataFolderInDialog(const std::string& current);
 
-// Web pages of the help menu.
-extern const char* const kHomePageUrl;
-extern const char* const kOnlineHelpUrl;
+// The help that the build puts beside the program, opened by オンラインヘルプ.
+extern const char* const kHelpFileName;
+// Its path, or empty when it is not there.
+std::string helpFilePath();

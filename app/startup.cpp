@@ -28,7 +28,9 @@
 
 const char* const kVersionText = KT_VERSION_TEXT;
 
-wxString mainFrameTitle() { return u8("ケルヴォ タリー - ") + kVersionText; }
+wxString appDisplayName() { return u8("ケルヴォ タリー"); }
+
+wxString mainFrameTitle() { return appDisplayName() + " - " + kVersionText; }
 
 CommandLine parseCommandLine(const std::vector<wxString>& args)
 {

@@ -16,6 +16,8 @@ struct CommandLine {
 
 constexpr int kDefaultSetupStartYear = 1986;
 extern const char* const kVersionText;
+// The program's name as its windows and the toolkit's own boxes show it.
+wxString appDisplayName();
 wxString mainFrameTitle();
 
 // Only the first argument selects a mode, compared exactly.

@@ -437,6 +437,16 @@ int upgradeUserDb()
         sqlSubmit(step.sql);
         ++ran;
     }
+    // The first marks were shipped with the weights 10 to 60 while saving a
+    // mark's text writes id x 1000, which moved that mark to the end of the
+    // menu: the shipped weights are mended once, and found mended after.
+    const std::string shipped = " WHERE id BETWEEN 1 AND 6 AND weight = id * 10";
+    const UpgradeStep marks{"YOSOU_SIRUSI_MASTER", nullptr, nullptr, 0};
+    if (stepDone(marks)  // the table is there
+        && ibppGet<int>(sqlExecute<DbId::User>("SELECT COUNT(*) FROM yosou_sirusi_master" + shipped).front(), 1) > 0) {
+        sqlSubmit("UPDATE yosou_sirusi_master SET weight = id * 1000" + shipped);
+        ++ran;
+    }
     return ran;
 }
 

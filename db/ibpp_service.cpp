@@ -2,6 +2,7 @@
 #include "ibpp_service.h"
 #include "ibpp_status.h"
 
+#include <filesystem>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -114,6 +115,8 @@ public:
         spb.tag(isc_spb_verbose);
         start(spb, "Service::StartBackup");
         task_ = Task::Backup;
+        database_ = databaseFile;
+        backup_ = backupFile;
         pauseAt(ServicePoint::BackupStarted);
     }
 
@@ -129,6 +132,8 @@ public:
         spb.tag(isc_spb_verbose);
         start(spb, "Service::StartRestore");
         task_ = Task::Restore;
+        database_ = databaseFile;
+        backup_ = backupFile;
         pauseAt(ServicePoint::RestoreStarted);
     }
 
@@ -171,6 +176,33 @@ public:
         return finished();
     }
 
+    bool StopTask() override
+    {
+        if (task_ == Task::Restore) {
+            // The restore ends at the end of what it reads.
+            std::error_code ec;
+            std::filesystem::resize_file(backup_, 0, ec);
+            return !ec;
+        }
+        if (task_ != Task::Backup) return false;
+        // The task's attachment is the only other one on the database while
+        // it runs (the run keeps every other attachment out).
+        try {
+            Database db = DatabaseFactory(server_, database_, user_, password_);
+            db->Connect();
+            Transaction tr = TransactionFactory(db);
+            tr->Start();
+            Statement st = StatementFactory(db, tr);
+            st->Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+            const int ended = st->AffectedRows();
+            tr->Commit();
+            db->Disconnect();
+            return ended > 0;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+
 private:
     void start(const Spb& spb, const char* context)
     {
@@ -196,6 +228,7 @@ private:
     std::string password_;
     isc_svc_handle handle_ = 0;
     Task task_ = Task::None;
+    std::string database_, backup_;  // the files of the running task
 };
 
 }  // namespace

@@ -33,6 +33,13 @@ public:
     // A task that failed raises its fault here: the engine reports a failed
     // backup or restore only as an error of this query.
     virtual ServiceLine NextLine(std::string& line, int waitSeconds = 1) = 0;
+    // Makes the running task end early, as the engine has no cancel of its
+    // own: a backup loses its attachment to the database, a restore the
+    // backup it reads (the file is cut off). The task then ends, with a
+    // fault, at a later NextLine; the database file is not touched. False
+    // when nothing was there to stop yet (the task has not attached, or no
+    // task runs).
+    virtual bool StopTask() = 0;
 };
 using Service = Ptr<IService>;
 

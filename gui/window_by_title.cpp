@@ -89,6 +89,15 @@ std::string windowTitle(Display* d, Window w)
     return title;
 }
 
+// The last client of the display with that title, or 0.
+Window findForeignWindow(Display* d, const std::string& title)
+{
+    Window found = 0;
+    for (Window w : topLevelWindows(d, DefaultRootWindow(d)))
+        if (windowTitle(d, w) == title) found = w;
+    return found;
+}
+
 bool bringForeignWindowToFront(const std::string& title)
 {
     Display* d = XOpenDisplay(nullptr);
@@ -96,9 +105,7 @@ bool bringForeignWindowToFront(const std::string& title)
     XSync(d, False);
     const auto previous = XSetErrorHandler(ignoreXError);
     const Window root = DefaultRootWindow(d);
-    Window found = 0;
-    for (Window w : topLevelWindows(d, root))
-        if (windowTitle(d, w) == title) found = w;
+    const Window found = findForeignWindow(d, title);
     if (found) {
         // Mapping an iconic window makes it normal again; the activation
         // request lets a window manager restore, raise and focus it.
@@ -129,4 +136,15 @@ bool bringWindowToFront(const wxString& title)
         return true;
     }
     return bringForeignWindowToFront(title.ToStdString(wxConvUTF8));
+}
+
+unsigned long foreignWindowByTitle(const wxString& title)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    const auto previous = XSetErrorHandler(ignoreXError);
+    const Window found = findForeignWindow(d, title.ToStdString(wxConvUTF8));
+    XSetErrorHandler(previous);
+    XCloseDisplay(d);
+    return found;
 }

@@ -8,3 +8,7 @@
 // display (the last one found wins in each). False when none has the title,
 // or when the display is not an X display.
 bool bringWindowToFront(const wxString& title);
+
+// The X window of another client of the display with that title (the last
+// one found), or 0.
+unsigned long foreignWindowByTitle(const wxString& title);

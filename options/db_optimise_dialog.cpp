@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/collpane.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -25,20 +26,34 @@ DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
     status_ = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     reserveLabelWidth(status_, {u8("JRA-VAN用データベースの最適化を行っています..."),
                                 u8("VUXコメント用データベースの最適化を行っています..."),
-                                u8("ユーザーデータベースの最適化を行っています..."), u8(kDbOptimiseDone)});
+                                u8("ユーザーデータベースの最適化を行っています..."), u8(kDbOptimiseDone),
+                                u8(kDbOptimiseStopping)});
     const double scale = getDpiScale();
-    log_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+    // Three steps per database and the stop: ten lines without a scroll bar.
+    steps_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    const int longestStep = steps_->GetTextExtent(u8("VUXコメント用データベースをバックアップから復元しています...")).x;
+    steps_->SetMinSize(wxSize(std::max(static_cast<int>(600 * scale), longestStep + static_cast<int>(40 * scale)),
+                              steps_->GetCharHeight() * 11 + static_cast<int>(12 * scale)));
+    // The engine's lines, for whoever wants them: folded at first.
+    details_ = new wxCollapsiblePane(panel, wxID_ANY, u8("詳細（データベースエンジンの出力）"));
+    wxWindow* pane = details_->GetPane();
+    log_ = new wxTextCtrl(pane, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                           wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
-    // 600 x 400 at 96 dpi, wider when a larger font would wrap the engine's
+    // As wide as the steps, wider when a larger font would wrap the engine's
     // usual lines.
     const int usualLine = log_->GetTextExtent("gbak:    activating and creating deferred index RDB$PRIMARY16").x;
     log_->SetMinSize(wxSize(std::max(static_cast<int>(600 * scale), usualLine + static_cast<int>(40 * scale)),
-                            static_cast<int>(400 * scale)));
+                            static_cast<int>(240 * scale)));
+    auto* paneBox = new wxBoxSizer(wxVERTICAL);
+    paneBox->Add(log_, wxSizerFlags(1).Expand());
+    pane->SetSizer(paneBox);
     button_ = new wxButton(panel, wxID_CANCEL, u8("キャンセル"));
 
     auto* box = new wxBoxSizer(wxVERTICAL);
     box->Add(status_, wxSizerFlags().Expand().Border(wxALL, 8));
-    box->Add(log_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
+    box->Add(steps_, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
+    box->Add(details_, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
     box->Add(button_, wxSizerFlags().CentreHorizontal().Border(wxLEFT | wxRIGHT | wxBOTTOM, 8));
     panel->SetSizer(box);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -47,6 +62,11 @@ DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
 
     button_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { pressButton(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { pressButton(); });
+    // The window grows with the unfolded lines and shrinks back.
+    details_->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) {
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    });
 
     handle(model_.Start());
     if (!closable_) timer_.start();
@@ -87,14 +107,25 @@ void DbOptimiseDialog::handle(OptimiseStep result)
 void DbOptimiseDialog::showModel()
 {
     if (status_->GetLabel() != model_.statusText()) status_->SetLabel(model_.statusText());
+    const auto& steps = model_.steps();
+    for (; shownSteps_ < steps.size(); ++shownSteps_)
+        steps_->AppendText((shownSteps_ ? "\n" : "") + steps[shownSteps_]);
     const auto& lines = model_.log();
     for (; shownLines_ < lines.size(); ++shownLines_) log_->AppendText(lines[shownLines_] + "\n");
 }
 
 void DbOptimiseDialog::pressButton()
 {
-    if (closable_) endDialog();
+    if (closable_) {
+        endDialog();
+        return;
+    }
+    if (model_.stopping()) return;
     model_.Cancel();
+    // The engine's task is stopped and waited for: the window says so and
+    // ends when it has.
+    button_->Disable();
+    status_->SetLabel(u8(kDbOptimiseStopping));
 }
 
 void DbOptimiseDialog::endDialog()

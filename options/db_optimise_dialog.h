@@ -1,5 +1,6 @@
 // The progress window of the database optimisation: the status line, the
-// service's output and one button (キャンセル, then 終了). Its model runs one
+// run's steps in the program's words, the engine's own output folded away
+// under "詳細", and one button (キャンセル, then 終了). Its model runs one
 // step per tick of a 2 ms one-shot timer, so the window stays live.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <wx/timer.h>
 
 class wxButton;
+class wxCollapsiblePane;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -46,7 +48,9 @@ public:
     // For the tests.
     DbOptimiseModel& model() { return model_; }
     wxStaticText* statusLabel() const { return status_; }
+    wxTextCtrl* stepsControl() const { return steps_; }
     wxTextCtrl* logControl() const { return log_; }
+    wxCollapsiblePane* details() const { return details_; }
     wxButton* button() const { return button_; }
     void pressButton();
 
@@ -58,9 +62,12 @@ private:
     DbOptimiseModel model_;
     StepTimer timer_;
     wxStaticText* status_ = nullptr;
+    wxTextCtrl* steps_ = nullptr;
+    wxCollapsiblePane* details_ = nullptr;
     wxTextCtrl* log_ = nullptr;
     wxButton* button_ = nullptr;
     size_t shownLines_ = 0;
+    size_t shownSteps_ = 0;
     bool closable_ = false;
 };
 

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 const char* const kDbOptimiseQuestion =
     "データベース内のゴミなどを取り除き、パフォーマンスを向上させます。多少時間がかかります。\n実行しますか？";
 const char* const kDbOptimiseDone = "データベースの最適化が完了しました！";
+const char* const kDbOptimiseStopping = "最適化を中止しています...";
 const char* const kDbOptimiseInUse =
     "ファイルが使用中のため、最適化を開始できませんでした。何度もこのエラーが続く場合は、パソコンの再起動をお試しください。";
 
@@ -23,6 +24,7 @@ constexpr const char* kStatusTexts[3] = {
     "VUXコメント用データベースの最適化を行っています...",
     "ユーザーデータベースの最適化を行っています...",
 };
+constexpr const char* kDbNames[3] = {"JRA-VAN用データベース", "VUXコメント用データベース", "ユーザーデータベース"};
 constexpr const char* kAcquisitionRunning =
     "データ取得中はデータベースの最適化を行うことができません。データ取得画面を閉じてから再度お試しください。";
 
@@ -82,6 +84,13 @@ DbOptimiseModel::DbOptimiseModel() : service_(IBPP::ServiceFactory("", dbUserNam
 
 DbOptimiseModel::~DbOptimiseModel()
 {
+    // A run dropped while its task works stops that task first: nothing is
+    // written once the locks are let go.
+    if (!ended_ && service_ && service_->Connected()) {
+        Cancel();
+        while (Tick() == OptimiseStep::Running) {
+        }
+    }
     disconnect();
     if (exclusive_) dboptimise::releaseExclusive();
 }
@@ -130,16 +139,14 @@ OptimiseStep DbOptimiseModel::startDb(int n)
         removeIfThere(backupPath_);
         return fail(failureText(1));
     }
+    steps_.push_back(u8(kDbNames[n]) + u8("をバックアップしています..."));
     return OptimiseStep::Running;
 }
 
 OptimiseStep DbOptimiseModel::Tick()
 {
     if (ended_) return OptimiseStep::Cancelled;
-    if (cancelRequested_) {
-        disconnect();
-        return end(OptimiseStep::Cancelled);
-    }
+    if (cancelRequested_) return stopTask();
     std::string line;
     IBPP::ServiceLine got;
     try {
@@ -155,12 +162,43 @@ OptimiseStep DbOptimiseModel::Tick()
         return fail(failureText(2));
     }
     if (got == IBPP::ServiceLine::Line) {
-        const wxString text = lineText(line);
-        if (!text.empty()) log_.push_back(text);
+        keepLine(line);
         return OptimiseStep::Running;
     }
     if (got == IBPP::ServiceLine::Waiting) return OptimiseStep::Running;
     return restoreRunning_ ? finishDb() : startRestore();
+}
+
+void DbOptimiseModel::keepLine(const std::string& line)
+{
+    const wxString text = lineText(line);
+    if (!text.empty()) log_.push_back(text);
+}
+
+// The engine's task would run on to its end after a mere disconnect, writing
+// its files with the locks let go: it is stopped and waited for.
+OptimiseStep DbOptimiseModel::stopTask()
+{
+    if (!stopping_) {
+        stopping_ = true;
+        status_ = u8(kDbOptimiseStopping);
+        steps_.push_back(status_);
+    }
+    if (service_->Connected()) {
+        // Until the task has attached there is nothing to stop: tried again.
+        if (!stopSent_) stopSent_ = service_->StopTask();
+        std::string line;
+        try {
+            const IBPP::ServiceLine got = service_->NextLine(line);
+            if (got == IBPP::ServiceLine::Line) keepLine(line);
+            if (got != IBPP::ServiceLine::Finished) return OptimiseStep::Running;
+        } catch (const IBPP::Exception&) {
+            // The stopped task ends with a fault.
+        }
+    }
+    disconnect();
+    removeWorkFiles();
+    return end(OptimiseStep::Cancelled);
 }
 
 OptimiseStep DbOptimiseModel::startRestore()
@@ -175,6 +213,7 @@ OptimiseStep DbOptimiseModel::startRestore()
         return fail(failureText(2));
     }
     restoreRunning_ = true;
+    steps_.push_back(u8(kDbNames[current_]) + u8("をバックアップから復元しています..."));
     return OptimiseStep::Running;
 }
 
@@ -197,6 +236,7 @@ OptimiseStep DbOptimiseModel::finishDb()
     // An attachment cached on the old file would go on using it.
     dbaccess::closeCachedAttachments(dbPath_);
     removeIfThere(backupPath_);
+    steps_.push_back(u8(kDbNames[current_]) + u8("の最適化が終わりました"));
     if (current_ < 2) return startDb(current_ + 1);
     status_ = u8(kDbOptimiseDone);
     return end(OptimiseStep::Done);

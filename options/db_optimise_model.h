@@ -41,12 +41,17 @@ public:
     // One step: one line of the running task (waiting at most a second),
     // or the next task when it has ended.
     OptimiseStep Tick();
-    // The next tick ends the run.
+    // From the next tick the run stops: the running task is made to end and
+    // waited for (ticks go on meanwhile, Running), its files are removed,
+    // then the run ends Cancelled and lets go of the locks.
     void Cancel() { cancelRequested_ = true; }
+    bool stopping() const { return stopping_; }
 
     const wxString& statusText() const { return status_; }
     // The task's non-blank lines, blanks at their ends stripped.
     const std::vector<wxString>& log() const { return log_; }
+    // What the run has done, a line per step, in the program's words.
+    const std::vector<wxString>& steps() const { return steps_; }
     const wxString& failureMessage() const { return failure_; }
     // 0 the JV database, 1 the comment database, 2 the user database.
     int currentDb() const { return current_; }
@@ -58,6 +63,8 @@ private:
     OptimiseStep startDb(int n);
     OptimiseStep startRestore();
     OptimiseStep finishDb();
+    OptimiseStep stopTask();
+    void keepLine(const std::string& line);
     OptimiseStep fail(const wxString& message);
     OptimiseStep end(OptimiseStep step);
     void disconnect();
@@ -69,13 +76,17 @@ private:
     int current_ = 0;
     bool restoreRunning_ = false;
     bool cancelRequested_ = false;
+    bool stopping_ = false;
+    bool stopSent_ = false;
     bool ended_ = false;
     std::string dbPath_, backupPath_, workPath_;
     wxString status_;
     std::vector<wxString> log_;
+    std::vector<wxString> steps_;
     wxString failure_;
 };
 
 extern const char* const kDbOptimiseQuestion;
 extern const char* const kDbOptimiseDone;
 extern const char* const kDbOptimiseInUse;
+extern const char* const kDbOptimiseStopping;

@@ -20,7 +20,7 @@ OptionRow setting(OptionKind kind, const std::string& key, const char* label, lo
     return r;
 }
 OptionRow flag(const char* key, const char* label, long def) { return setting(OptionKind::Flag, key, label, def); }
-OptionRow integer(const char* key, const char* label, long def, long min = LONG_MIN, long max = LONG_MAX,
+OptionRow integer(const char* key, const char* label, long def, long min = INT_MIN, long max = INT_MAX,
                   const char* message = nullptr)
 {
     return {OptionKind::Integer, key, label, def, {}, min, max, message};
@@ -35,6 +35,7 @@ const char* const kPastRuns10 = "表示する過去走数は、3～10走を指�
 const char* const kPastRuns15 = "表示する過去走数は、3～15走を指定してください";
 const char* const kNotNegative = "0以上の数値を指定してください";
 const char* const kOneToFive = "1～5走を指定してください";
+const char* const kOutOfRange = "指定できる数値の範囲を超えています";
 
 std::vector<OptionRow> mainPage()
 {
@@ -43,7 +44,7 @@ std::vector<OptionRow> mainPage()
         flag("RemoveChihouKaigaiSenreki", "地方・海外のレースを減戦処理する", 0),
         integer("DisplayKakosouCount", "出馬表に表示する過去走(3～10)", 5, 3, 10, kPastRuns10),
         integer("DisplayKaniKakosouCount", "簡易出馬表に表示する過去走(3～15)", 10, 3, 15, kPastRuns15),
-        integer("KyuuyouThreshold", "休養とみなす期間(日数)", 60, 0, LONG_MAX, kNotNegative),
+        integer("KyuuyouThreshold", "休養とみなす期間(日数)", 60, 0, INT_MAX, kNotNegative),
         choice("TenkaiSihyouCalcMethod", "展開指標の計算方法", {"通過順", "通過順と頭数"}),
         integer("TenkaiSihyouRaceCount", "展開指標の計算対象レース数(1～5)", 5),
         flag("DisplayXYZRaceColor", "XYZランクの対象レースを着色する", 1),
@@ -69,7 +70,7 @@ std::vector<OptionRow> mainPage()
 std::vector<OptionRow> speedIdxPage()
 {
     return {
-        integer("SpeedIdxChangeRatePerKGram", "斤量1キロあたりの指数増減", 2, 0, LONG_MAX, kNotNegative),
+        integer("SpeedIdxChangeRatePerKGram", "斤量1キロあたりの指数増減", 2, 0, INT_MAX, kNotNegative),
         choice("UseAdjSpeedIdx", "出馬表で使用するスピード指数", {"通常", "今回の斤量で調整"}),
         // Shown as the index calculations read it: adjusted unless stored otherwise.
         flag("UseAdjAgariIdx", "上がり指数を今回の斤量で調整する", 1),
@@ -237,8 +238,14 @@ const OptionRow* findOptionRow(const std::string& key)
 std::optional<wxString> optionValidationMessage(const wxString& name, long value)
 {
     const OptionRow* row = findOptionRow(name.utf8_string());
-    if (!row || !row->message || (value >= row->min && value <= row->max)) return std::nullopt;
-    return wxString::FromUTF8(row->message);
+    if (!row || row->kind != OptionKind::Integer || (value >= row->min && value <= row->max)) return std::nullopt;
+    return optionRangeMessage(name);
+}
+
+wxString optionRangeMessage(const wxString& name)
+{
+    const OptionRow* row = findOptionRow(name.utf8_string());
+    return wxString::FromUTF8(row && row->message ? row->message : kOutOfRange);
 }
 
 const MasterPage* findMasterPage(const std::string& page)

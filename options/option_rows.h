@@ -20,8 +20,9 @@ struct OptionRow {
     long def = 0;       // flag 1/0, integer, choice position, colour 0x00BBGGRR
     std::vector<std::string> choices;
     // What an edit may set; outside it the edit is refused with the message.
-    long min = LONG_MIN;
-    long max = LONG_MAX;
+    // A setting is read as an int: no integer goes beyond that.
+    long min = INT_MIN;
+    long max = INT_MAX;
     const char* message = nullptr;
 };
 
@@ -38,6 +39,9 @@ const OptionRow* findOptionRow(const std::string& key);
 
 // The message refusing `value` for the property, or none when it is accepted.
 std::optional<wxString> optionValidationMessage(const wxString& name, long value);
+// The message refusing a value beyond the property's range (its own, or one
+// that says the value is too large or small).
+wxString optionRangeMessage(const wxString& name);
 
 // A page of master-table slots: slot n is the row whose id is n.
 struct MasterPage {

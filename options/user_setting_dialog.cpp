@@ -9,6 +9,7 @@
 #include "ui_style.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
@@ -39,6 +40,18 @@ public:
     const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
 };
 
+// The grid tells a refused value in the program's own box, not in the
+// toolkit's one titled in English.
+class OptionsGrid : public wxPropertyGrid {
+protected:
+    void DoShowPropertyError(wxPGProperty*, const wxString& message) override { showMessage(message); }
+};
+
+class OptionsGridManager : public wxPropertyGridManager {
+protected:
+    wxPropertyGrid* CreatePropertyGrid() const override { return new OptionsGrid(); }
+};
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(UserSettingDialog, wxDialog)
@@ -47,6 +60,7 @@ wxBEGIN_EVENT_TABLE(UserSettingDialog, wxDialog)
     EVT_TREE_SEL_CHANGED(ID_UserSettingTree, UserSettingDialog::OnTreeSelChanged)
     EVT_BUTTON(ID_UserSettingSave, UserSettingDialog::OnSave)
     EVT_BUTTON(ID_UserSettingCancel, UserSettingDialog::OnCancel)
+    EVT_CHAR_HOOK(UserSettingDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 UserSettingDialog::UserSettingDialog(wxWindow* parent)
@@ -71,8 +85,10 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     // Room for the longest page name beside the tree's indent, in any font.
     tree_->SetMinSize(wxSize(std::max(dpiScaled(200), widest + static_cast<int>(tree_->GetIndent()) + dpiScaled(24)), -1));
 
-    manager_ = new wxPropertyGridManager(this, ID_UserSettingManager, wxDefaultPosition, wxDefaultSize,
-                                         wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER, "wxPropertyGridManager");
+    // Made in two steps, so that the manager makes the grid of its own class.
+    manager_ = new OptionsGridManager();
+    manager_->Create(this, ID_UserSettingManager, wxDefaultPosition, wxDefaultSize,
+                     wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS, "wxPropertyGridManager");
     for (const std::string& name : optionPageNames())
         if (name != kSpeedIdxPageName) manager_->AddPage(utf8(name));
     manager_->SetColumnProportion(0, 70);
@@ -95,9 +111,23 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     top->Add(panes, 1, wxEXPAND | wxALL, m);
     top->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, m);
     SetSizer(top);
-    // The arrangement is 900 x 500 at 96 dpi; larger texts may ask for more.
-    SetMinSize(wxSize(dpiScaled(900), dpiScaled(500)));
-    Fit();
+    // 900 x 500 at 96 dpi, wider where the longest label needs it (names
+    // take 70 of the grid's 100), but never beyond the screen: on a small
+    // one every control stays reachable and a cut label shows whole as its
+    // tooltip.
+    int widestLabel = 0;
+    for (const std::string& page : optionPageNames())
+        for (const OptionRow& row : optionRows(page))
+            widestLabel = std::max(widestLabel, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
+    const wxSize least = top->CalcMin();
+    const int wanted = least.x + 2 * m + (widestLabel + dpiScaled(48)) * 10 / 7;
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(parent ? parent : this)).GetClientArea();
+    const wxSize size(std::min(std::max(dpiScaled(900), wanted), screen.width),
+                      std::min(dpiScaled(500), screen.height - dpiScaled(32)));
+    SetMinSize(wxSize(std::min(least.x, size.x), std::min(least.y, size.y)));
+    SetSize(size);
+    if (parent) CentreOnParent();
+    else Centre();
 }
 
 UserSettingDialog::~UserSettingDialog() = default;
@@ -184,8 +214,17 @@ void UserSettingDialog::SelectPage(const wxString& pageName)
     const int index = manager_->GetPageByName(pageName);
     if (index == wxNOT_FOUND) return;
     manager_->SelectPage(index);
-    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(0, 70);
-    manager_->GetPage(static_cast<unsigned>(index))->SetColumnProportion(1, 30);
+    wxPropertyGridPage* page = manager_->GetPage(static_cast<unsigned>(index));
+    // Names 70 to values 30; where that would cut the page's longest label,
+    // the names get what it needs and the values the rest (a value needs
+    // less than a long label).
+    int widest = 0;
+    for (const OptionRow& row : optionRows(pageName.utf8_string()))
+        widest = std::max(widest, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
+    const int names = widest + dpiScaled(48), grid = manager_->GetGrid()->GetClientSize().x;
+    const bool room = names * 10 <= grid * 7;
+    page->SetColumnProportion(0, room ? 70 : names);
+    page->SetColumnProportion(1, room ? 30 : std::max(dpiScaled(140), grid - names));
     manager_->GetGrid()->ResetColumnSizes(true);
 }
 
@@ -202,11 +241,16 @@ wxString UserSettingDialog::ValidateValue(const wxString& name, long value) cons
 void UserSettingDialog::OnPropertyChanging(wxPropertyGridEvent& event)
 {
     const wxVariant value = event.GetValue();
-    if (value.GetType() != "long") return;
-    const wxString message = ValidateValue(event.GetPropertyName(), value.GetLong());
+    wxString message;
+    if (value.GetType() == "long")
+        message = ValidateValue(event.GetPropertyName(), value.GetLong());
+    else if (value.GetType() == "wxLongLong")  // beyond what a setting holds
+        message = optionRangeMessage(event.GetPropertyName());
     if (message.empty()) return;
     event.Veto();
-    event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGEBOX);
+    // The message goes through the grid's own error display, which this
+    // dialog's grid shows in the program's box.
+    event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_SHOW_MESSAGE);
     event.SetValidationFailureMessage(message);
 }
 
@@ -278,6 +322,43 @@ bool UserSettingDialog::Save()
 }
 
 void UserSettingDialog::OnSave(wxCommandEvent&) { Save(); }
+
+bool UserSettingDialog::InEditor(const wxWindow* window) const
+{
+    const wxPropertyGrid* grid = manager_->GetGrid();
+    for (const wxWindow* editor : {grid->GetEditorControl(), grid->GetEditorControlSecondary()})
+        for (const wxWindow* w = window; editor && w; w = w->GetParent())
+            if (w == editor) return true;
+    return false;
+}
+
+// Escape in a value editor ends that edit only; elsewhere it would end the dialog, which drops every
+// edit of every page: not without a question.
+void UserSettingDialog::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    if (InEditor(wxDynamicCast(event.GetEventObject(), wxWindow))) {
+        // The shown value goes back to the property's, with nothing to commit.
+        wxPropertyGrid* grid = manager_->GetGrid();
+        grid->EditorsValueWasNotModified();
+        grid->RefreshEditor();
+        grid->UnfocusEditor();
+        return;
+    }
+    EscapeDialog();
+}
+
+bool UserSettingDialog::EscapeDialog()
+{
+    if (!MarkedProperties().empty() && !askYesNo(u8("変更した設定は保存されていません。変更を破棄して閉じますか？")))
+        return false;
+    wxCommandEvent cancel(wxEVT_BUTTON, ID_UserSettingCancel);
+    OnCancel(cancel);
+    return true;
+}
 
 void UserSettingDialog::OnCancel(wxCommandEvent&)
 {

@@ -17,6 +17,7 @@ class wxPropertyGridManager;
 class wxPropertyGridPage;
 class wxTreeCtrl;
 class wxTreeEvent;
+class wxKeyEvent;
 
 enum UserSettingDialogId {
     ID_UserSettingTree = 500,
@@ -46,6 +47,9 @@ public:
     bool Save();
     // The marked properties of every page in tree order.
     std::vector<wxPGProperty*> MarkedProperties() const;
+    // Escape outside a value editor: ends the dialog as キャンセル does, after
+    // asking when edits would be dropped; false when it stays open.
+    bool EscapeDialog();
 
     bool restartRequired = false;
 
@@ -59,6 +63,8 @@ private:
     void OnTreeSelChanged(wxTreeEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    bool InEditor(const wxWindow* window) const;
     void AppendSettingRows(wxPropertyGridPage* page, const std::string& pageName);
     void AppendMasterSlots(wxPropertyGridPage* page, const std::string& pageName);
     bool PageHasMark(const wxString& pageName) const;

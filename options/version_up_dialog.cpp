@@ -21,6 +21,10 @@ wxString checkingText() { return u8("バージョンを確認しています・�
 wxString downloadingText() { return u8("ダウンロード中・・・"); }
 wxString failedText() { return u8("更新ファイルのダウンロードに失敗しました"); }
 wxString downloadedText() { return u8("ダウンロードが完了しました"); }
+wxString installFirstText()
+{
+    return u8("ダウンロードしたファイルをインストールしてから、プログラムを起動し直してください。");
+}
 
 }  // namespace
 
@@ -33,10 +37,15 @@ VersionUpDialog::VersionUpDialog(wxWindow* parent, const UpdateSource& source, c
     status_ = new wxStaticText(this, wxID_ANY, checkingText(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE,
                                "staticText");
     reserveLabelWidth(status_, {checkingText(), downloadingText(), failedText(), downloadedText()});
-    gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(dpiScaled(234), dpiScaled(24)), wxGA_HORIZONTAL,
+    // Wide from the start for what comes after the download (its advice
+    // breaks after its comma): the window does not grow then.
+    const wxString advice = installFirstText();
+    const int adviceWidth = GetTextExtent(advice.Left(advice.Find(u8("、")) + 1)).x;
+    gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition,
+                         wxSize(std::max(dpiScaled(234), adviceWidth + dpiScaled(8)), dpiScaled(24)), wxGA_HORIZONTAL,
                          wxDefaultValidator, "gauge");
     // The downloaded file's place and what to do with it, once it is there.
-    place_ = new wxStaticText(this, wxID_ANY, wxString());
+    place_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     place_->Hide();
     button_ = new wxButton(this, kVersionUpButtonId, u8("キャンセル"), wxDefaultPosition, wxDefaultSize, 0,
                            wxDefaultValidator, "button");
@@ -62,6 +71,7 @@ VersionUpDialog::VersionUpDialog(wxWindow* parent, const UpdateSource& source, c
          kVersionUpOpenFolderId);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
 
+    removeStaleDownloads(downloadFolder_);
     checkThread_.Start(source_, versionCheckUrl(source_.baseUrl, programFolder), KT_VERSION_TEXT,
                        [this](const VersionReply& reply) {
                            Queue(reply.kind == VersionReply::Kind::Failed ? VersionUpFailed : VersionUpReply,
@@ -152,11 +162,13 @@ void VersionUpDialog::OnDownloaded(const std::string& file)
     file_ = file;
     gauge_->SetValue(100);
     status_->SetLabel(downloadedText());
-    place_->SetLabel(wxString::FromUTF8(file) + "\n"
-                     + u8("ダウンロードしたファイルをインストールしてから、プログラムを起動し直してください。"));
+    // As wide as the gauge, in as many lines as the place needs: the
+    // window grows downwards only.
+    place_->SetMinSize(wxSize(gauge_->GetSize().x, -1));
     place_->Show();
     openFolder_->Show();
     button_->SetLabel(u8("閉じる"));
+    setWrappedLabel(place_, wxString::FromUTF8(file) + "\n" + installFirstText());
     GetSizer()->SetSizeHints(this);
     Layout();
 }

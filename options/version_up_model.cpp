@@ -16,6 +16,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -290,6 +291,8 @@ DownloadResult downloadPackage(const UpdateSource& source, const VersionReply& r
     PackageSink sink;
     sink.fd = ::mkostemps(temp.data(), 5, O_CLOEXEC);
     if (sink.fd < 0) return result;
+    // Held while the download runs: a file found unlocked is a leftover.
+    ::flock(sink.fd, LOCK_EX);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     DownloadProgress percent(reply.size);
     sink.expected = reply.size;
@@ -321,6 +324,19 @@ DownloadResult downloadPackage(const UpdateSource& source, const VersionReply& r
     if (result.end == TransferEnd::Done) result.end = TransferEnd::Failed;
     ::unlink(temp.c_str());
     return result;
+}
+
+void removeStaleDownloads(const std::string& folder)
+{
+    static const std::regex ours(R"(^\.kvro_tarly-[A-Za-z0-9]{6}\.part$)");
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        if (!std::regex_match(e.path().filename().string(), ours) || !e.is_regular_file(ec)) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(e.path().c_str());
+        ::close(fd);
+    }
 }
 
 void UpdateWorker::Run(std::function<void()> body)

@@ -88,6 +88,11 @@ FetchResult fetchVersionReply(const UpdateSource& source, const std::string& url
 // name (packageFileName; a number added when that name is taken). A failed,
 // cancelled or mismatching download leaves no file. `progress` gets the
 // percentages, on the calling thread.
+// A download holds its temporary file locked until it ends; a killed one
+// leaves it unlocked. Removes those of ours in `folder`, which nothing else
+// would, and leaves the files of downloads still running (in another
+// instance) alone.
+void removeStaleDownloads(const std::string& folder);
 struct DownloadResult {
     TransferEnd end = TransferEnd::Failed;
     std::string file;  // the full path, when Done

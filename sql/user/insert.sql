@@ -1,12 +1,13 @@
 -- Marks in menu order (weight), the ruled-out mark last: its weight also
 -- sorts ruled-out horses after the unmarked ones (horse number + 90000).
+-- A mark's weight is its id x 1000, as saving its text writes it.
 -- Colours are blue * 65536 + green * 256 + red.
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(1,10,'◎');
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(2,20,'○');
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(3,30,'▲');
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(4,40,'△');
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(5,50,'☆');
-INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(6,60,'×');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(1,1000,'◎');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(2,2000,'○');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(3,3000,'▲');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(4,4000,'△');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(5,5000,'☆');
+INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(6,6000,'×');
 INSERT INTO yosou_sirusi_master(id,weight,sirusi) VALUES(-9999,99999,'消');
 INSERT INTO check_uma_master(id,name,color) VALUES(1,'チェック馬1',255);
 INSERT INTO check_uma_master(id,name,color) VALUES(2,'チェック馬2',16711680);

@@ -219,6 +219,28 @@ TEST_F(DbSetupTest, OldUserDatabaseIsUpgradedExactlyOnce)
     ASSERT_TRUE(openOrCreateUserDb());
 }
 
+// The marks shipped with the weights 10 to 60 are mended once where the
+// user database opens (their menu order stays when a text is saved, which
+// writes id x 1000); a weight mended or saved already stays.
+TEST_F(DbSetupTest, ShippedMarkWeightsAreMendedOnceWhereTheUserDatabaseOpens)
+{
+    const auto weights = [] {
+        std::string out;
+        for (const IBPP::Row& r : sqlExecute<DbId::User>("SELECT id, weight FROM yosou_sirusi_master ORDER BY weight"))
+            out += std::to_string(ibppGet<int>(r, 1)) + ":" + std::to_string(ibppGet<int>(r, 2)) + " ";
+        return out;
+    };
+    const std::string mended = "1:1000 2:2000 3:3000 4:4000 5:5000 6:6000 -9999:99999 ";
+    ASSERT_TRUE(openOrCreateUserDb());
+    EXPECT_EQ(weights(), mended);  // shipped so
+    // A database of the earlier rows, mark 2's text saved since.
+    sqlSubmit("UPDATE yosou_sirusi_master SET weight = id * 10 WHERE id BETWEEN 1 AND 6");
+    sqlSubmit("UPDATE yosou_sirusi_master SET weight = 2000 WHERE id = 2");
+    ASSERT_TRUE(openOrCreateUserDb());
+    EXPECT_EQ(weights(), mended);
+    EXPECT_EQ(upgradeUserDb(), 0);
+}
+
 // A step that failed or never ran is done at the next start even when the
 // table of the first step is already there.
 TEST_F(DbSetupTest, EachUpgradeStepIsJudgedOnItsOwn)

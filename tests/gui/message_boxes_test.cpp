@@ -39,12 +39,7 @@ TEST(MessageBoxesTest, StopSignalEndsTheOpenBoxAndTheLaterOnesDoNotWait)
 void pressEscapeInTheBox()
 {
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* box = dynamic_cast<wxDialog*>(w); box && box->IsModal()) {
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_ESCAPE;
-            key.SetEventObject(box);
-            box->GetEventHandler()->ProcessEvent(key);
-        }
+        if (auto* box = dynamic_cast<wxDialog*>(w); box && box->IsModal()) pressKey(box, WXK_ESCAPE);
 }
 
 TEST(MessageBoxesTest, EscapeAnswersNoOrCancel)

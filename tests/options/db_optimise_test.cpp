@@ -5,6 +5,7 @@
 #include "db_optimise_dialog.h"
 #include "db_optimise_lock.h"
 #include "db_optimise_model.h"
+#include "db_reinit.h"
 #include "db_setup.h"
 #include "dbaccess.h"
 #include "firebird_env.h"
@@ -30,6 +31,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/collpane.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -200,18 +202,63 @@ TEST_F(DbOptimiseTest, CancelDuringTheCommentRestoreKeepsTheJVDatabaseRebuiltAnd
             step = model.Tick();
         ASSERT_EQ(step, OptimiseStep::Running);
         model.Cancel();
-        EXPECT_EQ(model.Tick(), OptimiseStep::Cancelled);
+        EXPECT_EQ(runToEnd(model, OptimiseStep::Running), OptimiseStep::Cancelled);
+        EXPECT_TRUE(model.stopping());
     }
     expectRebuilt(0, true);
     expectRebuilt(1, false);
     expectRebuilt(2, false);
-    expectNoWorkFiles(0);
-    EXPECT_TRUE(exists(path(1) + ".back"));
-    // The next run clears what the cancelled one left and completes.
+    // The stopped task's files go with it.
+    for (int n = 0; n < 3; ++n) expectNoWorkFiles(n);
+    // The next run completes.
     DbOptimiseModel again;
     ASSERT_EQ(runToEnd(again, again.Start()), OptimiseStep::Done) << again.failureMessage();
     for (int n = 0; n < 3; ++n) expectNoWorkFiles(n);
     expectRebuilt(1, true);
+}
+
+// A cancel in the middle of a backup or a restore stops the engine's task
+// before the run ends and lets go of the locks: nothing is attached then, no
+// work file is there to grow, and the database file is the one it was.
+TEST_F(DbOptimiseTest, CancelStopsTheEnginesTaskBeforeTheRunEnds)
+{
+    {
+        // Rows enough for a task that is still at work when the cancel comes.
+        IBPP::Database db = makeDbHandle(path(0));
+        db->Connect();
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::StatementFactory(db, tr)->Execute("CREATE TABLE big(id integer not null primary key, name varchar(200))");
+        tr->CommitRetain();
+        IBPP::Statement st = IBPP::StatementFactory(db, tr, "INSERT INTO big VALUES(?, ?)");
+        for (int32_t i = 1; i <= 150000; ++i) {
+            st->Set(1, i);
+            st->Set(2, std::string(150, static_cast<char>('a' + i % 26)) + std::to_string(i));
+            st->Execute();
+        }
+        tr->Commit();
+        db->Disconnect();
+        before[0] = dumpDb(DbId::JV);
+    }
+    for (const bool inRestore : {false, true}) {
+        SCOPED_TRACE(inRestore ? "restore" : "backup");
+        DbOptimiseModel model;
+        OptimiseStep step = model.Start();
+        size_t started = 0;
+        while (step == OptimiseStep::Running && model.currentDb() == 0) {
+            if (model.restoreRunning() != inRestore) started = model.log().size() + 1;
+            else if (model.log().size() >= started + 5) break;  // the task is at work
+            step = model.Tick();
+        }
+        ASSERT_EQ(step, OptimiseStep::Running);
+        ASSERT_EQ(model.currentDb(), 0);
+        model.Cancel();
+        EXPECT_EQ(runToEnd(model, OptimiseStep::Running), OptimiseStep::Cancelled);
+        EXPECT_EQ(model.steps().back(), u8(kDbOptimiseStopping));
+        EXPECT_EQ(countOtherAttachments(DbId::JV), 0);
+        expectNoWorkFiles(0);
+        expectRebuilt(0, false);
+    }
 }
 
 TEST_F(DbOptimiseTest, AFailedTaskLeavesItsDatabaseUnchangedAndSaysWhich)
@@ -339,6 +386,19 @@ TEST_F(DbOptimiseTest, TheDialogRunsOnItsTimerAndItsButtonEndsItAfterwards)
                 wxMilliSleep(20);
             }
             faults = layoutFaults(dialog.button()->GetParent());
+            // Unfolded, the engine's lines take their room below the steps.
+            dialog.details()->Collapse(false);
+            wxCollapsiblePaneEvent unfolded(dialog.details(), dialog.details()->GetId(), false);
+            dialog.details()->ProcessWindowEvent(unfolded);
+            for (int i = 0; i < 10; ++i) {
+                dialog.Update();
+                wxTheApp->Yield();
+                wxMilliSleep(20);
+            }
+            for (const std::string& fault : layoutFaults(dialog.button()->GetParent())) faults.push_back("unfolded: " + fault);
+            EXPECT_GE(dialog.logControl()->GetSize().x, static_cast<int>(600 * getDpiScale()));
+            EXPECT_GE(dialog.logControl()->GetScreenPosition().y,
+                      dialog.stepsControl()->GetScreenPosition().y + dialog.stepsControl()->GetSize().y);
             std::printf("dpi scale %.2f, dialog %dx%d\n", getDpiScale(), dialog.GetSize().x, dialog.GetSize().y);
             if (const char* dir = std::getenv("KT_SHOT_DIR"); dir && *dir) {
                 const char* name = std::getenv("KT_SHOT_NAME");
@@ -352,13 +412,53 @@ TEST_F(DbOptimiseTest, TheDialogRunsOnItsTimerAndItsButtonEndsItAfterwards)
     EXPECT_EQ(dialog.ShowModal(), 0);
     EXPECT_EQ(dialog.button()->GetLabel(), u8("終了"));
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-    EXPECT_GE(dialog.logControl()->GetSize().x, static_cast<int>(600 * getDpiScale()));
     ASSERT_FALSE(testMessages().notices.empty());
     EXPECT_EQ(testMessages().notices.back(), u8(kDbOptimiseDone));
     const wxString log = dialog.logControl()->GetValue();
     EXPECT_NE(log.Find("gbak:"), wxNOT_FOUND);
     EXPECT_EQ(log.Find("\n\n"), wxNOT_FOUND);  // blank lines add nothing
+    // The window's own lines: three steps per database, in Japanese.
+    EXPECT_EQ(dialog.stepsControl()->GetValue(),
+              u8("JRA-VAN用データベースをバックアップしています...\n"
+                 "JRA-VAN用データベースをバックアップから復元しています...\n"
+                 "JRA-VAN用データベースの最適化が終わりました\n"
+                 "VUXコメント用データベースをバックアップしています...\n"
+                 "VUXコメント用データベースをバックアップから復元しています...\n"
+                 "VUXコメント用データベースの最適化が終わりました\n"
+                 "ユーザーデータベースをバックアップしています...\n"
+                 "ユーザーデータベースをバックアップから復元しています...\n"
+                 "ユーザーデータベースの最適化が終わりました"));
     for (int n = 0; n < 3; ++n) expectRebuilt(n, true);
+}
+
+// キャンセル says that the run stops and ends the dialog once the engine's
+// task has: the button cannot be pressed again meanwhile.
+TEST_F(DbOptimiseTest, TheDialogsCancelWaitsForTheStoppedTask)
+{
+    REQUIRE_GUI();
+    DbOptimiseDialog dialog(nullptr);
+    ASSERT_FALSE(dialog.closable());
+    bool pressed = false, disabled = false;
+    wxString status;
+    StepTimer presser([&] {
+        if (dialog.model().log().size() < 3) return true;  // the backup is at work
+        dialog.pressButton();
+        pressed = true;
+        disabled = !dialog.button()->IsEnabled();
+        status = dialog.statusLabel()->GetLabel();
+        return false;
+    }, 5);
+    presser.start();
+    EXPECT_EQ(dialog.ShowModal(), 0);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(status, u8(kDbOptimiseStopping));
+    EXPECT_TRUE(dialog.stepsControl()->GetValue().EndsWith(u8(kDbOptimiseStopping)));
+    for (int n = 0; n < 3; ++n) {
+        expectNoWorkFiles(n);
+        expectRebuilt(n, false);
+    }
+    EXPECT_EQ(countOtherAttachments(DbId::JV), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,6 +53,11 @@ TEST(OptionRows, EditsOutsideTheirRangeAreRefusedWithTheirMessage)
         {"CSVDenmaKakoOutputCount", 1, ""},
         {"TenkaiSihyouRaceCount", 99, ""},  // no range of its own
         {"SIRUSI3", -5, ""},
+        // A setting is read as an int: beyond it nothing is accepted.
+        {"KyuuyouThreshold", 2147483647, ""},  {"KyuuyouThreshold", 3000000000L, notNegative},
+        {"SpeedIdxChangeRatePerKGram", 3000000000L, notNegative},
+        {"TenkaiSihyouRaceCount", 3000000000L, u8("指定できる数値の範囲を超えています")},
+        {"TenkaiSihyouRaceCount", -3000000000L, u8("指定できる数値の範囲を超えています")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(optionValidationMessage(c.name, c.value).value_or(wxString()), c.message) << c.name << " " << c.value;

@@ -14,7 +14,9 @@
 #include <cstdio>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/propgrid/manager.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 namespace {
@@ -277,6 +279,155 @@ TEST_F(UserSettingDialogTest, CancelEndsTheDialogLikeItsCloseBoxAndSavesNothing)
     EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(storedSettings().empty());
     EXPECT_EQ(userSettingItems(), 0u);
+}
+
+// Escape in a value editor ends that edit only; on the dialog it asks before
+// the edits of every page are dropped (No keeps them), and without edits it
+// closes at once.
+TEST_F(UserSettingDialogTest, EscapeEndsTheEditOnlyAndAsksBeforeDroppingEdits)
+{
+    Open();
+    if (!dialog) return;
+    bool checked = false;
+    const auto steps = [&] {
+        dialog->SelectPage(utf8(kMainPageName));
+        Edit("DisplayKakosouCount", wxVariant(3L));
+        wxPropertyGrid* grid = dialog->Manager()->GetGrid();
+        ASSERT_TRUE(grid->SelectProperty("KyuuyouThreshold", true));
+        auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_TRUE(editor);
+        editor->SetValue("9");
+        pressKey(editor, WXK_ESCAPE);
+        ASSERT_TRUE(dialog->IsModal());
+        EXPECT_EQ(Property("KyuuyouThreshold")->GetValue().GetLong(), 60);
+        EXPECT_FALSE(Property("KyuuyouThreshold")->HasFlag(wxPG_PROP_MODIFIED));
+        EXPECT_EQ(editor->GetValue(), "60");  // the edit put back
+        EXPECT_EQ(Property("DisplayKakosouCount")->GetValue().GetLong(), 3);
+        EXPECT_TRUE(testMessages().notices.empty());
+        // On the dialog: asked; No keeps the dialog and its edits.
+        testMessages().answers = {false};
+        pressKey(dialog->Tree(), WXK_ESCAPE);
+        ASSERT_EQ(testMessages().notices.size(), 1u);
+        EXPECT_EQ(testMessages().notices[0], u8("変更した設定は保存されていません。変更を破棄して閉じますか？"));
+        ASSERT_TRUE(dialog->IsModal());
+        EXPECT_EQ(dialog->MarkedProperties().size(), 1u);
+        // Yes drops them.
+        testMessages().answers = {true};
+        checked = true;
+        pressKey(dialog->Tree(), WXK_ESCAPE);
+    };
+    dialog->CallAfter([&] {
+        steps();
+        if (dialog->IsModal()) dialog->EndModal(wxID_ABORT);  // a step failed
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(storedSettings().empty());
+    EXPECT_EQ(userSettingItems(), 0u);
+
+    // Without edits no question.
+    dialog->Destroy();
+    dialog = new UserSettingDialog(nullptr);
+    testMessages().clear();
+    dialog->CallAfter([&] {
+        pressKey(dialog->Tree(), WXK_ESCAPE);
+        if (dialog->IsModal()) dialog->EndModal(wxID_ABORT);
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// A refused value is told in the program's own box.
+TEST_F(UserSettingDialogTest, ARefusedValueIsToldInTheProgramsBox)
+{
+    Open();
+    if (!dialog) return;
+    dialog->SelectPage(utf8(kMainPageName));
+    const struct {
+        const char* name;
+        long value;
+        const char* message;
+    } cases[] = {
+        {"DisplayKakosouCount", 11, "表示する過去走数は、3～10走を指定してください"},
+        {"KyuuyouThreshold", 3000000000L, "0以上の数値を指定してください"},
+        {"TenkaiSihyouRaceCount", 3000000000L, "指定できる数値の範囲を超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testMessages().clear();
+        const wxVariant before = Property(c.name)->GetValue();
+        EXPECT_FALSE(dialog->Manager()->GetGrid()->ChangePropertyValue(c.name, wxVariant(c.value)));
+        ASSERT_EQ(testMessages().notices.size(), 1u);
+        EXPECT_EQ(testMessages().notices[0], u8(c.message));
+        EXPECT_EQ(testMessages().captions[0], "Message");
+        EXPECT_EQ(Property(c.name)->GetValue(), before);
+        EXPECT_FALSE(Property(c.name)->HasFlag(wxPG_PROP_MODIFIED));
+    }
+}
+
+// On a screen of 800 x 600 and of 1280 x 800, with the usual font and a
+// larger one, the whole dialog is on the screen: the tree, the grid with a
+// colour's chooser button and the spin buttons, 保存 and キャンセル; at 1280 x
+// 800 the longest label (the navigraph's flag) fits its column too. Each
+// runs in a child of this binary on a display of that size.
+TEST_F(UserSettingDialogTest, FitsScreensOf800x600And1280x800InBothFonts)
+{
+    const char* small = std::getenv("KT_OPTIONS_SMALL_SCREEN");
+    if (!small) {
+        REQUIRE_GUI();
+        for (const char* size : {"800x600", "1280x800"})
+            for (const char* fontScale : {"1", "1.36"}) {
+                SCOPED_TRACE(std::string(size) + " " + fontScale);
+                std::string out;
+                EXPECT_EQ(runProcess({"/bin/sh", "-c", "exec xvfb-run -a -s \"-screen 0 $2x24\" \"$0\" \"$1\"",
+                                      binPath("options_tests"),
+                                      "--gtest_filter=UserSettingDialogTest.FitsScreensOf800x600And1280x800InBothFonts", size},
+                                     {std::string("KT_OPTIONS_SMALL_SCREEN=") + size,
+                                      std::string("GDK_DPI_SCALE=") + fontScale},
+                                     &out),
+                          0)
+                    << out;
+            }
+        return;
+    }
+    Open();
+    if (!dialog) return;
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(wxString::Format("%dx%d", screen.width, screen.height), small);
+    bool checked = false;
+    dialog->CallAfter([&] {
+        const auto onScreen = [&](wxWindow* w, const char* what) {
+            ASSERT_TRUE(w) << what;
+            EXPECT_TRUE(screen.Contains(w->GetScreenRect())) << what << " " << w->GetScreenRect().GetRight();
+        };
+        for (const char* property : {"SpeedIdxColour100", "DisplayKakosouCount"}) {
+            dialog->SelectPage(property[0] == 'S' ? u8("指数表示色") : utf8(kMainPageName));
+            ASSERT_TRUE(dialog->Manager()->GetGrid()->SelectProperty(property, true));
+            for (int i = 0; i < 10; ++i) {
+                dialog->Update();
+                wxTheApp->Yield();
+                wxMilliSleep(20);
+            }
+            onScreen(dialog, "dialog");
+            onScreen(dialog->Manager()->GetGrid()->GetEditorControl(), property);
+            onScreen(dialog->Manager()->GetGrid()->GetEditorControlSecondary(), property);
+        }
+        if (screen.width >= 1280) {
+            const wxString longest = utf8(optionRows(kMainPageName).back().label);
+            dialog->SelectPage(utf8(kMainPageName));
+            wxPropertyGrid* grid = dialog->Manager()->GetGrid();
+            EXPECT_GE(grid->GetSplitterPosition(), grid->GetTextExtent(longest).x + dpiScaled(24));
+        }
+        onScreen(dialog->Tree(), "tree");
+        onScreen(dialog->FindWindow(ID_UserSettingSave), "保存");
+        onScreen(dialog->FindWindow(ID_UserSettingCancel), "キャンセル");
+        const std::vector<std::string> faults = layoutFaults(dialog);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        checked = true;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(checked);
 }
 
 // With KT_SHOT_DIR set, the page named by KT_SHOT_PAGE ("font"; else the

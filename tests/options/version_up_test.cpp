@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -289,6 +293,30 @@ TEST_F(VersionUpTest, EveryFaultyTransferEndsFailedWithNoFileLeft)
     }
 }
 
+// What a killed download left goes at the next check; a download that runs
+// (in another instance: it holds its file locked) and files not of ours stay.
+TEST_F(VersionUpTest, ALeftoverOfAKilledDownloadGoesAtTheNextCheck)
+{
+    const fs::path dir(downloads);
+    for (const char* name : {".kvro_tarly-Ab12Cd.part", ".kvro_tarly-running.part", ".other-Ab12Cd.part", "kvro_tarly-1.4.0.deb"})
+        std::ofstream(dir / name) << "partial";
+    const int running = ::open((dir / ".kvro_tarly-running.part").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    removeStaleDownloads(downloads);
+    EXPECT_EQ(filesIn(downloads),
+              (std::vector<std::string>{".kvro_tarly-running.part", ".other-Ab12Cd.part", "kvro_tarly-1.4.0.deb"}));
+    ::close(running);
+    // The dialog's check does it.
+    std::ofstream(dir / ".kvro_tarly-Ab12Cd.part") << "partial";
+    server.reply("/tarly/verup.php", ScriptedReply{200, {}, R"({"version":"1.3.1"})"});
+    if (guiAvailable()) {
+        VersionUpDialog dialog(nullptr, source, testHome(), downloads);
+        EXPECT_FALSE(fs::exists(dir / ".kvro_tarly-Ab12Cd.part"));
+        EXPECT_TRUE(fs::exists(dir / ".kvro_tarly-running.part"));  // unlocked now, but not at this check
+    }
+}
+
 TEST_F(VersionUpTest, CertificatesAreChecked)
 {
     Offer("1.3.1", "x");
@@ -321,8 +349,15 @@ TEST_F(VersionUpTest, NewerVersionAsksAndYesDownloadsChecksAndShowsThePlace)
     REQUIRE_GUI();
     Offer("1.4.0", std::string(300'000, 'z'));
     testMessages().answers = {true};
-    auto dialog = RunDialog({VersionUpDialog::State::Downloaded, VersionUpDialog::State::Failed});
+    auto dialog = std::make_unique<VersionUpDialog>(nullptr, source, testHome(), downloads);
+    dialog->Show();
+    const int width = dialog->GetSize().x;
+    waitFor([&] { return dialog->state() == VersionUpDialog::State::Downloaded || dialog->state() == VersionUpDialog::State::Failed; }, 20);
     ASSERT_EQ(dialog->state(), VersionUpDialog::State::Downloaded);
+    // The place takes lines below, not width: the window keeps its width.
+    EXPECT_EQ(dialog->GetSize().x, width);
+    for (const wxString& line : wxSplit(dialog->Place()->GetLabel(), '\n', '\0'))
+        EXPECT_LE(dialog->Place()->GetTextExtent(line).x, dialog->Place()->GetSize().x) << line;
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0].utf8_string(),
               "新しいバージョン(1.4.0)が存在します。ダウンロードしてインストールしますか？");
@@ -330,9 +365,10 @@ TEST_F(VersionUpTest, NewerVersionAsksAndYesDownloadsChecksAndShowsThePlace)
     EXPECT_EQ(dialog->downloadedFile(), file);
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(dialog->Gauge()->GetValue(), 100);
-    EXPECT_TRUE(dialog->Place()->GetLabel().utf8_string().find(file) != std::string::npos);
-    EXPECT_TRUE(dialog->Place()->GetLabel().utf8_string().find(
-                    "ダウンロードしたファイルをインストールしてから、プログラムを起動し直してください。")
+    wxString place = dialog->Place()->GetLabel();
+    place.Replace("\n", "");  // the lines it was broken into
+    EXPECT_TRUE(place.utf8_string().find(file) != std::string::npos) << place;
+    EXPECT_TRUE(place.utf8_string().find("ダウンロードしたファイルをインストールしてから、プログラムを起動し直してください。")
                 != std::string::npos);
     EXPECT_TRUE(dialog->OpenFolderButton()->IsShown());
     EXPECT_EQ(dialog->Button()->GetLabel().utf8_string(), "閉じる");

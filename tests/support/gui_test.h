@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class wxWindow;
+
 bool guiAvailable();
 bool runningUnderCI();
 
@@ -19,3 +21,8 @@ bool runningUnderCI();
 void pumpEvents(int rounds = 3);
 // Handles events until `done` holds; false after `seconds`.
 bool waitFor(const std::function<bool()>& done, int seconds = 30);
+
+// A key pressed in `at` as the toolkit hands it on: the char hook (seen by
+// the window and then its parents up to the dialog), then the key itself to
+// `at`, unless a hook kept it.
+void pressKey(wxWindow* at, int keyCode);

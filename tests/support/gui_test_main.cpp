@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/init.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -53,6 +54,18 @@ bool waitFor(const std::function<bool()>& done, int seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+void pressKey(wxWindow* at, int keyCode)
+{
+    wxKeyEvent hook(wxEVT_CHAR_HOOK);
+    hook.m_keyCode = keyCode;
+    hook.SetEventObject(at);
+    if (at->GetEventHandler()->ProcessEvent(hook) && !hook.IsNextEventAllowed()) return;
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = keyCode;
+    down.SetEventObject(at);
+    at->GetEventHandler()->ProcessEvent(down);
 }
 
 int main(int argc, char** argv)
