@@ -102,11 +102,16 @@ void setWrappedLabel(wxStaticText* label, const wxString& text)
     }
     label->SetLabel(lines);
     label->InvalidateBestSize();
-    label->SetMinSize(wxSize(label->GetMinSize().x, label->GetBestSize().y));
+    // The toolkit may measure a wrapped line a pixel wider than its glyphs' sum.
+    const wxSize best = label->GetBestSize();
+    const int minWidth = width > 0 ? std::max(label->GetMinSize().x, std::min(best.x, width + dpiScaled(4)))
+                                   : label->GetMinSize().x;
+    label->SetMinSize(wxSize(minWidth, best.y));
     wxWindow* top = wxGetTopLevelParent(label);
     if (!top || !top->GetSizer()) return;
     const wxSize need = top->ClientToWindowSize(top->GetSizer()->GetMinSize());
-    if (need.y > top->GetSize().y) top->SetSize(wxSize(top->GetSize().x, need.y));
+    if (need.y > top->GetSize().y || need.x > top->GetSize().x)
+        top->SetSize(wxSize(std::max(top->GetSize().x, need.x), std::max(top->GetSize().y, need.y)));
     top->Layout();
 }
 
