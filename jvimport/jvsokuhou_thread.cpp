@@ -77,7 +77,7 @@ int JVSokuhouThread::jvInit()
         loadJVImportScripts();
         jvLink.Init();
         try {
-            database = openJVDb();
+            database = openJVDbForImport();
         } catch (const IBPP::Exception& e) {
             return dbConnectFailed(e);
         }

@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -157,6 +161,26 @@ TEST_F(SokuhouTest, OddsOfADayFetchTheRacesWithoutFinalOddsWithFullArrays)
     EXPECT_EQ(jvQuery("SELECT racecode,data_kubun,CASE WHEN tanshou IS NULL THEN 'none' ELSE 'odds' END FROM odds "
                       "ORDER BY racecode"),
               (Rows{{codes[0], stage, "odds"}, {codes[1], "5", "none"}, {codes[2], stage, "odds"}}));
+}
+
+// A real-time run writes the same file as the acquisition: after a writer
+// that died it repairs the file before it writes, and marks the file while
+// it writes.
+TEST_F(SokuhouTest, ARunAfterAWriterThatDiedRepairsFirst)
+{
+    const jvgen::World world = makeWorld(1, 2);
+    const std::string day = world.meetingDays().front();
+    storeCardDay(world, day);
+    writeRealtime(world, day, "0B30");
+    dbaccess::closeCachedAttachments();
+    const fs::path dead = dbFilePath(DbId::JV) + ".writer.999999999";  // beyond any process id
+    std::ofstream(dead) << "999999999\n";
+
+    EXPECT_EQ(run(expandSokuhouJobs({{"0B30", day}})), JVImportStep::Finished);
+    EXPECT_EQ(committed, 2);
+    EXPECT_FALSE(fs::exists(dead));
+    for (const auto& e : fs::directory_iterator(fs::path(dbFilePath(DbId::JV)).parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".writer."), std::string::npos) << e.path();
 }
 
 TEST_F(SokuhouTest, OnlyASingleOddsDayJobIsWidenedToItsRaces)
