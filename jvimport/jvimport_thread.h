@@ -109,6 +109,8 @@ public:
 
     // The 1,000 ms wait of a downloading answer.
     static constexpr int kDownloadWaitMs = 1000;
+    // The completion text of a whole run.
+    static wxString completedText();
 
 protected:
     virtual int jvInit() = 0;
@@ -169,8 +171,6 @@ protected:
     int endFailed(const IBPP::Exception& e);
     // 206 with `message` (the dialogs show it when not empty).
     void postCompleted(const wxString& message);
-    // The completion text of a whole run.
-    static wxString completedText();
     // Runs once when the machine stops, before its open work is rolled back.
     virtual void keepFinishedWork() {}
 

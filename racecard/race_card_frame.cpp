@@ -677,7 +677,17 @@ const char* const kNoUmabanData =
 
 void ShutsubahyouFrame::StartSokuhouTask(const std::vector<SokuhouPair>& pairs)
 {
-    if (startTask(sokuhouTaskArgs(pairs)) == 0) showMessage(u8("データ取得を開始できませんでした"));
+    // The task shows its progress; how it ended comes back here and is told
+    // by the card, whatever it was.
+    const std::weak_ptr<bool> alive = alive_;
+    const long pid = startReportingTask(sokuhouTaskArgs(pairs), [alive, pairs](const wxString& line) {
+        if (!alive.expired()) showMessage(sokuhouOutcomeText(pairs, line));
+    });
+    if (pid == 0) {
+        showMessage(u8("データ取得を開始できませんでした"));
+        return;
+    }
+    fetchCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
 
 void ShutsubahyouFrame::OnFetchOdds(wxCommandEvent&)

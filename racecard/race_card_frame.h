@@ -22,6 +22,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 
+class AcquisitionStartCursor;
 class GridKaniPageBase;
 class GridOddsHelper;
 class GridSeisekiSenrekiHelper;
@@ -411,6 +412,10 @@ private:
     wxGrid* navigraphGrid_ = nullptr;
     wxWindow* navigraphPage_ = nullptr;
     std::unique_ptr<ToolStrip> navigraphLines_;
+    // Busy from a fetch's start until its task's window is there.
+    std::unique_ptr<AcquisitionStartCursor> fetchCursor_;
+    // A fetch that ends after the card has gone tells nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The only opener of race cards: activates the card of the race and mode

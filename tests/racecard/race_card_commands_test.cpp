@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -132,6 +133,28 @@ TEST_F(RaceCardCommandsTest, FetchToolsStartTheRealTimeTaskAtTheClocksMoment)
         EXPECT_EQ(testMessages().notices, messages);
         EXPECT_EQ(started.size(), c.oddsMessage ? 0u : 1u);
     }
+}
+
+// The program's own task over a data folder without real-time data: the
+// card tells how it ended.
+TEST_F(RaceCardCommandsTest, TheOddsFetchTellsThatThereWasNoData)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->IsBuilt());
+    ASSERT_NE(ibppGet<std::string>(card->Model().Header(), header_col::kDataKubun), "1");
+    const std::string jvdata = makeTempDir("jvdata");
+    setenv("KVRO_TARLY_JVDATA", jvdata.c_str(), 1);
+    setTaskExecutable(binPath("kvro_tarly"));
+    testMessages().clear();
+    runTool(card, &ShutsubahyouFrame::OnFetchOdds);
+    const bool told = waitFor([] { return !testMessages().notices.empty(); }, 120);
+    setTaskExecutable({});
+    unsetenv("KVRO_TARLY_JVDATA");
+    std::filesystem::remove_all(jvdata);
+    ASSERT_TRUE(told) << "the fetch ended without a word";
+    EXPECT_EQ(testMessages().notices,
+              std::vector<wxString>{wxString::FromUTF8("速報オッズデータ: 取得対象となるデータがありませんでした")});
 }
 
 TEST_F(RaceCardCommandsTest, StepsToTheNeighbouringRacesOfTheDayAndCourse)
