@@ -209,7 +209,8 @@ TEST_F(RaceCardCommandsTest, OddsPageToolbarsAndTheOddsFetchTool)
     jvExecute({"UPDATE odds SET data_kubun='4' WHERE racecode='" + race + "'"});
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && card->IsBuilt() && card->Model().Odds());
-    wxToolBar* tb = card->GetToolBar();
+    wxToolBar* tb = card->CommandBar(105);
+    ASSERT_TRUE(tb);
     EXPECT_FALSE(tb->GetToolEnabled(105));
     EXPECT_EQ(card->Notebook()->GetPageText(3), wxString::FromUTF8("オッズ(確定)"));
     jvExecute({"UPDATE odds SET data_kubun='3' WHERE racecode='" + race + "'"});
@@ -295,7 +296,8 @@ TEST_F(RaceCardCommandsTest, HeaderTextsColoursAndFonts)
         ASSERT_TRUE(card && card->IsBuilt());
         EXPECT_EQ(card->HeaderText(2)->GetLabel(), wxString::FromUTF8(c.postTime));
         EXPECT_EQ(card->HeaderText(2)->GetForegroundColour(), c.postColour);
-        EXPECT_EQ(card->GetToolBar()->GetToolEnabled(106), c.resultTool);
+        ASSERT_TRUE(card->CommandBar(106));
+        EXPECT_EQ(card->CommandBar(106)->GetToolEnabled(106), c.resultTool);
         // Race kind 11 has no level-table value: "---" for it and the difference.
         EXPECT_TRUE(card->HeaderText(6)->GetLabel().EndsWith("/--- (---)")) << card->HeaderText(6)->GetLabel();
         EXPECT_TRUE(card->HeaderText(8)->GetLabel().StartsWith(wxString::FromUTF8("先行指数平均 : ")));
