@@ -16,6 +16,7 @@
 #include "folders.h"
 #include "text_convert.h"
 #include "stop_signal.h"
+#include "task_process.h"
 #include "vux_import_dialog.h"
 
 #include <wx/translation.h>
@@ -80,7 +81,7 @@ bool openDatabases()
 
 bool unattended()
 {
-    const char* v = std::getenv("KVRO_TARLY_UNATTENDED");
+    const char* v = std::getenv(taskreport::kUnattendedVariable);
     return v && *v && std::string(v) != "0";
 }
 
@@ -119,12 +120,16 @@ void reportTaskResult(TaskResult result, const wxString& errorText)
     if (!unattended()) return;
     wxString line;
     switch (result) {
-    case TaskResult::Completed: line = "completed"; break;
-    case TaskResult::CompletedWithRecordsLeftOut: line = "completed, records left out: " + errorText; break;
-    case TaskResult::NoData: line = "no data"; break;
-    case TaskResult::Stopped: line = "stopped"; break;
+    case TaskResult::Completed: line = taskreport::kCompleted; break;
+    case TaskResult::CompletedWithRecordsLeftOut:
+        line = wxString(taskreport::kCompleted) + taskreport::kRecordsLeftOut + errorText;
+        break;
+    case TaskResult::NoData: line = taskreport::kNoData; break;
+    case TaskResult::Stopped: line = taskreport::kStopped; break;
     case TaskResult::Failed:
-        line = !errorText.empty() ? errorText : !lastConsoleMessage().empty() ? lastConsoleMessage() : wxString("failed");
+        line = !errorText.empty()                ? errorText
+               : !lastConsoleMessage().empty() ? lastConsoleMessage()
+                                               : wxString(taskreport::kFailed);
         // One line, whatever the message held.
         line.Replace("\r", "");
         line.Replace("\n", " ");

@@ -102,7 +102,10 @@ int dpiScaled(double length) { return static_cast<int>(length * getDpiScale()); 
 
 double getUiScale(bool large) { return getDpiScale() * (large ? kLargeFontScale : 1.0); }
 
-int figureGapWidth(int pointSize) { return std::max(1, static_cast<int>(2 * getUiScale(pointSize > 10) + 0.5)); }
+int figureGapWidth(int pointSize)
+{
+    return std::max(1, static_cast<int>(pointSize * 96.0 / 72.0 / 2 * getDpiScale() + 0.5));
+}
 
 wxColour getTrackBackColour(const JVCodeTrackRecord& course)
 {

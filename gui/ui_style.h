@@ -48,8 +48,9 @@ int dpiScaled(double length);
 // getDpiScale, times kLargeFontScale when `large`.
 double getUiScale(bool large);
 // The gap that keeps two texts of a cell apart where figures meet ("-14"
-// then "11着" would read "-1411着"): 2 pixels at 96 dpi, scaled with the
-// screen, and with the large font above 10 points.
+// then "11着" would read "-1411着"): a half-width space of the font (half
+// its em), so that it reads as the space between two numbers; the glyphs'
+// own sides set figures of one number barely less apart.
 int figureGapWidth(int pointSize);
 
 wxColour getTrackBackColour(const JVCodeTrackRecord& course);

@@ -123,6 +123,8 @@ public:
 
     // The 1,000 ms wait of a downloading answer.
     static constexpr int kDownloadWaitMs = 1000;
+    // The completion text of a whole run.
+    static wxString completedText();
 
 protected:
     virtual int jvInit() = 0;
@@ -187,8 +189,6 @@ protected:
     // 206 with `message` (the dialogs show it when not empty). A run's end
     // (a message) also tells the records left out and the fields altered.
     void postCompleted(const wxString& message);
-    // The completion text of a whole run.
-    static wxString completedText();
     // Runs once when the machine stops, before its open work is rolled back.
     virtual void keepFinishedWork() {}
 

@@ -31,10 +31,11 @@ wxString sokuhouSpecName(const std::string& spec)
     return u8("速報");
 }
 
-wxString sokuhouNoDataMessage(const std::string& spec)
-{
-    return sokuhouSpecName(spec) + u8("データ: 取得対象となるデータがありませんでした");
-}
+wxString sokuhouNoDataMessage(const std::string& spec) { return sokuhouNoDataMessageOf(sokuhouSpecName(spec)); }
+
+wxString sokuhouNoDataMessageOf(const wxString& name) { return name + u8("データ: 取得対象となるデータがありませんでした"); }
+
+wxString sokuhouCompletedMessageOf(const wxString& name) { return name + JVImportThreadBase::completedText(); }
 
 JVSokuhouJobs expandSokuhouJobs(const JVSokuhouJobs& given)
 {
@@ -146,6 +147,6 @@ int JVSokuhouThread::finish()
         return endFailed(e);
     }
     ++committedJobs_;
-    postCompleted(sokuhouSpecName(spec) + completedText());
+    postCompleted(sokuhouCompletedMessageOf(sokuhouSpecName(spec)));
     return nextJob();
 }

@@ -24,6 +24,10 @@ wxString sokuhouSpecName(const std::string& spec);
 
 // "<name>データ: 取得対象となるデータがありませんでした"
 wxString sokuhouNoDataMessage(const std::string& spec);
+// The same after a name given (several specs' names joined).
+wxString sokuhouNoDataMessageOf(const wxString& name);
+// "<name>データの取得が完了しました。"
+wxString sokuhouCompletedMessageOf(const wxString& name);
 
 // The jobs to run for a given list. A list of exactly one "0B30" job for a
 // day becomes one job per JRA race of that day that has horse numbers and no

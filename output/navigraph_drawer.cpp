@@ -28,6 +28,9 @@ wxPen pen(const wxColour& c, double width, wxPenStyle style = wxPENSTYLE_SOLID)
     return wxPen(wxPenInfo(c).Width(static_cast<int>(width)).Style(style));
 }
 
+// The pixel size of a font given in points, at the screen's scale.
+double fontPixels(const wxFont& font) { return font.GetFractionalPointSize() * 96.0 / 72.0 * getDpiScale(); }
+
 }  // namespace
 
 NavigraphDrawer::NavigraphDrawer(bool tokubetsu, bool isPrint) : print(isPrint) { model.tokubetsu = tokubetsu; }
@@ -46,6 +49,9 @@ void NavigraphDrawer::BuildNavigraphData(const NavigraphSource& source) { buildN
 void NavigraphDrawer::Layout(const wxSize& size)
 {
     pageSize = size;
+    // On screen the chart's texts are never smaller than the card's own
+    // font: a chart of a few hundred pixels would make them dots.
+    minTextPixels = print ? 0 : fontPixels(createDefaultFont(getUserSettingLong("FontDenma", 0) != 0));
     margin = print ? 60 : 20;
     top = 20.0;
     unit = (std::min(size.x, size.y) - 2 * margin) / 60.0;
@@ -171,12 +177,28 @@ void NavigraphDrawer::DrawHeader(wxGraphicsContext* gc)
     }
 }
 
+double NavigraphDrawer::TextPixels(double chartPixels) const { return std::max(chartPixels, minTextPixels); }
+
+wxRect2DDouble NavigraphDrawer::CaptionBox(wxGraphicsContext* gc, const wxString& text, double cx, double cy) const
+{
+    gc->SetFont(pageFont(gc, kGothic, TextPixels(static_cast<int>(unit)), *wxBLACK));
+    const PageTextSize e = pageTextExtent(gc, text);
+    // Centred on its place, yet whole on the page.
+    const double left = std::clamp(cx - e.x / 2, 0.0, std::max(0.0, pageSize.x - e.x));
+    return wxRect2DDouble(left, cy - e.y / 2, e.x, e.y);
+}
+
+void NavigraphDrawer::DrawCaption(wxGraphicsContext* gc, const wxString& text, const wxColour& colour,
+                                  const wxRect2DDouble& box)
+{
+    gc->SetFont(pageFont(gc, kGothic, TextPixels(static_cast<int>(unit)), colour));
+    gc->DrawText(text, box.m_x, box.m_y, gc->CreateBrush(*wxWHITE_BRUSH));
+}
+
 void NavigraphDrawer::DrawCaption(wxGraphicsContext* gc, const wxString& text, const wxColour& colour, double cx,
                                   double cy)
 {
-    gc->SetFont(pageFont(gc, kGothic, static_cast<int>(unit), colour));
-    const PageTextSize e = pageTextExtent(gc, text);
-    gc->DrawText(text, cx - e.x / 2, cy - e.y / 2, gc->CreateBrush(*wxWHITE_BRUSH));
+    DrawCaption(gc, text, colour, CaptionBox(gc, text, cx, cy));
 }
 
 void NavigraphDrawer::DrawChart(wxGraphicsContext* gc)
@@ -221,27 +243,42 @@ void NavigraphDrawer::DrawChart(wxGraphicsContext* gc)
         line(gx, Y(0), gx, Y(60));
     }
 
+    // A chart narrower than about two captions side by side is a thumbnail
+    // of its lines and points: texts of a readable size would cover it.
+    if (!print && 60 * unit < 16 * minTextPixels) return;
     const wxColour magenta(255, 64, 255);
-    gc->SetFont(pageFont(gc, kArial, static_cast<int>(1.3 * unit), magenta));
-    for (int k = 0; k <= 55; k += 5) {
+    gc->SetFont(pageFont(gc, kArial, TextPixels(static_cast<int>(1.3 * unit)), magenta));
+    const auto paceTick = [&](int k) { return wxString::Format("%d", model.basePace + k - 30); };
+    // Every fifth line has its figure while the figures stand apart; larger
+    // texts on a small chart take every tenth.
+    int step = 5;
+    for (int k = 0; k <= 55; k += 5)
+        if (pageTextExtent(gc, paceTick(k)).x + 4 > 5 * unit) step = 10;
+    for (int k = 0; k <= 55; k += step) {
         if (k == 30) continue;
-        const wxString t = wxString::Format("%d", model.basePace + k - 30);
+        const wxString t = paceTick(k);
         gc->DrawText(t, X(k) + 2, Y(30) - pageTextExtent(gc, t).y);
     }
-    for (int k = 5; k <= 60; k += 5) {
+    for (int k = step; k <= 60; k += step) {
         if (k == 30) continue;
         const wxString t = wxString::Format("%d", model.baseAgari - k + 30);
         gc->DrawText(t, X(30) + 2, Y(k) - pageTextExtent(gc, t).y);
     }
 
-    gc->SetFont(pageFont(gc, kGothic, static_cast<int>(unit), magenta));
+    gc->SetFont(pageFont(gc, kGothic, TextPixels(static_cast<int>(unit)), magenta));
     const wxString pace = u8("ペース指数");
     gc->DrawText(pace, X(60) - 2 - pageTextExtent(gc, pace).x, Y(30) + 1, gc->CreateBrush(*wxWHITE_BRUSH));
     DrawCaption(gc, u8("上がり指数"), magenta, X(30), Y(0));
     DrawCaption(gc, v == 15 ? u8("上がり指数 15") : u8("上がり指数平均 +15"), *wxBLUE, X(55), blueY);
     DrawCaption(gc, u8("前走指数平均"), wxColour(128, 128, 128), X(57), Y(57));
-    DrawCaption(gc, u8("前走指数平均＋５"), *wxRED, X(8), Y(3));
-    DrawCaption(gc, u8("前走指数平均＋１５"), orange, X(18), Y(3));
+    // The captions of the two parallel lines stand side by side; when they
+    // would cover each other the +5 one moves down its own line.
+    const wxString plus5 = u8("前走指数平均＋５"), plus15 = u8("前走指数平均＋１５");
+    const wxRect2DDouble box15 = CaptionBox(gc, plus15, X(18), Y(3));
+    wxRect2DDouble box5 = CaptionBox(gc, plus5, X(8), Y(3));
+    for (int d = 1; d <= 40 && box5.Intersects(box15); ++d) box5 = CaptionBox(gc, plus5, X(8 + d), Y(3 + d));
+    DrawCaption(gc, plus5, *wxRED, box5);
+    DrawCaption(gc, plus15, orange, box15);
     if (slow)
         DrawCaption(gc, wxString::Format(u8("スローペース基準 %d"), model.slowPaceThreshold), wxColour(0, 128, 0),
                     X(ChartCol(model.slowPaceThreshold)), Y(57));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/geometry.h>
 #include <wx/region.h>
 
 class NavigraphDrawer : public Drawer {
@@ -44,6 +45,9 @@ public:
     int PrintOffset() const { return printOffset; }
     // The side of a label cell.
     int CellSide() const { return cellSide; }
+    // A chart text's pixel size: its size by the chart, on screen at least
+    // the card's font.
+    double TextPixels(double chartPixels) const;
     // Where the runner table starts (print).
     double RunnerTableTop() const { return top + printOffset + 60 * unit + 20; }
     bool IsLaidOut() const { return laidOut; }
@@ -62,7 +66,10 @@ private:
     void DrawPoints(wxGraphicsContext* gc);
     void DrawPointLabel(wxGraphicsContext* gc, const NaviHorseLine& point, bool dimmed);
     void DrawRunnerTable(wxGraphicsContext* gc);
+    // A caption centred on (cx, cy), kept on the page, on its white ground.
     void DrawCaption(wxGraphicsContext* gc, const wxString& text, const wxColour& colour, double cx, double cy);
+    void DrawCaption(wxGraphicsContext* gc, const wxString& text, const wxColour& colour, const wxRect2DDouble& box);
+    wxRect2DDouble CaptionBox(wxGraphicsContext* gc, const wxString& text, double cx, double cy) const;
     bool IsDimmed(const NaviHorseLine& point) const;
 
     wxSize pageSize{1000, 1400};
@@ -71,6 +78,7 @@ private:
     double unit = 0;
     int printOffset = 0;
     int cellSide = 0;
+    double minTextPixels = 0;
     bool laidOut = false;
     bool print;
     bool dbFailed = false;

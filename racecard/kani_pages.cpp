@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
+
 namespace {
 
 const wxColour kGreen(0, 128, 0);
@@ -738,6 +740,7 @@ void GridTaisenHelper::Fill()
             grid->SetColSize(c, ScaleWidth(80));
             grid->SetColLabelValue(c, taisenRaceLabel(taisenRaces[k].front()));
         }
+        FitRaceLabels();
     }
     LoadMarksAndChecks();
     PrepareRows();
@@ -749,6 +752,24 @@ void GridTaisenHelper::Fill()
             grid->SetCellRenderer(i, 4 + static_cast<int>(k), new TaisenColumnRenderer(link, *this));
     }
     grid->ForceRefresh();
+}
+
+void GridTaisenHelper::FitRaceLabels()
+{
+    // A race's name and class run longer than the column: it widens to its
+    // widest line, and the label row grows when the three lines need more
+    // (the grid keeps 2 pixels and a border line each side of a label).
+    constexpr int kLabelMargin = 6;
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetLabelFont());
+    int height = grid->GetColLabelSize();
+    for (int c = 4; c < grid->GetNumberCols(); ++c) {
+        wxCoord w = 0, h = 0;
+        dc.GetMultiLineTextExtent(grid->GetColLabelValue(c), &w, &h);
+        if (grid->GetColSize(c) < w + kLabelMargin) grid->SetColSize(c, w + kLabelMargin);
+        height = std::max(height, h + kLabelMargin);
+    }
+    grid->SetColLabelSize(height);
 }
 
 void GridTaisenHelper::OnCellAction(int row, int col)

@@ -113,6 +113,7 @@ public:
     class TaisenColumnRenderer;
 
 private:
+    void FitRaceLabels();
     std::vector<std::vector<IBPP::Row>> taisenRaces;
     bool columnsBuilt = false;
 };

@@ -129,7 +129,12 @@ bool ShutsubahyouFrame::ToolStrip::FitControls()
     // GTK draws a box's button and text wider than the classic widths, and
     // knows how wide only once the panel is shown in the card's font: the
     // boxes and labels grow to their widest text at every layout.
-    const int rowHeight = cardStripHeight();
+    int rowHeight = cardStripHeight();
+    if (barHeight)
+        for (wxToolBar* bar : bars) {
+            bar->InvalidateBestSize();
+            rowHeight = std::max(rowHeight, bar->GetBestSize().y);
+        }
     bool widened = false;
     for (wxToolBar* bar : bars) {
         for (wxWindow* control : bar->GetChildren()) {
@@ -160,12 +165,11 @@ void ShutsubahyouFrame::ToolStrip::Create(wxWindow* parent, const wxString& name
     strip->SetBackgroundColour(wxToolBar::GetClassDefaultAttributes().colBg);
 }
 
-wxToolBar* ShutsubahyouFrame::ToolStrip::AddBar()
+wxToolBar* ShutsubahyouFrame::ToolStrip::AddBar(long style)
 {
-    auto* bar = new wxToolBar(strip, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER, "toolbar");
+    auto* bar = new wxToolBar(strip, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "toolbar");
     bar->SetMargins(0, 0);
-    bar->SetToolBitmapSize(wxSize(0, 0));
+    if (style & wxTB_NOICONS) bar->SetToolBitmapSize(wxSize(0, 0));
     bars.push_back(bar);
     return bar;
 }

@@ -577,64 +577,71 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
 {
     wxFont toolFont = GetFont();
     toolFont.SetPointSize(toolFont.GetPointSize() - 1);
-    toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT, "toolbar");
-    toolbar_->SetFont(toolFont);
+    // Three groups that wrap into rows when the card is narrow, so that every
+    // command stays on the screen: moving between races, fetching, videos.
+    commands_ = std::make_unique<ToolStrip>();
+    commands_->Create(this, "toolbar");
+    commands_->barHeight = true;
+    std::vector<wxToolBar*> groups;
+    const auto group = [&] {
+        if (!groups.empty()) groups.back()->AddSeparator();
+        wxToolBar* bar = commands_->AddBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT);
+        bar->SetFont(toolFont);
+        groups.push_back(bar);
+        return bar;
+    };
     const std::string& rc = model_.Racecode();
-    if (checkRace) toolbar_->AddTool(kToolCheckRace, ibppGetWxString(checkRace, 2),
-                                     colourSwatch(colourFromSetting(ibppGet<long long>(checkRace, 3)),
-                                                  toolbar_->GetToolBitmapSize()));
-    else toolbar_->AddTool(kToolCheckRace, u8("チェック"), wxNullBitmap);
-    toolbar_->AddTool(kToolPrev, u8("前"), wxNullBitmap);
-    toolbar_->AddTool(kToolNext, u8("次"), wxNullBitmap);
-    toolbar_->EnableTool(kToolPrev, rc.substr(10, 2) != "01");
-    toolbar_->EnableTool(kToolNext, rc.substr(10, 2) != "12");
+    wxToolBar* bar = group();
+    AddCheckRaceTool(bar, checkRace);
+    bar->AddTool(kToolPrev, u8("前"), wxNullBitmap);
+    bar->AddTool(kToolNext, u8("次"), wxNullBitmap);
+    bar->EnableTool(kToolPrev, rc.substr(10, 2) != "01");
+    bar->EnableTool(kToolNext, rc.substr(10, 2) != "12");
     const auto& others = model_.OtherCourseRaces();
     for (size_t i = 0; i < others.size() && i < 2; ++i)
-        toolbar_->AddTool(kToolOther1 + static_cast<int>(i),
-                          wxString::Format("%s%dR", w(getJVCodePlace(others[i].substr(8, 2)).name4),
-                                           std::atoi(others[i].substr(10, 2).c_str())),
-                          wxNullBitmap);
-    if (!others.empty()) toolbar_->AddSeparator();
+        bar->AddTool(kToolOther1 + static_cast<int>(i),
+                     wxString::Format("%s%dR", w(getJVCodePlace(others[i].substr(8, 2)).name4),
+                                      std::atoi(others[i].substr(10, 2).c_str())),
+                     wxNullBitmap);
     if (!model_.IsTokubetsu()) {
-        toolbar_->AddTool(kToolFetchOdds, u8("オッズ取得"), wxNullBitmap);
-        toolbar_->AddTool(kToolFetchSeiseki, u8("馬体重・成績取得"), wxNullBitmap);
-        toolbar_->AddSeparator();
-        toolbar_->AddTool(kToolPaddockVideo, u8("パドック再生"), wxNullBitmap);
-        toolbar_->AddTool(kToolRaceVideo, u8("レース再生"), wxNullBitmap);
+        bar = group();
+        bar->AddTool(kToolFetchOdds, u8("オッズ取得"), wxNullBitmap);
+        bar->AddTool(kToolFetchSeiseki, u8("馬体重・成績取得"), wxNullBitmap);
+        bar = group();
+        bar->AddTool(kToolPaddockVideo, u8("パドック再生"), wxNullBitmap);
+        bar->AddTool(kToolRaceVideo, u8("レース再生"), wxNullBitmap);
     }
-    toolbar_->Realize();
-    SetToolBar(toolbar_);
-    FitToolBar();
+    commands_->Wrap();
 }
 
-void ShutsubahyouFrame::FitToolBar()
+void ShutsubahyouFrame::AddCheckRaceTool(wxToolBar* bar, const IBPP::Row& checkRace)
 {
-    // As wide as its tools, whatever the card's width: the card's layout never
-    // stretches it, and a longer check-list name must not push a tool behind
-    // the overflow arrow.
-    toolbar_->InvalidateBestSize();
-    toolbar_->SetSize(toolbar_->GetBestSize());
+    if (checkRace) bar->InsertTool(0, kToolCheckRace, ibppGetWxString(checkRace, 2),
+                                   colourSwatch(colourFromSetting(ibppGet<long long>(checkRace, 3)),
+                                                bar->GetToolBitmapSize()));
+    else bar->InsertTool(0, kToolCheckRace, u8("チェック"), wxNullBitmap);
 }
+
+wxToolBar* ShutsubahyouFrame::CommandBar(int id) const { return commands_ ? commands_->BarOf(id) : nullptr; }
+
+wxPoint ShutsubahyouFrame::GetClientAreaOrigin() const { return wxPoint(0, commandsHeight_); }
 
 void ShutsubahyouFrame::LoadCheckRace()
 {
-    if (!toolbar_) return;
+    wxToolBar* bar = CommandBar(kToolCheckRace);
+    if (!bar) return;
     const IBPP::Row row = readCheckRaceRow(model_.Racecode());
-    toolbar_->DeleteTool(kToolCheckRace);
-    if (row) toolbar_->InsertTool(0, kToolCheckRace, ibppGetWxString(row, 2),
-                                  colourSwatch(colourFromSetting(ibppGet<long long>(row, 3)),
-                                               toolbar_->GetToolBitmapSize()));
-    else toolbar_->InsertTool(0, kToolCheckRace, u8("チェック"), wxNullBitmap);
-    toolbar_->Realize();
-    FitToolBar();
-    // A swatch may change its height: the header and pages stay below it.
+    bar->DeleteTool(kToolCheckRace);
+    AddCheckRaceTool(bar, row);
+    bar->Realize();
+    commands_->FitControls();
+    // A longer list name or a swatch may wrap the row: the header and pages stay below it.
     LayoutToolBar();
 }
 
 void ShutsubahyouFrame::OnCheckRaceMenu(wxCommandEvent&)
 {
-    if (toolbar_) showCheckRaceMenu(toolbar_, model_.Racecode());
+    if (wxToolBar* bar = CommandBar(kToolCheckRace)) showCheckRaceMenu(bar, model_.Racecode());
 }
 
 void ShutsubahyouFrame::StepRace(const char* sql)
@@ -677,7 +684,17 @@ const char* const kNoUmabanData =
 
 void ShutsubahyouFrame::StartSokuhouTask(const std::vector<SokuhouPair>& pairs)
 {
-    if (startTask(sokuhouTaskArgs(pairs)) == 0) showMessage(u8("データ取得を開始できませんでした"));
+    // The task shows its progress; how it ended comes back here and is told
+    // by the card, whatever it was.
+    const std::weak_ptr<bool> alive = alive_;
+    const long pid = startReportingTask(sokuhouTaskArgs(pairs), [alive, pairs](const wxString& line) {
+        if (!alive.expired()) showMessage(sokuhouOutcomeText(pairs, line));
+    });
+    if (pid == 0) {
+        showMessage(u8("データ取得を開始できませんでした"));
+        return;
+    }
+    fetchCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
 
 void ShutsubahyouFrame::OnFetchOdds(wxCommandEvent&)
@@ -794,8 +811,8 @@ void ShutsubahyouFrame::UpdateRaceHeader()
     headerTexts_[3]->SetBackgroundColour(getTrackBackColour(track));
     headerTexts_[3]->SetForegroundColour(getTrackTextColour(track));
     headerTexts_[7]->SetForegroundColour(t.slowPaceOverridden ? *wxRED : *wxBLACK);
-    if (t.disableResultFetch && toolbar_ && toolbar_->FindById(kToolFetchSeiseki))
-        toolbar_->EnableTool(kToolFetchSeiseki, false);
+    if (wxToolBar* bar = CommandBar(kToolFetchSeiseki); t.disableResultFetch && bar)
+        bar->EnableTool(kToolFetchSeiseki, false);
     headerPanel_->Refresh();
 }
 
@@ -874,10 +891,7 @@ void ShutsubahyouFrame::BuildOddsPage(wxWindow* placeholder)
     auto* holderSizer = new wxBoxSizer(wxVERTICAL);
     holderSizer->Add(oddsPanel_, 1, wxEXPAND);
     placeholder->SetSizer(holderSizer);
-    if (toolbar_ && model_.Odds() && toolbar_->FindById(kToolFetchOdds)) {
-        const std::string stage = model_.Odds()->GetDataKubun();
-        toolbar_->EnableTool(kToolFetchOdds, stage != "4" && stage != "5");
-    }
+    UpdateOddsFetchTool();
 }
 
 void ShutsubahyouFrame::OnPageSize(wxSizeEvent& event)
@@ -997,13 +1011,19 @@ void ShutsubahyouFrame::ShowCurrentPage()
 
 void ShutsubahyouFrame::ApplyKesiUma() { model_.ApplyKesiUma(); }
 
+void ShutsubahyouFrame::UpdateOddsFetchTool()
+{
+    // Final odds are not fetched again.
+    wxToolBar* bar = CommandBar(kToolFetchOdds);
+    if (!bar || !model_.Odds()) return;
+    const std::string stage = model_.Odds()->GetDataKubun();
+    bar->EnableTool(kToolFetchOdds, stage != "4" && stage != "5");
+}
+
 void ShutsubahyouFrame::LoadOdds()
 {
     model_.LoadOdds();
-    if (toolbar_ && model_.Odds() && toolbar_->FindById(kToolFetchOdds)) {
-        const std::string stage = model_.Odds()->GetDataKubun();
-        toolbar_->EnableTool(kToolFetchOdds, stage != "4" && stage != "5");
-    }
+    UpdateOddsFetchTool();
 }
 
 void ShutsubahyouFrame::UpdateOddsCaption()
@@ -1052,6 +1072,12 @@ int ShutsubahyouFrame::HeaderHeight(int width) const
 
 void ShutsubahyouFrame::LayoutToolBar()
 {
+    if (commands_) {
+        // The command rows first: the client area starts below them.
+        const int width = GetClientSize().x;
+        commandsHeight_ = commands_->Height(width);
+        commands_->Place(wxRect(0, 0, width, commandsHeight_));
+    }
     const wxSize client = GetClientSize();
     const wxPoint origin = GetClientAreaOrigin();
     const int top = HeaderHeight(client.x);

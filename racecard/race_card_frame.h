@@ -22,6 +22,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 
+class AcquisitionStartCursor;
 class GridKaniPageBase;
 class GridOddsHelper;
 class GridSeisekiSenrekiHelper;
@@ -224,7 +225,12 @@ public:
     class ShutsubahyouSorter;
 
     void ReloadRaceData();
+    // Places the command rows, then the header and the pages below them.
     void LayoutToolBar() override;
+    // The client area starts below the command rows.
+    wxPoint GetClientAreaOrigin() const override;
+    // The bar of the command rows that holds the tool (ids 100 to 108); nullptr without it.
+    wxToolBar* CommandBar(int id) const;
     void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat format) override;
     void ApplyPendingIPCEvents() override;
     // The race card page writes the race card CSV, the results page the
@@ -323,6 +329,8 @@ public:
     // Page 2's panel and its line toolbar (tools 185 to 191), nullptr until the page is shown.
     wxWindow* NavigraphPagePanel() const { return navigraphPage_; }
     ToolStrip* NavigraphLines() const { return navigraphLines_.get(); }
+    // The command rows: bars that wrap when the card is narrow.
+    ToolStrip* Commands() const { return commands_.get(); }
     // Stores the seven line switches and repaints the navigraph.
     void OnNavigraphOption(wxCommandEvent& event);
     // A double click in the panel: the results page of the past race under the mouse.
@@ -331,7 +339,9 @@ public:
 private:
     void Build(int initialPage);
     void BuildToolBar(const IBPP::Row& checkRace);
-    void FitToolBar();
+    // The check-race tool, first on its bar: the list's name and colour, or "チェック".
+    static void AddCheckRaceTool(wxToolBar* bar, const IBPP::Row& checkRace);
+    void UpdateOddsFetchTool();
     void BuildHeaderPanel();
     // The header's height at this width: its blocks wrap when it is narrow.
     int HeaderHeight(int width) const;
@@ -384,7 +394,8 @@ private:
     bool registered_ = false;
     std::vector<wxString> pending_;
     int reloads_ = 0;
-    wxToolBar* toolbar_ = nullptr;
+    std::unique_ptr<ToolStrip> commands_;
+    int commandsHeight_ = 0;
     wxPanel* headerPanel_ = nullptr;
     std::vector<wxStaticText*> headerTexts_;
     wxNotebook* notebook_ = nullptr;
@@ -411,6 +422,10 @@ private:
     wxGrid* navigraphGrid_ = nullptr;
     wxWindow* navigraphPage_ = nullptr;
     std::unique_ptr<ToolStrip> navigraphLines_;
+    // Busy from a fetch's start until its task's window is there.
+    std::unique_ptr<AcquisitionStartCursor> fetchCursor_;
+    // A fetch that ends after the card has gone tells nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The only opener of race cards: activates the card of the race and mode

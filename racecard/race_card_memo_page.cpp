@@ -8,18 +8,31 @@
 #include "race_card_results_model.h"
 #include "text_convert.h"
 
+#include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 void ShutsubahyouFrame::BuildRaceMemoPage(wxWindow* placeholder)
 {
     memo_ = std::make_unique<RaceMemo>();
-    memo_->text = new wxTextCtrl(placeholder, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE, wxDefaultValidator, "text");
+    // A framed, named field on the page's ground: an empty memo is seen as a
+    // place to write, not as a blank page.
+    auto* page = new wxPanel(placeholder, wxID_ANY);
+    auto* frame = new wxStaticBoxSizer(wxVERTICAL, page, u8("メモ"));
+    memo_->box = frame->GetStaticBox();
+    // Beside the frame, not inside it: the page is built with the card,
+    // before it has a size, and GTK refuses a frame's child a negative one.
+    memo_->text = new wxTextCtrl(page, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxBORDER_SUNKEN, wxDefaultValidator, "text");
     memo_->text->Bind(wxEVT_TEXT, &ShutsubahyouFrame::OnRaceMemoChanged, this);
     memo_->text->Bind(wxEVT_KILL_FOCUS, &ShutsubahyouFrame::OnRaceMemoKillFocus, this);
+    frame->Add(memo_->text, wxSizerFlags(1).Expand().Border());
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(frame, wxSizerFlags(1).Expand().Border());
+    page->SetSizer(pageSizer);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(memo_->text, 1, wxEXPAND);
+    sizer->Add(page, 1, wxEXPAND);
     placeholder->SetSizer(sizer);
     placeholder->Layout();
 }

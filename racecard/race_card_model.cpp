@@ -4,6 +4,8 @@
 #include "idx_rows.h"
 #include "idx_tables.h"
 #include "jvcode.h"
+#include "jvsokuhou_thread.h"
+#include "task_process.h"
 #include "race_helpers.h"
 #include "sql_list.h"
 #include "text_convert.h"
@@ -267,6 +269,30 @@ std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs)
         args.push_back(wxString::FromUTF8(key));
     }
     return args;
+}
+
+wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line)
+{
+    const wxString leftOut = wxString(taskreport::kCompleted) + taskreport::kRecordsLeftOut;
+    if (line.StartsWith(leftOut))
+        return sokuhouOutcomeText(pairs, taskreport::kCompleted) + "\n" + line.Mid(leftOut.length());
+    if (line == taskreport::kCompleted || line == taskreport::kNoData) {
+        // "速報オッズ", or the names of every kind asked for.
+        wxString names;
+        for (const auto& pair : pairs) {
+            const wxString name = sokuhouSpecName(pair.first);
+            if (names.Find(name) != wxNOT_FOUND) continue;
+            if (!names.empty()) names += u8("・");
+            names += name;
+        }
+        if (names.empty()) names = sokuhouSpecName({});
+        return line == taskreport::kCompleted ? sokuhouCompletedMessageOf(names)
+                                              : sokuhouNoDataMessageOf(names);
+    }
+    if (line == taskreport::kStopped) return u8("データ取得をキャンセルしました。");
+    // Killed, crashed, or a failure without text of its own.
+    if (line.empty() || line == taskreport::kFailed) return u8("データ取得が完了しませんでした。");
+    return line;
 }
 
 bool sokuhouConcernsRace(const std::string& data, const std::string& racecode)

@@ -160,6 +160,11 @@ using SokuhouPair = std::pair<std::string, std::string>;
 std::vector<SokuhouPair> bataijuSeisekiFetchPairs(const IBPP::Row& header, const wxDateTime& now);
 // The task process's arguments: "--jvsokuhou" and the pairs.
 std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs);
+// What the card tells when its fetch task has ended with `line` (the task's
+// one line: "completed", "no data", "stopped", an error's text, or nothing):
+// the fetched data's names with the outcome, as the acquisition windows
+// word it; an error's own text as it stands.
+wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line);
 // Whether a "sokuhou" item's data (pairs split at single spaces, empty
 // tokens kept) holds a real-time spec followed by a start of the race code.
 bool sokuhouConcernsRace(const std::string& data, const std::string& racecode);

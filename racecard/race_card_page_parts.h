@@ -9,12 +9,14 @@
 #include <vector>
 
 #include <wx/gdicmn.h>
+#include <wx/toolbar.h>
 
 class HaraimodosiView;
 class wxBoxSizer;
 class wxComboBox;
 class wxFlexGridSizer;
 class wxPanel;
+class wxStaticBox;
 class wxTextCtrl;
 
 struct ShutsubahyouFrame::SeisekiPage {
@@ -32,6 +34,7 @@ struct ShutsubahyouFrame::SeisekiPage {
 };
 
 struct ShutsubahyouFrame::RaceMemo {
+    wxStaticBox* box = nullptr;  // the frame and its label around the text
     wxTextCtrl* text = nullptr;
     bool changed = false;
     int saves = 0;  // writes to the user database
@@ -42,9 +45,14 @@ struct ShutsubahyouFrame::RaceMemo {
 struct ShutsubahyouFrame::ToolStrip {
     wxPanel* strip = nullptr;
     std::vector<wxToolBar*> bars;
-    // The strip on `parent`, a new bar on it, and the bars put in rows.
+    // Rows as high as the highest bar (tools with icons), else the card's strip height.
+    bool barHeight = false;
+    // The strip on `parent`, a new bar on it (text tools without icons
+    // unless a style is given), and the bars put in rows.
     void Create(wxWindow* parent, const wxString& name);
-    wxToolBar* AddBar();
+    wxToolBar* AddBar(long style = kTextToolsStyle);
+    static constexpr long kTextToolsStyle =
+        wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER;
     void Wrap();
     bool ToolState(int id) const;
     void ToggleTool(int id, bool on);

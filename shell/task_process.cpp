@@ -9,8 +9,11 @@
 
 #include <unistd.h>
 
+#include <wx/app.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -21,18 +24,117 @@ std::string currentExecutablePath()
     return ec ? std::string() : exe.string();
 }
 
-long startTaskProcess(const std::vector<wxString>& args, const std::string& executable)
+namespace {
+
+std::string& namedTaskExecutable()
 {
-    const std::string exe = executable.empty() ? currentExecutablePath() : executable;
+    static std::string path;
+    return path;
+}
+
+// Starts the executable asynchronously with an argument vector: paths with
+// blanks need no quoting. 0 when it cannot be run.
+long execute(const std::vector<wxString>& args, const std::string& executable, wxProcess* process,
+             const wxExecuteEnv* env)
+{
+    std::string exe = executable;
+    if (exe.empty()) exe = namedTaskExecutable().empty() ? currentExecutablePath() : namedTaskExecutable();
     if (exe.empty() || ::access(exe.c_str(), X_OK) != 0) return 0;
-    // An argument vector: paths with blanks need no quoting.
     std::vector<wxString> argv;
     argv.push_back(wxString::FromUTF8(exe));
     argv.insert(argv.end(), args.begin(), args.end());
     auto raw = std::make_unique<const wxChar*[]>(argv.size() + 1);
     for (size_t i = 0; i < argv.size(); ++i) raw[i] = argv[i].wc_str();
     raw[argv.size()] = nullptr;
-    return wxExecute(raw.get(), wxEXEC_ASYNC);
+    return wxExecute(raw.get(), wxEXEC_ASYNC, process, env);
+}
+
+// Reads a reporting task's output while it runs, so that a full pipe never
+// holds it, and hands its last line over once it has ended. Owns itself:
+// it lives until the task ends, also when its starter has gone.
+class ReportingProcess : public wxProcess {
+public:
+    explicit ReportingProcess(TaskEndHandler onEnd) : onEnd_(std::move(onEnd)), poll_(*this)
+    {
+        Redirect();
+    }
+    void watch() { poll_.Start(kPollMs); }
+
+    void OnTerminate(int, int) override
+    {
+        poll_.Stop();
+        drain();
+        // After this event: the handler may show a box, and this goes now.
+        if (wxTheApp) wxTheApp->CallAfter([onEnd = std::move(onEnd_), line = lastLine()] { onEnd(line); });
+        delete this;
+    }
+
+private:
+    static constexpr int kPollMs = 100;
+    class Poll : public wxTimer {
+    public:
+        explicit Poll(ReportingProcess& owner) : owner_(owner) {}
+        void Notify() override { owner_.drain(); }
+
+    private:
+        ReportingProcess& owner_;
+    };
+
+    // What can be read without waiting.
+    static std::string readAvailable(wxInputStream* in)
+    {
+        std::string text;
+        char buffer[4096];
+        while (in && in->CanRead()) {
+            in->Read(buffer, sizeof buffer);
+            const size_t got = in->LastRead();
+            if (got == 0) break;
+            text.append(buffer, got);
+        }
+        return text;
+    }
+    void drain()
+    {
+        out_ += readAvailable(GetInputStream());
+        const std::string err = readAvailable(GetErrorStream());
+        if (!err.empty()) std::fwrite(err.data(), 1, err.size(), stderr);
+    }
+    wxString lastLine() const
+    {
+        std::string s = out_;
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        const auto nl = s.rfind('\n');
+        return wxString::FromUTF8(nl == std::string::npos ? s : s.substr(nl + 1));
+    }
+
+    TaskEndHandler onEnd_;
+    Poll poll_;
+    std::string out_;
+};
+
+}  // namespace
+
+void setTaskExecutable(const std::string& path) { namedTaskExecutable() = path; }
+
+long startTaskProcess(const std::vector<wxString>& args, const std::string& executable)
+{
+    return execute(args, executable, nullptr, nullptr);
+}
+
+long startReportingTaskProcess(const std::vector<wxString>& args, TaskEndHandler onEnd,
+                               const std::string& executable)
+{
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env[taskreport::kUnattendedVariable] = "1";
+    auto* process = new ReportingProcess(std::move(onEnd));
+    const long pid = execute(args, executable, process, &env);
+    if (pid == 0) {
+        delete process;
+        return 0;
+    }
+    process->watch();
+    return pid;
 }
 
 namespace {
@@ -49,6 +151,12 @@ long startTask(const std::vector<wxString>& args)
 {
     if (const TaskStarter& starter = taskStarter()) return starter(args);
     return startTaskProcess(args);
+}
+
+long startReportingTask(const std::vector<wxString>& args, TaskEndHandler onEnd)
+{
+    if (const TaskStarter& starter = taskStarter()) return starter(args);
+    return startReportingTaskProcess(args, std::move(onEnd));
 }
 
 bool isProcessRunning(long pid)

@@ -6,6 +6,7 @@
 #include "page_text.h"
 #include "print_test_support.h"
 #include "text_convert.h"
+#include "ui_style.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -311,6 +312,86 @@ TEST(NavigraphPage, BlueLineAndItsCaptionNoGreenWithoutThreshold)
         EXPECT_TRUE(blue) << c.baseAgari;
         // No green anywhere on the chart's middle row.
         EXPECT_FALSE(segmentHas(img, 0, 799, static_cast<int>(d.Top() + 10 * d.Unit()), wxColour(0, 255, 0), 20));
+    }
+}
+
+namespace {
+
+// The rows of the box that hold pixels of the colour family `is` (ink of
+// one colour, antialiased on white): the height from the first to the last.
+template <class Is>
+int inkHeight(const wxImage& img, const wxRect& box, Is is)
+{
+    int first = -1, last = -1;
+    for (int y = std::max(0, box.y); y < std::min(img.GetHeight(), box.GetBottom() + 1); ++y)
+        for (int x = std::max(0, box.x); x < std::min(img.GetWidth(), box.GetRight() + 1); ++x)
+            if (is(pixel(img, x, y))) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+bool darkInk(const wxColour& c) { return c.Red() + c.Green() + c.Blue() < 3 * 160; }
+// The chart's magenta (255, 64, 255), faded towards white at the edges.
+bool magentaInk(const wxColour& c) { return c.Red() > 200 && c.Blue() > 200 && c.Green() < 200; }
+
+// How high a text stands in the card's own font on the screen.
+int interfaceInkHeight(const wxString& text, bool large)
+{
+    wxBitmap bitmap(400, 100, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(createDefaultFont(large));
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(text, 10, 10);
+    }
+    return inkHeight(bitmap.ConvertToImage(), wxRect(0, 0, 400, 100), darkInk);
+}
+
+}  // namespace
+
+// On a chart the size of the card's panel the captions and figures read as
+// large as the card's own texts, in either font; on paper they keep the chart's sizes.
+TEST(NavigraphPanel, TextsOnTheChartAreAsLargeAsTheCardsFont)
+{
+    REQUIRE_GUI();
+    raceCardWorld();
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        const SettingGuard font("FontDenma", large);
+        NavigraphDrawer d(false, false);
+        d.model.loaded = true;
+        d.model.baseAgari = 0;
+        d.model.slowPaceThreshold = kNoIdx;
+        const wxSize size(460, 460);  // a card's navigraph at 1280 pixels
+        d.Layout(size);
+        bool ok = false;
+        const wxImage img = drawPageOnWhite(d, size, ok).ConvertToImage();
+        ASSERT_TRUE(ok);
+        savePng(wxBitmap(img), large ? "navigraph_panel_460_large.png" : "navigraph_panel_460.png");
+        const auto X = [&](double col) { return static_cast<int>(d.Margin() + col * d.Unit()); };
+        const auto Y = [&](double row) { return static_cast<int>(d.Top() + row * d.Unit()); };
+        // "上がり指数" centred on the chart's top middle.
+        const int caption = inkHeight(img, wxRect(X(30) - 80, 0, 160, Y(2)), magentaInk);
+        EXPECT_GE(caption, interfaceInkHeight(wxString::FromUTF8("上がり指数"), large) - 1);
+        // The agari figure of row 10 ("20"), just right of the centre line, in
+        // the chart's own face: its figures stand more than half its size high.
+        const int figure = inkHeight(img, wxRect(X(30) + 2, Y(10) - 30, 40, 30), magentaInk);
+        const double cardPixels = createDefaultFont(large).GetFractionalPointSize() * 96 / 72 * getDpiScale();
+        EXPECT_GE(figure, 0.55 * cardPixels);
+
+        // A chart a few captions wide shows its lines without texts over them.
+        NavigraphDrawer thumb(false, false);
+        thumb.model = d.model;
+        thumb.Layout(wxSize(150, 150));
+        const wxImage small = drawPageOnWhite(thumb, wxSize(150, 150), ok).ConvertToImage();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(inkHeight(small, wxRect(0, 0, 150, 150), magentaInk), 0);
+        EXPECT_GT(inkHeight(small, wxRect(0, 0, 150, 150), [](const wxColour& c) { return c == *wxBLUE; }), 0);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <map>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
 using namespace kanitest;
 
 namespace {
@@ -423,6 +426,62 @@ TEST_F(KaniPagesTest, HeadToHeadRacesAndCells)
         EXPECT_EQ(taisenChakuText(pastRunRow(older, "2019100001", {{14, c.kakutei}, {18, std::string(c.ijou)}})),
                   c.text)
             << c.kakutei << " " << c.ijou;
+}
+
+// A race's label keeps its three lines whole in its column, in either font:
+// measured as the grid draws labels, and seen in the drawn heading, whose
+// text never reaches the column's sides or the row's bottom.
+TEST_F(KaniPagesTest, HeadToHeadLabelsAreWhole)
+{
+    const std::string rc = "202301010511";
+    const IBPP::Row header = headerRow(rc, "11", 1600, 2);
+    const std::vector<IBPP::Row> runners = {runnerRow("2019100001", 1), runnerRow("2019100002", 2)};
+    const std::string met = "202212250509";
+    const std::map<int, Cell> longName{{4, std::string("北斗賞ステークス")}, {5, std::string("999")}};
+    const PastRunRows runs = {{"2019100001", {pastRunRow(met, "2019100001", longName)}},
+                              {"2019100002", {pastRunRow(met, "2019100002", longName)}}};
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        PageOn<GridTaisenHelper> p;
+        p.page->SetLargeFont(large);
+        p.page->SetData(header, runners, runs, {}, {}, false, {});
+        p.page->LoadRows();
+        wxGrid& grid = *p.grid;
+        ASSERT_EQ(grid.GetNumberCols(), 5);
+        const wxString label = grid.GetColLabelValue(4);
+        ASSERT_TRUE(label.EndsWith(wxString::FromUTF8("北斗賞ステークス") + wxString(getJVCodeJouken("999", "20221225").name4)))
+            << label;
+        wxClientDC measure(&grid);
+        measure.SetFont(grid.GetLabelFont());
+        for (const wxString& line : wxSplit(label, '\n', '\0'))
+            EXPECT_LE(measure.GetTextExtent(line).x + 6, grid.GetColSize(4)) << line;
+        wxCoord w = 0, h = 0;
+        measure.GetMultiLineTextExtent(label, &w, &h);
+        EXPECT_LE(h + 6, grid.GetColLabelSize());
+        if (!large) EXPECT_EQ(grid.GetColLabelSize(), 60);  // room enough for the three lines
+
+        int left = 0;
+        for (int c = 0; c < 4; ++c) left += grid.GetColSize(c);
+        const int width = left + grid.GetColSize(4), height = grid.GetColLabelSize() + grid.GetRowSize(0);
+        wxBitmap bitmap(width, height, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            grid.Render(dc, wxPoint(0, 0), wxSize(width, height), wxGridCellCoords(0, 0),
+                        wxGridCellCoords(0, 4), wxGRID_DRAW_COLS_HEADER);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        const auto ink = [&](int x, int y) {
+            return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128;
+        };
+        const int right = width - 1, bottom = grid.GetColLabelSize() - 1;
+        for (int y = 1; y < bottom - 1; ++y) {
+            EXPECT_FALSE(ink(left + 1, y)) << "text at the left side, row " << y;
+            EXPECT_FALSE(ink(right - 2, y)) << "text at the right side, row " << y;
+        }
+        for (int x = left + 1; x < right - 1; ++x) EXPECT_FALSE(ink(x, bottom - 1)) << "text at the bottom, x " << x;
+    }
 }
 
 TEST_F(KaniPagesTest, AptitudeCountsUnderEachCondition)

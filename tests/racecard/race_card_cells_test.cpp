@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+
 namespace {
 
 // Pixels of exactly `colour` in a part of a cell (fractions of its height).
@@ -215,6 +217,73 @@ TEST_F(RaceCardCellsTest, PastRunBoxesAndBackgroundsFollowTheFlags)
     check(xyzAndTop4, false);
     setUserSettingLong("DisplaySenkoAgariTop3", 1);
     setUserSettingLong("DisplayXYZRaceColor", 1);
+}
+
+// "111" then "10着" on a past run's second line: drawn as they are on the
+// screen, a figure's width of blank stands between the two numbers, so that
+// they read as two, in either font.
+TEST_F(RaceCardCellsTest, PastRunFiguresStandClearlyApart)
+{
+    const std::string race = world->fixtureRace;
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(race);
+        ASSERT_TRUE(card && card->StandardHelper());
+        GridStandardDenmaHelper* h = card->StandardHelper();
+        const RaceCardModel& m = card->Model();
+        KakosouIdxMap indices = m.Indices();
+        struct Run {
+            int row, k, kakutei;
+        };
+        std::vector<Run> runs;
+        for (int r = 0; r < h->RunnerCount(); ++r) {
+            const auto& past = h->PastRunsOf(code(*h, r));
+            auto& list = indices[code(*h, r)];
+            list.resize(std::max(list.size(), past.size()));
+            for (size_t k = 0; k < past.size(); ++k) {
+                const int kakutei = ibppGet<int>(past[k], 14);
+                if (kakutei < 10 || h->ColumnOf(DenmaColumn::Zensou, static_cast<int>(k)) < 0) continue;
+                // The widest figures before it and a short first line: the
+                // cell is no wider than its second line needs.
+                list[k].result.paceIdx = list[k].result.senkoIdx = -99;
+                list[k].result.agariIdx = list[k].result.adjAgariIdx = 111;
+                list[k].result.speedIdx = list[k].result.adjSpeedIdx = 1;
+                list[k].agariTop3 = false;
+                runs.push_back({r, static_cast<int>(k), kakutei});
+            }
+        }
+        ASSERT_FALSE(runs.empty());
+        h->SetData(m.Header(), m.Runners(), m.PastRuns(), indices, m.Summaries(), false, m.ProvisionalNumbers());
+        h->LoadRows();
+        wxGrid& grid = *h->GetGrid();
+        const wxImage image = renderGridCells(grid);
+        wxBitmap scratch(1, 1, 24);
+        wxMemoryDC measure(scratch);
+        measure.SetFont(h->CellFont());
+        const int figure = measure.GetTextExtent("0").x;
+        const auto ink = [&](int x, int top, int height) {
+            for (int y = top; y < top + height; ++y)
+                if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 140) return true;
+            return false;
+        };
+        for (const Run& run : runs) {
+            const int col = h->ColumnOf(DenmaColumn::Zensou, run.k);
+            int x0 = 0, y0 = 0;
+            for (int c = 0; c < col; ++c) x0 += grid.GetColSize(c);
+            for (int r = 0; r < run.row; ++r) y0 += grid.GetRowSize(r);
+            // The renderer's rectangle leaves the grid line out.
+            const int width = grid.GetColSize(col) - 1, height = grid.GetRowSize(run.row) - 1;
+            const int line2 = y0 + height / 2 + 1, band = y0 + height - line2;  // the second line, inside the cell
+            const int left = x0 + width - measure.GetTextExtent(wxString::Format(wxString::FromUTF8("%2d着"), run.kakutei)).x;
+            int x = left;
+            while (x < x0 + width && !ink(x, line2, band)) ++x;  // the position's first figure
+            int blank = 0;
+            for (--x; x > x0 && !ink(x, line2, band); --x) ++blank;
+            EXPECT_GE(blank, figure - 1) << "row " << run.row << " run " << run.k << " " << run.kakutei << "着";
+        }
+    }
+    setUserSettingLong("FontDenma", 0);
 }
 
 TEST_F(RaceCardCellsTest, RestBarFromSixtyDays)

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -134,6 +135,28 @@ TEST_F(RaceCardCommandsTest, FetchToolsStartTheRealTimeTaskAtTheClocksMoment)
     }
 }
 
+// The program's own task over a data folder without real-time data: the
+// card tells how it ended.
+TEST_F(RaceCardCommandsTest, TheOddsFetchTellsThatThereWasNoData)
+{
+    const std::string race = world->fixtureRace;
+    ShutsubahyouFrame* card = open(race);
+    ASSERT_TRUE(card && card->IsBuilt());
+    ASSERT_NE(ibppGet<std::string>(card->Model().Header(), header_col::kDataKubun), "1");
+    const std::string jvdata = makeTempDir("jvdata");
+    setenv("KVRO_TARLY_JVDATA", jvdata.c_str(), 1);
+    setTaskExecutable(binPath("kvro_tarly"));
+    testMessages().clear();
+    runTool(card, &ShutsubahyouFrame::OnFetchOdds);
+    const bool told = waitFor([] { return !testMessages().notices.empty(); }, 120);
+    setTaskExecutable({});
+    unsetenv("KVRO_TARLY_JVDATA");
+    std::filesystem::remove_all(jvdata);
+    ASSERT_TRUE(told) << "the fetch ended without a word";
+    EXPECT_EQ(testMessages().notices,
+              std::vector<wxString>{wxString::FromUTF8("速報オッズデータ: 取得対象となるデータがありませんでした")});
+}
+
 TEST_F(RaceCardCommandsTest, StepsToTheNeighbouringRacesOfTheDayAndCourse)
 {
     const std::string race = world->fixtureRace;
@@ -186,7 +209,8 @@ TEST_F(RaceCardCommandsTest, OddsPageToolbarsAndTheOddsFetchTool)
     jvExecute({"UPDATE odds SET data_kubun='4' WHERE racecode='" + race + "'"});
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card && card->IsBuilt() && card->Model().Odds());
-    wxToolBar* tb = card->GetToolBar();
+    wxToolBar* tb = card->CommandBar(105);
+    ASSERT_TRUE(tb);
     EXPECT_FALSE(tb->GetToolEnabled(105));
     EXPECT_EQ(card->Notebook()->GetPageText(3), wxString::FromUTF8("オッズ(確定)"));
     jvExecute({"UPDATE odds SET data_kubun='3' WHERE racecode='" + race + "'"});
@@ -272,7 +296,8 @@ TEST_F(RaceCardCommandsTest, HeaderTextsColoursAndFonts)
         ASSERT_TRUE(card && card->IsBuilt());
         EXPECT_EQ(card->HeaderText(2)->GetLabel(), wxString::FromUTF8(c.postTime));
         EXPECT_EQ(card->HeaderText(2)->GetForegroundColour(), c.postColour);
-        EXPECT_EQ(card->GetToolBar()->GetToolEnabled(106), c.resultTool);
+        ASSERT_TRUE(card->CommandBar(106));
+        EXPECT_EQ(card->CommandBar(106)->GetToolEnabled(106), c.resultTool);
         // Race kind 11 has no level-table value: "---" for it and the difference.
         EXPECT_TRUE(card->HeaderText(6)->GetLabel().EndsWith("/--- (---)")) << card->HeaderText(6)->GetLabel();
         EXPECT_TRUE(card->HeaderText(8)->GetLabel().StartsWith(wxString::FromUTF8("先行指数平均 : ")));

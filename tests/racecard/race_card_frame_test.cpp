@@ -10,6 +10,7 @@
 #include "layout_check.h"
 #include "race_card_frame.h"
 #include "race_card_frame_fixture.h"
+#include "race_card_page_parts.h"
 #include "race_card_world.h"
 #include "screenshot.h"
 #include "test_support.h"
@@ -39,12 +40,11 @@ TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
     EXPECT_EQ(open(world->fixtureRace, 13), card);
     EXPECT_EQ(card->Notebook()->GetPageCount(), 14u);
     // Stage 7: tool 106 off; the race number decides 101 and 102.
-    wxToolBar* tb = card->GetToolBar();
-    ASSERT_TRUE(tb);
-    EXPECT_FALSE(tb->GetToolEnabled(106));
-    EXPECT_TRUE(tb->FindById(103));
-    EXPECT_TRUE(tb->FindById(104));
-    EXPECT_EQ(tb->GetToolEnabled(101), world->fixtureRace.substr(10) != "01");
+    ASSERT_TRUE(card->CommandBar(106) && card->CommandBar(101));
+    EXPECT_FALSE(card->CommandBar(106)->GetToolEnabled(106));
+    EXPECT_TRUE(card->CommandBar(103));
+    EXPECT_TRUE(card->CommandBar(104));
+    EXPECT_EQ(card->CommandBar(101)->GetToolEnabled(101), world->fixtureRace.substr(10) != "01");
     EXPECT_EQ(card->HeaderText(1)->GetLabel(), wxString::Format("%dR", std::stoi(world->fixtureRace.substr(10))));
 
     ASSERT_FALSE(world->tokubetsuRace.empty());
@@ -54,7 +54,7 @@ TEST_F(RaceCardFrameTest, OneCardPerRaceAndMode)
     EXPECT_EQ(toku->GetName(), "TokubetsuTouroku" + world->tokubetsuRace);
     EXPECT_EQ(toku->CurrentPage(), 0);
     EXPECT_EQ(toku->Notebook()->GetPageCount(), 12u);
-    EXPECT_FALSE(toku->GetToolBar()->FindById(105));
+    EXPECT_FALSE(toku->CommandBar(105));
     EXPECT_TRUE(toku->HeaderText(4)->GetLabel().StartsWith(wxString::FromUTF8("【特別登録馬】")));
 }
 
@@ -224,7 +224,8 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("注目"));
     ShutsubahyouFrame* card = open(race);
     ASSERT_TRUE(card);
-    wxToolBar* tb = card->GetToolBar();
+    wxToolBar* tb = card->CommandBar(100);
+    ASSERT_TRUE(tb);
     EXPECT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("チェック"));
     RaceCardMenu menu = BuildCheckRaceMenu(race);
     EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
@@ -232,6 +233,37 @@ TEST_F(RaceCardFrameTest, CheckRaceToolFollowsTheList)
     EXPECT_TRUE(menu.Run(menu.menu->GetMenuItems().back()->GetId()));
     EXPECT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("チェック"));
     EXPECT_TRUE(sqlExecute<DbId::User>("SELECT id FROM check_race WHERE racecode=?", race).empty());
+}
+
+// At 800 pixels, in either font, every command stands whole on the card:
+// the groups of the command rows wrap instead of running out at the right.
+TEST_F(RaceCardFrameTest, EveryCommandStandsOnTheCardAt800Pixels)
+{
+    parent->SetSize(800, 600);
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(world->fixtureRace);
+        ASSERT_TRUE(card && card->IsBuilt() && card->Commands());
+        settle(parent);
+        const wxRect client(card->GetScreenPosition(), card->GetClientSize());
+        const wxRect strip = card->Commands()->strip->GetScreenRect();
+        EXPECT_LE(strip.GetRight(), client.GetRight());
+        std::vector<int> ids{100, 101, 102, 105, 106, 107, 108};
+        for (size_t i = 0; i < card->Model().OtherCourseRaces().size() && i < 2; ++i)
+            ids.push_back(103 + static_cast<int>(i));
+        for (const int id : ids) {
+            wxToolBar* bar = card->CommandBar(id);
+            ASSERT_TRUE(bar) << id;
+            const wxRect r = bar->GetScreenRect();
+            EXPECT_TRUE(bar->IsShownOnScreen()) << id;
+            EXPECT_TRUE(strip.Contains(r)) << id;
+            EXPECT_GE(r.width, bar->GetBestSize().x) << "tools cut on the bar of " << id;
+        }
+        EXPECT_GT(card->HeaderText(0)->GetScreenRect().GetTop(), strip.GetBottom());
+        shot(large ? "racecard_800_large.png" : "racecard_800.png");
+    }
+    setUserSettingLong("FontDenma", 0);
 }
 
 // Every grid of every page of the card, with either font size.
@@ -343,12 +375,13 @@ TEST_F(RaceCardFrameTest, EveryToolStaysOnTheToolbarAfterACheckListIsSet)
         RaceCardMenu menu = BuildCheckRaceMenu(race);
         ASSERT_TRUE(menu.Run(menu.menu->GetMenuItems().front()->GetId()));
         settle(parent);
-        wxToolBar* tb = card->GetToolBar();
+        wxToolBar* tb = card->CommandBar(100);
+        ASSERT_TRUE(tb);
         ASSERT_EQ(tb->FindById(100)->GetLabel(), wxString::FromUTF8("重賞チェック"));
         for (const std::string& fault : layoutFaults(card))
             EXPECT_FALSE(fault.starts_with("wxToolBar")) << fault;
-        // Below the toolbar, not under it.
-        EXPECT_GT(card->HeaderText(0)->GetScreenRect().GetTop(), tb->GetScreenRect().GetBottom());
+        // Below the command rows, not under them.
+        EXPECT_GT(card->HeaderText(0)->GetScreenRect().GetTop(), card->Commands()->strip->GetScreenRect().GetBottom());
         if (large == 0) {
             EXPECT_TRUE(saveClientAreaShot(parent, "racecard_checklist_1600.png"));
         }

@@ -463,6 +463,34 @@ TEST_F(RaceCardModelTest, WeightAndResultFetchAsksForWhatTheMomentAllows)
               (std::vector<wxString>{"--jvsokuhou", "0B14", "20231228", "0B12", race}));
 }
 
+TEST(RaceCardRealTime, TheFetchsEndIsToldInWords)
+{
+    const std::string race = "202312280611";
+    const std::vector<SokuhouPair> odds{{"0B30", race}};
+    const std::vector<SokuhouPair> weightAndResult{{"0B14", race.substr(0, 8)}, {"0B11", race}, {"0B12", race}};
+    struct Case {
+        const std::vector<SokuhouPair>* pairs;
+        const char* line;
+        const char* told;
+    };
+    const Case cases[] = {
+        {&odds, "completed", "速報オッズデータの取得が完了しました。"},
+        {&odds, "no data", "速報オッズデータ: 取得対象となるデータがありませんでした"},
+        {&weightAndResult, "completed", "速報開催情報・速報馬体重・速報成績データの取得が完了しました。"},
+        {&weightAndResult, "no data", "速報開催情報・速報馬体重・速報成績データ: 取得対象となるデータがありませんでした"},
+        {&odds, "completed, records left out: ファイル「a.jvd」の2件目", "速報オッズデータの取得が完了しました。\nファイル「a.jvd」の2件目"},
+        {&odds, "stopped", "データ取得をキャンセルしました。"},
+        {&odds, "failed", "データ取得が完了しませんでした。"},
+        {&odds, "", "データ取得が完了しませんでした。"},  // killed or crashed: no line
+        // an error's own text, as the task wrote it
+        {&odds, "他のデータ取得を実行中です", "他のデータ取得を実行中です"},
+        {&weightAndResult, "以下のエラーにより終了しました。 JV-Linkエラー: サーバーエラー",
+         "以下のエラーにより終了しました。 JV-Linkエラー: サーバーエラー"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sokuhouOutcomeText(*c.pairs, wxString::FromUTF8(c.line)), wxString::FromUTF8(c.told)) << c.line;
+}
+
 TEST(RaceCardRealTime, SokuhouConcernsTheRacesOfItsKeys)
 {
     const std::string race = "202312280611";

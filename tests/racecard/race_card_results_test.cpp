@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/statbox.h>
+
 #include <tuple>
 
 #include <wx/notebook.h>
@@ -297,6 +299,21 @@ TEST_F(RaceMemoTest, OneSavePerEditAndNoneWithoutTyping)
     EXPECT_EQ(memo->saves, 2);
     EXPECT_EQ(memoRows(race), (std::vector<std::vector<std::string>>{{""}}));
     EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// The memo is a framed field under its label, inside the page, not a blank page.
+TEST_F(RaceMemoTest, AFramedFieldUnderItsLabel)
+{
+    ASSERT_TRUE(memo->box && memo->text);
+    settle(parent);
+    EXPECT_EQ(memo->box->GetLabel(), wxString::FromUTF8("メモ"));
+    EXPECT_TRUE(memo->box->IsShownOnScreen());
+    const wxRect page = card->Notebook()->GetCurrentPage()->GetScreenRect(), text = memo->text->GetScreenRect();
+    EXPECT_TRUE(page.Contains(text)) << "the text lies on the page";
+    EXPECT_GT(text.GetLeft(), page.GetLeft()) << "inside its frame";
+    EXPECT_GT(text.GetTop(), page.GetTop() + memo->box->GetTextExtent(memo->box->GetLabel()).y) << "below the label";
+    EXPECT_GT(text.GetHeight(), page.GetHeight() / 2) << "and fills the page";
+    shot("racecard_memo.png");
 }
 
 TEST_F(RaceMemoTest, ALongerMemoIsCutAfterTheMessage)

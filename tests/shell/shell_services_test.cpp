@@ -126,3 +126,40 @@ TEST(AcquisitionStartCursorTest, BusyUntilTheLockIsHeldOrTheTaskHasEnded)
 }
 
 }  // namespace
+
+namespace {
+
+// A reporting task runs without a person, is read while it runs (a task that
+// fills its pipe still ends), and its last line comes back once it ended.
+TEST(ReportingTaskTest, TheLastLineComesBackAfterTheEnd)
+{
+    REQUIRE_GUI();
+    struct Case {
+        const char* script;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"echo \"$KVRO_TARLY_UNATTENDED\"", "1"},
+        {"echo first; printf 'no data\\n\\n'", "no data"},
+        {"head -c 300000 /dev/zero; echo to standard error >&2; printf '\\n%s' \"$0\"", "last words"},
+        {"exit 3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        bool ended = false;
+        wxString line = "(none)";
+        const long pid = startReportingTaskProcess({"-c", c.script, "last words"}, [&](const wxString& l) {
+            ended = true;
+            line = l;
+        }, "/bin/sh");
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(waitFor([&] { return ended; }, 60));
+        EXPECT_EQ(line, wxString::FromUTF8(c.line));
+    }
+    bool called = false;
+    EXPECT_EQ(startReportingTaskProcess({}, [&](const wxString&) { called = true; }, "/nonexistent/program"), 0);
+    pumpEvents();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
