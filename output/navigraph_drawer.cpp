@@ -40,18 +40,31 @@ bool NavigraphDrawer::Load()
     if (model.loaded) return true;
     if (dbFailed) return false;
     bool ok = false;
-    if (!runReportingDbError([&] { ok = loadNavigraphData(model, racecode); })) dbFailed = true;
+    if (!runReportingDbError([&] {
+            SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
+            ok = loadNavigraphData(model, racecode);
+        }))
+        dbFailed = true;
     return ok && !dbFailed;
 }
 
-void NavigraphDrawer::BuildNavigraphData(const NavigraphSource& source) { buildNavigraphData(model, source); }
+void NavigraphDrawer::BuildNavigraphData(const NavigraphSource& source)
+{
+    SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
+    buildNavigraphData(model, source);
+}
+
+void NavigraphDrawer::SetLargeFont(bool large)
+{
+    largeFont = large;
+    if (laidOut) Layout(pageSize);
+}
 
 void NavigraphDrawer::Layout(const wxSize& size)
 {
     pageSize = size;
-    // On screen the chart's texts are never smaller than the card's own
-    // font: a chart of a few hundred pixels would make them dots.
-    minTextPixels = print ? 0 : fontPixels(createDefaultFont(getUserSettingLong("FontDenma", 0) != 0));
+    // A chart of a few hundred pixels would make its texts dots.
+    minTextPixels = print ? 0 : fontPixels(createDefaultFont(largeFont));
     margin = print ? 60 : 20;
     top = 20.0;
     unit = (std::min(size.x, size.y) - 2 * margin) / 60.0;

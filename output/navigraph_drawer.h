@@ -27,6 +27,9 @@ public:
     // Fills the model from the race card's rows.
     void BuildNavigraphData(const NavigraphSource& source);
     void Layout(const wxSize& size);
+    // On screen the chart's texts are never smaller than the card's font;
+    // the data's loading and building read its setting.
+    void SetLargeFont(bool large);
 
     // Copies of the points of every group whose switch is on, in group order.
     void ReadLineSwitches(std::vector<NaviHorseLine>& list) const;
@@ -79,6 +82,7 @@ private:
     int printOffset = 0;
     int cellSide = 0;
     double minTextPixels = 0;
+    bool largeFont = false;
     bool laidOut = false;
     bool print;
     bool dbFailed = false;

@@ -362,8 +362,8 @@ TEST(NavigraphPanel, TextsOnTheChartAreAsLargeAsTheCardsFont)
     raceCardWorld();
     for (const long large : {0L, 1L}) {
         SCOPED_TRACE(large);
-        const SettingGuard font("FontDenma", large);
         NavigraphDrawer d(false, false);
+        d.SetLargeFont(large);
         d.model.loaded = true;
         d.model.baseAgari = 0;
         d.model.slowPaceThreshold = kNoIdx;
@@ -386,6 +386,7 @@ TEST(NavigraphPanel, TextsOnTheChartAreAsLargeAsTheCardsFont)
 
         // A chart a few captions wide shows its lines without texts over them.
         NavigraphDrawer thumb(false, false);
+        thumb.SetLargeFont(large);
         thumb.model = d.model;
         thumb.Layout(wxSize(150, 150));
         const wxImage small = drawPageOnWhite(thumb, wxSize(150, 150), ok).ConvertToImage();
