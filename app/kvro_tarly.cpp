@@ -8,6 +8,7 @@
 #include "seiseki_ichiran_grid.h"
 #include "startup.h"
 #include "stop_signal.h"
+#include "window_by_title.h"
 #include "window_openers.h"
 #include "dbaccess.h"
 #include "ipc.h"
@@ -57,6 +58,8 @@ bool MyApp::OnInit()
 
     if (cl.mode == TaskMode::ExtractDb) std::exit(runTaskMode(cl));  // ends the process directly
     if (task) {
+        // The task's windows stay above the window it was started from.
+        const TaskWindowsAboveStarter aboveStarter;
         runTaskMode(cl);
         return false;
     }
