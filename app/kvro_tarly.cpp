@@ -18,6 +18,7 @@
 #include <wx/tooltip.h>
 
 #include <cstdlib>
+#include <optional>
 
 // ------------------------------------------------------------------ MyApp
 
@@ -48,6 +49,10 @@ bool MyApp::OnInit()
     const bool task = cl.mode != TaskMode::Interactive;
     // Unattended, no box waits for a person: the console service stays.
     if (!(task && unattended())) installMessageBoxes();
+    // A task's windows, its first boxes included, stay above the window it
+    // was started from.
+    std::optional<TaskWindowsAboveStarter> aboveStarter;
+    if (task) aboveStarter.emplace();
     installCheckUmaSender();
     stopsignal::watch();
     if (!openDatabases()) {
@@ -58,8 +63,6 @@ bool MyApp::OnInit()
 
     if (cl.mode == TaskMode::ExtractDb) std::exit(runTaskMode(cl));  // ends the process directly
     if (task) {
-        // The task's windows stay above the window it was started from.
-        const TaskWindowsAboveStarter aboveStarter;
         runTaskMode(cl);
         return false;
     }

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -251,12 +252,16 @@ protected:
         }
         fs::remove_all(home);
     }
-    void start(const OwnDisplay& display, const std::vector<std::string>& args)
+    // `programFolder`: another than the test's home.
+    void start(const OwnDisplay& display, const std::vector<std::string>& args, const std::string& programFolder = {})
     {
         std::vector<std::string> argv{binPath("kvro_tarly")};
         argv.insert(argv.end(), args.begin(), args.end());
         // Attended: its boxes are shown, not written to standard error.
-        task = startProcessToFiles(argv, {"DISPLAY=" + display.name, "KVRO_TARLY_HOME=" + home, "KVRO_TARLY_UNATTENDED="},
+        task = startProcessToFiles(argv,
+                                   {"DISPLAY=" + display.name,
+                                    "KVRO_TARLY_HOME=" + (programFolder.empty() ? home : programFolder),
+                                    "KVRO_TARLY_UNATTENDED="},
                                    home + "/out.txt", home + "/err.txt");
         ASSERT_GT(task, 0);
     }
@@ -302,14 +307,21 @@ TEST_F(TaskWindowTest, UnderOpenboxTaskWindowsStayAboveTheStarterWhichKeepsItsKe
     REQUIRE_DISPLAY(display);
     const Window starter = display.starter;
 
-    const std::vector<std::vector<std::string>> tasks = {
-        {"--vximport"},                       // no archives: a box alone
-        {"--jvimport"},                       // no JV data folder: the acquisition window and its error box
-        {"--jvsokuhou", "0B30", "20240101"},  // nothing to fetch: a box alone
+    // A program folder that is a file: the box comes before any database.
+    const std::string notAFolder = home + "/not-a-folder";
+    std::ofstream(notAFolder) << "file\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string programFolder;
+    } tasks[] = {
+        {{"--vximport"}, {}},                       // no archives: a box alone
+        {{"--jvimport"}, {}},                       // no JV data folder: the acquisition window and its error box
+        {{"--jvsokuhou", "0B30", "20240101"}, {}},  // nothing to fetch: a box alone
+        {{"--vximport"}, notAFolder},               // the start's own box
     };
-    for (const auto& args : tasks) {
-        SCOPED_TRACE(args.front());
-        start(display, args);
+    for (const auto& [args, programFolder] : tasks) {
+        SCOPED_TRACE(args.front() + " " + programFolder);
+        start(display, args, programFolder);
         const std::vector<Window> shown = waitForBox(display);
         ASSERT_FALSE(shown.empty()) << readFile(home + "/err.txt");
 
