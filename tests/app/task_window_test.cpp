@@ -98,6 +98,25 @@ std::string windowName(Display* d, Window w)
     return name;
 }
 
+// Whether the window manager holds the window as a modal dialog.
+bool modal(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        const Atom wanted = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
+        const auto* states = reinterpret_cast<Atom*>(data);
+        found = format == 32 && std::find(states, states + count, wanted) != states + count;
+        XFree(data);
+    }
+    return found;
+}
+
 bool viewable(Display* d, Window w)
 {
     XWindowAttributes a{};
@@ -324,6 +343,13 @@ TEST_F(TaskWindowTest, UnderOpenboxTaskWindowsStayAboveTheStarterWhichKeepsItsKe
         start(display, args, programFolder);
         const std::vector<Window> shown = waitForBox(display);
         ASSERT_FALSE(shown.empty()) << readFile(home + "/err.txt");
+        // Modal in its own process only, once shown.
+        EXPECT_TRUE(pollFor(
+            [&] {
+                return std::none_of(shown.begin(), shown.end(), [&](Window w) { return modal(display.x, w); });
+            },
+            30))
+            << "a task's window holds the starter's keyboard";
 
         // The user goes back to the main window: it takes the keyboard, and
         // the task's windows stay in sight above it.
