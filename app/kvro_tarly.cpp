@@ -8,6 +8,7 @@
 #include "seiseki_ichiran_grid.h"
 #include "startup.h"
 #include "stop_signal.h"
+#include "window_by_title.h"
 #include "window_openers.h"
 #include "dbaccess.h"
 #include "ipc.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 // ------------------------------------------------------------------ MyApp
@@ -94,6 +96,10 @@ bool MyApp::OnInit()
     const bool task = cl.mode != TaskMode::Interactive;
     // Unattended, no box waits for a person: the console service stays.
     if (!(task && unattended())) installMessageBoxes();
+    // A task's windows, its first boxes included, stay above the window it
+    // was started from.
+    std::optional<TaskWindowsAboveStarter> aboveStarter;
+    if (task) aboveStarter.emplace();
     installCheckUmaSender();
     stopsignal::watch();
     if (!openDatabases()) {

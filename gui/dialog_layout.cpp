@@ -17,14 +17,16 @@ void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts)
     // The toolkit's own measure: a label is a little wider than its text extent.
     const wxString own = label->GetLabel();
     int width = 0;
+    int height = label->GetBestSize().y;
     for (const wxString& text : texts) {
         label->SetLabel(text);
         label->InvalidateBestSize();
         width = std::max(width, label->GetBestSize().x);
+        height = std::max(height, label->GetBestSize().y);
     }
     label->SetLabel(own);
     label->InvalidateBestSize();
-    label->SetMinSize(wxSize(width, -1));
+    label->SetMinSize(wxSize(width, height));
 }
 
 void setScaledMinSize(wxWindow* window, int width, int height)

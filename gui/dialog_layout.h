@@ -10,8 +10,12 @@ class wxTopLevelWindow;
 class wxWindow;
 
 // Gives `label`, a text that changes while its window is open (made with
-// wxST_NO_AUTORESIZE), the width of the widest of `texts` as its minimum,
-// measured in its font as the toolkit lays it out. Its own text stays.
+// wxST_NO_AUTORESIZE), the width of the widest of `texts` and the height of
+// the highest as its minimum, measured in its font as the toolkit lays them
+// out: a text drawn partly in another face (Japanese beside Latin in the
+// toolkit's own font) has higher lines than an empty label, which would cut
+// off the feet of its letters ("JRA-VAN" reading "IRA-VAN"). Its own text
+// stays.
 void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts);
 // Gives `window` as its minimum the size a layout names at 96 dpi, scaled to
 // the screen, but never less than its best size (a larger font grows it).

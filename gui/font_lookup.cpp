@@ -1,10 +1,9 @@
 #include "font_lookup.h"
 
-
-#include <wx/fontenum.h>
-
 #include <map>
 #include <mutex>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -17,20 +16,33 @@ bool isJapaneseFace(const wxString& face)
 
 wxString resolve(const wxString& wanted)
 {
-    if (!wanted.empty() && wxFontEnumerator::IsValidFacename(wanted)) return wanted;
+    if (!wanted.empty() && fontFamilyInstalled(wanted)) return wanted;
     static const char* const japanese[] = {"Noto Sans CJK JP", "IPAGothic", "IPAPGothic", "VL Gothic"};
     static const char* const latin[] = {"Liberation Sans", "DejaVu Sans", "Noto Sans", "Noto Sans CJK JP", "IPAGothic"};
     if (isJapaneseFace(wanted)) {
         for (const char* face : japanese)
-            if (wxFontEnumerator::IsValidFacename(face)) return face;
+            if (fontFamilyInstalled(face)) return face;
     } else {
         for (const char* face : latin)
-            if (wxFontEnumerator::IsValidFacename(face)) return face;
+            if (fontFamilyInstalled(face)) return face;
     }
     return {};
 }
 
 }  // namespace
+
+bool fontFamilyInstalled(const wxString& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.utf8_str().data()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
 
 wxString lookupFontFace(const wxString& wanted)
 {

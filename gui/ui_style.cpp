@@ -1,10 +1,10 @@
 #include "ui_style.h"
 
+#include "font_lookup.h"
 #include "resource_images.h"
 
 #include <wx/app.h>
 #include <wx/dcscreen.h>
-#include <wx/fontenum.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ wxString findFontFace()
     loadFontSettings();
     // The Windows faces first, then the Japanese faces a Linux desktop has.
     for (const char* face : {"Meiryo UI", "MS UI Gothic", "Noto Sans CJK JP", "IPAGothic"})
-        if (wxFontEnumerator::IsValidFacename(face)) return face;
+        if (fontFamilyInstalled(face)) return face;
     return {};
 }
 

@@ -1,14 +1,19 @@
 #include "window_by_title.h"
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,31 +32,35 @@ wxTopLevelWindow* ownWindow(const wxString& title)
 // would end the process for that.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-std::vector<Window> windowProperty(Display* d, Window w, Atom property)
+// A property of 32-bit items (windows, atoms, numbers) of the given type.
+std::vector<unsigned long> listProperty(Display* d, Window w, Atom property, Atom itemType)
 {
-    std::vector<Window> out;
+    std::vector<unsigned long> out;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+    if (XGetWindowProperty(d, w, property, 0, 65536, False, itemType, &type, &format, &count, &after, &data) ==
             Success &&
         data) {
-        if (type == XA_WINDOW && format == 32) {
-            const auto* ids = reinterpret_cast<const unsigned long*>(data);
-            out.assign(ids, ids + count);
+        if (type == itemType && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            out.assign(items, items + count);
         }
         XFree(data);
     }
     return out;
 }
 
-// The window manager's list of client windows; without a window manager the
-// root's children are the top-level windows.
-std::vector<Window> topLevelWindows(Display* d, Window root)
+std::vector<Window> windowProperty(Display* d, Window w, Atom property)
 {
-    std::vector<Window> out = windowProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST", False));
-    if (!out.empty()) return out;
+    return listProperty(d, w, property, XA_WINDOW);
+}
+
+// The root's children, the lowest first.
+std::vector<Window> rootChildren(Display* d, Window root)
+{
+    std::vector<Window> out;
     Window rootOut = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -60,6 +69,15 @@ std::vector<Window> topLevelWindows(Display* d, Window root)
         XFree(children);
     }
     return out;
+}
+
+// The window manager's list of client windows (`list`: in mapping order, or
+// "_NET_CLIENT_LIST_STACKING" the lowest first); without a window manager the
+// root's children are the top-level windows.
+std::vector<Window> topLevelWindows(Display* d, Window root, const char* list = "_NET_CLIENT_LIST")
+{
+    std::vector<Window> out = windowProperty(d, root, XInternAtom(d, list, False));
+    return out.empty() ? rootChildren(d, root) : out;
 }
 
 std::string windowTitle(Display* d, Window w)
@@ -125,7 +143,125 @@ bool bringForeignWindowToFront(const std::string& title)
     return found != 0;
 }
 
+long windowPid(Display* d, Window w)
+{
+    const auto pid = listProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
+    return pid.size() == 1 ? static_cast<long>(pid.front()) : 0;
+}
+
+// A window a person sees as a window of its own: drawn, not a menu or tooltip,
+// not a dialog of another window.
+bool isOwnerlessWindow(Display* d, Window w)
+{
+    XWindowAttributes attributes{};
+    Window owner = 0;
+    return XGetWindowAttributes(d, w, &attributes) && attributes.c_class == InputOutput &&
+           !attributes.override_redirect && !XGetTransientForHint(d, w, &owner);
+}
+
+bool isViewable(Display* d, Window w)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The toolkit's own connection: requests made on it come before the map of
+// a window being shown, so the window manager sees them as it takes it in.
+Display* toolkitDisplay()
+{
+    const wxDisplayInfo info = wxGetDisplayInfo();
+    return info.type == wxDisplayX11 ? static_cast<Display*>(info.dpy) : nullptr;
+}
+
+// The front window of the process that started this one, or 0.
+Window starterWindow(Display* d, Window root)
+{
+    const long starter = static_cast<long>(getppid());
+    Window found = 0;
+    for (Window w : topLevelWindows(d, root, "_NET_CLIENT_LIST_STACKING"))
+        if (windowPid(d, w) == starter && isViewable(d, w) && isOwnerlessWindow(d, w)) found = w;
+    return found;
+}
+
+// A window manager hands the keyboard of a window to its modal dialog: a
+// task's window, modal in its own process only, leaves the starter's
+// keyboard to the starter. Asked once the window is shown: the request
+// follows its map on the same connection, so the window manager has taken
+// the window in when it reads it.
+void dropModalState(Display* d, Window root, Window w)
+{
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom modal = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
+    const auto states = listProperty(d, w, state, XA_ATOM);
+    if (std::find(states.begin(), states.end(), modal) == states.end()) return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = state;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0;  // remove
+    ev.xclient.data.l[1] = static_cast<long>(modal);
+    ev.xclient.data.l[3] = 1;  // asked for by an application
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
 }  // namespace
+
+// Each window is made the starter's when its native window is made (it is
+// then a child of the root, not yet mapped), and loses its modal state once
+// it is shown.
+class TaskWindowsAboveStarter::Filter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if ((type == wxEVT_CREATE || type == wxEVT_SHOW || type == wxEVT_ACTIVATE) &&
+            wxDynamicCast(event.GetEventObject(), wxTopLevelWindow))
+            update(type == wxEVT_CREATE);
+        return Event_Skip;
+    }
+
+private:
+    void update(bool created)
+    {
+        Display* d = toolkitDisplay();
+        if (!d) return;
+        XSync(d, False);  // the toolkit's own errors go to its own handler
+        const auto previous = XSetErrorHandler(ignoreXError);
+        const Window root = DefaultRootWindow(d);
+        if (const Window owner = starterWindow(d, root)) {
+            const long self = static_cast<long>(getpid());
+            if (created)
+                for (Window w : rootChildren(d, root))
+                    if (windowPid(d, w) == self) own_.push_back(w);
+            // Once taken in by a window manager a window is no child of the
+            // root any more: the windows seen being made are kept.
+            std::erase_if(own_, [&](Window w) { return windowPid(d, w) != self; });
+            std::sort(own_.begin(), own_.end());
+            own_.erase(std::unique(own_.begin(), own_.end()), own_.end());
+            for (Window w : own_) {
+                if (isOwnerlessWindow(d, w)) XSetTransientForHint(d, w, owner);
+                if (!created) dropModalState(d, root, w);
+            }
+        }
+        XSync(d, False);
+        XSetErrorHandler(previous);
+    }
+
+    std::vector<Window> own_;
+};
+
+TaskWindowsAboveStarter::TaskWindowsAboveStarter()
+{
+    if (!toolkitDisplay()) return;
+    filter_ = std::make_unique<Filter>();
+    wxEvtHandler::AddFilter(filter_.get());
+}
+
+TaskWindowsAboveStarter::~TaskWindowsAboveStarter()
+{
+    if (filter_) wxEvtHandler::RemoveFilter(filter_.get());
+}
 
 bool bringWindowToFront(const wxString& title)
 {

@@ -156,6 +156,9 @@ void SeisekiIchiranRaceItemCreater::CreateRaceItem(wxWindow* panel, const IBPP::
 SeisekiIchiranPage::SeisekiIchiranPage(wxWindow* parent, const IBPP::Date& kaisaibi, const std::string& place)
     : wxScrolledWindow(parent, wxID_ANY), kaisaibi_(kaisaibi), place_(place)
 {
+    // A page paints its whole area: without a colour of its own, what lies
+    // between its panels and texts keeps the page shown before it.
+    SetBackgroundColour(*wxWHITE);
 }
 
 wxString SeisekiIchiranPage::TitleText(const IBPP::Date& d, const std::string& place)
@@ -209,6 +212,7 @@ void SeisekiIchiranPage::Fill(int kakutei, const SeisekiIchiranPageData& data)
         for (const IBPP::Row& u : data.runners)
             if (ibppGet<std::string>(u, 1) == racecode) own.push_back(u);
         auto* panel = new wxPanel(this, wxID_ANY);
+        panel->SetBackgroundColour(GetBackgroundColour());
         SeisekiIchiranRaceItemCreater::CreateRaceItem(panel, race, own, data.reads,
                                                       [this](wxGrid& grid) { MakeRoomFor(grid); });
         page->Add(panel);

@@ -20,6 +20,8 @@
 #include "race_select_world.h"
 #include "seiseki_ichiran_grid.h"
 #include "seiseki_ichiran_page.h"
+#include "screen_pixels.h"
+#include "screenshot.h"
 #include "select_gui.h"
 #include "task_process.h"
 #include "test_support.h"
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <sys/wait.h>
@@ -762,6 +765,59 @@ TEST_F(RaceSelectFrameTest, ResultsPageIsBuiltOnceAndAgainAfterAMatchingSokuhou)
     EXPECT_TRUE(second->IsBuilt());
     waitForSeisekiIchiranWorkers(false);
     opener::registerBabaIdxCalcDialog(nullptr);
+}
+
+// Shows a page and lets it paint itself whole; the screen shows it.
+wxImage showPainted(RaceSelectFrame* f, int page)
+{
+    f->Notebook()->SetSelection(static_cast<size_t>(page));
+    pumpEvents();
+    return screenPixels(f->Notebook()->GetPage(static_cast<size_t>(page)));
+}
+
+TEST_F(RaceSelectFrameTest, ResultsPagesPaintTheirWholeAreaWhicheverPageCameBefore)
+{
+    RaceSelectFrame* f = open(world->finalDay);
+    ASSERT_TRUE(f);
+    parent->SetSize(1280, 900);
+    pumpEvents();
+    const int pages = static_cast<int>(f->Notebook()->GetPageCount());
+    ASSERT_GE(pages, RaceSelectFrame::kFixedPages + 2);
+    for (int p = RaceSelectFrame::kFixedPages; p < pages; ++p) {
+        showPainted(f, p);
+        ASSERT_TRUE(giveOwnXWindow(f->Notebook()->GetPage(static_cast<size_t>(p))));
+    }
+    waitForSeisekiIchiranWorkers(false);  // the rank letters are in
+    pumpEvents();
+
+    for (int p = RaceSelectFrame::kFixedPages; p < pages; ++p) {
+        std::optional<wxImage> first;
+        int firstBefore = -1;
+        for (int before = 0; before < pages; ++before) {
+            if (before == p) continue;
+            SCOPED_TRACE("page " + std::to_string(p) + " after page " + std::to_string(before));
+            showPainted(f, before);
+            // What the page leaves unpainted still shows the page before it.
+            const wxImage seen = showPainted(f, p);
+            ASSERT_EQ(f->Notebook()->GetSelection(), p);
+            ASSERT_TRUE(seen.IsOk());
+            if (!first) {
+                first = seen;
+                firstBefore = before;
+                if (std::getenv("KT_SHOT_DIR")) saveShotFile(wxBitmap(seen), "results_page" + std::to_string(p) + ".png");
+                continue;
+            }
+            ASSERT_EQ(seen.GetSize(), first->GetSize());
+            const bool same = std::equal(seen.GetData(), seen.GetData() + 3 * seen.GetWidth() * seen.GetHeight(),
+                                         first->GetData());
+            EXPECT_TRUE(same) << "differs from the page shown after page " << firstBefore;
+            if (!same && std::getenv("KT_SHOT_DIR")) {
+                const std::string name = "results_page" + std::to_string(p) + "_after";
+                saveShotFile(wxBitmap(seen), name + std::to_string(before) + ".png");
+                saveShotFile(wxBitmap(*first), name + std::to_string(firstBefore) + ".png");
+            }
+        }
+    }
 }
 
 // One screenshot a process: each page in a test of its own.

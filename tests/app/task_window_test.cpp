@@ -1,0 +1,379 @@
+// The windows a task process shows (its dialog, its message boxes) stand
+// above the window of the process that started it, on a display of its own:
+// under openbox also after the user went back to that window, which keeps its
+// keyboard; without a window manager as they appear.
+#include "gui_test.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string programOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// Polls without pumping this process's events: the windows live on another
+// display and in other processes.
+bool pollFor(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::vector<Window> windowList(Display* d, const char* name)
+{
+    std::vector<Window> out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 65536, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32) out.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
+        XFree(data);
+    }
+    return out;
+}
+
+long windowPid(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+std::string windowName(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data) {
+        name.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
+// Whether the window manager holds the window as a modal dialog.
+bool modal(Display* d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        const Atom wanted = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
+        const auto* states = reinterpret_cast<Atom*>(data);
+        found = format == 32 && std::find(states, states + count, wanted) != states + count;
+        XFree(data);
+    }
+    return found;
+}
+
+bool viewable(Display* d, Window w)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// An Xvfb of its own at 1280×800, with openbox on it when asked.
+class OwnDisplay {
+public:
+    explicit OwnDisplay(bool windowManager)
+    {
+        const std::string xvfb = programOnPath("Xvfb");
+        const std::string openbox = programOnPath("openbox");
+        if (xvfb.empty() || (windowManager && openbox.empty())) {
+            missing = xvfb.empty() ? "Xvfb" : "openbox";
+            return;
+        }
+        server_ = startProcess({xvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-ac"}, {},
+                               &serverOutput_);
+        // The display's number is a line of its own; warnings may come first.
+        std::string line;
+        for (char c; read(serverOutput_, &c, 1) == 1;) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (!line.empty() && std::all_of(line.begin(), line.end(), ::isdigit)) break;
+            line.clear();
+        }
+        if (line.empty()) return;
+        name = ":" + line;
+        x = XOpenDisplay(name.c_str());
+        if (!x) return;
+        previousHandler_ = XSetErrorHandler(ignoreXError);  // a task's window may go while it is read
+        starter = showStarterWindow();
+        // Openbox drops a map asked for while it starts: the starter is
+        // there before it, and it takes the starter in as it starts.
+        if (windowManager) {
+            home_ = makeTempDir("taskwm");
+            wm_ = startProcessToFiles({openbox}, {"DISPLAY=" + name}, home_ + "/out.txt", home_ + "/err.txt");
+        }
+        ready = pollFor(
+            [&] {
+                const auto managed = windowList(x, "_NET_CLIENT_LIST");
+                return viewable(x, starter) &&
+                       (!windowManager || std::find(managed.begin(), managed.end(), starter) != managed.end());
+            },
+            60);
+    }
+    ~OwnDisplay()
+    {
+        if (x) {
+            XCloseDisplay(x);
+            XSetErrorHandler(previousHandler_);
+        }
+        for (const int pid : {wm_, server_}) {
+            if (pid <= 0) continue;
+            kill(pid, SIGTERM);
+            waitProcess(pid);
+        }
+        if (serverOutput_ >= 0) close(serverOutput_);
+        if (!home_.empty()) fs::remove_all(home_);
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    // Top-level windows, the lowest first: the window manager's stacking list,
+    // else the root's children.
+    std::vector<Window> stacking() const
+    {
+        if (wm_ > 0) return windowList(x, "_NET_CLIENT_LIST_STACKING");
+        std::vector<Window> out;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) && children) {
+            out.assign(children, children + count);
+            XFree(children);
+        }
+        return out;
+    }
+    Window active() const
+    {
+        const auto w = windowList(x, "_NET_ACTIVE_WINDOW");
+        return w.empty() ? 0 : w.front();
+    }
+    // What a click on the window does under a window manager.
+    void activate(Window w) const
+    {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 2;
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(x);
+    }
+
+    std::string missing;  // the program this machine lacks
+    std::string name;
+    Display* x = nullptr;
+    // The main window of the process that starts the tasks: this test
+    // process's, spread over the screen as the program's main window is.
+    Window starter = 0;
+    bool ready = false;  // the starter is shown (and managed)
+
+private:
+    Window showStarterWindow() const
+    {
+        const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1280, 800, 0, 0, 0xf0f0f0);
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XStoreName(x, w, "starter");
+        XMapWindow(x, w);
+        XSync(x, False);
+        return w;
+    }
+
+    XErrorHandler previousHandler_ = nullptr;
+    int server_ = -1;
+    int serverOutput_ = -1;
+    int wm_ = -1;
+    std::string home_;
+};
+
+#define REQUIRE_DISPLAY(display)                                                              \
+    do {                                                                                      \
+        if (!(display).missing.empty()) {                                                     \
+            if (runningUnderCI()) FAIL() << (display).missing << " is needed";                \
+            GTEST_SKIP() << "no " << (display).missing;                                       \
+        }                                                                                     \
+        ASSERT_TRUE((display).ready) << "the display " << (display).name << " did not come";     \
+    } while (0)
+
+class TaskWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = makeTempDir("taskwin");
+        installIndexFiles(home);
+    }
+    void TearDown() override
+    {
+        if (task > 0) {
+            kill(task, SIGTERM);
+            waitProcessFor(task, 60);
+        }
+        fs::remove_all(home);
+    }
+    // `programFolder`: another than the test's home.
+    void start(const OwnDisplay& display, const std::vector<std::string>& args, const std::string& programFolder = {})
+    {
+        std::vector<std::string> argv{binPath("kvro_tarly")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // Attended: its boxes are shown, not written to standard error.
+        task = startProcessToFiles(argv,
+                                   {"DISPLAY=" + display.name,
+                                    "KVRO_TARLY_HOME=" + (programFolder.empty() ? home : programFolder),
+                                    "KVRO_TARLY_UNATTENDED="},
+                                   home + "/out.txt", home + "/err.txt");
+        ASSERT_GT(task, 0);
+    }
+    std::vector<Window> taskWindows(const OwnDisplay& display) const
+    {
+        std::vector<Window> out;
+        for (Window w : display.stacking())
+            if (windowPid(display.x, w) == task && viewable(display.x, w)) out.push_back(w);
+        return out;
+    }
+    // The task's windows once its message box is there.
+    std::vector<Window> waitForBox(const OwnDisplay& display) const
+    {
+        std::vector<Window> shown;
+        pollFor(
+            [&] {
+                shown = taskWindows(display);
+                return std::any_of(shown.begin(), shown.end(),
+                                   [&](Window w) { return windowName(display.x, w) == "Message"; });
+            },
+            180);
+        return shown;
+    }
+    static int level(const std::vector<Window>& stacking, Window w)
+    {
+        return static_cast<int>(std::find(stacking.begin(), stacking.end(), w) - stacking.begin());
+    }
+    void stop()
+    {
+        kill(task, SIGTERM);
+        waitProcessFor(task, 60);
+        task = -1;
+    }
+
+    std::string home;
+    int task = -1;
+};
+
+TEST_F(TaskWindowTest, UnderOpenboxTaskWindowsStayAboveTheStarterWhichKeepsItsKeyboard)
+{
+    REQUIRE_GUI();
+    OwnDisplay display(true);
+    REQUIRE_DISPLAY(display);
+    const Window starter = display.starter;
+
+    // A program folder that is a file: the box comes before any database.
+    const std::string notAFolder = home + "/not-a-folder";
+    std::ofstream(notAFolder) << "file\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string programFolder;
+    } tasks[] = {
+        {{"--vximport"}, {}},                       // no archives: a box alone
+        {{"--jvimport"}, {}},                       // no JV data folder: the acquisition window and its error box
+        {{"--jvsokuhou", "0B30", "20240101"}, {}},  // nothing to fetch: a box alone
+        {{"--vximport"}, notAFolder},               // the start's own box
+    };
+    for (const auto& [args, programFolder] : tasks) {
+        SCOPED_TRACE(args.front() + " " + programFolder);
+        start(display, args, programFolder);
+        const std::vector<Window> shown = waitForBox(display);
+        ASSERT_FALSE(shown.empty()) << readFile(home + "/err.txt");
+        // Modal in its own process only, once shown.
+        EXPECT_TRUE(pollFor(
+            [&] {
+                return std::none_of(shown.begin(), shown.end(), [&](Window w) { return modal(display.x, w); });
+            },
+            30))
+            << "a task's window holds the starter's keyboard";
+
+        // The user goes back to the main window: it takes the keyboard, and
+        // the task's windows stay in sight above it.
+        display.activate(starter);
+        EXPECT_TRUE(pollFor([&] { return display.active() == starter; }, 30)) << "the starter has no keyboard";
+        XSync(display.x, False);
+        const std::vector<Window> stacking = display.stacking();
+        for (Window w : shown)
+            EXPECT_GT(level(stacking, w), level(stacking, starter)) << windowName(display.x, w) << " lies below";
+        stop();
+    }
+}
+
+TEST_F(TaskWindowTest, WithoutWindowManagerTheBoxAppearsAboveTheStarter)
+{
+    REQUIRE_GUI();
+    OwnDisplay display(false);
+    REQUIRE_DISPLAY(display);
+    const Window starter = display.starter;
+    start(display, {"--vximport"});
+    const std::vector<Window> shown = waitForBox(display);
+    ASSERT_FALSE(shown.empty()) << readFile(home + "/err.txt");
+    const std::vector<Window> stacking = display.stacking();
+    for (Window w : shown) EXPECT_GT(level(stacking, w), level(stacking, starter));
+}
+
+}  // namespace
