@@ -1,5 +1,6 @@
 // The interface font, the screen scale and bitmaps, which need a display.
 #include "grid_sort.h"
+#include "screen_pixels.h"
 #include "screenshot.h"
 #include "gui_test.h"
 #include "test_support.h"
@@ -11,7 +12,6 @@
 #include <string>
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -70,7 +70,7 @@ TEST(UiStyle, UnderscoresAreDrawnInLabelsAndTexts)
         }
         EXPECT_TRUE(underscoreDrawn(bitmap.ConvertToImage(), wxPoint(4, 4), font, *wxWHITE));
     }
-    // Labels, as the screen shows them (one capture per process).
+    // Labels, as the screen shows them.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "A_B");
     auto* panel = new wxPanel(frame);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -87,15 +87,11 @@ TEST(UiStyle, UnderscoresAreDrawnInLabelsAndTexts)
     pumpEvents(10);
     wxMilliSleep(200);
     pumpEvents(10);
-    const wxRect area = panel->GetScreenRect();
-    wxBitmap shot(area.width, area.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    if (std::getenv("KT_SHOT_DIR")) saveShotFile(shot, "underscore_labels.png");
-    const wxImage image = shot.ConvertToImage();
+    // Read through the X server as the panel holds it, whatever windows of
+    // tests beside this one lie over it.
+    const wxImage image = screenPixels(panel);
+    ASSERT_TRUE(image.IsOk());
+    if (std::getenv("KT_SHOT_DIR")) saveShotFile(wxBitmap(image), "underscore_labels.png");
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "label large" : "label");
         const wxPoint at = labels[large]->GetPosition();
