@@ -21,7 +21,7 @@ wxTopLevelWindow* ownWindow(const wxString& title)
 {
     wxTopLevelWindow* found = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
-        auto* tlw = wxDynamicCast(w, wxTopLevelWindow);
+        auto* tlw = dynamic_cast<wxTopLevelWindow*>(w);
         // A window already closing is not brought back.
         if (tlw && !tlw->IsBeingDeleted() && !wxPendingDelete.Member(tlw) && tlw->GetTitle() == title) found = tlw;
     }
@@ -216,7 +216,7 @@ public:
     {
         const wxEventType type = event.GetEventType();
         if ((type == wxEVT_CREATE || type == wxEVT_SHOW || type == wxEVT_ACTIVATE) &&
-            wxDynamicCast(event.GetEventObject(), wxTopLevelWindow))
+            dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
             update(type == wxEVT_CREATE);
         return Event_Skip;
     }

@@ -340,7 +340,7 @@ void UserSettingDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    if (InEditor(wxDynamicCast(event.GetEventObject(), wxWindow))) {
+    if (InEditor(dynamic_cast<wxWindow*>(event.GetEventObject()))) {
         // The shown value goes back to the property's, with nothing to commit.
         wxPropertyGrid* grid = manager_->GetGrid();
         grid->EditorsValueWasNotModified();
