@@ -26,8 +26,8 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given, bool largeFont)
     status_ = newStatusLabel(this, u8("サーバーに接続中です・・・"));
     cancel_ = new wxButton(this, wxID_CANCEL, u8("キャンセル"));
     // Closing keeps what was committed: the other windows must reload it.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { endDialog(endCode()); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { endDialog(endCode()); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { closeByPerson(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { closeByPerson(); });
 
     try {
         jobs_ = expandSokuhouJobs(given);
@@ -70,6 +70,14 @@ int JVSokuhouDialog::ShowModal()
         return noticeCode_;
     }
     return JVAcquisitionDialog::ShowModal();
+}
+
+void JVSokuhouDialog::closeByPerson()
+{
+    // Before the run has ended, the person cancels it; afterwards the window
+    // only goes (an error stays an error).
+    if (!finished_) cancelled_ = true;
+    endDialog(endCode());
 }
 
 int JVSokuhouDialog::endCode() const { return anyCommitted_ ? AcquisitionEnd::Completed : wxID_CANCEL; }

@@ -11,7 +11,9 @@
 //                                 says so
 //   wxID_CANCEL                   when the user closes it before any job
 //                                 committed, also after an error (the error stays
-//                                 on screen with its box)
+//                                 on screen with its box); cancelledByPerson()
+//                                 tells the cancel of a run from the close
+//                                 after an error
 #pragma once
 
 #include "jvimport_dialog.h"
@@ -26,6 +28,9 @@ public:
     int ShowModal() override;
     int endCode() const override;
 
+    // Whether the person closed the window while the run still went on.
+    bool cancelledByPerson() const { return cancelled_; }
+
     // For the tests.
     wxStaticText* statusLabel() const { return status_; }
     wxButton* cancelButton() const { return cancel_; }
@@ -36,11 +41,14 @@ protected:
     void onRunEnded() override;
 
 private:
+    void closeByPerson();
+
     wxStaticText* status_;
     wxButton* cancel_;
     JVSokuhouJobs jobs_;
     wxString notice_;  // shown instead of a run: nothing to fetch, or the races could not be read
     int noticeCode_ = AcquisitionEnd::NotCompleted;
     bool anyCommitted_ = false;
+    bool cancelled_ = false;
     JVImportProgressState error_{JVImportKind::Error};
 };

@@ -227,7 +227,8 @@ TaskOutcome runJVSokuhou(const CommandLine& cl)
     {
         JVSokuhouDialog dialog(jobs);
         end = runAcquisitionDialog(dialog);
-        stopped = end == wxID_ABORT || dialog.stoppedFromOutside();
+        stopped = end == wxID_ABORT || dialog.stoppedFromOutside() ||
+                  (end == wxID_CANCEL && dialog.cancelledByPerson());
     }
     TaskResult result = TaskResult::Failed;
     if (stopped) {

@@ -120,6 +120,7 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
         // After an error the window stays; the person closes it.
         dlg.setFinishedHandler([&] { dlg.CallAfter([&] { pressButton(dlg.cancelButton()); }); });
         EXPECT_EQ(dlg.ShowModal(), c.end);
+        EXPECT_FALSE(dlg.cancelledByPerson()) << "closed once the run had ended";
         EXPECT_EQ(statusText(dlg.statusLabel()), c.status);
         const std::vector<std::string> notices = noticesSeen();
         if (c.box.empty()) {
@@ -131,6 +132,24 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
             EXPECT_EQ(notices, std::vector<std::string>{c.box});
         }
     }
+}
+
+// キャンセル before any job committed: the run is cancelled, which the task
+// tells apart from an error closed by the person.
+TEST_F(SokuhouDialogTest, TheButtonDuringTheRunCancelsIt)
+{
+    REQUIRE_GUI();
+    freshCardDay();
+    testMessages().clear();
+    plan.clear();
+    UseFileJVLink use(folder.path(), plan);
+    JVSokuhouDialog dlg({{"0B11", day}});
+    // Queued before the window shows: it comes before the run's first step.
+    dlg.CallAfter([&] { pressButton(dlg.cancelButton()); });
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(dlg.cancelledByPerson());
+    EXPECT_FALSE(dlg.finished());
+    EXPECT_TRUE(noticesSeen().empty());
 }
 
 // Nothing to fetch: one box, not completed, and no run.
