@@ -50,71 +50,48 @@ bool pollFor(const std::function<bool()>& done, int seconds)
     return true;
 }
 
-std::vector<Window> windowList(Display* d, const char* name)
+// One property's items: 8-bit items as chars, 32-bit ones as the longs Xlib
+// gives them in.
+template <typename Item>
+std::vector<Item> propertyItems(Display* d, Window w, const char* name, Atom itemType, long length)
 {
-    std::vector<Window> out;
+    std::vector<Item> out;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 65536, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, length, False, itemType, &type, &format, &count,
+                           &after, &data) == Success &&
         data) {
-        if (format == 32) out.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + count);
+        if (format == (sizeof(Item) == 1 ? 8 : 32))
+            out.assign(reinterpret_cast<Item*>(data), reinterpret_cast<Item*>(data) + count);
         XFree(data);
     }
     return out;
 }
 
+std::vector<Window> windowList(Display* d, const char* name)
+{
+    return propertyItems<Window>(d, DefaultRootWindow(d), name, XA_WINDOW, 65536);
+}
+
 long windowPid(Display* d, Window w)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        data) {
-        if (format == 32 && count == 1) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
-    return pid;
+    const auto pid = propertyItems<unsigned long>(d, w, "_NET_WM_PID", XA_CARDINAL, 1);
+    return pid.size() == 1 ? static_cast<long>(pid.front()) : 0;
 }
 
 std::string windowName(Display* d, Window w)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data) {
-        name.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-    }
-    return name;
+    const auto name = propertyItems<char>(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), 1024);
+    return {name.begin(), name.end()};
 }
 
 // Whether the window manager holds the window as a modal dialog.
 bool modal(Display* d, Window w)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
-        data) {
-        const Atom wanted = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
-        const auto* states = reinterpret_cast<Atom*>(data);
-        found = format == 32 && std::find(states, states + count, wanted) != states + count;
-        XFree(data);
-    }
-    return found;
+    const auto states = propertyItems<Atom>(d, w, "_NET_WM_STATE", XA_ATOM, 64);
+    return std::find(states.begin(), states.end(), XInternAtom(d, "_NET_WM_STATE_MODAL", False)) != states.end();
 }
 
 bool viewable(Display* d, Window w)
