@@ -2,8 +2,11 @@
 #include "ibpp_service.h"
 #include "ibpp_status.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,16 @@ private:
 
 enum class Task { None, Backup, Restore };
 
+// The threads of this process, by id.
+std::vector<std::string> processThreads()
+{
+    std::vector<std::string> ids;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec)) ids.push_back(e.path().filename());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 class ServiceImpl : public IService {
 public:
     ServiceImpl(std::string server, std::string user, std::string password)
@@ -75,6 +88,7 @@ public:
             ISC_STATUS_ARRAY st;
             isc_service_detach(st, &handle_);
         }
+        awaitTaskThreads();
     }
 
     void Connect() override
@@ -102,6 +116,7 @@ public:
         isc_service_detach(st, &handle_);
         handle_ = 0;
         task_ = Task::None;
+        awaitTaskThreads();
         if (st[0] == 1 && st[1] != 0) throwStatus(st, "Service::Disconnect");
     }
 
@@ -207,9 +222,27 @@ private:
     void start(const Spb& spb, const char* context)
     {
         if (!handle_) throw Exception(context, "Service is not connected");
+        const std::vector<std::string> before = processThreads();
         ISC_STATUS_ARRAY st;
         isc_service_start(st, &handle_, nullptr, spb.size(), spb.data());
+        // The engine runs the task in a thread of its own, which goes on for a
+        // moment after the task has told its end; the engine's shutdown does
+        // not wait for it and unloads the code it runs.
+        const std::vector<std::string> after = processThreads();
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::back_inserter(taskThreads_));
         if (st[0] == 1 && st[1] != 0) throwStatus(st, context);
+    }
+
+    // Waits (5 s at most) until the threads the tasks started have ended.
+    void awaitTaskThreads()
+    {
+        for (int i = 0; i < 500 && !taskThreads_.empty(); ++i) {
+            const std::vector<std::string> now = processThreads();
+            std::erase_if(taskThreads_, [&](const std::string& id) { return !std::binary_search(now.begin(), now.end(), id); });
+            if (!taskThreads_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        taskThreads_.clear();
     }
 
     ServiceLine finished()
@@ -229,6 +262,7 @@ private:
     isc_svc_handle handle_ = 0;
     Task task_ = Task::None;
     std::string database_, backup_;  // the files of the running task
+    std::vector<std::string> taskThreads_;  // started by the tasks, perhaps still running
 };
 
 }  // namespace
