@@ -45,7 +45,7 @@ wxString upToDateStatus() { return u8("データベースは最新です。デ�
 // The end of a run whose records the record check did not take as they were.
 wxString recordFaultStatus(const JVImportProgressState& s)
 {
-    wxString text = u8("データの取得が完了しました。");
+    wxString text = JVImportThreadBase::completedText();
     if (s.recordsLeftOut > 0) text += wxString::Format(u8("取り込まなかったレコードが%d件あります。"), s.recordsLeftOut);
     if (s.fieldsAltered > 0)
         text += wxString::Format(u8("置換文字または空にしたフィールドが%d件あります。"), s.fieldsAltered);
@@ -427,7 +427,7 @@ void JVImportDialog::onRunEnded()
         break;
     case JVImportKind::Cancelled:
         endCode_ = AcquisitionEnd::NotCompleted;
-        showMessage(u8("データ取得をキャンセルしました。"));
+        showMessage(JVImportThreadBase::cancelledText());
         break;
     case JVImportKind::UpToDate:
         endCode_ = AcquisitionEnd::NotCompleted;

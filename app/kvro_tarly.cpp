@@ -127,8 +127,7 @@ bool MyApp::OnInit()
     auto* frame = new MyFrame();
     SetTopWindow(frame);
     static ModalDialogs modalDialogs;
-    static const bool hooked = (modalDialogs.Register(), true);
-    (void)hooked;
+    modalDialogs.Register();
     static stopsignal::Reaction closeOnStop([] { modalDialogs.stop(); });  // before others can learn of this instance
     frame->Start();
     frame->Show(true);

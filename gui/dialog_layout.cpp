@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -133,4 +134,10 @@ void widenToTitle(wxTopLevelWindow* window)
     window->SetMinSize(wxSize(need, window->GetMinSize().y));
     window->SetSize(wxSize(need, window->GetSize().y));
     window->Layout();
+}
+
+wxRect displayWorkArea(const wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxStaticText;
@@ -41,3 +42,6 @@ void setWrappedLabel(wxStaticText* label, const wxString& text);
 void widenToTitle(wxTopLevelWindow* window);
 // The width widenToTitle makes room for.
 int titleBarWidth(wxTopLevelWindow* window);
+// The work area of the screen `window` is on; the first screen's for a window
+// not yet on one.
+wxRect displayWorkArea(const wxWindow* window);

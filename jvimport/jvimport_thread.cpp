@@ -320,6 +320,7 @@ void JVImportThreadBase::postRecordFault(const wxString& message, bool leftOut)
 }
 
 wxString JVImportThreadBase::completedText() { return u8("データの取得が完了しました。"); }
+wxString JVImportThreadBase::cancelledText() { return u8("データ取得をキャンセルしました。"); }
 
 void JVImportThreadBase::resetCounters()
 {

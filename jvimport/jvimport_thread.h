@@ -125,6 +125,8 @@ public:
     static constexpr int kDownloadWaitMs = 1000;
     // The completion text of a whole run.
     static wxString completedText();
+    // What a window says of a run its person cancelled.
+    static wxString cancelledText();
 
 protected:
     virtual int jvInit() = 0;

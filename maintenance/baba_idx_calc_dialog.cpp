@@ -289,9 +289,7 @@ void BabaIdxCalcDialog::FitToContent()
     growMinSizesToBest(panel);
     const wxSize content = panel->GetSizer()->GetMinSize();
     fitContent_ = content;
-    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND ? 0u
-                                    : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
-                              .GetClientArea();
+    const wxRect screen = displayWorkArea(this);
     // Room for the frame the window manager draws around the dialog.
     const wxSize frame = GetSize() - GetClientSize();
     const wxSize room(screen.width - std::max(frame.x, 20), screen.height - std::max(frame.y, 60));

@@ -121,7 +121,7 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
             widestLabel = std::max(widestLabel, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
     const wxSize least = top->CalcMin();
     const int wanted = least.x + 2 * m + (widestLabel + dpiScaled(48)) * 10 / 7;
-    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(parent ? parent : this)).GetClientArea();
+    const wxRect screen = displayWorkArea(parent ? parent : this);
     const wxSize size(std::min(std::max(dpiScaled(900), wanted), screen.width),
                       std::min(dpiScaled(500), screen.height - dpiScaled(32)));
     SetMinSize(wxSize(std::min(least.x, size.x), std::min(least.y, size.y)));

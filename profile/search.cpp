@@ -120,8 +120,7 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     // The given size at this screen and font, within the screen's work area:
     // a large font on a small screen shrinks the grid, not the controls.
     const wxSize wanted(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale));
-    const int display = wxDisplay::GetFromWindow(parent ? parent : this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect area = displayWorkArea(parent ? parent : this);
     const int room = std::min(wanted.x, area.width) - ClientToWindowSize(wxSize()).x - 2 * 6;
     const bool stacked = choices->CalcMin().x + 4 + field->CalcMin().x > room;
     auto* options = new wxBoxSizer(stacked ? wxVERTICAL : wxHORIZONTAL);

@@ -72,8 +72,8 @@ wxScrolledWindow* CreateAnalysisPage(wxWindow* parent, const std::vector<IBPP::R
     const size_t columnStarts[] = {0, 3, 7, 9};
     const auto right = [](const wxWindow* w) { return w->GetPosition().x + w->GetSize().x - 1; };
     const auto bottom = [](const wxWindow* w) { return w->GetPosition().y + w->GetSize().y - 1; };
-    std::vector<wxGrid*> made;
-    int x = 6, y = 6, columnRight = 0;
+    // Down to the lowest grid, which is 騎手別 for a horse of many jockeys.
+    int x = 6, y = 6, columnRight = 0, lowest = 0;
     for (size_t i = 0; i < grids.size(); ++i) {
         for (size_t c = 1; c < 4; ++c)
             if (i == columnStarts[c]) {
@@ -92,14 +92,11 @@ wxScrolledWindow* CreateAnalysisPage(wxWindow* parent, const std::vector<IBPP::R
         helper->AttachGrid(grid);
         helper->LoadRows();
         helpers.push_back(std::move(helper));
-        made.push_back(grid);
         // A grid grown to its texts moves the next column along.
         columnRight = std::max(columnRight, right(grid));
+        lowest = std::max(lowest, bottom(grid));
         y = bottom(grid) + 5;
     }
-    // Down to the lowest grid, which is 騎手別 for a horse of many jockeys.
-    int lowest = 0;
-    for (const wxGrid* grid : made) lowest = std::max(lowest, bottom(grid));
     panel->SetVirtualSize(columnRight + 10, lowest + 10);
     panel->SetScrollRate(20, 20);
     scrollPageAsAWhole(panel);

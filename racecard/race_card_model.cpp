@@ -289,7 +289,7 @@ wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxStrin
         return line == taskreport::kCompleted ? sokuhouCompletedMessageOf(names)
                                               : sokuhouNoDataMessageOf(names);
     }
-    if (line == taskreport::kStopped) return u8("データ取得をキャンセルしました。");
+    if (line == taskreport::kStopped) return JVImportThreadBase::cancelledText();
     // Killed, crashed, or a failure without text of its own.
     if (line.empty() || line == taskreport::kFailed) return u8("データ取得が完了しませんでした。");
     return line;

@@ -40,16 +40,7 @@ void GridCheckUmaListHelper::SetupGrid()
     GridHelper::SetupGrid();
     SetReloadOnViewChange(true);
     SetToolTipsEnabled(true);
-    if (IsLargeFont()) {
-        // The large font of the window kind, with rows and labels to hold it.
-        const wxFont font = createDefaultFont(true);
-        grid->SetDefaultCellFont(font);
-        grid->SetLabelFont(font.Bold());
-        int w = 0, h = 0;
-        grid->GetTextExtent(u8("馬名"), &w, &h, nullptr, nullptr, &font);
-        grid->SetDefaultRowSize(h + 6, true);
-        grid->SetColLabelSize(h + 8);
-    }
+    UseLargeFontInCells();
     grid->AppendCols(kColumnCount);
     for (int c = 0; c < kColumnCount; ++c) {
         grid->SetColLabelValue(c, u8(kColumns[c].label));

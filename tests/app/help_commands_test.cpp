@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -19,12 +17,10 @@ TEST(HelpCommands, TheHelpIsBesideTheProgramInJapanese)
     const std::string path = helpFilePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(getExecutableFolder()));
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("<title>ケルヴォ タリー ヘルプ</title>"), std::string::npos);
-    EXPECT_NE(text.str().find("オプション設定"), std::string::npos);
-    EXPECT_EQ(text.str().find(".example"), std::string::npos);
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("<title>ケルヴォ タリー ヘルプ</title>"), std::string::npos);
+    EXPECT_NE(text.find("オプション設定"), std::string::npos);
+    EXPECT_EQ(text.find(".example"), std::string::npos);
 }
 
 TEST(HelpCommands, TheHomePageCommandSaysThereIsNoneAndWhereTheHelpIs)

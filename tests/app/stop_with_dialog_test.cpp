@@ -3,7 +3,8 @@
 #include "gui_test.h"
 #include "ipc.h"
 #include "test_support.h"
-#include "version.h"
+#include "startup.h"
+#include "text_convert.h"
 #include "window_by_title.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,11 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-wxString u8(const char* s) { return wxString::FromUTF8(s); }
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Polls until `done` holds, for at most a minute (a slow start on a busy machine).
-bool waitFor(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 1200; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // A key pressed in the window of another client, as a person would: the
 // window gets the input focus, then the key.
@@ -80,7 +56,8 @@ TEST(StopWithDialog, SigtermWithTheOptionsDialogOpenEndsTheProgramWithZero)
                                         (fs::path(home) / "stdout.txt").string(), err);
     ASSERT_GT(pid, 0);
     unsigned long main = 0;
-    const bool shown = waitFor([&] { return (main = foreignWindowByTitle(u8("ケルヴォ タリー - " KT_VERSION_TEXT))) != 0; });
+    // A minute at most: a slow start on a busy machine.
+    const bool shown = waitFor([&] { return (main = foreignWindowByTitle(mainFrameTitle())) != 0; }, 60);
     if (!shown) ::kill(pid, SIGKILL);
     ASSERT_TRUE(shown) << readFile(err);
     // The options command (Ctrl+O) until its dialog is there: a key sent
@@ -88,20 +65,15 @@ TEST(StopWithDialog, SigtermWithTheOptionsDialogOpenEndsTheProgramWithZero)
     bool open = false;
     for (int i = 0; i < 10 && !open; ++i) {
         pressKey(main, XK_o, ControlMask);
-        for (int j = 0; j < 100 && !open; ++j) {
-            open = foreignWindowByTitle(u8("オプション設定")) != 0;
-            if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        open = waitFor([] { return foreignWindowByTitle(u8("オプション設定")) != 0; }, 5);
     }
     if (!open) ::kill(pid, SIGKILL);
     ASSERT_TRUE(open) << readFile(err);
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitProcessFor(pid, 120), 0) << readFile(err);
     // It ended as a close does: the instance left the list.
-    const std::string testsHome = testHome();
-    ::setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+    ::setenv("KVRO_TARLY_HOME", home.c_str(), 1);  // given back after the test
     EXPECT_TRUE(readIPCInstanceIds().empty());
-    ::setenv("KVRO_TARLY_HOME", testsHome.c_str(), 1);
     fs::remove_all(home);
 }
 

@@ -72,17 +72,21 @@ protected:
                               "--years", "2021-2021", "--types", "RA,SE,UM"}),
                   0);
     }
-    // Rows of the tables the set-up fills, and the set-up's bookkeeping.
-    static std::string storedRows(const std::string& taskHome)
+    // The rows of `from` (a table, with a condition or not) in a task's home.
+    static int storedCount(const std::string& taskHome, const std::string& from)
     {
         setenv("KVRO_TARLY_HOME", taskHome.c_str(), 1);
         dbaccess::closeCachedAttachments();
-        std::string text;
-        for (const char* from : {"race", "raceuma", "uma", "jvsetup WHERE state=2"}) {
-            const auto rows = sqlExecute<DbId::JV>(std::string("SELECT count(*) FROM ") + from);
-            text += std::string(from) + ": " + std::to_string(ibppGet<int>(rows.front(), 1)) + "; ";
-        }
+        const int n = ibppGet<int>(sqlExecute<DbId::JV>("SELECT count(*) FROM " + from).front(), 1);
         dbaccess::closeCachedAttachments();
+        return n;
+    }
+    // Rows of the tables the set-up fills, and the set-up's bookkeeping.
+    static std::string storedRows(const std::string& taskHome)
+    {
+        std::string text;
+        for (const char* from : {"race", "raceuma", "uma", "jvsetup WHERE state=2"})
+            text += std::string(from) + ": " + std::to_string(storedCount(taskHome, from)) + "; ";
         return text;
     }
 
@@ -266,21 +270,13 @@ TEST_F(TaskModeTest, UnattendedSetupWithARefusedRecordCompletesAndSaysWhere)
               std::string::npos)
         << err(home);
     EXPECT_NE(peerLog().find("first jvimport"), std::string::npos) << peerLog();
-    const std::string rows = storedRows(home);
     const std::string whole = makeTempDir("whole");
     makeData(whole);
     EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
     ASSERT_EQ(out(whole), "completed\n") << err(whole);
-    const auto count = [](const std::string& taskHome, const char* table) {
-        setenv("KVRO_TARLY_HOME", taskHome.c_str(), 1);
-        dbaccess::closeCachedAttachments();
-        const int n = ibppGet<int>(sqlExecute<DbId::JV>(std::string("SELECT count(*) FROM ") + table).front(), 1);
-        dbaccess::closeCachedAttachments();
-        return n;
-    };
-    EXPECT_EQ(count(home, "race"), count(whole, "race") - 1);
-    EXPECT_EQ(count(home, "raceuma"), count(whole, "raceuma"));
-    EXPECT_EQ(count(home, "jvsetup WHERE state<>2"), 0);
+    EXPECT_EQ(storedCount(home, "race"), storedCount(whole, "race") - 1);
+    EXPECT_EQ(storedCount(home, "raceuma"), storedCount(whole, "raceuma"));
+    EXPECT_EQ(storedCount(home, "jvsetup WHERE state<>2"), 0);
 }
 
 // SIGTERM at any moment of a fresh start, the creation of the databases
