@@ -412,13 +412,16 @@ const UpgradeStep kUserUpgrade[] = {
 // Each step is judged on its own, so one that failed is tried again at the
 // next start and one that is done never runs again. A column is judged by its
 // length alone: the engine keeps a column's character set through this ALTER.
+bool userTableExists(const char* table)
+{
+    const auto rows = sqlExecute<DbId::User>(
+        "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$RELATION_NAME=?", std::string(table));
+    return ibppGet<int>(rows.front(), 1) > 0;
+}
+
 bool stepDone(const UpgradeStep& step)
 {
-    if (!step.column) {
-        const auto rows = sqlExecute<DbId::User>(
-            "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG=0 AND RDB$RELATION_NAME=?", std::string(step.table));
-        return ibppGet<int>(rows.front(), 1) > 0;
-    }
+    if (!step.column) return userTableExists(step.table);
     const auto rows = sqlExecute<DbId::User>(
         "SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf INNER JOIN RDB$FIELDS f "
         "ON rf.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME WHERE rf.RDB$RELATION_NAME=? AND rf.RDB$FIELD_NAME=?",
@@ -441,9 +444,8 @@ int upgradeUserDb()
     // mark's text writes id x 1000, which moved that mark to the end of the
     // menu: the shipped weights are mended once, and found mended after.
     const std::string shipped = " WHERE id BETWEEN 1 AND 6 AND weight = id * 10";
-    const UpgradeStep marks{"YOSOU_SIRUSI_MASTER", nullptr, nullptr, 0};
-    if (stepDone(marks)  // the table is there
-        && ibppGet<int>(sqlExecute<DbId::User>("SELECT COUNT(*) FROM yosou_sirusi_master" + shipped).front(), 1) > 0) {
+    if (userTableExists("YOSOU_SIRUSI_MASTER") &&
+        ibppGet<int>(sqlExecute<DbId::User>("SELECT COUNT(*) FROM yosou_sirusi_master" + shipped).front(), 1) > 0) {
         sqlSubmit("UPDATE yosou_sirusi_master SET weight = id * 1000" + shipped);
         ++ran;
     }

@@ -24,15 +24,14 @@ DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
 {
     auto* panel = new wxPanel(this);
     status_ = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    reserveLabelWidth(status_, {u8("JRA-VAN用データベースの最適化を行っています..."),
-                                u8("VUXコメント用データベースの最適化を行っています..."),
-                                u8("ユーザーデータベースの最適化を行っています..."), u8(kDbOptimiseDone),
-                                u8(kDbOptimiseStopping)});
+    reserveLabelWidth(status_, DbOptimiseModel::StatusTexts());
     const double scale = getDpiScale();
     // Three steps per database and the stop: ten lines without a scroll bar.
     steps_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
-    const int longestStep = steps_->GetTextExtent(u8("VUXコメント用データベースをバックアップから復元しています...")).x;
+    int longestStep = 0;
+    for (const wxString& text : DbOptimiseModel::StepTexts())
+        longestStep = std::max(longestStep, steps_->GetTextExtent(text).x);
     steps_->SetMinSize(wxSize(std::max(static_cast<int>(600 * scale), longestStep + static_cast<int>(40 * scale)),
                               steps_->GetCharHeight() * 11 + static_cast<int>(12 * scale)));
     // The engine's lines, for whoever wants them: folded at first.
@@ -125,7 +124,7 @@ void DbOptimiseDialog::pressButton()
     // The engine's task is stopped and waited for: the window says so and
     // ends when it has.
     button_->Disable();
-    status_->SetLabel(u8(kDbOptimiseStopping));
+    status_->SetLabel(model_.statusText());
 }
 
 void DbOptimiseDialog::endDialog()

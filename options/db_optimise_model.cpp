@@ -19,12 +19,12 @@ const char* const kDbOptimiseInUse =
 
 namespace {
 
-constexpr const char* kStatusTexts[3] = {
-    "JRA-VAN用データベースの最適化を行っています...",
-    "VUXコメント用データベースの最適化を行っています...",
-    "ユーザーデータベースの最適化を行っています...",
-};
 constexpr const char* kDbNames[3] = {"JRA-VAN用データベース", "VUXコメント用データベース", "ユーザーデータベース"};
+
+wxString statusOf(int n) { return u8(kDbNames[n]) + u8("の最適化を行っています..."); }
+wxString backingUpStep(int n) { return u8(kDbNames[n]) + u8("をバックアップしています..."); }
+wxString restoringStep(int n) { return u8(kDbNames[n]) + u8("をバックアップから復元しています..."); }
+wxString finishedStep(int n) { return u8(kDbNames[n]) + u8("の最適化が終わりました"); }
 constexpr const char* kAcquisitionRunning =
     "データ取得中はデータベースの最適化を行うことができません。データ取得画面を閉じてから再度お試しください。";
 
@@ -95,6 +95,29 @@ DbOptimiseModel::~DbOptimiseModel()
     if (exclusive_) dboptimise::releaseExclusive();
 }
 
+void DbOptimiseModel::Cancel()
+{
+    cancelRequested_ = true;
+    if (stopping_ || ended_) return;
+    stopping_ = true;
+    status_ = u8(kDbOptimiseStopping);
+    steps_.push_back(status_);
+}
+
+std::vector<wxString> DbOptimiseModel::StatusTexts()
+{
+    return {statusOf(0), statusOf(1), statusOf(2), u8(kDbOptimiseDone), u8(kDbOptimiseStopping)};
+}
+
+std::vector<wxString> DbOptimiseModel::StepTexts()
+{
+    std::vector<wxString> texts;
+    for (int n = 0; n < 3; ++n)
+        for (const wxString& t : {backingUpStep(n), restoringStep(n), finishedStep(n)}) texts.push_back(t);
+    texts.push_back(u8(kDbOptimiseStopping));
+    return texts;
+}
+
 DbId DbOptimiseModel::dbAt(int n)
 {
     static constexpr DbId ids[3] = {DbId::JV, DbId::Vux, DbId::User};
@@ -119,7 +142,7 @@ OptimiseStep DbOptimiseModel::Start()
 
 OptimiseStep DbOptimiseModel::startDb(int n)
 {
-    status_ = u8(kStatusTexts[n]);
+    status_ = statusOf(n);
     dbPath_ = dbFilePath(dbAt(n));
     backupPath_ = dbPath_ + ".back";
     workPath_ = dbPath_ + ".temp";
@@ -139,7 +162,7 @@ OptimiseStep DbOptimiseModel::startDb(int n)
         removeIfThere(backupPath_);
         return fail(failureText(1));
     }
-    steps_.push_back(u8(kDbNames[n]) + u8("をバックアップしています..."));
+    steps_.push_back(backingUpStep(n));
     return OptimiseStep::Running;
 }
 
@@ -179,11 +202,6 @@ void DbOptimiseModel::keepLine(const std::string& line)
 // its files with the locks let go: it is stopped and waited for.
 OptimiseStep DbOptimiseModel::stopTask()
 {
-    if (!stopping_) {
-        stopping_ = true;
-        status_ = u8(kDbOptimiseStopping);
-        steps_.push_back(status_);
-    }
     if (service_->Connected()) {
         // Until the task has attached there is nothing to stop: tried again.
         if (!stopSent_) stopSent_ = service_->StopTask();
@@ -213,7 +231,7 @@ OptimiseStep DbOptimiseModel::startRestore()
         return fail(failureText(2));
     }
     restoreRunning_ = true;
-    steps_.push_back(u8(kDbNames[current_]) + u8("をバックアップから復元しています..."));
+    steps_.push_back(restoringStep(current_));
     return OptimiseStep::Running;
 }
 
@@ -236,7 +254,7 @@ OptimiseStep DbOptimiseModel::finishDb()
     // An attachment cached on the old file would go on using it.
     dbaccess::closeCachedAttachments(dbPath_);
     removeIfThere(backupPath_);
-    steps_.push_back(u8(kDbNames[current_]) + u8("の最適化が終わりました"));
+    steps_.push_back(finishedStep(current_));
     if (current_ < 2) return startDb(current_ + 1);
     status_ = u8(kDbOptimiseDone);
     return end(OptimiseStep::Done);

@@ -41,10 +41,10 @@ public:
     // One step: one line of the running task (waiting at most a second),
     // or the next task when it has ended.
     OptimiseStep Tick();
-    // From the next tick the run stops: the running task is made to end and
-    // waited for (ticks go on meanwhile, Running), its files are removed,
-    // then the run ends Cancelled and lets go of the locks.
-    void Cancel() { cancelRequested_ = true; }
+    // The run is stopping at once; from the next tick the running task is made
+    // to end and waited for (ticks go on meanwhile, Running), its files are
+    // removed, then the run ends Cancelled and lets go of the locks.
+    void Cancel();
     bool stopping() const { return stopping_; }
 
     const wxString& statusText() const { return status_; }
@@ -58,6 +58,9 @@ public:
     bool restoreRunning() const { return restoreRunning_; }
 
     static DbId dbAt(int n);
+    // Every text the status and the steps can show, for the room they need.
+    static std::vector<wxString> StatusTexts();
+    static std::vector<wxString> StepTexts();
 
 private:
     OptimiseStep startDb(int n);

@@ -115,12 +115,10 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
     // take 70 of the grid's 100), but never beyond the screen: on a small
     // one every control stays reachable and a cut label shows whole as its
     // tooltip.
-    int widestLabel = 0;
-    for (const std::string& page : optionPageNames())
-        for (const OptionRow& row : optionRows(page))
-            widestLabel = std::max(widestLabel, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
+    int names = 0;
+    for (const std::string& page : optionPageNames()) names = std::max(names, NameColumnWidth(page));
     const wxSize least = top->CalcMin();
-    const int wanted = least.x + 2 * m + (widestLabel + dpiScaled(48)) * 10 / 7;
+    const int wanted = least.x + 2 * m + names * 10 / 7;
     const wxRect screen = displayWorkArea(parent ? parent : this);
     const wxSize size(std::min(std::max(dpiScaled(900), wanted), screen.width),
                       std::min(dpiScaled(500), screen.height - dpiScaled(32)));
@@ -208,6 +206,14 @@ void UserSettingDialog::BuildPage(const wxString& pageName)
     SetCursor(kept);
 }
 
+int UserSettingDialog::NameColumnWidth(const std::string& page) const
+{
+    int widest = 0;
+    for (const OptionRow& row : optionRows(page))
+        widest = std::max(widest, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
+    return widest + dpiScaled(48);
+}
+
 void UserSettingDialog::SelectPage(const wxString& pageName)
 {
     BuildPage(pageName);
@@ -218,10 +224,7 @@ void UserSettingDialog::SelectPage(const wxString& pageName)
     // Names 70 to values 30; where that would cut the page's longest label,
     // the names get what it needs and the values the rest (a value needs
     // less than a long label).
-    int widest = 0;
-    for (const OptionRow& row : optionRows(pageName.utf8_string()))
-        widest = std::max(widest, manager_->GetGrid()->GetTextExtent(utf8(row.label)).x);
-    const int names = widest + dpiScaled(48), grid = manager_->GetGrid()->GetClientSize().x;
+    const int names = NameColumnWidth(pageName.utf8_string()), grid = manager_->GetGrid()->GetClientSize().x;
     const bool room = names * 10 <= grid * 7;
     page->SetColumnProportion(0, room ? 70 : names);
     page->SetColumnProportion(1, room ? 30 : std::max(dpiScaled(140), grid - names));

@@ -58,6 +58,8 @@ public:
     const std::set<wxString>& BuiltPages() const { return builtPages_; }
 
 private:
+    // The names' column a page's longest label needs.
+    int NameColumnWidth(const std::string& page) const;
     void OnPropertyChanging(wxPropertyGridEvent& event);
     void OnPropertyChanged(wxPropertyGridEvent& event);
     void OnTreeSelChanged(wxTreeEvent& event);

@@ -40,19 +40,11 @@ bool NavigraphDrawer::Load()
     if (model.loaded) return true;
     if (dbFailed) return false;
     bool ok = false;
-    if (!runReportingDbError([&] {
-            SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
-            ok = loadNavigraphData(model, racecode);
-        }))
-        dbFailed = true;
+    if (!runReportingDbError([&] { ok = loadNavigraphData(model, racecode); })) dbFailed = true;
     return ok && !dbFailed;
 }
 
-void NavigraphDrawer::BuildNavigraphData(const NavigraphSource& source)
-{
-    SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
-    buildNavigraphData(model, source);
-}
+void NavigraphDrawer::BuildNavigraphData(const NavigraphSource& source) { buildNavigraphData(model, source); }
 
 void NavigraphDrawer::SetLargeFont(bool large)
 {

@@ -27,8 +27,8 @@ public:
     // Fills the model from the race card's rows.
     void BuildNavigraphData(const NavigraphSource& source);
     void Layout(const wxSize& size);
-    // On screen the chart's texts are never smaller than the card's font;
-    // the data's loading and building read its setting.
+    // On screen the chart's texts are never smaller than the card's font
+    // (the panel sets it with the data).
     void SetLargeFont(bool large);
 
     // Copies of the points of every group whose switch is on, in group order.

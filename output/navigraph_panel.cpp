@@ -1,5 +1,7 @@
 #include "navigraph_panel.h"
 
+#include "user_setting.h"
+
 #include <wx/dcclient.h>
 
 #include <memory>
@@ -19,6 +21,8 @@ NavigraphDrawingPanel::NavigraphDrawingPanel(wxWindow* parent, wxWindowID id, bo
 
 void NavigraphDrawingPanel::Fill(const NavigraphSource& source)
 {
+    // The card's font, read with its data: never while the chart draws.
+    drawer.SetLargeFont(getUserSettingLong("FontDenma", 0) != 0);
     drawer.BuildNavigraphData(source);
     Refresh();
 }

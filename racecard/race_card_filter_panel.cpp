@@ -174,6 +174,12 @@ wxToolBar* ShutsubahyouFrame::ToolStrip::AddBar(long style)
     return bar;
 }
 
+wxToolBar* ShutsubahyouFrame::ToolStrip::AddGroup(long style)
+{
+    if (!bars.empty()) bars.back()->AddSeparator();
+    return AddBar(style);
+}
+
 void ShutsubahyouFrame::ToolStrip::Wrap()
 {
     auto* rows = new wxWrapSizer(wxHORIZONTAL);
@@ -196,11 +202,7 @@ void ShutsubahyouFrame::BuildFilterToolBar(wxWindow* parent)
     filter_ = std::make_unique<FilterPanel>();
     filter_->Create(parent, "filter");
     wxToolBar* bar = nullptr;
-    // A new group of the strip; the groups before it end in a separator.
-    const auto group = [&] {
-        if (bar) bar->AddSeparator();
-        bar = filter_->AddBar();
-    };
+    const auto group = [&] { bar = filter_->AddGroup(); };
     const auto label = [&bar](const char* text) { bar->AddControl(new wxStaticText(bar, wxID_ANY, u8(text))); };
     const auto box = [&](int id, int width, const std::vector<wxString>& choices, bool editable) {
         auto* b = new wxComboBox(bar, id, choices.front(), wxDefaultPosition, wxSize(width, cardStripHeight()),

@@ -582,12 +582,9 @@ void ShutsubahyouFrame::BuildToolBar(const IBPP::Row& checkRace)
     commands_ = std::make_unique<ToolStrip>();
     commands_->Create(this, "toolbar");
     commands_->barHeight = true;
-    std::vector<wxToolBar*> groups;
     const auto group = [&] {
-        if (!groups.empty()) groups.back()->AddSeparator();
-        wxToolBar* bar = commands_->AddBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT);
+        wxToolBar* bar = commands_->AddGroup(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT);
         bar->SetFont(toolFont);
-        groups.push_back(bar);
         return bar;
     };
     const std::string& rc = model_.Racecode();

@@ -51,6 +51,8 @@ struct ShutsubahyouFrame::ToolStrip {
     // unless a style is given), and the bars put in rows.
     void Create(wxWindow* parent, const wxString& name);
     wxToolBar* AddBar(long style = kTextToolsStyle);
+    // A new bar that starts a group: the bar before it ends in a separator.
+    wxToolBar* AddGroup(long style = kTextToolsStyle);
     static constexpr long kTextToolsStyle =
         wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL | wxTB_NODIVIDER;
     void Wrap();
