@@ -1,5 +1,7 @@
 #include "window_by_title.h"
 
+#include "x_windows.h"
+
 #include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/toplevel.h>
@@ -26,85 +28,6 @@ wxTopLevelWindow* ownWindow(const wxString& title)
         if (tlw && !tlw->IsBeingDeleted() && !wxPendingDelete.Member(tlw) && tlw->GetTitle() == title) found = tlw;
     }
     return found;
-}
-
-// A window may vanish between listing and reading it; Xlib's default handler
-// would end the process for that.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// A property of 32-bit items (windows, atoms, numbers) of the given type.
-std::vector<unsigned long> listProperty(Display* d, Window w, Atom property, Atom itemType)
-{
-    std::vector<unsigned long> out;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 65536, False, itemType, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        if (type == itemType && format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return out;
-}
-
-std::vector<Window> windowProperty(Display* d, Window w, Atom property)
-{
-    return listProperty(d, w, property, XA_WINDOW);
-}
-
-// The root's children, the lowest first.
-std::vector<Window> rootChildren(Display* d, Window root)
-{
-    std::vector<Window> out;
-    Window rootOut = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, root, &rootOut, &parent, &children, &count) && children) {
-        out.assign(children, children + count);
-        XFree(children);
-    }
-    return out;
-}
-
-// The window manager's list of client windows (`list`: in mapping order, or
-// "_NET_CLIENT_LIST_STACKING" the lowest first); without a window manager the
-// root's children are the top-level windows.
-std::vector<Window> topLevelWindows(Display* d, Window root, const char* list = "_NET_CLIENT_LIST")
-{
-    std::vector<Window> out = windowProperty(d, root, XInternAtom(d, list, False));
-    return out.empty() ? rootChildren(d, root) : out;
-}
-
-std::string windowTitle(Display* d, Window w)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    if (!title.empty()) return title;
-    XTextProperty text{};
-    if (XGetWMName(d, w, &text) && text.value) {
-        char** list = nullptr;
-        int n = 0;
-        if (Xutf8TextPropertyToTextList(d, &text, &list, &n) == Success && list) {
-            if (n > 0 && list[0]) title = list[0];
-            XFreeStringList(list);
-        }
-        XFree(text.value);
-    }
-    return title;
 }
 
 // The last client of the display with that title, or 0.
@@ -141,36 +64,6 @@ bool bringForeignWindowToFront(const std::string& title)
     XSetErrorHandler(previous);
     XCloseDisplay(d);
     return found != 0;
-}
-
-long windowPid(Display* d, Window w)
-{
-    const auto pid = listProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
-    return pid.size() == 1 ? static_cast<long>(pid.front()) : 0;
-}
-
-// A window a person sees as a window of its own: drawn, not a menu or tooltip,
-// not a dialog of another window.
-bool isOwnerlessWindow(Display* d, Window w)
-{
-    XWindowAttributes attributes{};
-    Window owner = 0;
-    return XGetWindowAttributes(d, w, &attributes) && attributes.c_class == InputOutput &&
-           !attributes.override_redirect && !XGetTransientForHint(d, w, &owner);
-}
-
-bool isViewable(Display* d, Window w)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
-}
-
-// The toolkit's own connection: requests made on it come before the map of
-// a window being shown, so the window manager sees them as it takes it in.
-Display* toolkitDisplay()
-{
-    const wxDisplayInfo info = wxGetDisplayInfo();
-    return info.type == wxDisplayX11 ? static_cast<Display*>(info.dpy) : nullptr;
 }
 
 // The front window of the process that started this one, or 0.

@@ -4,6 +4,7 @@
 // keyboard; without a window manager as they appear.
 #include "gui_test.h"
 #include "test_support.h"
+#include "x_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -50,57 +51,17 @@ bool pollFor(const std::function<bool()>& done, int seconds)
     return true;
 }
 
-// One property's items: 8-bit items as chars, 32-bit ones as the longs Xlib
-// gives them in.
-template <typename Item>
-std::vector<Item> propertyItems(Display* d, Window w, const char* name, Atom itemType, long length)
+std::vector<Window> rootList(Display* d, const char* name)
 {
-    std::vector<Item> out;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, length, False, itemType, &type, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-        if (format == (sizeof(Item) == 1 ? 8 : 32))
-            out.assign(reinterpret_cast<Item*>(data), reinterpret_cast<Item*>(data) + count);
-        XFree(data);
-    }
-    return out;
-}
-
-std::vector<Window> windowList(Display* d, const char* name)
-{
-    return propertyItems<Window>(d, DefaultRootWindow(d), name, XA_WINDOW, 65536);
-}
-
-long windowPid(Display* d, Window w)
-{
-    const auto pid = propertyItems<unsigned long>(d, w, "_NET_WM_PID", XA_CARDINAL, 1);
-    return pid.size() == 1 ? static_cast<long>(pid.front()) : 0;
-}
-
-std::string windowName(Display* d, Window w)
-{
-    const auto name = propertyItems<char>(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), 1024);
-    return {name.begin(), name.end()};
+    return windowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
 }
 
 // Whether the window manager holds the window as a modal dialog.
 bool modal(Display* d, Window w)
 {
-    const auto states = propertyItems<Atom>(d, w, "_NET_WM_STATE", XA_ATOM, 64);
+    const auto states = listProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
     return std::find(states.begin(), states.end(), XInternAtom(d, "_NET_WM_STATE_MODAL", False)) != states.end();
 }
-
-bool viewable(Display* d, Window w)
-{
-    XWindowAttributes a{};
-    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
-}
-
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 // An Xvfb of its own at 1280×800, with openbox on it when asked.
 class OwnDisplay {
@@ -139,8 +100,8 @@ public:
         }
         ready = pollFor(
             [&] {
-                const auto managed = windowList(x, "_NET_CLIENT_LIST");
-                return viewable(x, starter) &&
+                const auto managed = rootList(x, "_NET_CLIENT_LIST");
+                return isViewable(x, starter) &&
                        (!windowManager || std::find(managed.begin(), managed.end(), starter) != managed.end());
             },
             60);
@@ -166,20 +127,11 @@ public:
     // else the root's children.
     std::vector<Window> stacking() const
     {
-        if (wm_ > 0) return windowList(x, "_NET_CLIENT_LIST_STACKING");
-        std::vector<Window> out;
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) && children) {
-            out.assign(children, children + count);
-            XFree(children);
-        }
-        return out;
+        return wm_ > 0 ? rootList(x, "_NET_CLIENT_LIST_STACKING") : rootChildren(x, DefaultRootWindow(x));
     }
     Window active() const
     {
-        const auto w = windowList(x, "_NET_ACTIVE_WINDOW");
+        const auto w = rootList(x, "_NET_ACTIVE_WINDOW");
         return w.empty() ? 0 : w.front();
     }
     // What a click on the window does under a window manager.
@@ -265,7 +217,7 @@ protected:
     {
         std::vector<Window> out;
         for (Window w : display.stacking())
-            if (windowPid(display.x, w) == task && viewable(display.x, w)) out.push_back(w);
+            if (windowPid(display.x, w) == task && isViewable(display.x, w)) out.push_back(w);
         return out;
     }
     // The task's windows once its message box is there.
@@ -276,7 +228,7 @@ protected:
             [&] {
                 shown = taskWindows(display);
                 return std::any_of(shown.begin(), shown.end(),
-                                   [&](Window w) { return windowName(display.x, w) == "Message"; });
+                                   [&](Window w) { return windowTitle(display.x, w) == "Message"; });
             },
             180);
         return shown;
@@ -335,7 +287,7 @@ TEST_F(TaskWindowTest, UnderOpenboxTaskWindowsStayAboveTheStarterWhichKeepsItsKe
         XSync(display.x, False);
         const std::vector<Window> stacking = display.stacking();
         for (Window w : shown)
-            EXPECT_GT(level(stacking, w), level(stacking, starter)) << windowName(display.x, w) << " lies below";
+            EXPECT_GT(level(stacking, w), level(stacking, starter)) << windowTitle(display.x, w) << " lies below";
         stop();
     }
 }

@@ -1,4 +1,5 @@
 #include "screen_pixels.h"
+#include "x_windows.h"
 
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -18,12 +19,6 @@ template <typename Function>
 Function toolkitCall(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-Display* toolkitDisplay()
-{
-    const wxDisplayInfo info = wxGetDisplayInfo();
-    return info.type == wxDisplayX11 ? static_cast<Display*>(info.dpy) : nullptr;
 }
 
 // The X window of the window's top-level window, 0 when there is none yet.
