@@ -88,7 +88,12 @@ void JVSokuhouDialog::showProgress(const JVImportProgressState& s)
         setStatus(status_, s.message);
         status_->Update();
     }
-    if (s.kind == JVImportKind::Completed) anyCommitted_ = true;
+    if (s.kind == JVImportKind::Completed) {
+        anyCommitted_ = true;
+        // The run's counts so far, over every job.
+        leftOut_ = s.recordsLeftOut;
+        leftOutPlaces_ = s.leftOutPlaces;
+    }
     if (s.kind == JVImportKind::Error) error_ = s;
 }
 

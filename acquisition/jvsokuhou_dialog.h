@@ -30,6 +30,9 @@ public:
 
     // Whether the person closed the window while the run still went on.
     bool cancelledByPerson() const { return cancelled_; }
+    // The records the record check left out of the committed jobs, and where.
+    int recordsLeftOut() const { return leftOut_; }
+    const wxString& leftOutPlaces() const { return leftOutPlaces_; }
 
     // For the tests.
     wxStaticText* statusLabel() const { return status_; }
@@ -50,5 +53,7 @@ private:
     int noticeCode_ = AcquisitionEnd::NotCompleted;
     bool anyCommitted_ = false;
     bool cancelled_ = false;
+    int leftOut_ = 0;
+    wxString leftOutPlaces_;
     JVImportProgressState error_{JVImportKind::Error};
 };

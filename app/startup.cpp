@@ -224,24 +224,29 @@ TaskOutcome runJVSokuhou(const CommandLine& cl)
 
     int end;
     bool stopped;
+    int leftOut;
+    wxString leftOutText;
     {
         JVSokuhouDialog dialog(jobs);
         end = runAcquisitionDialog(dialog);
         stopped = end == wxID_ABORT || dialog.stoppedFromOutside() ||
                   (end == wxID_CANCEL && dialog.cancelledByPerson());
+        leftOut = dialog.recordsLeftOut();
+        leftOutText = wxString::Format("%d (%s)", leftOut, dialog.leftOutPlaces());
     }
-    TaskResult result = TaskResult::Failed;
+    TaskOutcome outcome{TaskResult::Failed};
     if (stopped) {
-        result = TaskResult::Stopped;
+        outcome.result = TaskResult::Stopped;
     } else if (end == AcquisitionEnd::Completed) {
         pokeAll(withNotification ? ipcitem::kSokuhouWithNotification : ipcitem::kSokuhou, pairText);
-        result = TaskResult::Completed;
+        outcome = leftOut > 0 ? TaskOutcome{TaskResult::CompletedWithRecordsLeftOut, leftOutText}
+                              : TaskOutcome{TaskResult::Completed};
     } else if (end == AcquisitionEnd::NotCompleted) {
         if (withNotification) pokeAll(ipcitem::kSokuhouWithNotification, pairText);
-        result = TaskResult::NoData;
+        outcome.result = TaskResult::NoData;
     }
     lock.Unlock();
-    return {result};
+    return outcome;
 }
 
 TaskOutcome runVuxImportTask()

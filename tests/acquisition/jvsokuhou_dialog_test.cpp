@@ -134,6 +134,28 @@ TEST_F(SokuhouDialogTest, EndCodesFollowWhatTheJobsCommitted)
     }
 }
 
+// A record whose key is bad is left out; the others of the job are stored,
+// and the window tells how many were left out and where.
+TEST_F(SokuhouDialogTest, ARecordWithABadKeyIsLeftOutAndCounted)
+{
+    REQUIRE_GUI();
+    freshCardDay();
+    JVDataFolder bad;
+    auto files = jvgen::realtimeFiles(*world, day, "0B11");
+    ASSERT_FALSE(files.empty());
+    ASSERT_GT(files.front().records.front().size(), 27u);
+    files.front().records.front().replace(25, 2, "00");  // race number 0
+    for (const auto& f : files) jvgen::writeRealtimeFile(bad.path(), f);
+    testMessages().clear();
+    plan.clear();
+    UseFileJVLink use(bad.path(), plan);
+    JVSokuhouDialog dlg({{"0B11", day}});
+    dlg.setFinishedHandler([&] { dlg.CallAfter([&] { pressButton(dlg.cancelButton()); }); });
+    EXPECT_EQ(dlg.ShowModal(), AcquisitionEnd::Completed);
+    EXPECT_EQ(dlg.recordsLeftOut(), 1);
+    EXPECT_FALSE(dlg.leftOutPlaces().empty());
+}
+
 // キャンセル before any job committed: the run is cancelled, which the task
 // tells apart from an error closed by the person.
 TEST_F(SokuhouDialogTest, TheButtonDuringTheRunCancelsIt)
