@@ -460,8 +460,7 @@ TEST_F(KaniPagesTest, HeadToHeadLabelsAreWhole)
         EXPECT_LE(h + 6, grid.GetColLabelSize());
         if (!large) EXPECT_EQ(grid.GetColLabelSize(), 60);  // room enough for the three lines
 
-        int left = 0;
-        for (int c = 0; c < 4; ++c) left += grid.GetColSize(c);
+        const int left = cellOrigin(grid, 0, 4).x;
         const int width = left + grid.GetColSize(4), height = grid.GetColLabelSize() + grid.GetRowSize(0);
         wxBitmap bitmap(width, height, 24);
         {

@@ -18,9 +18,7 @@ namespace {
 int countPixels(const wxGrid& grid, const wxImage& image, int row, int col, const wxColour& colour, double fromY = 0.0,
                 double toY = 1.0)
 {
-    int x0 = 0, y0 = 0;
-    for (int c = 0; c < col; ++c) x0 += grid.GetColSize(c);
-    for (int r = 0; r < row; ++r) y0 += grid.GetRowSize(r);
+    const auto [x0, y0] = cellOrigin(grid, row, col);
     const int w = grid.GetColSize(col), h = grid.GetRowSize(row);
     int n = 0;
     for (int y = y0 + static_cast<int>(h * fromY); y < y0 + static_cast<int>(h * toY); ++y)
@@ -34,9 +32,8 @@ int countPixels(const wxGrid& grid, const wxImage& image, int row, int col, cons
 // Whether one of the cell's three rightmost pixel columns is black from top to bottom.
 bool hasRestBar(const wxGrid& grid, const wxImage& image, int row, int col)
 {
-    int x0 = 0, y0 = 0;
-    for (int c = 0; c <= col; ++c) x0 += grid.GetColSize(c);
-    for (int r = 0; r < row; ++r) y0 += grid.GetRowSize(r);
+    // The cell's right edge.
+    const auto [x0, y0] = cellOrigin(grid, row, col + 1);
     const int h = grid.GetRowSize(row);
     for (int x = x0 - 3; x < x0; ++x) {
         int black = 0;

@@ -23,12 +23,19 @@ inline wxImage renderGridCells(wxGrid& grid)
     return bitmap.ConvertToImage();
 }
 
+// The top left corner of a cell in an image made by renderGridCells.
+inline wxPoint cellOrigin(const wxGrid& grid, int row, int col)
+{
+    wxPoint p;
+    for (int c = 0; c < col; ++c) p.x += grid.GetColSize(c);
+    for (int r = 0; r < row; ++r) p.y += grid.GetRowSize(r);
+    return p;
+}
+
 // The colour at a point inside a cell (dx, dy from its top left corner) of
 // an image made by renderGridCells.
 inline wxColour cellPixel(const wxGrid& grid, const wxImage& image, int row, int col, int dx = 3, int dy = 3)
 {
-    int x = 0, y = 0;
-    for (int c = 0; c < col; ++c) x += grid.GetColSize(c);
-    for (int r = 0; r < row; ++r) y += grid.GetRowSize(r);
-    return wxColour(image.GetRed(x + dx, y + dy), image.GetGreen(x + dx, y + dy), image.GetBlue(x + dx, y + dy));
+    const wxPoint p = cellOrigin(grid, row, col) + wxPoint(dx, dy);
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
 }
