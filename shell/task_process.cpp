@@ -54,9 +54,10 @@ long execute(const std::vector<wxString>& args, const std::string& executable, w
 // it lives until the task ends, also when its starter has gone.
 class ReportingProcess : public wxProcess {
 public:
-    explicit ReportingProcess(TaskEndHandler onEnd) : onEnd_(std::move(onEnd)), poll_(*this)
+    explicit ReportingProcess(TaskEndHandler onEnd) : onEnd_(std::move(onEnd))
     {
         Redirect();
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { drain(); });
     }
     void watch() { poll_.Start(kPollMs); }
 
@@ -71,14 +72,6 @@ public:
 
 private:
     static constexpr int kPollMs = 100;
-    class Poll : public wxTimer {
-    public:
-        explicit Poll(ReportingProcess& owner) : owner_(owner) {}
-        void Notify() override { owner_.drain(); }
-
-    private:
-        ReportingProcess& owner_;
-    };
 
     // What can be read without waiting.
     static std::string readAvailable(wxInputStream* in)
@@ -108,7 +101,7 @@ private:
     }
 
     TaskEndHandler onEnd_;
-    Poll poll_;
+    wxTimer poll_{this};
     std::string out_;
 };
 
