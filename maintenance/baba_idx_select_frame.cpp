@@ -106,7 +106,7 @@ BabaIdxSelectFrame::BabaIdxSelectFrame(MDIParentEx* parent) : MDIChildEx(parent,
     currentYear_ = appclock::currentYear();
     for (int y = currentYear_; y >= kFirstYear; --y) yearChoice_->Append(wxString::Format(u8("%d年"), y));
     yearChoice_->SetSelection(0);
-    // 80 pixels at 96 dpi, and never less than its year needs in the window's font.
+    // 80 pixels at the window's font scale, and never less than its year needs.
     yearChoice_->SetMinSize(wxSize(std::max(static_cast<int>(80 * getUiScale(large)), yearChoice_->GetBestSize().x), -1));
     yearChoice_->SetSize(yearChoice_->GetMinSize().x, -1);
     toolbar_->AddControl(yearChoice_);
