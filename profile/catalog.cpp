@@ -10,6 +10,8 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <span>
+
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
@@ -26,11 +28,31 @@ const Column kColumns[10] = {
     {"複勝率", 50, "fukushouritsu"}, {"メモ", 200, ""},
 };
 
-// Tools 100 to 110 the kana rows, 112 to 114 the status, 115 to 118 the area.
-const char* const kKanaTools[] = {"全部", "あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "わ"};
-const char* const kStatusTools[] = {"全部", "現役", "抹消"};
-const char* const kAreaTools[] = {"全部", "関東", "関西", "招待"};
-constexpr int kKanaTool = 100, kStatusTool = 112, kAreaTool = 115;
+// The toolbar's groups: tools 100 to 110 the kana rows, 112 to 114 the
+// status, 115 to 118 the area. A group's choice is its tool's index.
+constexpr const char* kKanaTools[] = {"全部", "あ", "か", "さ", "た", "な", "は", "ま", "や", "ら", "わ"};
+constexpr const char* kStatusTools[] = {"全部", "現役", "抹消"};
+constexpr const char* kAreaTools[] = {"全部", "関東", "関西", "招待"};
+
+struct ToolGroup {
+    int first;
+    std::span<const char* const> labels;
+    int selected;  // on when the window opens
+    constexpr int last() const { return first + static_cast<int>(labels.size()) - 1; }
+};
+constexpr ToolGroup kKanaGroup{100, kKanaTools, 0};
+constexpr ToolGroup kStatusGroup{112, kStatusTools, 1};
+constexpr ToolGroup kAreaGroup{115, kAreaTools, 0};
+constexpr const ToolGroup* kToolGroups[] = {&kKanaGroup, &kStatusGroup, &kAreaGroup};
+static_assert(kKanaGroup.first == CatalogFrame::kFirstTool && kAreaGroup.last() == CatalogFrame::kLastTool);
+
+// The index of the group's tool that is on.
+int choiceOf(const wxToolBar& toolbar, const ToolGroup& group)
+{
+    for (int tool = group.first; tool <= group.last(); ++tool)
+        if (toolbar.GetToolState(tool)) return tool - group.first;
+    return 0;
+}
 
 }  // namespace
 
@@ -214,16 +236,12 @@ CatalogFrame::CatalogFrame(MDIParentEx* parent, bool trainer)
     toolbar_->SetToolBitmapSize(wxSize(0, 0));
     // Toggle tools kept to one per group by the window: GTK tells nothing of
     // a click on a radio tool that is already on, and that click reloads.
-    auto addGroup = [this](int first, const char* const* labels, size_t count, int selected) {
-        for (size_t i = 0; i < count; ++i)
-            toolbar_->AddCheckTool(first + static_cast<int>(i), u8(labels[i]), wxNullBitmap);
-        toolbar_->ToggleTool(selected, true);
-    };
-    addGroup(kKanaTool, kKanaTools, std::size(kKanaTools), kKanaTool);
-    toolbar_->AddSeparator();
-    addGroup(kStatusTool, kStatusTools, std::size(kStatusTools), kStatusTool + 1);
-    toolbar_->AddSeparator();
-    addGroup(kAreaTool, kAreaTools, std::size(kAreaTools), kAreaTool);
+    for (const ToolGroup* group : kToolGroups) {
+        if (group != kToolGroups[0]) toolbar_->AddSeparator();
+        int id = group->first;
+        for (const char* label : group->labels) toolbar_->AddCheckTool(id++, u8(label), wxNullBitmap);
+        toolbar_->ToggleTool(group->first + group->selected, true);
+    }
     toolbar_->Realize();
     SetToolBar(toolbar_);
 
@@ -252,21 +270,9 @@ CatalogFrame::CatalogFrame(MDIParentEx* parent, bool trainer)
 CatalogFilter CatalogFrame::BuildFilter() const
 {
     CatalogFilter f;
-    f.kanaRow = 0;
-    for (int i = 1; i <= 10; ++i)
-        if (toolbar_->GetToolState(kKanaTool + i)) {
-            f.kanaRow = i;
-            break;
-        }
-    f.status = toolbar_->GetToolState(kStatusTool) ? 0 : toolbar_->GetToolState(kStatusTool + 1) ? 1
-               : toolbar_->GetToolState(kStatusTool + 2)                                         ? 2
-                                                                                                  : 0;
-    f.area = 0;
-    for (int i = 1; i <= 3; ++i)
-        if (toolbar_->GetToolState(kAreaTool + i)) {
-            f.area = i;
-            break;
-        }
+    f.kanaRow = choiceOf(*toolbar_, kKanaGroup);
+    f.status = choiceOf(*toolbar_, kStatusGroup);
+    f.area = choiceOf(*toolbar_, kAreaGroup);
     return f;
 }
 
@@ -274,10 +280,9 @@ void CatalogFrame::OnFilterTool(wxCommandEvent& event)
 {
     // The clicked tool is its group's one, also when the click turned it off.
     const int id = event.GetId();
-    const auto [first, last] = id < kStatusTool ? std::pair(kKanaTool, kStatusTool - 2)
-                               : id < kAreaTool ? std::pair(kStatusTool, kAreaTool - 1)
-                                                : std::pair(kAreaTool, kLastTool);
-    for (int tool = first; tool <= last; ++tool) toolbar_->ToggleTool(tool, tool == id);
+    for (const ToolGroup* group : kToolGroups)
+        if (group->first <= id && id <= group->last())
+            for (int tool = group->first; tool <= group->last(); ++tool) toolbar_->ToggleTool(tool, tool == id);
     if (!helper_) return;
     const CatalogFilter filter = BuildFilter();
     helper_->SetFilter(catalogWhere(filter), catalogKanaRow(filter.kanaRow));

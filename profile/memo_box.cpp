@@ -1,8 +1,12 @@
 #include "memo_box.h"
 
+#include "page_scroll.h"
+
 #include <algorithm>
 
 #include <wx/dcclient.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -19,6 +23,7 @@ MemoBox::MemoBox(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     SetBackgroundColour(*wxWHITE);
     // Its best size is its text's, not the layout's box (which may narrow).
     SetMinSize(wxDefaultSize);
+    SetSize(wxSize(size.x, std::max(size.y, GetBestSize().y)));
     // Drawn here instead of by the plain label's painter.
     Bind(wxEVT_PAINT, &MemoBox::OnPaint, this);
 }
@@ -68,4 +73,30 @@ void MemoBox::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     Draw(dc);
+}
+
+wxSize scrollHeaderSideways(wxScrolledWindow* header, const MemoBox& memo, int margin)
+{
+    wxSize content = shownExtent(header);
+    content.IncTo(wxSize(memo.GetPosition().x + memo.ShortestWidth(), 0));
+    content.x += margin;
+    header->SetSize(content);
+    header->SetVirtualSize(content);
+    header->SetScrollRate(20, 0);
+    keepScrollBarsShown(header);
+    return content;
+}
+
+int sidewaysHeaderBar(const wxWindow* header, const wxSize& content, int width)
+{
+    return width < content.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header) : 0;
+}
+
+int layoutSidewaysHeader(wxScrolledWindow* header, MemoBox& memo, const wxSize& content, const wxPoint& origin,
+                         int width, int memoMargin)
+{
+    const int bar = sidewaysHeaderBar(header, content, width);
+    header->SetSize(origin.x, origin.y, width, content.y + bar);
+    memo.FitWithin(std::max(width, content.x) - memoMargin);
+    return bar;
 }

@@ -8,10 +8,12 @@
 #include <wx/generic/stattextg.h>
 
 class wxDC;
+class wxScrolledWindow;
 
 class MemoBox : public wxGenericStaticText {
 public:
-    // `size` is the layout's box; a larger font may make it taller.
+    // `size` is the layout's box; a larger font makes it taller, to one line
+    // of text.
     MemoBox(wxWindow* parent, const wxPoint& pos, const wxSize& size);
     // The box as the screen shows it, drawn on `dc` from (0, 0).
     void Draw(wxDC& dc) const;
@@ -32,3 +34,17 @@ private:
 
     int fullWidth_;
 };
+
+// The profile header above the notebook, with the memo box on its last line,
+// scrolls sideways in a window narrower than it. Sizes `header` to what its
+// children show, the memo box at its shortest, plus `margin` on the right,
+// and returns that size.
+wxSize scrollHeaderSideways(wxScrolledWindow* header, const MemoBox& memo, int margin);
+// The height of the scroll bar below a header of `content` in a client
+// `width` wide: 0 when the header fits.
+int sidewaysHeaderBar(const wxWindow* header, const wxSize& content, int width);
+// Lays the header across the client from `origin`, `width` wide, with its
+// scroll bar when it does not fit, and the memo box ending `memoMargin`
+// before its right end. Returns the bar's height.
+int layoutSidewaysHeader(wxScrolledWindow* header, MemoBox& memo, const wxSize& content, const wxPoint& origin,
+                         int width, int memoMargin);

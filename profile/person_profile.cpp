@@ -17,7 +17,6 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
@@ -321,20 +320,11 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     memoButton_->SetSize(buttonSize);
     const wxRect b = memoButton_->GetRect();
     memoLabel_ = new MemoBox(header_, wxPoint(b.x + b.width + 4, b.y + 3), wxSize(scaled(s, 750), scaled(s, 20)));
-    // A font larger than the box was made for grows it to one line of text.
-    const wxSize memoSize(scaled(s, 750), std::max(scaled(s, 20), memoLabel_->GetBestSize().y));
-    memoLabel_->SetSize(memoSize);
-    memoLabel_->SetMaxSize(memoSize);
+    memoLabel_->SetMaxSize(memoLabel_->GetSize());
 
     // Everything of the header, with the left margin on the right too; the
     // memo box narrows to the window down to its shortest (LayoutNotebook).
-    headerContent_ = shownExtent(header_);
-    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
-    headerContent_.x += 6;
-    header_->SetSize(headerContent_);
-    header_->SetVirtualSize(headerContent_);
-    header_->SetScrollRate(20, 0);
-    keepScrollBarsShown(header_);
+    headerContent_ = scrollHeaderSideways(header_, *memoLabel_, 6);
 }
 
 void PersonProfileFrame::BuildSeisekiPage(bool large)
@@ -372,8 +362,7 @@ void PersonProfileFrame::BuildSeisekiPage(bool large)
 
 int PersonProfileFrame::HeaderBar() const
 {
-    return header_ && GetClientSize().x < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_)
-                                                          : 0;
+    return header_ ? sidewaysHeaderBar(header_, headerContent_, GetClientSize().x) : 0;
 }
 
 int PersonProfileFrame::NotebookTop() const { return notebookTop_ + HeaderBar(); }
@@ -386,9 +375,7 @@ void PersonProfileFrame::LayoutNotebook()
     const int toolbarHeight = toolbar_ ? toolbar_->GetSize().y : 0;
     const int margin = kindTexts(kind_).notebookMargin;
     // A window narrower than the header shows the header's scroll bar below it.
-    header_->SetSize(origin.x, origin.y, client.x, headerContent_.y + HeaderBar());
-    memoLabel_->FitWithin(std::max(client.x, headerContent_.x) - 6);
-    const int top = NotebookTop();
+    const int top = notebookTop_ + layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, client.x, 6);
     notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
 }
 

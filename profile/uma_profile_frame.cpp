@@ -17,7 +17,6 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
-#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 #include <wx/toolbar.h>
@@ -186,18 +185,12 @@ void UmaProfileFrame::BuildHeader()
     const wxSize best = memoButton_->GetBestSize();
     memoButton_->SetSize(std::max(px(80), best.x), std::max(px(26), best.y));
     const int R = memoButton_->GetPosition().x + memoButton_->GetSize().x - 1;
-    memoLabel_ = new MemoBox(header_, wxPoint(R + px(5), B + px(12)), wxSize(px(L.memoWidth), px(20)));
-    memoLabel_->SetSize(wxSize(px(L.memoWidth), std::max({px(20), lineH, memoLabel_->GetBestSize().y})));
+    memoLabel_ = new MemoBox(header_, wxPoint(R + px(5), B + px(12)),
+                             wxSize(px(L.memoWidth), std::max(px(20), lineH)));
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
     // The memo box narrows to the window down to its shortest (LayoutNotebook).
-    headerContent_ = shownExtent(header_);
-    headerContent_.IncTo(wxSize(memoLabel_->GetPosition().x + memoLabel_->ShortestWidth(), 0));
-    headerContent_.x += px(10) - 1;
-    header_->SetSize(headerContent_);
-    header_->SetVirtualSize(headerContent_);
-    header_->SetScrollRate(20, 0);
-    keepScrollBarsShown(header_);
+    headerContent_ = scrollHeaderSideways(header_, *memoLabel_, px(10) - 1);
 }
 
 void UmaProfileFrame::ShowProfile()
@@ -240,9 +233,7 @@ void UmaProfileFrame::LayoutNotebook()
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
     // A window narrower than the header shows the header's scroll bar below it.
-    const int bar = cw < headerContent_.x ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, header_) : 0;
-    header_->SetSize(origin.x, origin.y, cw, headerContent_.y + bar);
-    memoLabel_->FitWithin(std::max(cw, headerContent_.x) - dpiScaled(10));
+    const int bar = layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, cw, dpiScaled(10));
     // Below the memo line, over the whole width and down to the bottom.
     const int top = b + 15 + bar;
     notebook_->SetSize(origin.x, origin.y + top, cw, std::max(0, ch - top));

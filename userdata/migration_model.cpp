@@ -92,6 +92,9 @@ bool signedNumber(LineCursor& c, size_t minDigits, int& value)
 
 Outcome written(const std::function<void()>& write) { return tryWrite(write) ? Outcome::Taken : Outcome::Failed; }
 
+// A note on a report's last line, before its line end.
+void addNote(std::string& report, const std::string& note) { report.insert(report.size() - 1, note); }
+
 // ------------------------------------------------------------ check lists
 
 constexpr int kDefaultListColour = 12583104;  // 0xc000c0
@@ -109,20 +112,19 @@ struct CheckLists {
     const char* insert;
     const char* doneText;
     const char* failedText;
-    const char* replacedText;  // after either, with the lists whose names held bad bytes
 };
+// After either text, with the lists whose names held bad bytes.
+const char* const kReplacedNames = "(%d件の名前の読めない文字を「・」にしました)";
 
 const CheckLists kUmaLists = {
     "KVRO.ini", "Title", "CheckUma%d", "Color", "CheckUma%d", 10, [](int n) { return n == 0 ? 10 : n; },
     "UPDATE OR INSERT INTO check_uma_master( id , name , color ) VALUES( ? , ? , ? )",
-    "%d件のチェック馬設定を移行しました。\n", "%d件中 %d件のチェック馬設定の移行に成功、%d件の移行に失敗しました。\n",
-    "(%d件の名前の読めない文字を「・」にしました)"};
+    "%d件のチェック馬設定を移行しました。\n", "%d件中 %d件のチェック馬設定の移行に成功、%d件の移行に失敗しました。\n"};
 const CheckLists kRaceLists = {
     "chkrace.ini", "CHECKRACE", "MARK[%d]", "CHECKRACE", "COLOR[%d]", 20, [](int n) { return n + 1; },
     "UPDATE OR INSERT INTO check_race_master( id , name , color ) VALUES( ? , ? , ? )",
     "%d件のチェックレース設定を移行しました。\n",
-    "%d件中 %d件のチェックレース設定の移行に成功、%d件の移行に失敗しました。\n",
-    "(%d件の名前の読めない文字を「・」にしました)"};
+    "%d件中 %d件のチェックレース設定の移行に成功、%d件の移行に失敗しました。\n"};
 
 std::string key(const char* pattern, int n) { return format(pattern, n); }
 
@@ -140,7 +142,7 @@ bool migrateListMasters(const CheckLists& lists, const std::string& folder, std:
     }
     report = counts.result() ? format(lists.doneText, counts.count)
                              : format(lists.failedText, counts.count, counts.count - counts.failed, counts.failed);
-    if (replaced > 0) report.insert(report.size() - 1, format(lists.replacedText, replaced));
+    if (replaced > 0) addNote(report, format(kReplacedNames, replaced));
     return counts.result();
 }
 
@@ -404,8 +406,9 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
     std::vector<std::string> notCp932;
     const fs::path sirusi = predecessorPath(folder, {"DAT", "M_SIRUSI.DAT"});
     if (readWholeFile(sirusi, bytes, message)) {
-        if (!readsAsCp932(bytes)) notCp932.push_back(sirusi.filename().string());
-        const std::vector<Line> lines = splitLines(bytes, kMarkLineBuffer, true);
+        bool cp932 = false;
+        const std::vector<Line> lines = splitLines(bytes, kMarkLineBuffer, true, &cp932);
+        if (!cp932) notCp932.push_back(sirusi.filename().string());
         for (int n = 1; n <= kMarkLines && n <= static_cast<int>(lines.size()); ++n) {
             const Line& line = lines[n - 1];
             if (line.state != Line::Text) {
@@ -433,12 +436,14 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
     const fs::path yosou = predecessorPath(folder, {"DAT", "M_YOSOU.DAT"});
     if (!readWholeFile(yosou, bytes, message)) {
         report += message;
-        report.insert(report.size() - 1, notCp932Note(notCp932));
+        addNote(report, notCp932Note(notCp932));
         return false;
     }
-    if (!readsAsCp932(bytes)) notCp932.push_back(yosou.filename().string());
+    bool cp932 = false;
+    const std::vector<Line> lines = splitLines(bytes, kMarkLineBuffer, false, &cp932);
+    if (!cp932) notCp932.push_back(yosou.filename().string());
     Counts races;
-    for (const Line& line : splitLines(bytes, kMarkLineBuffer)) {
+    for (const Line& line : lines) {
         if (line.state != Line::Text) {
             races.add(Outcome::Failed);
             continue;
@@ -476,7 +481,7 @@ bool migrateYosouSirusi(const std::string& folder, std::string& report)
         report += "対象となる印データはありませんでした。\n";
     else
         report += format("%dレースの印を正常に移行しました!\n", races.count);
-    report.insert(report.size() - 1, notCp932Note(notCp932));
+    addNote(report, notCp932Note(notCp932));
     return races.result() && markFailed == 0;
 }
 

@@ -44,9 +44,10 @@ std::optional<std::wstring> decode(std::string_view bytes)
     return utf8ToWstring(*utf8);
 }
 
-std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty)
+std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty, bool* isCp932)
 {
     const bool cp932 = readsAsCp932(bytes);
+    if (isCp932) *isCp932 = cp932;
     std::vector<Line> lines;
     for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find('\n', start);
@@ -121,9 +122,10 @@ bool runLineStep(const fs::path& file, size_t bufferChars, std::string& report,
     std::string bytes;
     if (!readWholeFile(file, bytes, report)) return false;
     Counts counts;
-    for (const Line& line : splitLines(bytes, bufferChars))
+    bool cp932 = false;
+    for (const Line& line : splitLines(bytes, bufferChars, false, &cp932))
         counts.add(line.state == Line::Text ? record(line.text) : Outcome::Failed);
-    report = summary(counts, readsAsCp932(bytes) ? std::string() : notCp932Note({file.filename().string()}));
+    report = summary(counts, cp932 ? std::string() : notCp932Note({file.filename().string()}));
     return counts.result();
 }
 

@@ -35,7 +35,9 @@ struct Line {
 // `keepEmpty`, empty lines stay in the list (as empty texts), so that
 // lines keep their numbers. Every line of a file that is not code page 932
 // text (readsAsCp932) is Undecodable: its other lines would be garbled.
-std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty = false);
+// `cp932`, when given, receives whether the file is such text.
+std::vector<Line> splitLines(const std::string& bytes, size_t bufferChars, bool keepEmpty = false,
+                             bool* cp932 = nullptr);
 
 // What a report says of files that are not code page 932 text, by name:
 // "(M_UMA.DAT はShift_JISで書かれていません)"; empty for none.
