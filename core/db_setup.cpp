@@ -12,7 +12,6 @@
 #include "folders.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,8 +234,7 @@ Filling fillingOf(const std::string& path, long& creator)
     const size_t n = std::strlen(kCreatingMark);
     if (description.compare(0, n, kCreatingMark) == 0) {
         creator = std::atol(description.c_str() + n);
-        const bool alive = creator > 0 && creator != getpid()
-                           && (kill(static_cast<pid_t>(creator), 0) == 0 || errno == EPERM);
+        const bool alive = creator != getpid() && !processGone(creator);
         return alive ? Filling::Running : Filling::Abandoned;
     }
     return tables > 0 ? Filling::Complete : Filling::Unmarked;
@@ -637,19 +635,11 @@ bool extractJVDbArchive()
 
 int removeCreationLeftovers()
 {
-    std::error_code ec;
+    // A process that lives (even one of another user) may still be creating.
     int removed = 0;
-    for (fs::directory_iterator it(getDbFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const size_t at = name.rfind(".creating.");
-        if (at == std::string::npos) continue;
-        const std::string digits = name.substr(at + 10);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // A process that lives (even one of another user) may still be creating.
-        if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    for (const fs::path& leftover : filesOfGoneProcesses(getDbFolder(), ".creating.")) {
         std::error_code rm;
-        if (fs::remove(it->path(), rm)) ++removed;
+        if (fs::remove(leftover, rm)) ++removed;
     }
     return removed;
 }

@@ -2,7 +2,10 @@
 // without a trailing separator.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Folder of the running executable, or KVRO_TARLY_HOME when set.
 std::string getProgramFolder();
@@ -23,3 +26,12 @@ std::string getVxdataFolder();
 // <program folder>/Output, or its subfolder `name` (one level) when the name
 // is not empty; created when missing, failures ignored.
 std::string getOutputFolder(const std::string& name);
+
+// True when no process of that id runs (one of another user does run); an
+// id below 1 names none.
+bool processGone(long pid);
+// The files of `folder` named <prefix><marker><pid>, the pid in at most nine
+// digits, whose process is gone. With no prefix, any name before the last
+// marker will do.
+std::vector<std::filesystem::path> filesOfGoneProcesses(const std::filesystem::path& folder, std::string_view marker,
+                                                        std::string_view prefix = {});

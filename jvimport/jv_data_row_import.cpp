@@ -249,16 +249,6 @@ std::string jvKeyFault(std::string_view recordType, const char* record, std::spa
     return {};
 }
 
-void jvFieldFaults(const char* record, std::span<const JVField> fields, int base, std::vector<JVFieldFault>& out)
-{
-    for (const JVField& f : fields) {
-        if (f.key != JVKey::None || fieldSound(record, record + base + f.offset, f)) continue;
-        const JVFieldFault fault{base + f.offset, f.width, f.conv};
-        // Tables of one record can name a field twice (insert and delete).
-        if (std::find(out.begin(), out.end(), fault) == out.end()) out.push_back(fault);
-    }
-}
-
 std::string jvFieldFaultText(std::string_view recordType, const char* record, const JVFieldFault& f)
 {
     const char* src = record + f.offset;
@@ -418,7 +408,13 @@ void JVRowImporter::import(std::string_view record)
     faults_.clear();
     if (bindsFields(record.data())) {
         for (const CheckedTable& t : checked_)
-            for (int i = 0; i < t.count; ++i) jvFieldFaults(record.data(), t.fields, t.first + i * t.stride, faults_);
+            for (int i = 0; i < t.count; ++i) {
+                // Key fields were checked above.
+                const int base = t.first + i * t.stride;
+                for (const JVField& f : t.fields)
+                    if (f.key == JVKey::None && !fieldSound(record.data(), record.data() + base + f.offset, f))
+                        noteFieldFault(base + f.offset, f.width, f.conv);
+            }
     }
     importRecord(record.data());
     std::sort(faults_.begin(), faults_.end(),
@@ -433,6 +429,7 @@ void JVRowImporter::checkFields(std::span<const JVField> fields, int first, int 
 void JVRowImporter::noteFieldFault(int offset, int width, JVConv conv)
 {
     const JVFieldFault fault{offset, width, conv};
+    // Tables of one record can name a field twice (insert and delete).
     if (std::find(faults_.begin(), faults_.end(), fault) == faults_.end()) faults_.push_back(fault);
 }
 

@@ -115,9 +115,6 @@ struct JVFieldFault {
     JVConv conv;
     bool operator==(const JVFieldFault&) const = default;
 };
-// Adds the faults of the table's fields that are not key fields, the table
-// placed at `base` in the record (an entry of a list), to `out`.
-void jvFieldFaults(const char* record, std::span<const JVField> fields, int base, std::vector<JVFieldFault>& out);
 // The field and what was stored instead, for the reports.
 std::string jvFieldFaultText(std::string_view recordType, const char* record, const JVFieldFault& fault);
 
@@ -147,7 +144,7 @@ constexpr bool jvFieldsComplete(std::span<const JVField> fields)
 }
 
 // Binds every field of the table except Custom, TimeOfDay and DayTime ones,
-// each as jvFieldFaults expects: what does not convert as text becomes
+// each as JVFieldFault tells: what does not convert as text becomes
 // U+FFFD, another field that holds no value of its kind NULL.
 void bindJVFields(IBPP::Statement& st, const char* record, std::span<const JVField> fields);
 

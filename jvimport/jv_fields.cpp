@@ -218,21 +218,9 @@ bool jvTimestampField(IBPP::Timestamp& out, const char* year, const char* month,
 
 std::string& sjisFieldToUtf8(std::string& out, const char* src, size_t length)
 {
-    out.clear();
     // Spaces go before the conversion: many fields are blank or padded.
     const std::string_view inner = jvTrimmedField(src, length);
-    src = inner.data();
-    length = inner.size();
-    bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(src[i]) < 0x80;
-    if (ascii) {
-        out.assign(src, length);
-    } else {
-        // At most three UTF-8 bytes per input byte (U+FFFD included); a
-        // two-byte character gives at most four.
-        out.resize(length * 3 + 1);
-        out.resize(static_cast<size_t>(cp932Table().convert(src, length, out.data()) - out.data()));
-    }
+    jvTextField(out, inner.data(), inner.size());
     for (char& c : out)
         if (c == '\0') c = ' ';
     trimUtf8(out);
@@ -265,6 +253,8 @@ size_t jvCp932Unconverted(const char* src, size_t length)
 std::string& jvTextField(std::string& out, const char* src, size_t length)
 {
     if (asciiOnly(src, length)) return out.assign(src, length);
+    // At most three UTF-8 bytes per input byte (U+FFFD included); a
+    // two-byte character gives at most four.
     out.resize(length * 3 + 1);
     out.resize(static_cast<size_t>(cp932Table().convert(src, length, out.data()) - out.data()));
     return out;

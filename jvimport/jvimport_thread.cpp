@@ -1,15 +1,14 @@
 #include "jvimport_thread.h"
 
 #include "dbaccess.h"
+#include "folders.h"
 #include "ibpp_tuning.h"
 #include "jvlink_file.h"
 #include "text_convert.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,20 +66,8 @@ std::string ownWriterMark(const std::string& dbPath) { return dbPath + kWriterMa
 // The marks of processes that no longer run.
 std::vector<fs::path> deadWriterMarks(const std::string& dbPath)
 {
-    std::vector<fs::path> out;
     const fs::path db(dbPath);
-    const std::string prefix = db.filename().string() + kWriterMark;
-    std::error_code ec;
-    for (fs::directory_iterator it(db.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH))) continue;
-        out.push_back(it->path());
-    }
-    return out;
+    return filesOfGoneProcesses(db.parent_path(), kWriterMark, db.filename().string());
 }
 
 }  // namespace

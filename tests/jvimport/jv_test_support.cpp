@@ -609,12 +609,7 @@ std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs
 
 int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log)
 {
-    UseFileJVLink use(folder, plan);
-    log.importThread = std::make_unique<JVUpdateThread>(&log);
-    log.importThread->setClock(&clock);
-    const int end = runJVImportToEnd(*log.importThread);
-    log.importThread.reset();
-    return end;
+    return runOverFolder<JVUpdateThread>(folder, plan, clock, log);
 }
 
 void loadCodeTablesFromJVDb()

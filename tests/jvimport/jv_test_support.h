@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,8 +170,21 @@ public:
 // stand-in, again while a data spec's set-up is not complete (at most `runs`
 // times). Empty when every set-up completed, else the last report's text.
 std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs = 12);
-// Runs the update once over the JV data folder through the stand-in with
-// `plan` and `clock`, its reports into `log`; the step it ended with.
+// Runs one acquisition of `Machine` (made of `log` and `args`) over the JV
+// data folder through the stand-in with `plan` and `clock`, its reports into
+// `log`; the step it ended with.
+template <class Machine, class... Args>
+int runOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log,
+                  Args... args)
+{
+    UseFileJVLink use(folder, plan);
+    log.importThread = std::make_unique<Machine>(&log, args...);
+    log.importThread->setClock(&clock);
+    const int end = runJVImportToEnd(*log.importThread);
+    log.importThread.reset();
+    return end;
+}
+// runOverFolder of the update.
 int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log);
 
 // ---------------------------------------------------------------------------

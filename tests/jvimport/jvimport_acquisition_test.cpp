@@ -100,12 +100,7 @@ protected:
     }
     int runSetup(int year, JVImportProgressLog& log)
     {
-        UseFileJVLink use(folder.path(), plan);
-        log.importThread = std::make_unique<JVSetupThread>(&log, year);
-        log.importThread->setClock(&clock);
-        const int end = runJVImportToEnd(*log.importThread);
-        log.importThread.reset();
-        return end;
+        return runOverFolder<JVSetupThread>(folder.path(), plan, clock, log, year);
     }
     int runUpdate(JVImportProgressLog& log) { return runUpdateOverFolder(folder.path(), plan, clock, log); }
     std::pair<std::set<std::string>, std::set<std::string>> storedKeys()

@@ -96,12 +96,7 @@ protected:
     template <class Machine, class... Args>
     int run(JVImportProgressLog& log, Args... args)
     {
-        UseFileJVLink use(folder.path(), plan);
-        log.importThread = std::make_unique<Machine>(&log, args...);
-        log.importThread->setClock(&clock);
-        const int end = runJVImportToEnd(*log.importThread);
-        log.importThread.reset();
-        return end;
+        return runOverFolder<Machine>(folder.path(), plan, clock, log, args...);
     }
 
     jvgen::World world;
