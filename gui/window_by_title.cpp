@@ -30,12 +30,13 @@ wxTopLevelWindow* ownWindow(const wxString& title)
     return found;
 }
 
-// The last client of the display with that title, or 0.
-Window findForeignWindow(Display* d, const std::string& title)
+// The last client of the display with that title (of that process when
+// `pid` is given), or 0.
+Window findForeignWindow(Display* d, const std::string& title, long pid = 0)
 {
     Window found = 0;
     for (Window w : topLevelWindows(d, DefaultRootWindow(d)))
-        if (windowTitle(d, w) == title) found = w;
+        if (windowTitle(d, w) == title && (pid == 0 || windowPid(d, w) == pid)) found = w;
     return found;
 }
 
@@ -167,12 +168,12 @@ bool bringWindowToFront(const wxString& title)
     return bringForeignWindowToFront(title.ToStdString(wxConvUTF8));
 }
 
-unsigned long foreignWindowByTitle(const wxString& title)
+unsigned long foreignWindowByTitle(const wxString& title, long pid)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 0;
     const auto previous = XSetErrorHandler(ignoreXError);
-    const Window found = findForeignWindow(d, title.ToStdString(wxConvUTF8));
+    const Window found = findForeignWindow(d, title.ToStdString(wxConvUTF8), pid);
     XSetErrorHandler(previous);
     XCloseDisplay(d);
     return found;

@@ -13,8 +13,8 @@
 bool bringWindowToFront(const wxString& title);
 
 // The X window of another client of the display with that title (the last
-// one found), or 0.
-unsigned long foreignWindowByTitle(const wxString& title);
+// one found), or 0; with `pid`, only a window that process says is its own.
+unsigned long foreignWindowByTitle(const wxString& title, long pid = 0);
 
 // For a task process, while it lives: every top-level window the process
 // shows (its dialog, its message boxes) becomes transient for the front

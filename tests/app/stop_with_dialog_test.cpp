@@ -56,8 +56,9 @@ TEST(StopWithDialog, SigtermWithTheOptionsDialogOpenEndsTheProgramWithZero)
                                         (fs::path(home) / "stdout.txt").string(), err);
     ASSERT_GT(pid, 0);
     unsigned long main = 0;
+    // Its own windows only: other tests show theirs on the same display.
     // A minute at most: a slow start on a busy machine.
-    const bool shown = waitFor([&] { return (main = foreignWindowByTitle(mainFrameTitle())) != 0; }, 60);
+    const bool shown = waitFor([&] { return (main = foreignWindowByTitle(mainFrameTitle(), pid)) != 0; }, 60);
     if (!shown) ::kill(pid, SIGKILL);
     ASSERT_TRUE(shown) << readFile(err);
     // The options command (Ctrl+O) until its dialog is there: a key sent
@@ -65,7 +66,7 @@ TEST(StopWithDialog, SigtermWithTheOptionsDialogOpenEndsTheProgramWithZero)
     bool open = false;
     for (int i = 0; i < 10 && !open; ++i) {
         pressKey(main, XK_o, ControlMask);
-        open = waitFor([] { return foreignWindowByTitle(u8("オプション設定")) != 0; }, 5);
+        open = waitFor([&] { return foreignWindowByTitle(u8("オプション設定"), pid) != 0; }, 5);
     }
     if (!open) ::kill(pid, SIGKILL);
     ASSERT_TRUE(open) << readFile(err);

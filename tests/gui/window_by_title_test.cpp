@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 const wxString kTitle = wxString::FromUTF8("ケルヴォタリー 窓探し");
@@ -64,13 +66,16 @@ TEST(WindowByTitle, AnotherClientsWindowIsMapped)
         GTEST_SKIP() << "a window manager lists only the windows it manages";
     }
     const Window w = XCreateSimpleWindow(d, root, 0, 0, 200, 100, 0, 0, 0);
-    const std::string title = kTitle.ToStdString(wxConvUTF8);
+    // A title of this process alone: other tests show their windows on the
+    // same display, the first one of this file included.
+    const wxString own = kTitle + wxString::Format(" %d", static_cast<int>(getpid()));
+    const std::string title = own.ToStdString(wxConvUTF8);
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
     XSync(d, False);
 
-    EXPECT_TRUE(bringWindowToFront(kTitle));
+    EXPECT_TRUE(bringWindowToFront(own));
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(d, w, &attributes));
     EXPECT_NE(attributes.map_state, IsUnmapped);
