@@ -366,14 +366,18 @@ void jvExecute(const std::vector<std::string>& statements)
     tr->Commit();
 }
 
-void jvExecute(const std::string& sql, const std::vector<std::string>& params)
+void jvExecute(const std::string& sql, const std::vector<std::string>& params) { jvExecuteAll({{sql, params}}); }
+
+void jvExecuteAll(const std::vector<JVStatement>& statements)
 {
     IBPP::Database db = openJVDb();
     IBPP::Transaction tr = IBPP::TransactionFactory(db);
     tr->Start();
-    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
-    for (size_t i = 0; i < params.size(); ++i) st->Set(static_cast<int>(i + 1), params[i]);
-    st->Execute();
+    for (const JVStatement& s : statements) {
+        IBPP::Statement st = IBPP::StatementFactory(db, tr, s.sql);
+        for (size_t i = 0; i < s.params.size(); ++i) st->Set(static_cast<int>(i + 1), s.params[i]);
+        st->Execute();
+    }
     tr->Commit();
 }
 

@@ -81,6 +81,13 @@ std::map<std::string, std::string> jvTableChecksums();
 void jvExecute(const std::vector<std::string>& statements);
 // One statement with text parameters.
 void jvExecute(const std::string& sql, const std::vector<std::string>& params);
+// Statements with text parameters, in one transaction of one attachment:
+// many small changes cost one attachment, not one each.
+struct JVStatement {
+    std::string sql;
+    std::vector<std::string> params;
+};
+void jvExecuteAll(const std::vector<JVStatement>& statements);
 
 // Keeps `columns` of the rows of `table` that `where` selects (each row told
 // by its `keys`) and, when it goes, writes them back and removes the rows

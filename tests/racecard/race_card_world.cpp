@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <stdexcept>
 
@@ -265,6 +267,26 @@ void setUp(RaceCardWorld& out)
     findCardCases(out);
 }
 
+// What tells a changed JV database file: the engine's writes move its time.
+struct JVFileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const JVFileState& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec
+            && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+JVFileState jvFileState()
+{
+    struct stat st {};
+    if (::stat(dbFilePath(DbId::JV).c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
 }  // namespace
 
 const RaceCardWorld& raceCardWorld() { return raceCardWorld(worldOptions()); }
@@ -278,9 +300,15 @@ const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options)
         setUp(*w);
         return w;
     }();
-    // A test that starts from fresh databases takes the world's away: it comes back from the cache.
-    if (!std::filesystem::exists(dbFilePath(DbId::JV)) || jvCount("raceuma", "racecode=?", {made->fixtureRace}) == 0)
-        setUp(*made);
+    // A test that starts from fresh databases takes the world's away: it comes
+    // back from the cache. Callers ask often (in loops), and an attachment
+    // costs: a file unchanged since the rows were last seen still holds them.
+    static std::optional<JVFileState> seen;
+    if (!seen || jvFileState() != *seen) {
+        if (!std::filesystem::exists(dbFilePath(DbId::JV)) || jvCount("raceuma", "racecode=?", {made->fixtureRace}) == 0)
+            setUp(*made);
+        seen = jvFileState();
+    }
     return *made;
 }
 

@@ -25,9 +25,14 @@ void addLocalRace(const std::string& day, const std::string& place, const std::s
                + "','" + stage + "',DATE '" + iso(day) + "','" + place + "',1,1,1)"});
 }
 
-void removeRace(const std::string& code)
+void removeRaces(const std::vector<std::string>& codes)
 {
-    jvExecute({"DELETE FROM raceuma WHERE racecode='" + code + "'", "DELETE FROM race WHERE racecode='" + code + "'"});
+    std::vector<JVStatement> statements;
+    for (const std::string& code : codes) {
+        statements.push_back({"DELETE FROM raceuma WHERE racecode=?", {code}});
+        statements.push_back({"DELETE FROM race WHERE racecode=?", {code}});
+    }
+    jvExecuteAll(statements);
 }
 
 // Masters of the jockeys riding on the day, with this year's counts; the
@@ -37,15 +42,17 @@ void addJockeyMasters(const std::string& day)
     const auto jockeys = jvQuery("SELECT jockey_code,max(jockey_name) FROM raceuma WHERE racecode STARTING WITH ? "
                                  "AND jockey_code<>'00000' GROUP BY jockey_code ORDER BY jockey_code",
                                  {day});
+    std::vector<JVStatement> statements;
     for (size_t i = 0; i < jockeys.size(); ++i) {
         const int n = static_cast<int>(i);
         char counts[80];
         if (i + 1 == jockeys.size()) std::snprintf(counts, sizeof counts, "%036d", 0);
         else std::snprintf(counts, sizeof counts, "%06d%06d%06d%06d%06d%06d", 5 + n % 20, 4 + n % 7, 3 + n % 5, 3, 2, 40 + n);
-        jvExecute("UPDATE OR INSERT INTO jockey(jockey_code,name_ryaku,name_kana,touzai,honnen_chakukaisuu) "
-                  "VALUES(?,?,?,?,?) MATCHING (jockey_code)",
-                  {jockeys[i][0], jockeys[i][1], jockeys[i][1], n % 2 ? "1" : "2", counts});
+        statements.push_back({"UPDATE OR INSERT INTO jockey(jockey_code,name_ryaku,name_kana,touzai,honnen_chakukaisuu) "
+                              "VALUES(?,?,?,?,?) MATCHING (jockey_code)",
+                              {jockeys[i][0], jockeys[i][1], jockeys[i][1], n % 2 ? "1" : "2", counts}});
     }
+    jvExecuteAll(statements);
 }
 
 RaceSelectWorld build()
@@ -59,21 +66,25 @@ RaceSelectWorld build()
     w.threeCourseDay = days[days.size() - 2];
     w.twoCourseDay = days[1];
     const std::string d = w.threeCourseDay;
+    std::vector<std::string> removed;
     for (int course : {0, 2})
-        for (int r : {11, 12}) removeRace(racecode(d, placeOf(d, course), r));
+        for (int r : {11, 12}) removed.push_back(racecode(d, placeOf(d, course), r));
+    removeRaces(removed);
     w.stage2Race = racecode(d, placeOf(d, 0), 1);
     w.stage5Race = racecode(d, placeOf(d, 0), 2);
     w.gradeARace = racecode(d, placeOf(d, 1), 11);
     w.gradeERace = racecode(d, placeOf(d, 1), 10);
     w.gradeLRace = racecode(d, placeOf(d, 1), 9);
-    jvExecute("UPDATE race SET data_kubun='2' WHERE racecode=?", {w.stage2Race});
-    jvExecute("UPDATE race SET grade='A' WHERE racecode=?", {w.gradeARace});
-    jvExecute("UPDATE race SET grade='E' WHERE racecode=?", {w.gradeERace});
-    jvExecute("UPDATE race SET grade='L' WHERE racecode=?", {w.gradeLRace});
+    jvExecuteAll({{"UPDATE race SET data_kubun='2' WHERE racecode=?", {w.stage2Race}},
+                  {"UPDATE race SET grade='A' WHERE racecode=?", {w.gradeARace}},
+                  {"UPDATE race SET grade='E' WHERE racecode=?", {w.gradeERace}},
+                  {"UPDATE race SET grade='L' WHERE racecode=?", {w.gradeLRace}}});
     addJockeyMasters(d);
 
     const std::string third = placeOf(w.twoCourseDay, 2);
-    for (int r = 1; r <= 12; ++r) removeRace(racecode(w.twoCourseDay, third, r));
+    removed.clear();
+    for (int r = 1; r <= 12; ++r) removed.push_back(racecode(w.twoCourseDay, third, r));
+    removeRaces(removed);
 
     // Days of races outside the JRA only: one between two meeting days, one
     // after the last.
@@ -103,7 +114,8 @@ IBPP::Date dateOf(const std::string& d)
 std::string placeOf(const std::string& day, int index)
 {
     std::set<std::string> places;
-    for (int i : raceCardWorld().world.racesOf(day)) places.insert(raceCardWorld().world.races()[static_cast<size_t>(i)].place);
+    const jvgen::World& w = raceCardWorld().world;
+    for (int i : w.racesOf(day)) places.insert(w.races()[static_cast<size_t>(i)].place);
     auto it = places.begin();
     for (int k = 0; k < index && it != places.end(); ++k) ++it;
     return it == places.end() ? std::string() : *it;
