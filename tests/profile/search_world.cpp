@@ -8,28 +8,31 @@
 namespace searchworld {
 namespace {
 
+// The world's rows, written in one transaction at the end of the build.
+std::vector<JVStatement> rows;
+
 void addHorse(const std::string& code, const std::string& birthday, const std::string& name, const std::string& sex,
               const std::string& masshou)
 {
-    jvExecute("INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,trainer_name,honshoukin,"
+    rows.push_back({"INSERT INTO uma(umacode,data_kubun,masshou_flag,birthday,umaname,sex,trainer_name,honshoukin,"
               "fukashoukin,shuutokushoukin,f_hanshoku_name,m_hanshoku_name,mf_hanshoku_name) "
               "VALUES(?,'1',?,?,?,?,'調教師甲',12000,340,5500,'チチウマ','ハハウマ','ハハチチ')",
-              {code, masshou, birthday, name, sex});
+              {code, masshou, birthday, name, sex}});
 }
 
 void addJockey(const std::vector<std::string>& v)
 {
-    jvExecute("INSERT INTO jockey(jockey_code,data_kubun,masshou_flag,birthday,name,name_kana,name_ryaku,name_eng,"
+    rows.push_back({"INSERT INTO jockey(jockey_code,data_kubun,masshou_flag,birthday,name,name_kana,name_ryaku,name_eng,"
               "minarai,sex,touzai,shoutai_area,shozoku_trainer_code,shozoku_trainer_name) "
               "VALUES(?,'1',?,NULLIF(?,''),?,?,?,?,?,?,?,?,'00000',NULLIF(?,''))",
-              v);
+              v});
 }
 
 void addTrainer(const std::vector<std::string>& v)
 {
-    jvExecute("INSERT INTO trainer(trainer_code,data_kubun,masshou_flag,birthday,name,name_kana,name_ryaku,name_eng,"
+    rows.push_back({"INSERT INTO trainer(trainer_code,data_kubun,masshou_flag,birthday,name,name_kana,name_ryaku,name_eng,"
               "touzai,shoutai_area) VALUES(?,'1',?,NULLIF(?,''),?,?,?,?,?,?)",
-              v);
+              v});
 }
 
 // The race day is the code's first eight digits.
@@ -37,9 +40,9 @@ void addRace(const std::string& code, const std::string& hondai, const std::stri
              const std::string& kakko, const std::string& grade, const std::string& track, const std::string& kyori)
 {
     const std::string day = code.substr(0, 4) + "-" + code.substr(4, 2) + "-" + code.substr(6, 2);
-    jvExecute("INSERT INTO race(racecode,data_kubun,kaisaibi,place,racenum,rn_hondai,rn_fukudai,rn_kakkonai,grade,"
+    rows.push_back({"INSERT INTO race(racecode,data_kubun,kaisaibi,place,racenum,rn_hondai,rn_fukudai,rn_kakkonai,grade,"
               "shubetsu,jouken,track,kyori) VALUES(?,'7',?,?,?,?,?,?,?,'11','999',?,?)",
-              {code, day, code.substr(8, 2), code.substr(10, 2), hondai, fukudai, kakko, grade, track, kyori});
+              {code, day, code.substr(8, 2), code.substr(10, 2), hondai, fukudai, kakko, grade, track, kyori}});
 }
 
 // Sundays from 7 January 2001 on.
@@ -78,6 +81,8 @@ void build()
     const char* const shion[] = {"シオン賞", "シオン特別", "シオンステークス", "シオンカップ"};
     for (size_t i = 0; i < kShionRaces.size(); ++i) addRace(kShionRaces[i], shion[i], "", "", "", "11", "1800");
     addManyRaces();
+    jvExecuteAll(rows);
+    rows.clear();
 }
 
 }  // namespace
