@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -160,27 +161,30 @@ inline const KaniWorld& kaniWorld()
         k->tokubetsu = w.tokubetsuRace;
         for (const auto& r : jvQuery("SELECT umacode FROM raceuma WHERE racecode=? ORDER BY umaban", {k->race}))
             k->horses.push_back(r[0]);
+        // Written in one transaction: an attachment each would cost most of a test.
+        std::vector<JVStatement> rows;
         const char* keiro[] = {"01", "02", "03", "99"};
         for (size_t i = 0; i < k->horses.size(); ++i) {
             const std::string& h = k->horses[i];
             if (i == 5) {
                 k->noUmaRow = h;
-                jvExecute("DELETE FROM uma WHERE umacode=?", {h});
+                rows.push_back({"DELETE FROM uma WHERE umacode=?", {h}});
                 continue;
             }
             const std::string n = std::to_string(i + 1);
-            jvExecute("UPDATE OR INSERT INTO uma(umacode,umaname,owner_code,owner_name,breeder_code,breeder_name,keiro,"
-                      "f_hanshoku_name,m_hanshoku_name,mf_hanshoku_name,mm_hanshoku_name) VALUES(?,?,?,?,?,?,?,?,?,?,?) "
-                      "MATCHING(umacode)",
-                      {h, "馬" + n, i == 1 ? "000000" : "1000" + std::string(2 - n.size(), '0') + n, "馬主" + n,
-                       "2000000" + n.substr(n.size() - 1), "生産者" + n, keiro[i % 4], "父" + n, "母" + n, "母父" + n,
-                       "母母" + n});
+            rows.push_back({"UPDATE OR INSERT INTO uma(umacode,umaname,owner_code,owner_name,breeder_code,breeder_name,"
+                            "keiro,f_hanshoku_name,m_hanshoku_name,mf_hanshoku_name,mm_hanshoku_name) "
+                            "VALUES(?,?,?,?,?,?,?,?,?,?,?) MATCHING(umacode)",
+                            {h, "馬" + n, i == 1 ? "000000" : "1000" + std::string(2 - n.size(), '0') + n, "馬主" + n,
+                             "2000000" + n.substr(n.size() - 1), "生産者" + n, keiro[i % 4], "父" + n, "母" + n,
+                             "母父" + n, "母母" + n}});
             if (i != 2)
-                jvExecute("UPDATE uma SET birthday=CAST('2019-0" + std::to_string(1 + i % 9) + "-1"
-                              + std::to_string(i % 9) + "' AS DATE) WHERE umacode=?",
-                          {h});
-            if (i % 3 != 0) jvExecute("UPDATE OR INSERT INTO yurai(umacode,yurai) VALUES(?,?) MATCHING(umacode)",
-                                      {h, "名の由来" + n});
+                rows.push_back({"UPDATE uma SET birthday=CAST('2019-0" + std::to_string(1 + i % 9) + "-1"
+                                    + std::to_string(i % 9) + "' AS DATE) WHERE umacode=?",
+                                {h}});
+            if (i % 3 != 0)
+                rows.push_back({"UPDATE OR INSERT INTO yurai(umacode,yurai) VALUES(?,?) MATCHING(umacode)",
+                                {h, "名の由来" + n}});
         }
         // Counts of the fixture race's jockeys and trainers: the first all
         // zeros, the second short of 36 characters, the rest from a pattern.
@@ -194,9 +198,9 @@ inline const KaniWorld& kaniWorld()
                     const std::string v = std::to_string((j * 7 + f * 13) % 40);
                     counts += std::string(6 - v.size(), '0') + v;
                 }
-            jvExecute("UPDATE OR INSERT INTO jockey(jockey_code,name,honnen_chakukaisuu) VALUES(?,?,?) "
-                      "MATCHING(jockey_code)",
-                      {r[0], "騎手", counts});
+            rows.push_back({"UPDATE OR INSERT INTO jockey(jockey_code,name,honnen_chakukaisuu) VALUES(?,?,?) "
+                            "MATCHING(jockey_code)",
+                            {r[0], "騎手", counts}});
             ++j;
         }
         int t = 0;
@@ -206,11 +210,12 @@ inline const KaniWorld& kaniWorld()
                 const std::string v = std::to_string((t * 5 + f * 11 + 3) % 30);
                 counts += std::string(6 - v.size(), '0') + v;
             }
-            jvExecute("UPDATE OR INSERT INTO trainer(trainer_code,name,honnen_chakukaisuu) VALUES(?,?,?) "
-                      "MATCHING(trainer_code)",
-                      {r[0], "調教師", counts});
+            rows.push_back({"UPDATE OR INSERT INTO trainer(trainer_code,name,honnen_chakukaisuu) VALUES(?,?,?) "
+                            "MATCHING(trainer_code)",
+                            {r[0], "調教師", counts}});
             ++t;
         }
+        jvExecuteAll(rows);
         return k;
     }();
     return *made;
@@ -225,18 +230,23 @@ public:
         : rows_("tokubetsuuma", {"racecode", "umacode"}, {}, "racecode='" + tokubetsu + "'"),
           count_("tokubetsu", {"racecode"}, {"touroku_tousuu"}, "racecode='" + tokubetsu + "'")
     {
-        const int have = jvCount("tokubetsuuma", "racecode=?", {tokubetsu});
+        std::set<std::string> registered;
+        for (const auto& r : jvQuery("SELECT umacode FROM tokubetsuuma WHERE racecode=?", {tokubetsu}))
+            registered.insert(r[0]);
         const auto pool = jvQuery("SELECT FIRST 60 DISTINCT umacode, umaname FROM raceuma WHERE umacode<>'0000000000'");
-        int renban = have;
+        int renban = static_cast<int>(registered.size());
+        std::vector<JVStatement> rows;
         for (const auto& h : pool) {
             if (renban >= 38) break;
-            if (jvCount("tokubetsuuma", "racecode=? AND umacode=?", {tokubetsu, h[0]}) > 0) continue;
+            if (registered.count(h[0])) continue;
             ++renban;
-            jvExecute("INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,sex,touzai,trainer_code,trainer_name,"
-                      "futan) VALUES(?,?,?,?,'1','1','01001','調教師',0)",
-                      {tokubetsu, h[0], std::to_string(renban), h[1].empty() ? "登録馬" + std::to_string(renban) : h[1]});
+            rows.push_back({"INSERT INTO tokubetsuuma(racecode,umacode,renban,umaname,sex,touzai,trainer_code,"
+                            "trainer_name,futan) VALUES(?,?,?,?,'1','1','01001','調教師',0)",
+                            {tokubetsu, h[0], std::to_string(renban),
+                             h[1].empty() ? "登録馬" + std::to_string(renban) : h[1]}});
         }
-        jvExecute("UPDATE tokubetsu SET touroku_tousuu=38 WHERE racecode=?", {tokubetsu});
+        rows.push_back({"UPDATE tokubetsu SET touroku_tousuu=38 WHERE racecode=?", {tokubetsu}});
+        jvExecuteAll(rows);
     }
 
 private:
