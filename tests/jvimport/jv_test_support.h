@@ -67,6 +67,24 @@ void freshJVDatabase();
 // NULL); `params` are bound to its "?" in order.
 std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
 int jvCount(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+// Reads of the JV database on one attachment in one snapshot: each attachment
+// and transaction writes the header page through to the disk, so a series of
+// reads costs one of each rather than one per read.
+class JVReader {
+public:
+    JVReader();
+    ~JVReader();
+    JVReader(const JVReader&) = delete;
+    JVReader& operator=(const JVReader&) = delete;
+    // As jvQuery, jvCount and jvTableChecksums.
+    std::vector<std::vector<std::string>> query(const std::string& sql, const std::vector<std::string>& params = {});
+    int count(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+    std::map<std::string, std::string> tableChecksums();
+
+private:
+    IBPP::Database db_;
+    IBPP::Transaction tr_;
+};
 // True while the JV database still holds the work of a transaction that
 // ended without a commit (a killed run), as a fresh attachment finds it.
 bool jvHoldsDeadWork();
