@@ -237,6 +237,21 @@ void freshJVDatabase()
     fs::copy_file(templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
 }
 
+void cachedJVDatabase(const std::string& name, const std::function<void()>& make)
+{
+    const BuildCache cache(name + ".fdb", {binPath("SQLRESOURCE")});
+    if (cache.ready()) {
+        resetTestDatabases();
+        fs::create_directories(fs::path(dbFilePath(DbId::JV)).parent_path());
+        fs::copy_file(cache.path(), dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
+        return;
+    }
+    make();
+    dbaccess::closeCachedAttachments();
+    if (::testing::Test::HasFailure()) return;  // not for the later processes
+    cache.keep(dbFilePath(DbId::JV));
+}
+
 JVReader::JVReader() : db_(openJVDb()), tr_(IBPP::TransactionFactory(db_, IBPP::amRead)) { tr_->Start(); }
 
 JVReader::~JVReader()

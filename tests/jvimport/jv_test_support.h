@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,10 @@ std::string horseCode(const RaceKey& key, int horse);
 // A new JV database from SQLRESOURCE at the place of the JV database (made
 // once per process, then copied).
 void freshJVDatabase();
+// The JV database as `make` leaves it: made by the first process of the
+// build that asks for `name` (BuildCache), copied in by the later ones. A
+// test that failed while making it keeps nothing.
+void cachedJVDatabase(const std::string& name, const std::function<void()>& make);
 // Rows of a query on the JV database, each column as text ("<null>" for
 // NULL); `params` are bound to its "?" in order.
 std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
