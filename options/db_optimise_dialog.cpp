@@ -6,6 +6,7 @@
 #include "ui_style.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/button.h>
 #include <wx/collpane.h>
@@ -16,6 +17,9 @@
 
 namespace {
 constexpr int kStepDelayMs = 2;
+// The engine writes thousands of lines, far faster than one per tick: those
+// at hand are taken together for at most this long, then shown at once.
+constexpr auto kStepSlice = std::chrono::milliseconds(20);
 }
 
 DbOptimiseDialog::DbOptimiseDialog(wxWindow* parent)
@@ -76,7 +80,16 @@ DbOptimiseDialog::~DbOptimiseDialog() { timer_.Stop(); }
 bool DbOptimiseDialog::step()
 {
     if (closable_) return false;
-    const OptimiseStep result = model_.Tick();
+    const auto until = std::chrono::steady_clock::now() + kStepSlice;
+    OptimiseStep result;
+    size_t lines;
+    // Without a new line the engine is at work, or the run moved on a step:
+    // the slice ends there.
+    do {
+        lines = model_.log().size();
+        result = model_.Tick();
+    } while (result == OptimiseStep::Running && model_.log().size() > lines
+             && std::chrono::steady_clock::now() < until);
     handle(result);
     return result == OptimiseStep::Running;
 }
@@ -110,7 +123,9 @@ void DbOptimiseDialog::showModel()
     for (; shownSteps_ < steps.size(); ++shownSteps_)
         steps_->AppendText((shownSteps_ ? "\n" : "") + steps[shownSteps_]);
     const auto& lines = model_.log();
-    for (; shownLines_ < lines.size(); ++shownLines_) log_->AppendText(lines[shownLines_] + "\n");
+    wxString added;
+    for (; shownLines_ < lines.size(); ++shownLines_) added += lines[shownLines_] + "\n";
+    if (!added.empty()) log_->AppendText(added);
 }
 
 void DbOptimiseDialog::pressButton()

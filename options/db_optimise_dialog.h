@@ -1,7 +1,8 @@
 // The progress window of the database optimisation: the status line, the
 // run's steps in the program's words, the engine's own output folded away
-// under "詳細", and one button (キャンセル, then 終了). Its model runs one
-// step per tick of a 2 ms one-shot timer, so the window stays live.
+// under "詳細", and one button (キャンセル, then 終了). Its model runs on
+// the ticks of a 2 ms one-shot timer, each a short slice of steps, so the
+// window stays live.
 #pragma once
 
 #include "db_optimise_model.h"

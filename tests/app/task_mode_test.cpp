@@ -89,6 +89,24 @@ protected:
             text += std::string(from) + ": " + std::to_string(storedCount(taskHome, from)) + "; ";
         return text;
     }
+    // storedRows after a set-up of makeData's files never stopped: made by
+    // the first process of the build that asks, read by the later ones.
+    std::string wholeRows()
+    {
+        const BuildCache cache("whole-setup-rows.txt",
+                               {binPath("kvro_tarly"), binPath("jvgen"), binPath("SQLRESOURCE")});
+        if (cache.ready()) return readFile(cache.path());
+        const std::string whole = makeTempDir("whole");
+        makeData(whole);
+        EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
+        EXPECT_EQ(out(whole), "completed\n") << err(whole);
+        const std::string rows = storedRows(whole);
+        if (HasFailure()) return rows;
+        const std::string kept = (fs::path(whole) / "rows.txt").string();
+        std::ofstream(kept) << rows;
+        cache.keep(kept);
+        return rows;
+    }
 
     std::string home, log;
     int peer = -1;
@@ -239,12 +257,7 @@ TEST_F(TaskModeTest, UnattendedSetupStoppedBySignalResumesToTheSameRows)
 
     EXPECT_EQ(waitTask(startTask(home, {"--jvimport", "2021"}), 600), 255);
     EXPECT_EQ(out(home), "completed\n") << err(home);
-
-    const std::string whole = makeTempDir("whole");
-    makeData(whole);
-    EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
-    EXPECT_EQ(out(whole), "completed\n") << err(whole);
-    EXPECT_EQ(storedRows(home), storedRows(whole));
+    EXPECT_EQ(storedRows(home), wholeRows());
 }
 
 // A record the record check refuses does not hold the set-up back: the rest
@@ -279,62 +292,74 @@ TEST_F(TaskModeTest, UnattendedSetupWithARefusedRecordCompletesAndSaysWhere)
     EXPECT_EQ(storedCount(home, "jvsetup WHERE state<>2"), 0);
 }
 
+// The moments of a fresh start, each holding from its beginning on, so that
+// a slow poll cannot miss it.
+bool has(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+bool anyIn(const fs::path& dir)
+{
+    std::error_code ec;
+    return fs::exists(dir, ec) && !fs::is_empty(dir, ec);
+}
+
+bool catchesSigterm(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+struct Moment {
+    const char* name;
+    bool (*reached)(int pid, const fs::path& db);
+};
+
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
+// One test per moment, so that they run side by side.
+class FreshStartStoppedTest : public TaskModeTest, public ::testing::WithParamInterface<Moment> {};
+
 // SIGTERM at any moment of a fresh start, the creation of the databases
 // included, stops the task: "stopped", no half-made file, and the next start
 // completes to the rows of a start never stopped.
-TEST_F(TaskModeTest, UnattendedFreshStartStoppedBySignalAtAnyMomentStopsCleanly)
+TEST_P(FreshStartStoppedTest, UnattendedFreshStartStoppedBySignalStopsCleanly)
 {
     REQUIRE_GUI();
-    // Each moment holds from its beginning on, so that a slow poll cannot miss it.
-    const auto has = [](const fs::path& p) {
-        std::error_code ec;
-        return fs::exists(p, ec);
-    };
-    const auto anyIn = [](const fs::path& dir) {
-        std::error_code ec;
-        return fs::exists(dir, ec) && !fs::is_empty(dir, ec);
-    };
-    const auto catchesSigterm = [](int pid) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return 0ull;
-    };
-    struct Moment {
-        const char* name;
-        std::function<bool(int pid, const fs::path& db)> reached;
-    };
-    const Moment moments[] = {
-        {"the program has its handler", [&](int pid, const fs::path&) { return catchesSigterm(pid) != 0; }},
-        {"the JV database is being created", [&](int, const fs::path& db) { return anyIn(db); }},
-        {"the comment database is being created",
-         [&](int, const fs::path& db) { return has(db / "kvro_tarly_v2.fdb"); }},
-        {"the user database is being created", [&](int, const fs::path& db) { return has(db / "kvro_tarly_vux.fdb"); }},
-        {"the databases are there", [&](int, const fs::path& db) { return has(db / "kvro_tarly_user.fdb"); }},
-    };
+    const std::string whole = wholeRows();
+    ASSERT_FALSE(HasFailure());
 
-    const std::string whole = makeTempDir("whole");
-    makeData(whole);
-    EXPECT_EQ(waitTask(startTask(whole, {"--jvimport", "2021"}), 600), 255);
-    ASSERT_EQ(out(whole), "completed\n") << err(whole);
+    const Moment& m = GetParam();
+    const std::string taskHome = makeTempDir("fresh");
+    makeData(taskHome);
+    const fs::path db = fs::path(taskHome) / "db";
+    const int pid = startTask(taskHome, {"--jvimport", "2021"});
+    ASSERT_TRUE(waitFor([&] { return m.reached(pid, db); }, 300)) << m.name << ": " << err(taskHome);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(waitTask(pid, 300), 255) << m.name;
+    EXPECT_EQ(out(taskHome), "stopped\n") << m.name << ": " << err(taskHome);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(db, ec))
+        EXPECT_EQ(e.path().filename().string().find(".creating."), std::string::npos) << m.name;
 
-    for (const Moment& m : moments) {
-        const std::string taskHome = makeTempDir("fresh");
-        makeData(taskHome);
-        const fs::path db = fs::path(taskHome) / "db";
-        const int pid = startTask(taskHome, {"--jvimport", "2021"});
-        ASSERT_TRUE(waitFor([&] { return m.reached(pid, db); }, 300)) << m.name << ": " << err(taskHome);
-        ASSERT_EQ(kill(pid, SIGTERM), 0);
-        EXPECT_EQ(waitTask(pid, 300), 255) << m.name;
-        EXPECT_EQ(out(taskHome), "stopped\n") << m.name << ": " << err(taskHome);
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(db, ec))
-            EXPECT_EQ(e.path().filename().string().find(".creating."), std::string::npos) << m.name;
-
-        EXPECT_EQ(waitTask(startTask(taskHome, {"--jvimport", "2021"}), 600), 255) << m.name;
-        EXPECT_EQ(out(taskHome), "completed\n") << m.name << ": " << err(taskHome);
-        EXPECT_EQ(storedRows(taskHome), storedRows(whole)) << m.name;
-    }
+    EXPECT_EQ(waitTask(startTask(taskHome, {"--jvimport", "2021"}), 600), 255) << m.name;
+    EXPECT_EQ(out(taskHome), "completed\n") << m.name << ": " << err(taskHome);
+    EXPECT_EQ(storedRows(taskHome), whole) << m.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, FreshStartStoppedTest,
+    ::testing::Values(
+        Moment{"TheProgramHasItsHandler", [](int pid, const fs::path&) { return catchesSigterm(pid); }},
+        Moment{"TheJVDatabaseIsBeingCreated", [](int, const fs::path& db) { return anyIn(db); }},
+        Moment{"TheCommentDatabaseIsBeingCreated",
+               [](int, const fs::path& db) { return has(db / "kvro_tarly_v2.fdb"); }},
+        Moment{"TheUserDatabaseIsBeingCreated", [](int, const fs::path& db) { return has(db / "kvro_tarly_vux.fdb"); }},
+        Moment{"TheDatabasesAreThere", [](int, const fs::path& db) { return has(db / "kvro_tarly_user.fdb"); }}),
+    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 }  // namespace

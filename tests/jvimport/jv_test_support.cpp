@@ -237,12 +237,35 @@ void freshJVDatabase()
     fs::copy_file(templ, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
 }
 
-std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params)
+void cachedJVDatabase(const std::string& name, const std::function<void()>& make)
 {
-    IBPP::Database db = openJVDb();
-    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead);
-    tr->Start();
-    IBPP::Statement st = IBPP::StatementFactory(db, tr, sql);
+    const BuildCache cache(name + ".fdb", {binPath("SQLRESOURCE")});
+    if (cache.ready()) {
+        resetTestDatabases();
+        fs::create_directories(fs::path(dbFilePath(DbId::JV)).parent_path());
+        fs::copy_file(cache.path(), dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
+        return;
+    }
+    make();
+    dbaccess::closeCachedAttachments();
+    if (::testing::Test::HasFailure()) return;  // not for the later processes
+    cache.keep(dbFilePath(DbId::JV));
+}
+
+JVReader::JVReader() : db_(openJVDb()), tr_(IBPP::TransactionFactory(db_, IBPP::amRead)) { tr_->Start(); }
+
+JVReader::~JVReader()
+{
+    try {
+        if (tr_->Started()) tr_->Commit();
+    } catch (const IBPP::Exception&) {
+        // A read-only snapshot has nothing to keep.
+    }
+}
+
+std::vector<std::vector<std::string>> JVReader::query(const std::string& sql, const std::vector<std::string>& params)
+{
+    IBPP::Statement st = IBPP::StatementFactory(db_, tr_, sql);
     for (size_t i = 0; i < params.size(); ++i) st->Set(static_cast<int>(i + 1), params[i]);
     st->Execute();
     std::vector<std::vector<std::string>> rows;
@@ -297,23 +320,35 @@ std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std:
         }
         rows.push_back(std::move(cols));
     }
-    tr->Commit();
     return rows;
 }
 
-std::map<std::string, std::string> jvTableChecksums()
+int JVReader::count(const std::string& table, const std::string& where, const std::vector<std::string>& params)
+{
+    const auto rows = query("SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where), params);
+    return std::stoi(rows.at(0).at(0));
+}
+
+std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params)
+{
+    return JVReader().query(sql, params);
+}
+
+std::map<std::string, std::string> jvTableChecksums() { return JVReader().tableChecksums(); }
+
+std::map<std::string, std::string> JVReader::tableChecksums()
 {
     std::map<std::string, std::vector<std::string>> columns;
-    for (const auto& r : jvQuery("SELECT trim(f.rdb$relation_name),trim(f.rdb$field_name) FROM rdb$relation_fields f "
-                                 "JOIN rdb$relations r ON r.rdb$relation_name=f.rdb$relation_name "
-                                 "WHERE r.rdb$system_flag=0 AND r.rdb$view_blr IS NULL ORDER BY 1,f.rdb$field_position"))
+    for (const auto& r : query("SELECT trim(f.rdb$relation_name),trim(f.rdb$field_name) FROM rdb$relation_fields f "
+                               "JOIN rdb$relations r ON r.rdb$relation_name=f.rdb$relation_name "
+                               "WHERE r.rdb$system_flag=0 AND r.rdb$view_blr IS NULL ORDER BY 1,f.rdb$field_position"))
         if (r[1] != "UPDATE_TIMESTAMP" && r[1] != "LASTUPDATE") columns[r[0]].push_back(r[1]);
     std::map<std::string, std::string> sums;
     for (const auto& [table, cols] : columns) {
         std::string list;
         for (const std::string& c : cols) list += (list.empty() ? "" : ",") + c;
         std::vector<std::string> rows;
-        for (const auto& r : jvQuery("SELECT " + list + " FROM " + table)) {
+        for (const auto& r : query("SELECT " + list + " FROM " + table)) {
             std::string text;
             for (const std::string& v : r) text += v + '\x1f';
             rows.push_back(std::move(text));
@@ -353,8 +388,7 @@ bool jvHoldsDeadWork()
 
 int jvCount(const std::string& table, const std::string& where, const std::vector<std::string>& params)
 {
-    const auto rows = jvQuery("SELECT count(*) FROM " + table + (where.empty() ? "" : " WHERE " + where), params);
-    return std::stoi(rows.at(0).at(0));
+    return JVReader().count(table, where, params);
 }
 
 void jvExecute(const std::vector<std::string>& statements)

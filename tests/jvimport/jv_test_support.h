@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,10 +64,32 @@ std::string horseCode(const RaceKey& key, int horse);
 // A new JV database from SQLRESOURCE at the place of the JV database (made
 // once per process, then copied).
 void freshJVDatabase();
+// The JV database as `make` leaves it: made by the first process of the
+// build that asks for `name` (BuildCache), copied in by the later ones. A
+// test that failed while making it keeps nothing.
+void cachedJVDatabase(const std::string& name, const std::function<void()>& make);
 // Rows of a query on the JV database, each column as text ("<null>" for
 // NULL); `params` are bound to its "?" in order.
 std::vector<std::vector<std::string>> jvQuery(const std::string& sql, const std::vector<std::string>& params = {});
 int jvCount(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+// Reads of the JV database on one attachment in one snapshot: each attachment
+// and transaction writes the header page through to the disk, so a series of
+// reads costs one of each rather than one per read.
+class JVReader {
+public:
+    JVReader();
+    ~JVReader();
+    JVReader(const JVReader&) = delete;
+    JVReader& operator=(const JVReader&) = delete;
+    // As jvQuery, jvCount and jvTableChecksums.
+    std::vector<std::vector<std::string>> query(const std::string& sql, const std::vector<std::string>& params = {});
+    int count(const std::string& table, const std::string& where = {}, const std::vector<std::string>& params = {});
+    std::map<std::string, std::string> tableChecksums();
+
+private:
+    IBPP::Database db_;
+    IBPP::Transaction tr_;
+};
 // True while the JV database still holds the work of a transaction that
 // ended without a commit (a killed run), as a fresh attachment finds it.
 bool jvHoldsDeadWork();

@@ -111,14 +111,20 @@ protected:
         return {races, runners};
     }
     // Every column but the time of the last write.
-    Rows dump(const std::string& table, const std::string& order)
+    static Rows dump(JVReader& jv, const std::string& table, const std::string& order)
     {
-        Rows rows = jvQuery("SELECT * FROM " + table + " ORDER BY " + order);
+        Rows rows = jv.query("SELECT * FROM " + table + " ORDER BY " + order);
         for (auto& r : rows) r.pop_back();
         return rows;
     }
+    static Rows dump(const std::string& table, const std::string& order)
+    {
+        JVReader jv;
+        return dump(jv, table, order);
+    }
     Rows positions() { return jvQuery("SELECT spec,state,startyear,resumefile FROM jvsetup ORDER BY spec"); }
-    Rows fromTimes() { return jvQuery("SELECT spec,fromtime FROM jvupdate ORDER BY spec"); }
+    static constexpr const char* kFromTimes = "SELECT spec,fromtime FROM jvupdate ORDER BY spec";
+    Rows fromTimes() { return jvQuery(kFromTimes); }
     std::string fromTime(const std::string& spec)
     {
         return jvQuery("SELECT fromtime FROM jvupdate WHERE spec=?", {spec}).at(0).at(0);
@@ -315,74 +321,104 @@ WorldFile masterFile(const std::string& stamp, const std::string& name, const st
     return f;
 }
 
-TEST_F(AcquisitionTest, AnInterruptedSetupEndsWithTheRowsOfAnUninterruptedOne)
+namespace {
+
+// One way a set-up is interrupted before a rerun.
+struct Interruption {
+    const char* name;
+    std::string fault;   // a pause point of the task process; empty: `readError` in this process
+    int readErrorFile;   // file whose second record fails to read
+    std::string resume;  // the resume point left behind; empty: as the group's time decides
+};
+
+void PrintTo(const Interruption& i, std::ostream* os) { *os << i.name; }
+
+// Each way on its own, so that they run side by side: the uninterrupted
+// set-up that they all end like is made once for the build.
+class InterruptedSetupTest : public AcquisitionTest, public ::testing::WithParamInterface<Interruption> {
+protected:
+    void SetUp() override
+    {
+        AcquisitionTest::SetUp();
+        othersDone("20220401120001");
+        addFile(groupFile());  // RACE files: 1 SE2021G, 2 RA2021A, 3 SE2021A, 4 RA2021B, ..., 9 SE2022A
+        addFile(oddsFile());   // 4 OD2021A, 5 RA2021B, ..., 10 SE2022A
+        // 6 MS2021A after RA2021B, 8 MS2022A after SE2021B: the masters of a
+        // key in two files of one group.
+        addFile(masterFile("20210601120002", "MS2021A.jvd", "20210601", false));
+        addFile(masterFile("20220110120002", "MS2022A.jvd", "20220110", true));
+    }
+};
+
+}  // namespace
+
+TEST_P(InterruptedSetupTest, EndsWithTheRowsOfAnUninterruptedOne)
 {
-    othersDone("20220401120001");
-    addFile(groupFile());  // RACE files: 1 SE2021G, 2 RA2021A, 3 SE2021A, 4 RA2021B, ..., 9 SE2022A
-    addFile(oddsFile());   // 4 OD2021A, 5 RA2021B, ..., 10 SE2022A
-    // 6 MS2021A after RA2021B, 8 MS2022A after SE2021B: the masters of a
-    // key in two files of one group.
-    addFile(masterFile("20210601120002", "MS2021A.jvd", "20210601", false));
-    addFile(masterFile("20220110120002", "MS2022A.jvd", "20220110", true));
-    JVImportProgressLog whole;
-    ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
-    const Rows races = dump("race", "racecode");
-    const Rows runners = dump("raceuma", "racecode,umacode");
-    // Every element of every array.
-    const Rows odds = dump("odds", "racecode");
-    const Rows votes = dump("hyousuu", "racecode");
+    cachedJVDatabase("uninterrupted-setup", [&] {
+        JVImportProgressLog whole;
+        ASSERT_EQ(runSetup(2021, whole), JVImportStep::Finished);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    Rows races, runners, odds, votes, times;
+    std::map<std::string, std::string> sums;
+    {
+        JVReader jv;
+        races = dump(jv, "race", "racecode");
+        runners = dump(jv, "raceuma", "racecode,umacode");
+        // Every element of every array.
+        odds = dump(jv, "odds", "racecode");
+        votes = dump(jv, "hyousuu", "racecode");
+        times = jv.query(kFromTimes);
+        sums = jv.tableChecksums();
+    }
     ASSERT_FALSE(odds.empty());
     ASSERT_FALSE(votes.empty());
-    const Rows times = fromTimes();
-    const auto sums = jvTableChecksums();
     for (const char* table : {"UMA", "JOCKEY", "TRAINER", "BREEDER", "OWNER", "HANSHOKUBA", "YURAI"})
         ASSERT_NE(sums.at(table).substr(0, 7), "0 rows ") << table;
 
-    struct Case {
-        const char* name;
-        std::string fault;   // a pause point of the task process; empty: `readError` in this process
-        int readErrorFile;   // file whose second record fails to read
-        std::string resume;  // the resume point left behind; empty: as the group's time decides
-    };
-    const Case cases[] = {
-        {"read error inside a file", "", 4, "SE2021A.jvd"},
-        {"read error in the second master file", "", 8, "SE2021B.jvd"},
-        {"killed among the second master file", "pause:RACE:8:40", 0, ""},
-        {"killed at the end of the master files", "pause:RACE:9:1", 0, ""},
-        // The first file closes a group; the next one is in a group of its own.
-        {"killed inside a group", "pause:RACE:4:2", 0, "SE2021G.jvd"},
-        {"killed right after a commit", "pause:RACE:2:1", 0, "SE2021G.jvd"},
-        {"killed during the finish", "pause:RACE:close", 0, "SE2022A.jvd"},
-        {"killed among the odds and votes", "pause:RACE:4:40", 0, "SE2021G.jvd"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        freshJVDatabase();
-        othersDone("20220401120001");
-        plan.clear();
-        if (c.fault.empty()) {
-            plan.failGets(c.readErrorFile, 2, -201, 1, "RACE");
-            JVImportProgressLog first;
-            ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
-        } else {
-            ASSERT_TRUE(killSetupAt(folder.path(), c.fault));
-        }
-        if (c.resume.empty()) EXPECT_EQ(jvCount("jvsetup", "spec='RACE' AND state=1"), 1);
-        else EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", c.resume}}));
-
-        JVImportProgressLog rerun;
-        ASSERT_EQ(runSetup(2021, rerun), JVImportStep::Finished);
-        EXPECT_EQ(dump("race", "racecode"), races);
-        EXPECT_EQ(dump("raceuma", "racecode,umacode"), runners);
-        EXPECT_EQ(dump("odds", "racecode"), odds);
-        EXPECT_EQ(dump("hyousuu", "racecode"), votes);
-        // The killed run's work was backed out and forgotten by the rerun.
-        EXPECT_FALSE(jvHoldsDeadWork());
-        EXPECT_EQ(fromTimes(), times);
-        EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
-        EXPECT_TRUE(sameTables(jvTableChecksums(), sums));
+    const Interruption& c = GetParam();
+    freshJVDatabase();
+    othersDone("20220401120001");
+    if (c.fault.empty()) {
+        plan.failGets(c.readErrorFile, 2, -201, 1, "RACE");
+        JVImportProgressLog first;
+        ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+    } else {
+        ASSERT_TRUE(killSetupAt(folder.path(), c.fault));
     }
+    if (c.resume.empty()) EXPECT_EQ(jvCount("jvsetup", "spec='RACE' AND state=1"), 1);
+    else EXPECT_EQ(jvQuery("SELECT state,resumefile FROM jvsetup WHERE spec='RACE'"), (Rows{{"1", c.resume}}));
+
+    JVImportProgressLog rerun;
+    ASSERT_EQ(runSetup(2021, rerun), JVImportStep::Finished);
+    {
+        JVReader jv;
+        EXPECT_EQ(dump(jv, "race", "racecode"), races);
+        EXPECT_EQ(dump(jv, "raceuma", "racecode,umacode"), runners);
+        EXPECT_EQ(dump(jv, "odds", "racecode"), odds);
+        EXPECT_EQ(dump(jv, "hyousuu", "racecode"), votes);
+    }
+    // The killed run's work was backed out and forgotten by the rerun.
+    EXPECT_FALSE(jvHoldsDeadWork());
+    JVReader jv;
+    EXPECT_EQ(jv.query(kFromTimes), times);
+    EXPECT_EQ(jv.count("jvsetup", "state<>2"), 0);
+    EXPECT_TRUE(sameTables(jv.tableChecksums(), sums));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, InterruptedSetupTest,
+    ::testing::Values(
+        Interruption{"ReadErrorInsideAFile", "", 4, "SE2021A.jvd"},
+        Interruption{"ReadErrorInTheSecondMasterFile", "", 8, "SE2021B.jvd"},
+        Interruption{"KilledAmongTheSecondMasterFile", "pause:RACE:8:40", 0, ""},
+        Interruption{"KilledAtTheEndOfTheMasterFiles", "pause:RACE:9:1", 0, ""},
+        // The first file closes a group; the next one is in a group of its own.
+        Interruption{"KilledInsideAGroup", "pause:RACE:4:2", 0, "SE2021G.jvd"},
+        Interruption{"KilledRightAfterACommit", "pause:RACE:2:1", 0, "SE2021G.jvd"},
+        Interruption{"KilledDuringTheFinish", "pause:RACE:close", 0, "SE2022A.jvd"},
+        Interruption{"KilledAmongTheOddsAndVotes", "pause:RACE:4:40", 0, "SE2021G.jvd"}),
+    [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 TEST_F(AcquisitionTest, UpdateAddsNewerFilesOnlyOnceAndMovesEveryPosition)
 {

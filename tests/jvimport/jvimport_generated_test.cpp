@@ -205,9 +205,13 @@ std::string withdrawn(std::string record)
     return record;
 }
 
+// The master files in the order of their days, or newest first: one test
+// each, so that they run side by side.
+class HeldMasterRowsTest : public GeneratedWorldTest, public ::testing::WithParamInterface<bool> {};
+
 }  // namespace
 
-TEST_F(GeneratedWorldTest, HeldMasterRowsStoreWhatWritingEveryRecordStores)
+TEST_P(HeldMasterRowsTest, StoreWhatWritingEveryRecordStores)
 {
     jvgen::StoreOptions o;
     o.spec.clear();  // each type in its own spec
@@ -243,27 +247,24 @@ TEST_F(GeneratedWorldTest, HeldMasterRowsStoreWhatWritingEveryRecordStores)
     for (const auto& [spec, at] : bySpec)
         for (size_t i = 0; i < at.size() / 2; ++i) std::swap(reversed[at[i]].stamp, reversed[at[at.size() - 1 - i]].stamp);
 
-    struct Case {
-        const char* name;
-        const std::vector<jvgen::StoreFile>* files;
-    };
-    for (const Case& c : {Case{"in the order of their days", &generated}, Case{"master files newest first", &reversed}}) {
-        SCOPED_TRACE(c.name);
-        folder = JVDataFolder();
-        write(*c.files);
-        std::map<std::string, std::string> sums[2];
-        for (int held = 0; held < 2; ++held) {
-            freshJVDatabase();
-            JVImportProgressLog log;
-            const int end = held ? run<JVSetupThread>(log, 2022) : run<RecordByRecordSetup>(log, 2022);
-            ASSERT_EQ(end, JVImportStep::Finished) << log.reports.back().message;
-            sums[held] = jvTableChecksums();
-        }
-        EXPECT_TRUE(sameTables(sums[1], sums[0]));
-        for (const char* table : {"UMA", "JOCKEY", "TRAINER", "BREEDER", "OWNER", "HANSHOKUBA", "SIJOU_TORIHIKI", "YURAI"})
-            EXPECT_NE(sums[1][table].substr(0, 7), "0 rows ") << table;
+    write(GetParam() ? reversed : generated);
+    std::map<std::string, std::string> sums[2];
+    for (int held = 0; held < 2; ++held) {
+        freshJVDatabase();
+        JVImportProgressLog log;
+        const int end = held ? run<JVSetupThread>(log, 2022) : run<RecordByRecordSetup>(log, 2022);
+        ASSERT_EQ(end, JVImportStep::Finished) << log.reports.back().message;
+        sums[held] = jvTableChecksums();
     }
+    EXPECT_TRUE(sameTables(sums[1], sums[0]));
+    for (const char* table : {"UMA", "JOCKEY", "TRAINER", "BREEDER", "OWNER", "HANSHOKUBA", "SIJOU_TORIHIKI", "YURAI"})
+        EXPECT_NE(sums[1][table].substr(0, 7), "0 rows ") << table;
 }
+
+INSTANTIATE_TEST_SUITE_P(MasterFileOrders, HeldMasterRowsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "NewestFirst" : "InTheOrderOfTheirDays");
+                         });
 
 TEST_F(GeneratedWorldTest, AnAcquisitionAfterTheSetupOfTheSampleWorldFindsNothingNew)
 {

@@ -41,18 +41,19 @@ std::vector<jvgen::StoreFile> weekFiles(int year, int month, int day)
 std::vector<std::string> scanAndKeyDiffer()
 {
     std::vector<std::string> out;
-    const auto keys = jvQuery(
+    JVReader jv;
+    const auto keys = jv.query(
         "SELECT TRIM(c.rdb$relation_name), TRIM(c.rdb$index_name), TRIM(s.rdb$field_name) FROM rdb$relation_constraints c "
         "JOIN rdb$index_segments s ON s.rdb$index_name=c.rdb$index_name AND s.rdb$field_position=0 "
         "JOIN rdb$relations r ON r.rdb$relation_name=c.rdb$relation_name "
         "WHERE c.rdb$constraint_type='PRIMARY KEY' AND COALESCE(r.rdb$system_flag,0)=0");
     for (const auto& k : keys) {
         const std::string t = "\"" + k[0] + "\"";
-        const std::string natural = jvQuery("SELECT count(*) FROM " + t).at(0).at(0);
-        const std::string byKey = jvQuery("SELECT count(*) FROM (SELECT 1 AS x FROM " + t + " PLAN (" + t + " ORDER \""
-                                          + k[1] + "\") ORDER BY \"" + k[2] + "\")")
-                                      .at(0)
-                                      .at(0);
+        const std::string natural = jv.query("SELECT count(*) FROM " + t).at(0).at(0);
+        const std::string byKey = jv.query("SELECT count(*) FROM (SELECT 1 AS x FROM " + t + " PLAN (" + t + " ORDER \""
+                                           + k[1] + "\") ORDER BY \"" + k[2] + "\")")
+                                       .at(0)
+                                       .at(0);
         if (natural != byKey) out.push_back(k[0] + " natural " + natural + " by key " + byKey);
     }
     return out;

@@ -15,12 +15,9 @@
 
 #include <filesystem>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -149,59 +146,6 @@ void findCardCases(RaceCardWorld& out)
     }
 }
 
-// The imported JV database: built through the acquisition (most of a test
-// process's start), or copied from the copy the first process of this test
-// binary kept in the build folder. A rebuilt binary (new generator, new
-// importers) makes a new copy; processes starting together wait for the
-// first one's.
-class WorldCache {
-public:
-    WorldCache()
-    {
-        const fs::path exe = fs::read_symlink("/proc/self/exe");
-        const fs::path dir = exe.parent_path().parent_path() / "test-cache";
-        fs::create_directories(dir);
-        const auto stamp = static_cast<unsigned long long>(fs::last_write_time(exe).time_since_epoch().count());
-        prefix_ = exe.filename().string() + "-race-card-world-";
-        file_ = dir / (prefix_ + std::to_string(stamp) + ".fdb");
-        lock_ = ::open((dir / (prefix_ + "lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
-    }
-    ~WorldCache()
-    {
-        if (lock_ >= 0) ::close(lock_);  // releases the lock
-    }
-    WorldCache(const WorldCache&) = delete;
-    WorldCache& operator=(const WorldCache&) = delete;
-
-    bool copyIn() const
-    {
-        std::error_code ec;
-        if (lock_ < 0 || !fs::exists(file_, ec)) return false;
-        resetTestDatabases();
-        fs::create_directories(fs::path(dbFilePath(DbId::JV)).parent_path());
-        fs::copy_file(file_, dbFilePath(DbId::JV), fs::copy_options::overwrite_existing);
-        return true;
-    }
-    void keep() const
-    {
-        if (lock_ < 0) return;
-        dbaccess::closeCachedAttachments();
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(file_.parent_path(), ec))
-            if (e.path().filename().string().rfind(prefix_, 0) == 0 && e.path().extension() == ".fdb")
-                fs::remove(e.path(), ec);
-        const fs::path tmp = fs::path(file_).concat(".tmp");
-        fs::copy_file(dbFilePath(DbId::JV), tmp, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(tmp, file_, ec);
-    }
-
-private:
-    std::string prefix_;
-    fs::path file_;
-    int lock_ = -1;
-};
-
 void buildJVDatabase(const jvgen::World& w, const std::map<const jvgen::Race*, char>& stages)
 {
     freshJVDatabase();
@@ -243,13 +187,10 @@ void setUp(RaceCardWorld& out)
         const jvgen::Race& r = w.races()[static_cast<size_t>(i)];
         stages[&r] = stageOnTheLastDay(r, thirdCourse);
     }
-    {
-        const WorldCache cache;
-        if (!cache.copyIn()) {
-            buildJVDatabase(w, stages);
-            cache.keep();
-        }
-    }
+    // The imported JV database: built through the acquisition (most of a
+    // test process's start) or copied; a rebuilt binary (new generator, new
+    // importers) makes it anew.
+    cachedJVDatabase("race-card-world", [&] { buildJVDatabase(w, stages); });
 
     if (!openOrCreateUserDb()) throw std::runtime_error("no user database");
     loadCodeTablesFromJVDb();

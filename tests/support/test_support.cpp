@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <zip.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <wx/debug.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -152,6 +154,51 @@ RecordingMessages& testMessages()
 }
 
 std::string binPath(const std::string& name) { return (fs::path(KT_BIN_DIR) / name).string(); }
+
+BuildCache::BuildCache(const std::string& name, const std::vector<std::string>& inputs)
+{
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    const fs::path dir = exe.parent_path().parent_path() / "test-cache";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::vector<std::string> from{exe.string()};
+    from.insert(from.end(), inputs.begin(), inputs.end());
+    std::string stamps;
+    for (const std::string& p : from) {
+        const auto at = fs::last_write_time(p, ec);
+        stamps += "-" + std::to_string(ec ? 0 : static_cast<unsigned long long>(at.time_since_epoch().count()));
+    }
+    const fs::path named(name);
+    prefix_ = exe.filename().string() + "-" + named.stem().string() + "-";
+    extension_ = named.extension().string();
+    file_ = (dir / (prefix_ + std::to_string(std::hash<std::string>{}(stamps)) + extension_)).string();
+    lock_ = ::open((dir / (prefix_ + "lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+}
+
+BuildCache::~BuildCache()
+{
+    if (lock_ >= 0) ::close(lock_);  // releases the lock
+}
+
+bool BuildCache::ready() const
+{
+    std::error_code ec;
+    return lock_ >= 0 && fs::exists(file_, ec);
+}
+
+void BuildCache::keep(const std::string& source) const
+{
+    if (lock_ < 0) return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(file_).parent_path(), ec))
+        if (e.path().filename().string().rfind(prefix_, 0) == 0 && e.path().extension() == extension_)
+            fs::remove(e.path(), ec);
+    // Whole or not at all: a process killed while copying leaves no half file.
+    const std::string tmp = file_ + ".tmp";
+    fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(tmp, file_, ec);
+}
 
 namespace {
 int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* outFd,

@@ -105,6 +105,29 @@ void installIndexFiles(const std::string& home);
 // Path of an executable built into the bin folder.
 std::string binPath(const std::string& name);
 
+// A file that the first test process of a build makes and the later ones
+// take, such as a database filled by a long acquisition: kept in the build
+// folder (test-cache) under `name` for this test binary, made anew when the
+// binary or one of `inputs` (other files of the build that it comes from)
+// is newer. Held, it locks out the other processes of the binary that ask
+// for the same name: processes starting together wait for the first one's.
+class BuildCache {
+public:
+    explicit BuildCache(const std::string& name, const std::vector<std::string>& inputs = {});
+    ~BuildCache();
+    BuildCache(const BuildCache&) = delete;
+    BuildCache& operator=(const BuildCache&) = delete;
+    // The kept file, when there is one (and the lock was had).
+    bool ready() const;
+    const std::string& path() const { return file_; }
+    // Keeps a copy of `source` in place of the files of older builds.
+    void keep(const std::string& source) const;
+
+private:
+    std::string prefix_, extension_, file_;
+    int lock_ = -1;
+};
+
 // Writes a ZIP archive with the given (name, content) entries, deflated.
 void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
 // The build's SQLRESOURCE written again as "zip -r" writes it: a folder
