@@ -64,19 +64,39 @@ wxImage screenPixels(wxWindow* window)
                              ZPixmap);
     if (!shot) return {};
     wxImage image(size);
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
+    // Each channel's place and width in a pixel, found once: a page is a
+    // million pixels, read once per page shown.
+    struct Channel {
         int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
+        unsigned long mask = 0;
+        explicit Channel(unsigned long m)
+        {
+            while (m && !(m & 1)) {
+                m >>= 1;
+                ++shift;
+            }
+            mask = m;
         }
-        return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+        unsigned char operator()(unsigned long pixel) const
+        {
+            return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+        }
     };
+    const Channel red(shot->red_mask), green(shot->green_mask), blue(shot->blue_mask);
+    unsigned char* out = image.GetData();
+    const bool direct = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
     for (int row = 0; row < size.y; ++row)
-        for (int column = 0; column < size.x; ++column) {
-            const unsigned long p = XGetPixel(shot, column, row);
-            image.SetRGB(column, row, channel(p, shot->red_mask), channel(p, shot->green_mask),
-                         channel(p, shot->blue_mask));
+        for (int column = 0; column < size.x; ++column, out += 3) {
+            unsigned long p = 0;
+            if (direct) {
+                const auto* at = reinterpret_cast<const unsigned char*>(shot->data) + row * shot->bytes_per_line + column * 4;
+                p = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<unsigned long>(at[3]) << 24);
+            } else {
+                p = XGetPixel(shot, column, row);
+            }
+            out[0] = red(p);
+            out[1] = green(p);
+            out[2] = blue(p);
         }
     XDestroyImage(shot);
     return image;
