@@ -121,12 +121,11 @@ long startReportingTaskProcess(const std::vector<wxString>& args, TaskEndHandler
     wxGetEnvMap(&env.env);
     env.env[taskreport::kUnattendedVariable] = "1";
     auto* process = new ReportingProcess(std::move(onEnd));
-    const long pid = execute(args, executable, process, &env);
-    if (pid == 0) {
-        delete process;
-        return 0;
-    }
+    // Watched before it starts: a task that ends at once is told, and the
+    // process deleted, within wxExecute, so nothing may touch it afterwards.
     process->watch();
+    const long pid = execute(args, executable, process, &env);
+    if (pid == 0) delete process;
     return pid;
 }
 
