@@ -534,7 +534,7 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     row_ = rows.front();
     SetTitle(u8(owner ? "馬主－" : "生産者－") + ibppGetWxString(row_, 3));
 
-    // The values start at the Part's place, or after the widest caption where
+    // The values start at the designed place, or after the widest caption where
     // the fonts are larger than the scale says (a font resolution that the
     // toolkit does not report).
     const int year = ibppGet<int>(row_, 8);

@@ -48,7 +48,7 @@ void GridSenrekiAggregationHelper::LoadRows()
         for (int c = 0; c < 3; ++c) grid->SetCellAlignment(i, c, wxALIGN_CENTRE, wxALIGN_CENTRE);
         grid->SetCellAlignment(i, 3, wxALIGN_RIGHT, wxALIGN_CENTRE);
     }
-    // The Part's widths, grown where a text is wider (a larger screen font).
+    // The set widths, grown where a text is wider (a larger screen font).
     wxClientDC dc(grid->GetGridWindow());
     for (int c = 0; c < 4; ++c) {
         int width = grid->GetColSize(c);

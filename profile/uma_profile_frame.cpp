@@ -135,7 +135,7 @@ void UmaProfileFrame::BuildHeader()
     header_->SetBackgroundColour(*wxWHITE);
     header_->SetFont(GetFont());
     const int H = px(L.H), W = px(L.W), N = px(L.N), X2 = px(L.X2), X3 = px(L.X3), Y1 = px(L.Y1);
-    // A caption box never cuts its text (the Part's widths do at 144 dpi and
+    // A caption box never cuts its text (the set widths do at 144 dpi and
     // with the large font).
     const int C1 = std::max(px(L.C1), widestText(header_, {"生年月日:", "　総賞金:", "収得賞金:"}));
     const int C2 = std::max(px(L.C2), widestText(header_, {"調教師:", "馬主:", "生産者:", "産地:"}));
@@ -197,7 +197,7 @@ void UmaProfileFrame::ShowProfile()
 {
     const UmaHeaderTexts t = makeUmaHeaderTexts(data_.uma, appclock::currentYear());
     nameLabel_->SetLabelText(t.name);
-    // The Part's box, grown when the name itself would not fit it.
+    // The designed box, grown when the name itself would not fit it.
     const UmaHeaderLayout L = umaHeaderLayout(large_);
     nameLabel_->InvalidateBestSize();
     const wxSize best = nameLabel_->GetBestSize();

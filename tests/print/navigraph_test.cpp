@@ -257,7 +257,7 @@ TEST(NavigraphData, RunTextsOfAbnormalRuns)
     for (const Case& c : cases) EXPECT_EQ(navigraphRunText(*c.track, 1600, *c.result, c.ijou), u8(c.text)) << c.ijou;
 }
 
-TEST(NavigraphPage, ChartPixelsWhereThePartsPutThem)
+TEST(NavigraphPage, ChartPixelsAtTheirDesignedPlaces)
 {
     REQUIRE_GUI();
     raceCardWorld();
