@@ -4,7 +4,6 @@
 #include "idx_rows.h"
 #include "idx_tables.h"
 #include "jvcode.h"
-#include "jvsokuhou_thread.h"
 #include "task_process.h"
 #include "race_helpers.h"
 #include "sql_list.h"
@@ -259,40 +258,6 @@ std::vector<SokuhouPair> bataijuSeisekiFetchPairs(const IBPP::Row& header, const
     if (today == postDay && ahead >= -29 && ahead <= 99) out.emplace_back("0B11", racecode);
     if (today > postDay || (today == postDay && nowMinute > postMinute)) out.emplace_back("0B12", racecode);
     return out;
-}
-
-std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs)
-{
-    std::vector<wxString> args{"--jvsokuhou"};
-    for (const auto& [spec, key] : pairs) {
-        args.push_back(wxString::FromUTF8(spec));
-        args.push_back(wxString::FromUTF8(key));
-    }
-    return args;
-}
-
-wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line)
-{
-    const wxString leftOut = wxString(taskreport::kCompleted) + taskreport::kRecordsLeftOut;
-    if (line.StartsWith(leftOut))
-        return sokuhouOutcomeText(pairs, taskreport::kCompleted) + "\n" + line.Mid(leftOut.length());
-    if (line == taskreport::kCompleted || line == taskreport::kNoData) {
-        // "速報オッズ", or the names of every kind asked for.
-        wxString names;
-        for (const auto& pair : pairs) {
-            const wxString name = sokuhouSpecName(pair.first);
-            if (names.Find(name) != wxNOT_FOUND) continue;
-            if (!names.empty()) names += u8("・");
-            names += name;
-        }
-        if (names.empty()) names = sokuhouSpecName({});
-        return line == taskreport::kCompleted ? sokuhouCompletedMessageOf(names)
-                                              : sokuhouNoDataMessageOf(names);
-    }
-    if (line == taskreport::kStopped) return JVImportThreadBase::cancelledText();
-    // Killed, crashed, or a failure without text of its own.
-    if (line.empty() || line == taskreport::kFailed) return u8("データ取得が完了しませんでした。");
-    return line;
 }
 
 bool sokuhouConcernsRace(const std::string& data, const std::string& racecode)

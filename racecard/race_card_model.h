@@ -9,6 +9,7 @@
 #include "odds_row.h"
 #include "race_helpers.h"
 #include "speed_idx.h"
+#include "task_process.h"
 
 #include <map>
 #include <memory>
@@ -151,20 +152,11 @@ bool isLongRest(const IBPP::Date& newer, const IBPP::Date& older, int thresholdD
 
 // ---------------------------------------------------------------- real-time
 
-// A data-spec code and its key for the real-time task process.
-using SokuhouPair = std::pair<std::string, std::string>;
 // The weight and result fetch of a race card at `now`: "0B14" with the date
 // for a card or an unfinished result (stage "2" to "5"); "0B11" on race day
 // from 99 minutes before to 29 minutes after the post time; "0B12" once the
 // post time has passed. None for other stages.
 std::vector<SokuhouPair> bataijuSeisekiFetchPairs(const IBPP::Row& header, const wxDateTime& now);
-// The task process's arguments: "--jvsokuhou" and the pairs.
-std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs);
-// What the card tells when its fetch task has ended with `line` (the task's
-// one line: "completed", "no data", "stopped", an error's text, or nothing):
-// the fetched data's names with the outcome, as the acquisition windows
-// word it; an error's own text as it stands.
-wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line);
 // Whether a "sokuhou" item's data (pairs split at single spaces, empty
 // tokens kept) holds a real-time spec followed by a start of the race code.
 bool sokuhouConcernsRace(const std::string& data, const std::string& racecode);

@@ -1,6 +1,8 @@
 #include "task_process.h"
 
 #include "acquisition_lock.h"
+#include "jvsokuhou_thread.h"
+#include "text_convert.h"
 
 #include <cerrno>
 #include <csignal>
@@ -127,6 +129,40 @@ long startReportingTaskProcess(const std::vector<wxString>& args, TaskEndHandler
     const long pid = execute(args, executable, process, &env);
     if (pid == 0) delete process;
     return pid;
+}
+
+std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs)
+{
+    std::vector<wxString> args{"--jvsokuhou"};
+    for (const auto& [spec, key] : pairs) {
+        args.push_back(wxString::FromUTF8(spec));
+        args.push_back(wxString::FromUTF8(key));
+    }
+    return args;
+}
+
+wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line)
+{
+    const wxString leftOut = wxString(taskreport::kCompleted) + taskreport::kRecordsLeftOut;
+    if (line.StartsWith(leftOut))
+        return sokuhouOutcomeText(pairs, taskreport::kCompleted) + "\n" + line.Mid(leftOut.length());
+    if (line == taskreport::kCompleted || line == taskreport::kNoData) {
+        // "速報オッズ", or the names of every kind asked for.
+        wxString names;
+        for (const auto& pair : pairs) {
+            const wxString name = sokuhouSpecName(pair.first);
+            if (names.Find(name) != wxNOT_FOUND) continue;
+            if (!names.empty()) names += u8("・");
+            names += name;
+        }
+        if (names.empty()) names = sokuhouSpecName({});
+        return line == taskreport::kCompleted ? sokuhouCompletedMessageOf(names)
+                                              : sokuhouNoDataMessageOf(names);
+    }
+    if (line == taskreport::kStopped) return JVImportThreadBase::cancelledText();
+    // Killed, crashed, or a failure without text of its own.
+    if (line.empty() || line == taskreport::kFailed) return u8("データ取得が完了しませんでした。");
+    return line;
 }
 
 namespace {

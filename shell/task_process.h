@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -40,6 +41,17 @@ using TaskEndHandler = std::function<void(const wxString& line)>;
 // not start. Returns the process id, 0 on failure.
 long startReportingTaskProcess(const std::vector<wxString>& args, TaskEndHandler onEnd,
                                const std::string& executable = {});
+
+// A data-spec code and its key (a day "yyyymmdd" or a race code) for the
+// real-time task.
+using SokuhouPair = std::pair<std::string, std::string>;
+// The real-time task's arguments: "--jvsokuhou" and the pairs.
+std::vector<wxString> sokuhouTaskArgs(const std::vector<SokuhouPair>& pairs);
+// What a window tells when its real-time task has ended with `line` (the
+// task's one line: "completed", "no data", "stopped", an error's text, or
+// nothing): the fetched data's names with the outcome, as the acquisition
+// windows word it; an error's own text as it stands.
+wxString sokuhouOutcomeText(const std::vector<SokuhouPair>& pairs, const wxString& line);
 
 // What the windows start their tasks with: startTaskProcess of the running
 // executable, unless a test put a recorder in its place (nullptr restores it).
