@@ -342,15 +342,22 @@ void RaceSelectFrame::OnGridCellClick(wxGridEvent& event)
 
 wxString RaceSelectFrame::GetNotifyKey() const { return makeNotifyKey(ownIPCInstanceId(), serial_); }
 
-void RaceSelectFrame::StartRealtimeTask(const std::vector<wxString>& args)
+void RaceSelectFrame::WatchTaskStart(long pid)
 {
-    const long pid = startTask(args);
     if (pid == 0) {
         showMessage(u8("データ取得を開始できませんでした"));
         return;
     }
     // Busy until the task's window is there, as for the main window's acquisitions.
     startCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
+}
+
+void RaceSelectFrame::StartRealtimeTask(const std::vector<SokuhouPair>& pairs)
+{
+    const std::weak_ptr<bool> alive = alive_;
+    WatchTaskStart(startReportingTask(sokuhouTaskArgs(pairs), [alive, pairs](const wxString& line) {
+        if (!alive.expired()) showMessage(sokuhouOutcomeText(pairs, line));
+    }));
 }
 
 void RaceSelectFrame::RequestSokuhou(bool notify)
@@ -360,7 +367,9 @@ void RaceSelectFrame::RequestSokuhou(bool notify)
             showMessage(u8("馬番が取得されていないレースがあります。JRA-VANデータ取得を行ってください。"));
             return;
         }
-        StartRealtimeTask(sokuhouArgs(dayKey(kaisaibi_), notify, GetNotifyKey().ToStdString()));
+        const std::string day = dayKey(kaisaibi_);
+        if (notify) WatchTaskStart(startTask(sokuhouArgs(day, true, GetNotifyKey().ToStdString())));
+        else StartRealtimeTask(sokuhouPairs(day));
     });
 }
 
@@ -374,7 +383,7 @@ void RaceSelectFrame::OnSokuhouOdds(wxCommandEvent&)
                            "すべてのレースのオッズが取得済み)"));
             return;
         }
-        StartRealtimeTask(sokuhouOddsArgs(dayKey(kaisaibi_)));
+        StartRealtimeTask(sokuhouOddsPairs(dayKey(kaisaibi_)));
     });
 }
 

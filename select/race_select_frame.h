@@ -8,6 +8,7 @@
 #include "mdi_child.h"
 #include "race_list_grid.h"
 #include "race_select_model.h"
+#include "task_process.h"
 
 #include <memory>
 #include <optional>
@@ -102,7 +103,10 @@ private:
     void ClearSeisekiData();
     void ReloadShownPage();
     void LoadRacePage(RaceOrder order);
-    void StartRealtimeTask(const std::vector<wxString>& args);
+    // The tools' fetch, which tells how it ended (the change link's answers
+    // with the day's changes once its data has come: OnIPCEvent).
+    void StartRealtimeTask(const std::vector<SokuhouPair>& pairs);
+    void WatchTaskStart(long pid);
     void OpenMeeting(const std::optional<IBPP::Date>& day, const char* noneMessage);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -126,6 +130,8 @@ private:
     bool registered_ = false;
     int racePageLoads_ = 0;
     std::unique_ptr<AcquisitionStartCursor> startCursor_;
+    // Gone with the window: a task that ends later tells nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Activates the window of the day, or opens it; the window.

@@ -6,23 +6,21 @@
 #include <cstring>
 
 namespace {
-const char* const kSokuhouSpecs[] = {"0B11", "0B14", "0B12"};
-
 int countOf(const std::vector<IBPP::Row>& rows) { return rows.empty() ? 0 : ibppGet<int>(rows.front(), 1); }
 }  // namespace
 
+std::vector<SokuhouPair> sokuhouPairs(const std::string& day) { return {{"0B11", day}, {"0B14", day}, {"0B12", day}}; }
+
+std::vector<SokuhouPair> sokuhouOddsPairs(const std::string& day) { return {{"0B30", day}}; }
+
 std::vector<wxString> sokuhouArgs(const std::string& day, bool notify, const std::string& notifyKey)
 {
-    std::vector<wxString> args{notify ? "--jvsokuhou_with_notification" : "--jvsokuhou"};
-    for (const char* spec : kSokuhouSpecs) {
-        args.emplace_back(spec);
-        args.emplace_back(day);
-    }
-    if (notify) args.emplace_back(notifyKey);
+    std::vector<wxString> args = sokuhouTaskArgs(sokuhouPairs(day));
+    if (!notify) return args;
+    args.front() = "--jvsokuhou_with_notification";
+    args.emplace_back(notifyKey);
     return args;
 }
-
-std::vector<wxString> sokuhouOddsArgs(const std::string& day) { return {"--jvsokuhou", "0B30", day}; }
 
 std::string makeNotifyKey(const std::string& instanceId, long serial)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ibpp.h"
+#include "task_process.h"
 
 #include <cstddef>
 #include <string>
@@ -11,12 +12,13 @@
 
 #include <wx/string.h>
 
-// "--jvsokuhou" (or "--jvsokuhou_with_notification") with "0B11", "0B14",
-// "0B12", each followed by the day, and the notification key last when
-// notifying.
+// "0B11", "0B14", "0B12", each with the day.
+std::vector<SokuhouPair> sokuhouPairs(const std::string& day);
+// "0B30" with the day.
+std::vector<SokuhouPair> sokuhouOddsPairs(const std::string& day);
+// "--jvsokuhou" (or "--jvsokuhou_with_notification") with sokuhouPairs, and
+// the notification key last when notifying.
 std::vector<wxString> sokuhouArgs(const std::string& day, bool notify, const std::string& notifyKey);
-// "--jvsokuhou", "0B30", the day.
-std::vector<wxString> sokuhouOddsArgs(const std::string& day);
 
 // A window's notification key: the instance number and a serial of the
 // window, unique among the windows of every running instance.

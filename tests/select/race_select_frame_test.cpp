@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@
 #include <optional>
 #include <set>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <wx/button.h>
@@ -453,6 +455,77 @@ TEST_F(RaceSelectFrameTest, RealTimeRequestsStartTheTaskWithTheirWords)
     f->OnSokuhou(tool);
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], u("データ取得を開始できませんでした"));
+}
+
+// A task standing in for the program's real-time task: it prints
+// $KT_TASK_LINE as its last line and ends at once, or, when $KT_TASK_GO is
+// set, writes its process id to $KT_TASK_GO.pid and waits for that file first.
+std::string writeTaskScript()
+{
+    const std::string path = testHome() + "/realtime-task.sh";
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "if [ -n \"$KT_TASK_GO\" ]; then\n"
+                           "  echo $$ > \"$KT_TASK_GO.pid\"\n"
+                           "  while [ ! -e \"$KT_TASK_GO\" ]; do sleep 0.05; done\n"
+                           "fi\n"
+                           "printf '%s\\n' \"$KT_TASK_LINE\"\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+// The two tools' fetches tell how their task ended, as the card's fetch
+// does: a task that ends at once with no data too. A window closed before
+// its task ends tells nothing.
+TEST_F(RaceSelectFrameTest, RealTimeToolsTellHowTheirTaskEnded)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ASSERT_TRUE(f);
+    setTaskStarter(nullptr);
+    setTaskExecutable(writeTaskScript());
+    const auto sokuhou = &RaceSelectFrame::OnSokuhou;
+    const auto odds = &RaceSelectFrame::OnSokuhouOdds;
+    struct Case {
+        void (RaceSelectFrame::*tool)(wxCommandEvent&);
+        const char* line;
+        const char* told;
+    };
+    const Case cases[] = {
+        {sokuhou, "no data", "速報馬体重・速報開催情報・速報成績データ: 取得対象となるデータがありませんでした"},
+        {odds, "no data", "速報オッズデータ: 取得対象となるデータがありませんでした"},
+        {sokuhou, "completed", "速報馬体重・速報開催情報・速報成績データの取得が完了しました。"},
+        {odds, "completed", "速報オッズデータの取得が完了しました。"},
+        {sokuhou, "stopped", "データ取得をキャンセルしました。"},
+        {odds, "他のデータ取得を実行中です", "他のデータ取得を実行中です"},
+        {sokuhou, "", "データ取得が完了しませんでした。"},  // killed or crashed: no line
+    };
+    wxCommandEvent tool;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        setenv("KT_TASK_LINE", c.line, 1);
+        testMessages().clear();
+        (f->*c.tool)(tool);
+        ASSERT_TRUE(waitFor([] { return !testMessages().notices.empty(); }, 60)) << "the fetch ended without a word";
+        EXPECT_EQ(testMessages().notices, std::vector<wxString>{u(c.told)});
+    }
+
+    const std::string go = testHome() + "/task-go";
+    setenv("KT_TASK_GO", go.c_str(), 1);
+    setenv("KT_TASK_LINE", "no data", 1);
+    testMessages().clear();
+    f->OnSokuhou(tool);
+    long pid = 0;
+    ASSERT_TRUE(waitFor([&] { return static_cast<bool>(std::ifstream(go + ".pid") >> pid) && pid > 0; }, 60));
+    f->Close(true);
+    pumpEvents();
+    ASSERT_FALSE(windowOf(world->threeCourseDay));
+    std::ofstream(go) << "go\n";
+    // Reaped: its end has been handed over; then told, or not.
+    EXPECT_TRUE(waitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }, 60));
+    pumpEvents();
+    unsetenv("KT_TASK_GO");
+    unsetenv("KT_TASK_LINE");
+    setTaskExecutable({});
+    EXPECT_TRUE(testMessages().notices.empty());
 }
 
 // The real path: the program's task (unattended, over a data folder without

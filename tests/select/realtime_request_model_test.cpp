@@ -23,7 +23,7 @@ TEST(RealtimeRequestModel, WordsOfTheRequestsInTheirOrder)
     EXPECT_EQ(strings(sokuhouArgs("20230107", true, "1234567890_3")),
               (std::vector<std::string>{"--jvsokuhou_with_notification", "0B11", "20230107", "0B14", "20230107", "0B12",
                                         "20230107", "1234567890_3"}));
-    EXPECT_EQ(strings(sokuhouOddsArgs("20230107")), (std::vector<std::string>{"--jvsokuhou", "0B30", "20230107"}));
+    EXPECT_EQ(strings(sokuhouTaskArgs(sokuhouOddsPairs("20230107"))), (std::vector<std::string>{"--jvsokuhou", "0B30", "20230107"}));
     EXPECT_EQ(makeNotifyKey("1234567890", 3), "1234567890_3");
     EXPECT_NE(makeNotifyKey("1234567890", 3), makeNotifyKey("1234567891", 3));
 }
