@@ -10,6 +10,8 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dc.h>
@@ -31,6 +33,8 @@ const struct {
                     {"04", "新潟"}, {"07", "中京"}, {"10", "小倉"}, {"01", "札幌"}, {"02", "函館"}};
 
 int scaled(double scale, int size) { return static_cast<int>(size * scale); }
+
+constexpr int kYearChoiceWidth = 80;
 
 }  // namespace
 
@@ -55,11 +59,14 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     toolbar_->AddRadioTool(ID_KaisaiDescending, u8("開催日降順"), loadResourceBitmap(168));
     toolbar_->AddRadioTool(ID_KaisaiAscending, u8("開催日昇順"), loadResourceBitmap(169));
     toolbar_->AddSeparator();
-    yearChoice_ = new wxChoice(toolbar_, ID_KaisaiYear, wxDefaultPosition, wxSize(80, -1), 0, nullptr, 0,
+    yearChoice_ = new wxChoice(toolbar_, ID_KaisaiYear, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                wxDefaultValidator, "choice");
     currentYear_ = appclock::currentYear();
     for (int year : kaisaiYears(currentYear_)) yearChoice_->Append(wxString::Format(u8("%d年"), year));
     yearChoice_->SetSelection(0);
+    // 80 wide, but never narrower than its longest year in the window's font.
+    yearChoice_->InvalidateBestSize();
+    yearChoice_->SetInitialSize(wxSize(std::max(kYearChoiceWidth, yearChoice_->GetBestSize().x), -1));
     toolbar_->AddControl(yearChoice_);
     toolbar_->Realize();
     // The boxes sit in a row of their own below the tools that wraps in a

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/toolbar.h>
@@ -69,6 +72,20 @@ protected:
         const auto& dates = list->RowDates();
         const auto it = std::find(dates.begin(), dates.end(), day);
         return it == dates.end() ? -1 : static_cast<int>(it - dates.begin());
+    }
+    // Runs `check` on a list opened with the normal font, then on one with the large font.
+    void withEitherFont(const std::function<void(KaisaiSelectFrame*)>& check)
+    {
+        for (const long large : {0L, 1L}) {
+            SCOPED_TRACE(large);
+            setUserSettingLong("FontOtherWindow", large);
+            KaisaiSelectFrame* list = open();
+            ASSERT_TRUE(list);
+            check(list);
+            list->Close(true);
+            pumpEvents();
+        }
+        setUserSettingLong("FontOtherWindow", 0);
     }
     const SelectWorld* world = nullptr;
 };
@@ -290,20 +307,32 @@ TEST_F(KaisaiFrameTest, EveryFilterIsInsideTheListAt800By600)
 // A year of the schedule with its coming days and one before it, with either font.
 TEST_F(KaisaiFrameTest, TextsFitTheirCellsWithEitherFont)
 {
-    for (const long large : {0L, 1L}) {
-        SCOPED_TRACE(large);
-        setUserSettingLong("FontOtherWindow", large);
-        KaisaiSelectFrame* list = open();
-        ASSERT_TRUE(list);
+    withEitherFont([](KaisaiSelectFrame* list) {
         toggle(list, "schedule", true);
         for (const int year : {2023, 1999}) {
             chooseYear(list, year);
             for (const std::string& fault : textFitFaults(*list->Grid(), std::to_string(year))) ADD_FAILURE() << fault;
         }
-        list->Close(true);
-        pumpEvents();
-    }
-    setUserSettingLong("FontOtherWindow", 0);
+    });
+}
+
+// A choice is never narrower than what the toolkit needs to show its longest
+// item whole, in the window's font: the year reads whole with either font.
+TEST_F(KaisaiFrameTest, YearChoiceShowsItsLongestYearWithEitherFont)
+{
+    withEitherFont([](KaisaiSelectFrame* list) {
+        wxChoice* choice = list->YearChoice();
+        EXPECT_EQ(choice->GetFont().GetPointSize(), list->GetFont().GetPointSize());
+        int widest = 0;
+        for (unsigned i = 0; i < choice->GetCount(); ++i)
+            widest = std::max(widest, choice->GetTextExtent(choice->GetString(i)).x);
+        choice->InvalidateBestSize();
+        const int need = choice->GetBestSize().x;
+        EXPECT_GT(need, widest);
+        EXPECT_GE(choice->GetSize().x, need) << "longest year " << widest << " px";
+        EXPECT_GE(choice->GetSize().x, 80);
+        EXPECT_TRUE(wxRect(list->Toolbar()->GetClientSize()).Contains(choice->GetRect()));
+    });
 }
 
 TEST_F(KaisaiFrameTest, Screenshot)
