@@ -2,6 +2,7 @@
 
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "grid_text_fit.h"
 #include "jvcode.h"
 #include "kaisai_check_uma_model.h"
 #include "mdi_child.h"
@@ -140,6 +141,9 @@ void GridKaisaiCheckUmaList::LoadRows()
         put(kMemoColumn, entries_[i].memo, false);
         Widen(kMemoColumn, entries_[i].memo, 16);
     }
+    // The set widths hold the usual texts; a longer one ("オープン" under
+    // 条件) widens its column.
+    widenColumnsToTexts(*grid);
     grid->EndBatch();
     grid->ForceRefresh();
 }

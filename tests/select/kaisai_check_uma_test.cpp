@@ -16,6 +16,7 @@
 #include "openers.h"
 #include "test_support.h"
 #include "text_convert.h"
+#include "text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,34 @@ TEST_F(KaisaiCheckUmaTest, ADatabaseErrorIsShownAndThePageStays)
     EXPECT_FALSE(testMessages().notices.empty());
     EXPECT_EQ(host->grid->GetNumberRows(), 2);
     EXPECT_EQ(cell(1, 0), u8("阪神12R"));
+}
+
+// The set widths hold the usual texts; a longer one widens its column: a
+// horse checked in the open race shows "オープン" whole with either font, and
+// every heading reads whole.
+TEST_F(KaisaiCheckUmaTest, EveryTextIsWholeWithEitherFont)
+{
+    sqlSubmit("INSERT INTO check_uma(umacode,id) VALUES(?,1)", umaCode("05", 11, 4));
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        PageHost page;
+        auto* pageHelper = new GridKaisaiCheckUmaList();  // deleted with its grid
+        pageHelper->SetLargeFont(large);
+        pageHelper->AttachGrid(page.grid);
+        pageHelper->BindGridDestroy();
+        ASSERT_TRUE(pageHelper->LoadCheckUma(kDay));
+        pageHelper->LoadRows();
+        wxGrid& g = *page.grid;
+        ASSERT_EQ(g.GetNumberRows(), 3);
+        EXPECT_EQ(g.GetCellValue(1, 2), u8("オープン"));
+        for (const std::string& fault : textFitFaults(g)) ADD_FAILURE() << fault;
+        const wxFont labelFont = g.GetLabelFont();
+        for (int c = 0; c < g.GetNumberCols(); ++c) {
+            int width = 0, height = 0;
+            g.GetTextExtent(g.GetColLabelValue(c), &width, &height, nullptr, nullptr, &labelFont);
+            EXPECT_LE(width + 4, g.GetColSize(c)) << g.GetColLabelValue(c);
+        }
+    }
 }
 
 TEST_F(KaisaiCheckUmaTest, Screenshot)
