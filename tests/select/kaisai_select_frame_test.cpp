@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <wx/checkbox.h>
@@ -333,6 +334,22 @@ TEST_F(KaisaiFrameTest, YearChoiceShowsItsLongestYearWithEitherFont)
         EXPECT_GE(choice->GetSize().x, 80);
         EXPECT_TRUE(wxRect(list->Toolbar()->GetClientSize()).Contains(choice->GetRect()));
     });
+}
+
+// With KT_SHOT_DIR set: the list filling the screen, in the large font with
+// KT_SHOT_LARGE, saved as <KT_SHOT_NAME or kaisai_select_font>.png.
+TEST_F(KaisaiFrameTest, ShotWithTheChosenFont)
+{
+    if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+    setUserSettingLong("FontOtherWindow", std::getenv("KT_SHOT_LARGE") ? 1 : 0);
+    parent->SetSize(wxGetClientDisplayRect());
+    pumpEvents();
+    KaisaiSelectFrame* list = open();
+    ASSERT_TRUE(list);
+    toggle(list, "schedule", true);
+    const char* name = std::getenv("KT_SHOT_NAME");
+    saveSelectScreenshot(parent, std::string(name && *name ? name : "kaisai_select_font") + ".png");
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 TEST_F(KaisaiFrameTest, Screenshot)

@@ -15,6 +15,8 @@
 #include "jvcode.h"
 #include "kaisai_check_uma_grid.h"
 #include "kaisai_jockey_grid.h"
+#include "message_boxes.h"
+#include "message_service.h"
 #include "openers.h"
 #include "race_card_world.h"
 #include "race_select_world.h"
@@ -43,6 +45,10 @@
 #include <sys/wait.h>
 
 #include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/grid.h>
 #include <wx/hyperlink.h>
@@ -731,6 +737,19 @@ std::vector<std::string> checkTwoRunners(const std::string& day)
     return codes;
 }
 
+// Checks a runner of the day's first open race (条件 "オープン", wider than
+// its column's set width); its horse code.
+std::string checkOpenRaceRunner(const std::string& day)
+{
+    const auto rows = jvQuery("SELECT ru.umacode FROM raceuma ru INNER JOIN race r ON r.racecode=ru.racecode WHERE "
+                              "r.racecode STARTING WITH ? AND r.jouken='999' AND ru.data_kubun BETWEEN '1' AND '7' "
+                              "AND ru.umacode<>'0000000000' ORDER BY ru.racecode,ru.umaban",
+                              {day});
+    if (rows.empty()) return {};
+    sqlSubmit("UPDATE OR INSERT INTO check_uma(umacode,id) VALUES(?,1) MATCHING(umacode)", rows.front()[0]);
+    return rows.front()[0];
+}
+
 TEST_F(RaceSelectFrameTest, CheckHorsePageListsTheCheckedRunnersOfTheDay)
 {
     const std::string day = world->threeCourseDay;
@@ -763,6 +782,7 @@ TEST_F(RaceSelectFrameTest, TextsFitTheirCellsWithEitherFont)
 {
     const std::string day = world->threeCourseDay;
     checkTwoRunners(day);
+    ASSERT_FALSE(checkOpenRaceRunner(day).empty());
     sqlSubmit("UPDATE OR INSERT INTO check_race_master(id,name,color) VALUES(1,?,255)", std::string("チェックレース1"));
     setCheckRace(day + placeOf(day, 1) + "04", 1);
     for (const long large : {0L, 1L}) {
@@ -918,6 +938,85 @@ TEST_P(RaceSelectPageShot, PageOfTheDay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RaceSelectPageShot, ::testing::Values(2, 3, RaceSelectFrame::kFixedPages));
+
+// Screenshots for a person, with KT_SHOT_DIR set: the window of the day
+// filling the screen, in the large font with KT_SHOT_LARGE, saved as
+// <KT_SHOT_NAME or the test's own name>.png; one a process.
+class RaceSelectScreenShot : public RaceSelectFrameTest {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+        RaceSelectFrameTest::SetUp();
+        setUserSettingLong("FontDenmaSelect", std::getenv("KT_SHOT_LARGE") ? 1 : 0);
+        parent->SetSize(wxGetClientDisplayRect());
+        pumpEvents();
+    }
+    void TearDown() override
+    {
+        if (parent) setUserSettingLong("FontDenmaSelect", 0);
+        RaceSelectFrameTest::TearDown();
+    }
+    static std::string shotName(const char* fallback)
+    {
+        const char* name = std::getenv("KT_SHOT_NAME");
+        return std::string(name && *name ? name : fallback) + ".png";
+    }
+};
+
+TEST_F(RaceSelectScreenShot, CheckHorsePage)
+{
+    const std::string day = world->threeCourseDay;
+    checkTwoRunners(day);
+    ASSERT_FALSE(checkOpenRaceRunner(day).empty());
+    RaceSelectFrame* f = open(day);
+    ASSERT_TRUE(f);
+    selectPage(f, 3);
+    EXPECT_TRUE(std::filesystem::exists(saveSelectScreenshot(parent, shotName("race_select_check_uma"))));
+}
+
+// The program's own task over a data folder without real-time data, and the
+// box that tells its end over the window, as the user sees them.
+TEST_F(RaceSelectScreenShot, RealTimeFetchWithoutData)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ASSERT_TRUE(f);
+    const std::string jvdata = makeTempDir("jvdata");
+    setenv("KVRO_TARLY_JVDATA", jvdata.c_str(), 1);
+    setTaskStarter(nullptr);
+    setTaskExecutable(binPath("kvro_tarly"));
+    installMessageBoxes();
+    setMessageService(nullptr);
+    wxString told;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(w); box && box->IsModal() && told.empty()) {
+                told = box->GetMessage();
+                const wxRect r = box->GetScreenRect().Union(parent->GetScreenRect());
+                wxBitmap bitmap(r.width, r.height, 24);
+                {
+                    wxScreenDC screen;
+                    wxMemoryDC dc(bitmap);
+                    dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+                }
+                EXPECT_TRUE(saveShotFile(bitmap, shotName("race_select_sokuhou_no_data")));
+                box->EndModal(wxID_OK);
+            }
+    });
+    timer.Start(1500);
+    wxCommandEvent tool;
+    f->OnSokuhou(tool);
+    const bool shot = waitFor([&] { return !told.empty(); }, 120);
+    timer.Stop();
+    setMessageService(&testMessages());
+    setDefaultMessageService(nullptr);
+    setTaskExecutable({});
+    unsetenv("KVRO_TARLY_JVDATA");
+    std::filesystem::remove_all(jvdata);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(told, u("速報馬体重・速報開催情報・速報成績データ: 取得対象となるデータがありませんでした"));
+}
 
 }  // namespace
 
