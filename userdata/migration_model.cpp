@@ -1,5 +1,6 @@
 #include "migration_model.h"
 
+#include "app_clock.h"
 #include "ascii_case.h"
 #include "case_path.h"
 #include "cp932_decode.h"
@@ -223,29 +224,99 @@ bool holdsPredecessor(const std::string& folder)
 
 // ------------------------------------------------------------ copies
 
-bool migrateSpeedIdxFiles(const std::string& folder, std::string& report)
+namespace {
+
+// DAT/移行前_<date>_<time>, a name not yet taken; empty when it cannot be made.
+fs::path makeKeptFolder(const fs::path& dat)
 {
-    static const std::pair<const char*, const char*> files[] = {
-        {"QelKijun.dat", "基準タイムファイル"}, {"QelBaba.dat", "馬場指数ファイル"},
-        {"QelSlow.dat", "スローペース指数ファイル"}, {"QelKyori.dat", "距離指数ファイル"},
-        {"QelLevel.dat", "レベル指数ファイル"}, {"QelPace.dat", "ペース指数ファイル"},
-        {"QelClass.dat", "クラス指数ファイル"},
+    const std::string stamp = appclock::now().Format("%Y%m%d_%H%M%S").utf8_string();
+    for (int n = 1; n < 100; ++n) {
+        const fs::path folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
+        std::error_code ec;
+        if (fs::create_directory(folder, ec)) return folder;
+        if (ec) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
+{
+    struct File {
+        const char* name;
+        const char* label;
+        std::string bytes;
     };
-    report.clear();
-    bool all = true;
-    const fs::path target = getDatFolder();
-    for (const auto& [name, label] : files) {
-        const fs::path source = findPathIgnoringCase(folder, {"DAT", name});
+    std::vector<File> files = {
+        {"QelKijun.dat", "基準タイムファイル", {}}, {"QelBaba.dat", "馬場指数ファイル", {}},
+        {"QelSlow.dat", "スローペース指数ファイル", {}}, {"QelKyori.dat", "距離指数ファイル", {}},
+        {"QelLevel.dat", "レベル指数ファイル", {}}, {"QelPace.dat", "ペース指数ファイル", {}},
+        {"QelClass.dat", "クラス指数ファイル", {}},
+    };
+    SpeedIdxTakeover out;
+    const auto refuse = [&](const File& f, const std::string& why) {
+        out.report += std::string(f.label) + "は読み込めないため移行しませんでした(" + f.name + ": " + why + ")。\n";
+    };
+    // Every file is read as the program reads it before anything is replaced.
+    std::vector<const File*> readable;
+    for (File& f : files) {
+        const fs::path source = findPathIgnoringCase(folder, {"DAT", f.name});
         std::error_code ec;
         if (source.empty() || !fs::exists(source, ec)) {
-            report += std::string(label) + "が見つかりませんでした。\n";
-            all = false;
-        } else if (!copyFileReplacing(source, target / name)) {
-            report += std::string(label) + "のコピーに失敗しました。\n";
-            all = false;
+            out.report += std::string(f.label) + "が見つかりませんでした。\n";
+        } else if (!::readWholeFile(source.string(), f.bytes)) {
+            refuse(f, "ファイルを読み込めません");
+        } else if (const std::string fault = idxFileFault(f.name, f.bytes); !fault.empty()) {
+            refuse(f, fault);
+        } else {
+            readable.push_back(&f);
         }
     }
-    return all;
+
+    const fs::path dat = getDatFolder();
+    fs::path kept;
+    for (const File* f : readable) {
+        const fs::path target = dat / f->name;
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            std::string current;
+            if (kept.empty()) kept = makeKeptFolder(dat);
+            if (kept.empty() || !::readWholeFile(target.string(), current) ||
+                !writeNewFile((kept / f->name).string(), current)) {
+                out.report += std::string(f->label) + "は置き換える前のファイルを保存できないため移行しませんでした。\n";
+                continue;
+            }
+            out.keptFolder = kept.string();
+        }
+        if (!writeFileReplacing(target.string(), f->bytes)) {
+            out.report += std::string(f->label) + "のコピーに失敗しました。\n";
+            continue;
+        }
+        out.taken.push_back(f->label);
+    }
+    // A folder made for copies that were then not written.
+    std::error_code ec;
+    if (!kept.empty() && out.keptFolder.empty()) fs::remove(kept, ec);
+    return out;
+}
+
+std::string SpeedIdxTakeover::message() const
+{
+    std::string text;
+    if (complete()) {
+        text = "スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。";
+    } else {
+        text = "スピード指数移行時に以下のエラーが発生しました。\n\n" + report;
+        if (!changed()) return text + "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
+        text += "\n移行したファイル: ";
+        for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
+        text += "\nほかのファイルは今のものをそのまま使います。\n指数再読み込みのため、ソフトを終了します。";
+    }
+    if (!keptFolder.empty())
+        text += "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n" +
+                keptFolder;
+    return text;
 }
 
 bool migrateVuxArchives(const std::string& folder, std::string& report)
