@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "folders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -425,6 +426,64 @@ std::string idxFileFault(std::string_view name, const std::string& text)
     if (unread.missingRows) return format("%zu行のうち%zu行しかありません", rows, lines);
     if (threw) return "読み込めません";
     return {};
+}
+
+namespace {
+
+// Where the last entry of a file stands in its writer's order, as text that
+// sorts the same way; empty for a file of fixed rows, one without entries,
+// or one that does not read.
+std::string lastPosition(const std::string& file, const std::string& text)
+{
+    try {
+        if (file == "qelkijun.dat") {
+            KijunTimeTable t;
+            parseKijun(text, t, nullptr);
+            // Courses ascending, then their entries by surface, distance and course kind.
+            for (auto it = t.rbegin(); it != t.rend(); ++it) {
+                int32_t last = -1;
+                for (const KijunTimePeriod& p : it->second)
+                    for (const KijunTimeRecord& r : p.records) last = std::max(last, kijunTimeSortKey(r));
+                if (last >= 0) return it->first + format("%07d", last);
+            }
+            return {};
+        }
+        if (file == "qelbaba.dat") {
+            BabaIdxTable t;
+            parseBaba(text, t, nullptr);
+            if (t.empty()) return {};
+            // Latest day first: the earliest key last, its digits turned so that it sorts last.
+            std::string key = t.front().key;
+            for (char& c : key) c = static_cast<char>('9' - (c - '0'));
+            return key;
+        }
+        if (file == "qelkyori.dat") {
+            KyoriIdxTable t;
+            parseKyori(text, t, nullptr);
+            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
+        }
+        if (file == "qelpace.dat") {
+            StdPaceTable t;
+            parsePace(text, t, nullptr);
+            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
+        }
+    } catch (const IdxFileError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string idxFileEndsEarly(std::string_view name, const std::string& text, const std::string& current)
+{
+    const std::string file = idxtext::asciiLower(name);
+    const std::string last = lastPosition(file, text), currentLast = lastPosition(file, current);
+    if (currentLast.empty() || last >= currentLast) return {};
+    size_t lines = 0;
+    LineReader reader(file == "qelkijun.dat" ? std::string_view(text) : upToNul(text));
+    for (std::string_view line; reader.next(line);) ++lines;
+    if (lines == 0) return "中身がありません(今のファイルには行があります)";
+    return format("%zu行目で切れているようです(今のファイルには続きがあります)", lines);
 }
 
 // ---------------------------------------------------------------- file texts

@@ -239,6 +239,14 @@ fs::path makeKeptFolder(const fs::path& dat)
     return {};
 }
 
+// A whole file that stops where the program's own goes on was cut after a line end.
+std::string endsEarly(const char* name, const std::string& bytes)
+{
+    std::string current;
+    if (!::readWholeFile((fs::path(getDatFolder()) / name).string(), current)) return {};
+    return idxFileEndsEarly(name, bytes, current);
+}
+
 }  // namespace
 
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
@@ -256,7 +264,7 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
     };
     SpeedIdxTakeover out;
     const auto refuse = [&](const File& f, const std::string& why) {
-        out.report += std::string(f.label) + "は読み込めないため移行しませんでした(" + f.name + ": " + why + ")。\n";
+        out.report += std::string(f.label) + "(" + f.name + ")は移行しませんでした: " + why + "。\n";
     };
     // Every file is read as the program reads it before anything is replaced.
     std::vector<const File*> readable;
@@ -269,6 +277,8 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
             refuse(f, "ファイルを読み込めません");
         } else if (const std::string fault = idxFileFault(f.name, f.bytes); !fault.empty()) {
             refuse(f, fault);
+        } else if (const std::string early = endsEarly(f.name, f.bytes); !early.empty()) {
+            refuse(f, early);
         } else {
             readable.push_back(&f);
         }
@@ -281,10 +291,14 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
         std::error_code ec;
         if (fs::exists(target, ec)) {
             std::string current;
+            const bool read = ::readWholeFile(target.string(), current);
+            if (read && current == f->bytes) {
+                out.taken.push_back(f->label);
+                continue;
+            }
             if (kept.empty()) kept = makeKeptFolder(dat);
-            if (kept.empty() || !::readWholeFile(target.string(), current) ||
-                !writeNewFile((kept / f->name).string(), current)) {
-                out.report += std::string(f->label) + "は置き換える前のファイルを保存できないため移行しませんでした。\n";
+            if (kept.empty() || !read || !writeNewFile((kept / f->name).string(), current)) {
+                refuse(*f, "置き換える前のファイルを保存できません");
                 continue;
             }
             out.keptFolder = kept.string();
@@ -294,6 +308,7 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
             continue;
         }
         out.taken.push_back(f->label);
+        out.replaced.push_back(f->label);
     }
     // A folder made for copies that were then not written.
     std::error_code ec;
@@ -303,15 +318,19 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
 
 std::string SpeedIdxTakeover::message() const
 {
+    static const char* const kEnding = "指数再読み込みのため、ソフトを終了します。";
     std::string text;
     if (complete()) {
-        text = "スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。";
+        text = "スピード指数の移行が正常に完了しました。\n";
+        text += changed() ? kEnding : "どのファイルも今のものと同じ内容のため、置き換えていません。";
     } else {
         text = "スピード指数移行時に以下のエラーが発生しました。\n\n" + report;
-        if (!changed()) return text + "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
-        text += "\n移行したファイル: ";
-        for (size_t i = 0; i < taken.size(); ++i) text += (i ? "、" : "") + taken[i];
-        text += "\nほかのファイルは今のものをそのまま使います。\n指数再読み込みのため、ソフトを終了します。";
+        if (taken.empty()) return text + "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
+        // One a line: six labels side by side are wider than a small screen.
+        text += "\n移行したファイル:";
+        for (const std::string& label : taken) text += "\n" + label;
+        text += "\nほかのファイルは今のものをそのまま使います。";
+        if (changed()) text += std::string("\n") + kEnding;
     }
     if (!keptFolder.empty())
         text += "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n" +

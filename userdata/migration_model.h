@@ -16,8 +16,10 @@ bool holdsPredecessor(const std::string& folder);
 
 // What the takeover of the index files did.
 struct SpeedIdxTakeover {
-    // The labels of the files that replaced the program's own, in order.
+    // The labels of the files taken, in order.
     std::vector<std::string> taken;
+    // Of those, the ones that differed from the program's own and replaced it.
+    std::vector<std::string> replaced;
     // One line for each file not taken and why; empty when all seven were.
     std::string report;
     // Where the program's files that were replaced are kept for the user to
@@ -25,8 +27,8 @@ struct SpeedIdxTakeover {
     std::string keptFolder;
 
     bool complete() const { return report.empty(); }
-    // The running instances hold the old tables of the files taken.
-    bool changed() const { return !taken.empty(); }
+    // The running instances hold the old tables of the files replaced.
+    bool changed() const { return !replaced.empty(); }
     // The text of the box that ends the command.
     std::string message() const;
 };
@@ -36,7 +38,7 @@ struct SpeedIdxTakeover {
 // missing or does not read whole leaves the program's file as it is. The
 // program's files that are replaced are first copied into a folder of their
 // own under DAT; each copy goes through a temporary file renamed over the
-// target.
+// target. A file the same as the program's own is taken as it is.
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder);
 // Copies the comment archives vx3_[lm]b<6 digits>.lzh (any case) of the
 // folder's VXDATA/BACKUP into the program's VXDATA folder (lower-case

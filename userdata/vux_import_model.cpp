@@ -104,7 +104,7 @@ std::string unreadReason(const LhaMember& member)
         case LhaStatus::NotAnArchive: return "LHA形式の書庫ではないか、壊れています";
         case LhaStatus::MemberMissing: return std::string(kVuxCommentFile) + " がありません";
         case LhaStatus::TooLarge:
-            return std::string(kVuxCommentFile) + " が大きすぎます(" + grouped(member.length) + "バイト)";
+            return std::string(kVuxCommentFile) + " が大きすぎます: " + grouped(member.length) + "バイト";
         case LhaStatus::BadLength:
         case LhaStatus::BadCrc:
         case LhaStatus::Ok: break;

@@ -345,3 +345,43 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
     };
     for (const Case& c : cases) EXPECT_EQ(idxFileFault(c.name, c.text), c.fault) << c.name << ": " << c.text;
 }
+
+// A whole file that stops where the program's own goes on in its writer's
+// order was cut after a line end: the half track-index file, whose cut
+// falls between two lines, among them. One that reaches as far or further
+// is not.
+TEST(IdxFileWhole, AFileEndingBeforeTheProgramsOwnSeemsCut)
+{
+    const auto firstLines = [](const std::string& text, size_t n) {
+        size_t end = 0;
+        for (size_t i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+        return text.substr(0, end);
+    };
+    const std::string baba = fixtureText("QelBaba.dat");
+    const std::string kijun = fixtureText("QelKijun.dat");
+    const std::string kyori = fixtureText("QelKyori.dat");
+    const std::string older = "2019050105   1   20 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string current;
+        const char* early;
+    };
+    const Case cases[] = {
+        {"QelBaba.dat", baba, baba, ""},
+        {"QelBaba.dat", firstLines(baba, 1), baba, "1行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelBaba.dat", baba + older, baba, ""},
+        {"QelBaba.dat", firstLines(baba, 1) + older, baba, ""},
+        {"QelBaba.dat", "", baba, "中身がありません(今のファイルには行があります)"},
+        {"QelKijun.dat", firstLines(kijun, 4), kijun, "4行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelKijun.dat", firstLines(kijun, 6), kijun, "6行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelKijun.dat", kijun, firstLines(kijun, 4), ""},
+        {"QelKyori.dat", firstLines(kyori, 3), kyori, "3行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelPace.dat", fixtureText("QelPace.dat"), fixtureText("QelPace.dat"), ""},
+        {"QelClass.dat", firstLines(fixtureText("QelClass.dat"), 4), fixtureText("QelClass.dat"), ""},
+        {"QelBaba.dat", firstLines(baba, 1), "", ""},
+        {"QelBaba.dat", firstLines(baba, 1), "garbage", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(idxFileEndsEarly(c.name, c.text, c.current), c.early) << c.name << ": " << c.text;
+}

@@ -411,6 +411,7 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
     EXPECT_TRUE(takeover.complete());
     EXPECT_EQ(takeover.report, "");
     EXPECT_EQ(takeover.taken.size(), 7u);
+    EXPECT_EQ(takeover.replaced, takeover.taken);
     EXPECT_EQ(takeover.keptFolder, keptFolder());
     EXPECT_EQ(takeover.message(), kTakenAll + std::string(kKeptText) + keptFolder());
     for (const char* name : kIndexFiles) {
@@ -422,6 +423,15 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(getDatFolder()), expected);
 
+    // Again: every file is the same as the program's own; nothing is
+    // replaced or kept, and no instance needs to end.
+    const SpeedIdxTakeover again = migrateSpeedIdxFiles(folder);
+    EXPECT_TRUE(again.complete());
+    EXPECT_EQ(again.taken.size(), 7u);
+    EXPECT_FALSE(again.changed());
+    EXPECT_EQ(again.message(), "スピード指数の移行が正常に完了しました。\nどのファイルも今のものと同じ内容のため、置き換えていません。");
+    EXPECT_EQ(names(getDatFolder()), expected);
+
     // Into a DAT folder without files of its own: nothing to keep.
     fs::remove_all(getDatFolder());
     const SpeedIdxTakeover fresh = migrateSpeedIdxFiles(folder);
@@ -429,9 +439,10 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
     EXPECT_EQ(fresh.keptFolder, "");
 }
 
-// A file cut in half, garbage or missing keeps the program's own, which stays
-// byte for byte, and is named with the reason; the others are taken. With
-// nothing taken nothing changes, and no instance needs to end.
+// A file cut in half (inside a line, or between two lines where the
+// program's own goes on), garbage or missing keeps the program's own, which
+// stays byte for byte, and is named with the reason; the others are taken.
+// With nothing taken nothing changes, and no instance needs to end.
 TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNamed)
 {
     const std::string garbage("\377\376 garbage \000\001", 13);
@@ -446,9 +457,9 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
          {{"QelKijun.dat", half(predecessor::indexFileText("QelKijun.dat"))},
           {"QELBABA.DAT", half(predecessor::indexFileText("QelBaba.dat"))},
           {"QelClass.DAT", garbage}},
-         "基準タイムファイルは読み込めないため移行しませんでした(QelKijun.dat: 3行目の途中で切れています)。\n"
-         "馬場指数ファイルは読み込めないため移行しませんでした(QelBaba.dat: 2行目の途中で切れています)。\n"
-         "クラス指数ファイルは読み込めないため移行しませんでした(QelClass.dat: 1行目を読み込めません)。\n",
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 3行目の途中で切れています。\n"
+         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 2行目で切れているようです(今のファイルには続きがあります)。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
          {"スローペース指数ファイル", "距離指数ファイル", "レベル指数ファイル", "ペース指数ファイル"}},
         {"missing",
          {{"QelKyori.dat", ""}, {"QelClass.DAT", ""}},
@@ -457,13 +468,13 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
         {"none whole",
          {{"QelKijun.dat", garbage}, {"QELBABA.DAT", garbage}, {"qelslow.dat", garbage}, {"QelKyori.dat", ""},
           {"QelLevel.dat", "  1   2\r\n"}, {"QelPace.dat", garbage}, {"QelClass.DAT", garbage}},
-         "基準タイムファイルは読み込めないため移行しませんでした(QelKijun.dat: 1行目を読み込めません)。\n"
-         "馬場指数ファイルは読み込めないため移行しませんでした(QelBaba.dat: 1行目を読み込めません)。\n"
-         "スローペース指数ファイルは読み込めないため移行しませんでした(QelSlow.dat: 1行目を読み込めません)。\n"
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "スローペース指数ファイル(QelSlow.dat)は移行しませんでした: 1行目を読み込めません。\n"
          "距離指数ファイルが見つかりませんでした。\n"
-         "レベル指数ファイルは読み込めないため移行しませんでした(QelLevel.dat: 1行目を読み込めません)。\n"
-         "ペース指数ファイルは読み込めないため移行しませんでした(QelPace.dat: 1行目を読み込めません)。\n"
-         "クラス指数ファイルは読み込めないため移行しませんでした(QelClass.dat: 1行目を読み込めません)。\n",
+         "レベル指数ファイル(QelLevel.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "ペース指数ファイル(QelPace.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
          {}},
     };
     for (const Case& c : cases) {
@@ -481,7 +492,7 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
         EXPECT_FALSE(takeover.complete());
         EXPECT_EQ(takeover.report, c.report);
         EXPECT_EQ(takeover.taken, c.taken);
-        EXPECT_EQ(takeover.changed(), !c.taken.empty());
+        EXPECT_EQ(takeover.replaced, c.taken);
         std::vector<std::string> kept;
         for (const char* name : kIndexFiles) {
             const bool taken = readFile(datFile(name)) != own[name];
@@ -495,8 +506,8 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
             EXPECT_EQ(takeover.keptFolder, "");
             EXPECT_FALSE(fs::exists(keptFolder()));
         } else {
-            message += "\n移行したファイル: ";
-            for (size_t i = 0; i < c.taken.size(); ++i) message += (i ? "、" : "") + c.taken[i];
+            message += "\n移行したファイル:";
+            for (const std::string& label : c.taken) message += "\n" + label;
             message += "\nほかのファイルは今のものをそのまま使います。\n指数再読み込みのため、ソフトを終了します。" +
                        std::string(kKeptText) + keptFolder();
             std::sort(kept.begin(), kept.end());
@@ -514,7 +525,7 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatCannotBeKeptIsNotReplaced)
     const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
     EXPECT_FALSE(takeover.changed());
     EXPECT_EQ(takeover.report.substr(0, takeover.report.find('\n')),
-              "基準タイムファイルは置き換える前のファイルを保存できないため移行しませんでした。");
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません。");
     for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
 }
 

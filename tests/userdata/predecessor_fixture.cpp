@@ -51,11 +51,12 @@ std::string indexFileText(const std::string& name)
         addKijunTimeEntry(t, IBPP::Date(2019, 6, 1), "05", "0", "1600", "0", "1360", "0350");
         addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "05", "1", "1200", "0", "1120", "0370");
         addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "06", "1", "1800", "0", "1520", "0380");
+        addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "10", "1", "1700", "0", "1460", "0375");
         return formatQelKijunData(t);
     }
     if (lower == "qelbaba.dat") {
         BabaIdxTable t;
-        for (const char* key : {"2019060105", "2019060805", "2019060905"}) {
+        for (const char* key : {"2019050105", "2019060105", "2019060805", "2019060905"}) {
             BabaIdxRecord r;
             r.key = key;
             r.siba = -5;
@@ -74,7 +75,7 @@ std::string indexFileText(const std::string& name)
     if (lower == "qelclass.dat") return formatQelClassData(filled(ClassIdxTable{}));
     if (lower == "qellevel.dat") return formatQelLevelData(filled(LevelIdxTable{}));
     if (lower == "qelslow.dat") return formatQelSlowData(filled(SlowPaceTable{}));
-    if (lower == "qelkyori.dat") return formatQelKyoriData(KyoriIdxTable{{1200, 11}, {1600, 12}, {2000, 13}});
+    if (lower == "qelkyori.dat") return formatQelKyoriData(KyoriIdxTable{{1200, 11}, {1600, 12}, {2000, 13}, {2400, 14}});
     if (lower == "qelpace.dat") return formatQelPaceData(StdPaceTable{{1600, {1600, -4, -2}}, {2000, {2000, -5, -3}}});
     throw std::invalid_argument("no index file " + name);
 }

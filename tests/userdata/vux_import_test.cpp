@@ -201,7 +201,7 @@ TEST_F(VuxImportTest, DamagedArchivesStoreNothingAndAreNamed)
     VuxImport import(folder, listVuxArchives(folder));
     runAll(import);
     EXPECT_EQ(rows(), kFirstArchiveRows);
-    const std::string huge = "vux_com1.vx3 が大きすぎます(2,000,000,000バイト)";
+    const std::string huge = "vux_com1.vx3 が大きすぎます: 2,000,000,000バイト";
     EXPECT_EQ(import.damaged(), (std::vector<UnreadArchive>{{"vx3_lb000002.lzh", "壊れています"},
                                                             {"vx3_lb000003.lzh", "壊れています"},
                                                             {"vx3_mb000004.lzh", "vux_com1.vx3 がありません"},
@@ -381,7 +381,7 @@ TEST_F(VuxImportDialogTest, TheCompletionBoxOfManyUnreadArchivesFitsTheScreen)
     std::vector<UnreadArchive> unread;
     for (int i = 1; i <= 50; ++i)
         unread.push_back({wxString::Format("vx3_mb%06d.lzh", i).ToStdString(),
-                          "vux_com1.vx3 が大きすぎます(2,000,000,000バイト)"});
+                          "vux_com1.vx3 が大きすぎます: 2,000,000,000バイト"});
     Box box(nullptr, vuxCompletionText(unread), "Message", wxOK | wxCENTRE);
     box.DoCreateMsgdialog();
     EXPECT_LE(box.GetSize().x, 800);
