@@ -781,14 +781,13 @@ void MyFrame::OnInitUserDb(wxCommandEvent&)
 
 void MyFrame::OnMigrateSpeedIdx(wxCommandEvent&)
 {
-    std::string folder, report;
+    std::string folder;
     if (!findPredecessorFolder(this, folder)) return;
-    if (!migrateSpeedIdxFiles(folder, report)) {
-        showMessage(u8("スピード指数移行時に以下のエラーが発生しました。\n\n" + report));
-        return;
-    }
-    showMessage(u8("スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。"));
-    // Every instance ends and loads the copied tables at its next start.
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    showMessage(u8(takeover.message()));
+    if (!takeover.changed()) return;
+    // Every instance ends and loads the files taken at its next start, so
+    // that none writes its old tables over them.
     ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kCloseAll, nullptr, 0);
     Close();
 }

@@ -5,6 +5,7 @@
 #include "dbaccess.h"
 #include "folders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -171,6 +172,24 @@ constexpr size_t kKijunLineLimit = 1023;
 constexpr size_t kWideLineLimit = 99;   // QelBaba, QelClass, QelLevel, QelSlow
 constexpr size_t kShortLineLimit = 49;  // QelKyori, QelPace
 
+// What a reading passed over, for the check of a whole file: the first line
+// (from 1) that the reader skipped, refused or took only in part; 0 for none.
+struct Unread {
+    size_t line = 0;
+    bool missingRows = false;  // a file of fixed rows ended before its last row
+    void note(size_t n)
+    {
+        if (line == 0) line = n;
+    }
+};
+
+void noteUnread(Unread* unread, size_t line)
+{
+    if (unread) unread->note(line);
+}
+
+bool blank(std::string_view line) { return stripCR(line).empty(); }
+
 std::string_view upToNul(const std::string& text)
 {
     const size_t nul = text.find('\0');
@@ -201,16 +220,24 @@ bool parseFieldRow(std::string_view line, int32_t* values, size_t fields)
 }
 
 template <size_t Rows, size_t Cols>
-std::array<std::array<int32_t, Cols>, Rows> parseFixedTable(const std::string& text, const char* what)
+std::array<std::array<int32_t, Cols>, Rows> parseFixedTable(const std::string& text, const char* what, Unread* unread)
 {
     std::array<std::array<int32_t, Cols>, Rows> table{};
     LineReader lines(upToNul(text));
     std::string_view line;
     for (size_t r = 0; r < Rows; ++r) {
-        if (!lines.next(line)) throw IdxFileError(std::string(what) + ": fewer lines than rows");
-        if (line.size() > kWideLineLimit || !parseFieldRow(stripCR(line), table[r].data(), Cols))
+        if (!lines.next(line)) {
+            if (unread) unread->missingRows = true;
+            throw IdxFileError(std::string(what) + ": fewer lines than rows");
+        }
+        if (line.size() > kWideLineLimit || !parseFieldRow(stripCR(line), table[r].data(), Cols)) {
+            noteUnread(unread, r + 1);
             throw IdxFileError(std::string(what) + ": line " + std::to_string(r + 1) + " does not match");
+        }
     }
+    // Lines beyond the rows are ignored.
+    for (size_t n = Rows + 1; unread && lines.next(line); ++n)
+        if (!blank(line)) noteUnread(unread, n);
     return table;
 }
 
@@ -227,7 +254,9 @@ std::string formatFixedTable(const std::array<std::array<int32_t, Cols>, Rows>& 
 
 }  // namespace
 
-void parseQelKijunData(const std::string& text, KijunTimeTable& into)
+namespace {
+
+void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
 {
     std::string data = text;
     for (char& c : data)
@@ -237,11 +266,14 @@ void parseQelKijunData(const std::string& text, KijunTimeTable& into)
     bool inCourse = false;
     LineReader lines(data);
     std::string_view line;
-    int lineNo = 0;
+    size_t lineNo = 0;
+    const auto fail = [&](const std::string& why) {
+        noteUnread(unread, lineNo);
+        throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + why);
+    };
     while (lines.next(line)) {
         ++lineNo;
-        if (line.size() > kKijunLineLimit)
-            throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + " is too long");
+        if (line.size() > kKijunLineLimit) fail(" is too long");
         const std::string_view l = stripCR(line);
         if (l.size() >= 3 && l[0] == '@' && allDigits(l.substr(1))) {
             course = std::string(l.substr(1, 2));
@@ -253,8 +285,7 @@ void parseQelKijunData(const std::string& text, KijunTimeTable& into)
                 starts.emplace_back(1900, 1, 1);
             for (size_t pos = 0; pos < dates.size(); pos += 8) {
                 IBPP::Date d;
-                if (!groupDate(dates.substr(pos, 8), d))
-                    throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + " has an invalid date");
+                if (!groupDate(dates.substr(pos, 8), d)) fail(" has an invalid date");
                 starts.push_back(d);
             }
             inCourse = true;
@@ -262,34 +293,39 @@ void parseQelKijunData(const std::string& text, KijunTimeTable& into)
         }
         const bool entry = l.size() >= 6 && (l[0] == '0' || l[0] == '1') && allDigits(l.substr(1, 4)) &&
                            (l[5] == '0' || l[5] == '1') && allDigits(l.substr(6));
-        if (!entry) continue;
+        if (!entry) {
+            if (!l.empty()) noteUnread(unread, lineNo);
+            continue;
+        }
         const std::string_view groups = l.substr(6);
         size_t i = 0;
         for (size_t pos = 0; pos < groups.size(); pos += 8, ++i) {
             const std::string_view g = groups.substr(pos, 8);
-            if (g.size() < 4) throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + " is cut short");
+            if (g.size() < 4) fail(" is cut short");
             // Entries before any header, and groups beyond the periods, have no period.
-            if (!inCourse || i >= starts.size()) continue;
+            if (!inCourse || i >= starts.size()) {
+                noteUnread(unread, lineNo);
+                continue;
+            }
             addKijunTimeEntry(into, starts[i], course, std::string(l.substr(0, 1)), std::string(l.substr(1, 4)),
                               std::string(l.substr(5, 1)), std::string(g.substr(0, 4)), std::string(g.substr(4)));
         }
     }
 }
 
-void parseQelBabaData(const std::string& text, BabaIdxTable& into)
+void parseBaba(const std::string& text, BabaIdxTable& into, Unread* unread)
 {
     LineReader lines(upToNul(text));
     std::string_view line;
-    while (lines.next(line)) {
-        if (line.size() > kWideLineLimit) continue;
+    for (size_t lineNo = 1; lines.next(line); ++lineNo) {
         const std::string_view l = stripCR(line);
-        if (l.size() != 67 || !allDigits(l.substr(0, 10)) || l[10] != ' ' || l[14] != ' ' ||
-            (l[18] != '0' && l[18] != '1'))
-            continue;
         int32_t races[12];
-        if (!isNumberField(l.substr(11, 3)) || !isNumberField(l.substr(15, 3)) ||
-            !parseFieldRow(l.substr(19), races, 12))
+        if (line.size() > kWideLineLimit || l.size() != 67 || !allDigits(l.substr(0, 10)) || l[10] != ' ' ||
+            l[14] != ' ' || (l[18] != '0' && l[18] != '1') || !isNumberField(l.substr(11, 3)) ||
+            !isNumberField(l.substr(15, 3)) || !parseFieldRow(l.substr(19), races, 12)) {
+            if (!l.empty()) noteUnread(unread, lineNo);
             continue;
+        }
         BabaIdxRecord r;
         r.key = std::string(l.substr(0, 10));
         r.siba = cNumber(l.substr(11, 3));
@@ -299,35 +335,155 @@ void parseQelBabaData(const std::string& text, BabaIdxTable& into)
     }
 }
 
-ClassIdxTable parseQelClassData(const std::string& text) { return parseFixedTable<12, 7>(text, "QelClass.dat"); }
-LevelIdxTable parseQelLevelData(const std::string& text) { return parseFixedTable<8, 6>(text, "QelLevel.dat"); }
-SlowPaceTable parseQelSlowData(const std::string& text) { return parseFixedTable<2, 7>(text, "QelSlow.dat"); }
-
-void parseQelKyoriData(const std::string& text, KyoriIdxTable& into)
+void parseKyori(const std::string& text, KyoriIdxTable& into, Unread* unread)
 {
     LineReader lines(upToNul(text));
     std::string_view line;
-    while (lines.next(line)) {
-        if (line.size() > kShortLineLimit) continue;
+    for (size_t lineNo = 1; lines.next(line); ++lineNo) {
         const std::string_view l = stripCR(line);
-        if ((l.size() != 6 && l.size() != 7) || !allDigits(l)) continue;
+        if (line.size() > kShortLineLimit || (l.size() != 6 && l.size() != 7) || !allDigits(l)) {
+            if (!l.empty()) noteUnread(unread, lineNo);
+            continue;
+        }
         into[cNumber(l.substr(0, 4))] = cNumber(l.substr(4));
     }
 }
 
-void parseQelPaceData(const std::string& text, StdPaceTable& into)
+void parsePace(const std::string& text, StdPaceTable& into, Unread* unread)
 {
     LineReader lines(upToNul(text));
     std::string_view line;
-    while (lines.next(line)) {
-        if (line.size() > kShortLineLimit) continue;
+    for (size_t lineNo = 1; lines.next(line); ++lineNo) {
         const std::string_view l = stripCR(line);
-        if (l.size() != 10 || !allDigits(l.substr(0, 4)) || !isNumberField(l.substr(4, 3)) ||
-            !isNumberField(l.substr(7, 3)))
+        if (line.size() > kShortLineLimit || l.size() != 10 || !allDigits(l.substr(0, 4)) ||
+            !isNumberField(l.substr(4, 3)) || !isNumberField(l.substr(7, 3))) {
+            if (!l.empty()) noteUnread(unread, lineNo);
             continue;
+        }
         const int32_t d = cNumber(l.substr(0, 4));
         into[d] = StdPaceRecord{d, cNumber(l.substr(4, 3)), cNumber(l.substr(7, 3))};
     }
+}
+
+}  // namespace
+
+void parseQelKijunData(const std::string& text, KijunTimeTable& into) { parseKijun(text, into, nullptr); }
+void parseQelBabaData(const std::string& text, BabaIdxTable& into) { parseBaba(text, into, nullptr); }
+
+ClassIdxTable parseQelClassData(const std::string& text) { return parseFixedTable<12, 7>(text, "QelClass.dat", nullptr); }
+LevelIdxTable parseQelLevelData(const std::string& text) { return parseFixedTable<8, 6>(text, "QelLevel.dat", nullptr); }
+SlowPaceTable parseQelSlowData(const std::string& text) { return parseFixedTable<2, 7>(text, "QelSlow.dat", nullptr); }
+
+void parseQelKyoriData(const std::string& text, KyoriIdxTable& into) { parseKyori(text, into, nullptr); }
+void parseQelPaceData(const std::string& text, StdPaceTable& into) { parsePace(text, into, nullptr); }
+
+// ---------------------------------------------------------------- whole files
+
+std::string idxFileFault(std::string_view name, const std::string& text)
+{
+    const std::string file = idxtext::asciiLower(name);
+    Unread unread;
+    size_t rows = 0;
+    bool threw = false;
+    try {
+        if (file == "qelkijun.dat") {
+            KijunTimeTable t;
+            parseKijun(text, t, &unread);
+        } else if (file == "qelbaba.dat") {
+            BabaIdxTable t;
+            parseBaba(text, t, &unread);
+        } else if (file == "qelclass.dat") {
+            rows = 12;
+            parseFixedTable<12, 7>(text, "QelClass.dat", &unread);
+        } else if (file == "qellevel.dat") {
+            rows = 8;
+            parseFixedTable<8, 6>(text, "QelLevel.dat", &unread);
+        } else if (file == "qelslow.dat") {
+            rows = 2;
+            parseFixedTable<2, 7>(text, "QelSlow.dat", &unread);
+        } else if (file == "qelkyori.dat") {
+            KyoriIdxTable t;
+            parseKyori(text, t, &unread);
+        } else if (file == "qelpace.dat") {
+            StdPaceTable t;
+            parsePace(text, t, &unread);
+        } else {
+            return "指数ファイルの名前ではありません";
+        }
+    } catch (const IdxFileError&) {
+        threw = true;
+    }
+    // What the reader looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
+    const std::string_view read = file == "qelkijun.dat" ? std::string_view(text) : upToNul(text);
+    size_t lines = 0;
+    LineReader reader(read);
+    for (std::string_view line; reader.next(line);) ++lines;
+    // Every writer ends its last line; a file that stops inside a line was cut.
+    const bool cut = !read.empty() && read.back() != '\n';
+    if (unread.line != 0 && !(cut && unread.line == lines && lines > 1))
+        return format("%zu行目を読み込めません", unread.line);
+    if (cut) return format("%zu行目の途中で切れています", lines);
+    if (unread.missingRows) return format("%zu行のうち%zu行しかありません", rows, lines);
+    if (threw) return "読み込めません";
+    return {};
+}
+
+namespace {
+
+// Where the last entry of a file stands in its writer's order, as text that
+// sorts the same way; empty for a file of fixed rows, one without entries,
+// or one that does not read.
+std::string lastPosition(const std::string& file, const std::string& text)
+{
+    try {
+        if (file == "qelkijun.dat") {
+            KijunTimeTable t;
+            parseKijun(text, t, nullptr);
+            // Courses ascending, then their entries by surface, distance and course kind.
+            for (auto it = t.rbegin(); it != t.rend(); ++it) {
+                int32_t last = -1;
+                for (const KijunTimePeriod& p : it->second)
+                    for (const KijunTimeRecord& r : p.records) last = std::max(last, kijunTimeSortKey(r));
+                if (last >= 0) return it->first + format("%07d", last);
+            }
+            return {};
+        }
+        if (file == "qelbaba.dat") {
+            BabaIdxTable t;
+            parseBaba(text, t, nullptr);
+            if (t.empty()) return {};
+            // Latest day first: the earliest key last, its digits turned so that it sorts last.
+            std::string key = t.front().key;
+            for (char& c : key) c = static_cast<char>('9' - (c - '0'));
+            return key;
+        }
+        if (file == "qelkyori.dat") {
+            KyoriIdxTable t;
+            parseKyori(text, t, nullptr);
+            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
+        }
+        if (file == "qelpace.dat") {
+            StdPaceTable t;
+            parsePace(text, t, nullptr);
+            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
+        }
+    } catch (const IdxFileError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string idxFileEndsEarly(std::string_view name, const std::string& text, const std::string& current)
+{
+    const std::string file = idxtext::asciiLower(name);
+    const std::string last = lastPosition(file, text), currentLast = lastPosition(file, current);
+    if (currentLast.empty() || last >= currentLast) return {};
+    size_t lines = 0;
+    LineReader reader(file == "qelkijun.dat" ? std::string_view(text) : upToNul(text));
+    for (std::string_view line; reader.next(line);) ++lines;
+    if (lines == 0) return "中身がありません(今のファイルには行があります)";
+    return format("%zu行目で切れているようです(今のファイルには続きがあります)", lines);
 }
 
 // ---------------------------------------------------------------- file texts

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // <program folder>/DAT, created with its subfolder BACKUP when missing
@@ -49,6 +50,21 @@ SlowPaceTable parseQelSlowData(const std::string& text);
 // Distance (4 digits) and k (2 digits, or 3 for k = 100 and above).
 void parseQelKyoriData(const std::string& text, KyoriIdxTable& into);
 void parseQelPaceData(const std::string& text, StdPaceTable& into);
+
+// Why the text of the index file `name` (QelKijun.dat and the others, in
+// any case) would not be read whole, for the user; empty when it would.
+// Whole is what the writers leave: every line but blank ones taken by the
+// reader with all its values, and the last line ended by its line end, so
+// that a file cut inside a line is told apart. A file cut just after a line
+// end reads as a shorter whole file.
+std::string idxFileFault(std::string_view name, const std::string& text);
+// Why the index file `text` seems cut just after a line end, for the user;
+// empty when it does not. A whole file that stops where `current`, the
+// program's own file of that name, goes on in its writer's order (the track
+// indices newest day first, the standard times by course and entry, the
+// distance tables by distance) lacks the end that a cut takes away. Files of
+// fixed rows tell their cut by idxFileFault.
+std::string idxFileEndsEarly(std::string_view name, const std::string& text, const std::string& current);
 
 // The file texts. A value that a three-character field cannot hold (outside
 // -99 to 999) is written as 999, no value; a record that the format cannot

@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -10,9 +11,9 @@
 
 namespace {
 
-LhaMember failure(LhaStatus status, std::string detail)
+LhaMember failure(LhaStatus status, std::string detail, uint64_t length = 0)
 {
-    return LhaMember{status, {}, std::move(detail)};
+    return LhaMember{status, {}, std::move(detail), length};
 }
 
 struct FileCloser {
@@ -49,7 +50,7 @@ unsigned short lhaCrc16(const void* data, size_t size, unsigned short crc)
     return crc;
 }
 
-LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view name)
+LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view name, size_t maxLength)
 {
     const std::string where = archive.string();
     std::error_code ec;
@@ -70,13 +71,19 @@ LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view n
         if (!equalsIgnoringAsciiCase(header->filename, name)) continue;
 
         const size_t expected = header->length;
-        LhaMember member{LhaStatus::Ok, {}, {}};
+        if (expected > maxLength)
+            return failure(LhaStatus::TooLarge, std::string(header->filename) + " in " + where + ": " +
+                                                    std::to_string(expected) + " bytes, more than " +
+                                                    std::to_string(maxLength), expected);
+        LhaMember member{LhaStatus::Ok, {}, {}, expected};
+        member.data.reserve(expected + 1);
         std::array<char, 64 * 1024> chunk;
         unsigned short crc = 0;
-        // Never more than the header promises: a damaged stream cannot make
-        // the buffer grow without end.
+        // Never more than one byte beyond what the header promises: a damaged
+        // stream cannot make the buffer grow past it.
         while (member.data.size() <= expected) {
-            const size_t n = lha_reader_read(reader.get(), chunk.data(), chunk.size());
+            const size_t want = std::min(chunk.size(), expected + 1 - member.data.size());
+            const size_t n = lha_reader_read(reader.get(), chunk.data(), want);
             if (n == 0) break;
             crc = lhaCrc16(chunk.data(), n, crc);
             member.data.append(chunk.data(), n);
@@ -84,8 +91,9 @@ LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view n
         if (member.data.size() != expected)
             return failure(LhaStatus::BadLength, std::string(header->filename) + " in " + where + ": " +
                                                      std::to_string(member.data.size()) + " bytes instead of " +
-                                                     std::to_string(expected));
-        if (crc != header->crc) return failure(LhaStatus::BadCrc, std::string(header->filename) + " in " + where + ": CRC mismatch");
+                                                     std::to_string(expected), expected);
+        if (crc != header->crc)
+            return failure(LhaStatus::BadCrc, std::string(header->filename) + " in " + where + ": CRC mismatch", expected);
         return member;
     }
     if (!anyHeader) return failure(LhaStatus::NotAnArchive, where + " is no LHA archive or is damaged");

@@ -1,5 +1,6 @@
 #include "migration_model.h"
 
+#include "app_clock.h"
 #include "ascii_case.h"
 #include "case_path.h"
 #include "cp932_decode.h"
@@ -223,29 +224,118 @@ bool holdsPredecessor(const std::string& folder)
 
 // ------------------------------------------------------------ copies
 
-bool migrateSpeedIdxFiles(const std::string& folder, std::string& report)
+namespace {
+
+// DAT/移行前_<date>_<time>, a name not yet taken; empty when it cannot be made.
+fs::path makeKeptFolder(const fs::path& dat)
 {
-    static const std::pair<const char*, const char*> files[] = {
-        {"QelKijun.dat", "基準タイムファイル"}, {"QelBaba.dat", "馬場指数ファイル"},
-        {"QelSlow.dat", "スローペース指数ファイル"}, {"QelKyori.dat", "距離指数ファイル"},
-        {"QelLevel.dat", "レベル指数ファイル"}, {"QelPace.dat", "ペース指数ファイル"},
-        {"QelClass.dat", "クラス指数ファイル"},
+    const std::string stamp = appclock::now().Format("%Y%m%d_%H%M%S").utf8_string();
+    for (int n = 1; n < 100; ++n) {
+        const fs::path folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
+        std::error_code ec;
+        if (fs::create_directory(folder, ec)) return folder;
+        if (ec) return {};
+    }
+    return {};
+}
+
+// A whole file that stops where the program's own goes on was cut after a line end.
+std::string endsEarly(const char* name, const std::string& bytes)
+{
+    std::string current;
+    if (!::readWholeFile((fs::path(getDatFolder()) / name).string(), current)) return {};
+    return idxFileEndsEarly(name, bytes, current);
+}
+
+}  // namespace
+
+SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
+{
+    struct File {
+        const char* name;
+        const char* label;
+        std::string bytes;
     };
-    report.clear();
-    bool all = true;
-    const fs::path target = getDatFolder();
-    for (const auto& [name, label] : files) {
-        const fs::path source = findPathIgnoringCase(folder, {"DAT", name});
+    std::vector<File> files = {
+        {"QelKijun.dat", "基準タイムファイル", {}}, {"QelBaba.dat", "馬場指数ファイル", {}},
+        {"QelSlow.dat", "スローペース指数ファイル", {}}, {"QelKyori.dat", "距離指数ファイル", {}},
+        {"QelLevel.dat", "レベル指数ファイル", {}}, {"QelPace.dat", "ペース指数ファイル", {}},
+        {"QelClass.dat", "クラス指数ファイル", {}},
+    };
+    SpeedIdxTakeover out;
+    const auto refuse = [&](const File& f, const std::string& why) {
+        out.report += std::string(f.label) + "(" + f.name + ")は移行しませんでした: " + why + "。\n";
+    };
+    // Every file is read as the program reads it before anything is replaced.
+    std::vector<const File*> readable;
+    for (File& f : files) {
+        const fs::path source = findPathIgnoringCase(folder, {"DAT", f.name});
         std::error_code ec;
         if (source.empty() || !fs::exists(source, ec)) {
-            report += std::string(label) + "が見つかりませんでした。\n";
-            all = false;
-        } else if (!copyFileReplacing(source, target / name)) {
-            report += std::string(label) + "のコピーに失敗しました。\n";
-            all = false;
+            out.report += std::string(f.label) + "が見つかりませんでした。\n";
+        } else if (!::readWholeFile(source.string(), f.bytes)) {
+            refuse(f, "ファイルを読み込めません");
+        } else if (const std::string fault = idxFileFault(f.name, f.bytes); !fault.empty()) {
+            refuse(f, fault);
+        } else if (const std::string early = endsEarly(f.name, f.bytes); !early.empty()) {
+            refuse(f, early);
+        } else {
+            readable.push_back(&f);
         }
     }
-    return all;
+
+    const fs::path dat = getDatFolder();
+    fs::path kept;
+    for (const File* f : readable) {
+        const fs::path target = dat / f->name;
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            std::string current;
+            const bool read = ::readWholeFile(target.string(), current);
+            if (read && current == f->bytes) {
+                out.taken.push_back(f->label);
+                continue;
+            }
+            if (kept.empty()) kept = makeKeptFolder(dat);
+            if (kept.empty() || !read || !writeNewFile((kept / f->name).string(), current)) {
+                refuse(*f, "置き換える前のファイルを保存できません");
+                continue;
+            }
+            out.keptFolder = kept.string();
+        }
+        if (!writeFileReplacing(target.string(), f->bytes)) {
+            out.report += std::string(f->label) + "のコピーに失敗しました。\n";
+            continue;
+        }
+        out.taken.push_back(f->label);
+        out.replaced.push_back(f->label);
+    }
+    // A folder made for copies that were then not written.
+    std::error_code ec;
+    if (!kept.empty() && out.keptFolder.empty()) fs::remove(kept, ec);
+    return out;
+}
+
+std::string SpeedIdxTakeover::message() const
+{
+    static const char* const kEnding = "指数再読み込みのため、ソフトを終了します。";
+    std::string text;
+    if (complete()) {
+        text = "スピード指数の移行が正常に完了しました。\n";
+        text += changed() ? kEnding : "どのファイルも今のものと同じ内容のため、置き換えていません。";
+    } else {
+        text = "スピード指数移行時に以下のエラーが発生しました。\n\n" + report;
+        if (taken.empty()) return text + "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
+        // One a line: six labels side by side are wider than a small screen.
+        text += "\n移行したファイル:";
+        for (const std::string& label : taken) text += "\n" + label;
+        text += "\nほかのファイルは今のものをそのまま使います。";
+        if (changed()) text += std::string("\n") + kEnding;
+    }
+    if (!keptFolder.empty())
+        text += "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n" +
+                keptFolder;
+    return text;
 }
 
 bool migrateVuxArchives(const std::string& folder, std::string& report)

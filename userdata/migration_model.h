@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The predecessor's default folder: $WINEPREFIX/drive_c/KVRO2005, else
 // ~/.wine/drive_c/KVRO2005 (the levels below the prefix found without
@@ -13,10 +14,32 @@ std::string defaultPredecessorFolder();
 // Whether `folder` is a folder holding KVRO.EXE (in any case).
 bool holdsPredecessor(const std::string& folder);
 
-// Copies the seven index files of the folder's DAT into the program's DAT
-// folder, each through a temporary file renamed over the target; true when
-// all seven were copied, else the report names each one that was not.
-bool migrateSpeedIdxFiles(const std::string& folder, std::string& report);
+// What the takeover of the index files did.
+struct SpeedIdxTakeover {
+    // The labels of the files taken, in order.
+    std::vector<std::string> taken;
+    // Of those, the ones that differed from the program's own and replaced it.
+    std::vector<std::string> replaced;
+    // One line for each file not taken and why; empty when all seven were.
+    std::string report;
+    // Where the program's files that were replaced are kept for the user to
+    // put back; empty when no file was there before.
+    std::string keptFolder;
+
+    bool complete() const { return report.empty(); }
+    // The running instances hold the old tables of the files replaced.
+    bool changed() const { return !replaced.empty(); }
+    // The text of the box that ends the command.
+    std::string message() const;
+};
+
+// Takes over the seven index files of the folder's DAT into the program's
+// DAT folder. Each is read first as the program reads its own; one that is
+// missing or does not read whole leaves the program's file as it is. The
+// program's files that are replaced are first copied into a folder of their
+// own under DAT; each copy goes through a temporary file renamed over the
+// target. A file the same as the program's own is taken as it is.
+SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder);
 // Copies the comment archives vx3_[lm]b<6 digits>.lzh (any case) of the
 // folder's VXDATA/BACKUP into the program's VXDATA folder (lower-case
 // names); true when at least one was copied. The report holds the summary.

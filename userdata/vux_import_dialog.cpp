@@ -140,7 +140,7 @@ void VuxImportDialog::OnProgress(wxThreadEvent& event)
         return;
     }
     label_->SetLabel(finishedText(state.finished, state.count));
-    const std::vector<std::string> damaged = timer_->import().damaged();
+    const std::vector<UnreadArchive> damaged = timer_->import().damaged();
     showMessage(vuxCompletionText(damaged));
     endDialog(damaged.empty() ? VuxImportOutcome::Completed : VuxImportOutcome::Damaged);
 }

@@ -87,14 +87,43 @@ void forEachLine(std::string_view data, const std::function<void(std::string_vie
     }
 }
 
+namespace {
+
+// 2000000000 -> "2,000,000,000".
+std::string grouped(uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    return digits;
+}
+
+std::string unreadReason(const LhaMember& member)
+{
+    switch (member.status) {
+        case LhaStatus::CannotOpen: return "開けません";
+        case LhaStatus::NotAnArchive: return "LHA形式の書庫ではないか、壊れています";
+        case LhaStatus::MemberMissing: return std::string(kVuxCommentFile) + " がありません";
+        case LhaStatus::TooLarge:
+            return std::string(kVuxCommentFile) + " が大きすぎます: " + grouped(member.length) + "バイト";
+        case LhaStatus::BadLength:
+        case LhaStatus::BadCrc:
+        case LhaStatus::Ok: break;
+    }
+    return "壊れています";
+}
+
+}  // namespace
+
 // An archive that could not be read went to BACKUP with nothing imported:
 // it is named, so that the user is not told everything was read.
-wxString vuxCompletionText(const std::vector<std::string>& damaged)
+wxString vuxCompletionText(const std::vector<UnreadArchive>& damaged)
 {
     wxString text = u8("VUXコメントファイルの読み込みを完了しました");
     if (damaged.empty()) return text;
     text += u8("\n\n読み込めなかったファイル:");
-    for (const std::string& name : damaged) text += "\n" + u8(name);
+    const size_t named = std::min(damaged.size(), kVuxNamedUnread);
+    for (size_t i = 0; i < named; ++i) text += "\n" + u8(damaged[i].name + " (" + damaged[i].reason + ")");
+    if (damaged.size() > named) text += wxString::Format(u8("\nほか %d 件"), static_cast<int>(damaged.size() - named));
     return text;
 }
 
@@ -116,9 +145,9 @@ VuxImport::~VuxImport()
 bool VuxImport::extractVuxArchive()
 {
     if (done() || open_) return open_;
-    LhaMember member = readLhaMember(fs::path(folder_) / archives_[index_], kVuxCommentFile);
+    LhaMember member = readLhaMember(fs::path(folder_) / archives_[index_], kVuxCommentFile, kVuxCommentFileLimit);
     if (member.status != LhaStatus::Ok) {
-        damaged_.push_back(archives_[index_]);
+        damaged_.push_back({archives_[index_], unreadReason(member)});
         finishVuxArchive();
         return false;
     }

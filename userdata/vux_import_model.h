@@ -42,9 +42,25 @@ bool parseVuxCommentLine(std::string_view line, VuxComment& out);
 // dropped; a line may be of any length.
 void forEachLine(std::string_view data, const std::function<void(std::string_view)>& each);
 
+// The most the comment file of an archive may hold: a day's comments take
+// about 2 MB (some 650 records of 3008 bytes). A larger one is refused
+// unread, so that the import's memory stays bounded.
+inline constexpr size_t kVuxCommentFileLimit = 32 * 1024 * 1024;
+
+// An archive that could not be read, and why (for the user).
+struct UnreadArchive {
+    std::string name;
+    std::string reason;
+    bool operator==(const UnreadArchive& other) const { return name == other.name && reason == other.reason; }
+};
+
+// How many unread archives the completion text names; the rest are counted.
+inline constexpr size_t kVuxNamedUnread = 10;
+
 // "VUXコメントファイルの読み込みを完了しました", followed by the archives that
-// could not be read, one a line.
-wxString vuxCompletionText(const std::vector<std::string>& damaged);
+// could not be read, one a line with its reason: the first kVuxNamedUnread
+// of them and "ほか N 件" for the rest, so that the box fits the screen.
+wxString vuxCompletionText(const std::vector<UnreadArchive>& damaged);
 
 // The step machine over one list of archives. One connection to the comment
 // database, opened at the first step; one transaction and one prepared
@@ -64,13 +80,14 @@ public:
     // The current archive is extracted and its transaction started.
     bool isOpen() const { return open_; }
     // Archives that could not be read (damaged, truncated, no comment file).
-    const std::vector<std::string>& damaged() const { return damaged_; }
+    const std::vector<UnreadArchive>& damaged() const { return damaged_; }
 
     // A stop asked for while an archive is stored: its transaction is rolled
     // back instead of committed.
     void setStopRequested(std::function<bool()> stop) { stopRequested_ = std::move(stop); }
 
-    // Step one: the comment file of the current archive read into memory,
+    // Step one: the comment file of the current archive read into memory
+    // (at most kVuxCommentFileLimit bytes),
     // the transaction started and the upsert prepared; true. An archive that
     // cannot be read is set aside as finished (moved to BACKUP, listed as
     // damaged); false. A database error propagates with nothing started.
@@ -92,7 +109,7 @@ private:
     size_t index_ = 0;
     bool open_ = false;
     std::string member_;  // the extracted comment file
-    std::vector<std::string> damaged_;
+    std::vector<UnreadArchive> damaged_;
     std::function<bool()> stopRequested_;
     IBPP::Database db_;
     IBPP::Transaction tr_;

@@ -75,12 +75,13 @@ TEST_F(MigrationCommandTest, IndexFilesAllCopiedEndEveryInstance)
 
     EXPECT_TRUE(run(&MyFrame::OnMigrateSpeedIdx, ID_MigrateSpeedIdx));
     ASSERT_EQ(testMessages().notices.size(), 2u);
-    EXPECT_EQ(testMessages().notices[1],
-              wxString::FromUTF8("スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。"));
+    EXPECT_TRUE(testMessages().notices[1].StartsWith(
+        wxString::FromUTF8("スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。\n\n"
+                           "置き換える前のファイルは次のフォルダに保存しました。")))
+        << testMessages().notices[1];
     for (const char* name : {"QelKijun.dat", "QelBaba.dat", "QelSlow.dat", "QelKyori.dat", "QelLevel.dat",
                              "QelPace.dat", "QelClass.dat"})
-        EXPECT_TRUE(readFile(getDatFolder() + "/" + name).size() > 2) << name;
-    EXPECT_EQ(readFile(getDatFolder() + "/QelBaba.dat"), "QELBABA.DAT\r\n");
+        EXPECT_EQ(readFile(getDatFolder() + "/" + name), predecessor::indexFileText(name)) << name;
     // The other instance ends by itself; a kill only keeps a failure from hanging.
     int status = -1;
     const bool ended = waitFor([&] { return ::waitpid(program, &status, WNOHANG) == program; }, 60);
@@ -88,13 +89,26 @@ TEST_F(MigrationCommandTest, IndexFilesAllCopiedEndEveryInstance)
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST_F(MigrationCommandTest, AMissingIndexFileIsNamedAndNothingEnds)
+// Some files taken: the program ends so that every instance loads them; none
+// taken: nothing changed and the program goes on.
+TEST_F(MigrationCommandTest, AFileNotTakenIsNamedAndTheProgramEndsOnlyWhenOthersWereTaken)
 {
     fs::remove(fs::path(installation) / "Dat/QelKyori.dat");
+    EXPECT_TRUE(run(&MyFrame::OnMigrateSpeedIdx, ID_MigrateSpeedIdx));
+    ASSERT_EQ(testMessages().notices.size(), 2u);
+    EXPECT_TRUE(testMessages().notices[1].StartsWith(
+        wxString::FromUTF8("スピード指数移行時に以下のエラーが発生しました。\n\n距離指数ファイルが見つかりませんでした。\n")))
+        << testMessages().notices[1];
+
+    for (const char* name : {"QelKijun.dat", "QELBABA.DAT", "qelslow.dat", "QelLevel.dat", "QelPace.dat", "QelClass.DAT"})
+        predecessor::writeFile(installation, std::string("Dat/") + name, "garbage");
+    testMessages().clear();
+    testMessages().choices = {Answer::Yes};
     EXPECT_FALSE(run(&MyFrame::OnMigrateSpeedIdx, ID_MigrateSpeedIdx));
     ASSERT_EQ(testMessages().notices.size(), 2u);
-    EXPECT_EQ(testMessages().notices[1],
-              wxString::FromUTF8("スピード指数移行時に以下のエラーが発生しました。\n\n距離指数ファイルが見つかりませんでした。\n"));
+    EXPECT_TRUE(testMessages().notices[1].EndsWith(
+        wxString::FromUTF8("どのファイルも置き換えていません。今の指数ファイルをそのまま使います。")))
+        << testMessages().notices[1];
 }
 
 TEST_F(MigrationCommandTest, UserDataShowsTheJoinedReport)

@@ -1,5 +1,7 @@
 #include "idx_files.h"
 #include "index_test_util.h"
+#include "sample_index_files.h"
+#include "sample_world.h"
 #include "speed_idx.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ const char* const kFiles[] = {"QelKijun.dat", "QelBaba.dat",  "QelClass.dat", "Q
                               "QelSlow.dat",  "QelKyori.dat", "QelPace.dat"};
 
 std::string dat(const std::string& name) { return (fs::path(getDatFolder()) / name).string(); }
+
 
 class IdxFilesTest : public ::testing::Test {
 protected:
@@ -265,3 +268,120 @@ TEST(IdxFileWriters, StandardTimesReadBackTheSame)
 }
 
 }  // namespace
+
+namespace {
+
+std::string fixtureText(const std::string& name) { return readFile(idxtest::fixturePath("DAT/" + name)); }
+
+}  // namespace
+
+// What the writers write, and the files beside the tests, read whole; so do
+// blank lines, an empty track-index file and a NUL-padded tail after a whole
+// last line.
+TEST(IdxFileWhole, FilesAsTheWritersLeaveThemReadWhole)
+{
+    for (const char* name : kFiles) EXPECT_EQ(idxFileFault(name, fixtureText(name)), "") << name;
+
+    const jvgen::World world(idxtest::smallSampleWorld());
+    const IdxTables t = jvgen::sampleIdxTables(world);
+    const std::pair<const char*, std::string> written[] = {
+        {"QelKijun.dat", formatQelKijunData(*t.kijun)}, {"QelBaba.dat", formatQelBabaData(*t.baba)},
+        {"QelClass.dat", formatQelClassData(*t.classIdx)}, {"QelLevel.dat", formatQelLevelData(*t.level)},
+        {"QelSlow.dat", formatQelSlowData(*t.slowPace)}, {"QelKyori.dat", formatQelKyoriData(*t.kyori)},
+        {"QelPace.dat", formatQelPaceData(*t.stdPace)},
+    };
+    for (const auto& [name, text] : written) {
+        EXPECT_GT(text.size(), 0u) << name;
+        EXPECT_EQ(idxFileFault(name, text), "") << name;
+    }
+    EXPECT_EQ(idxFileFault("QELBABA.DAT", ""), "");
+    EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + "\r\n"), "");
+    EXPECT_EQ(idxFileFault("QelPace.dat", fixtureText("QelPace.dat") + std::string(4, '\0')), "");
+}
+
+// Every cut of a file inside a line is noticed, whichever file: the half
+// track-index file that the start reads without a message among them.
+TEST(IdxFileWhole, EveryCutInsideALineIsNoticed)
+{
+    for (const char* name : kFiles) {
+        const std::string whole = fixtureText(name);
+        for (size_t size = 1; size < whole.size(); ++size) {
+            if (whole[size - 1] == '\n') continue;  // a cut after a line end reads as a shorter file
+            EXPECT_NE(idxFileFault(name, whole.substr(0, size)), "") << name << " cut at " << size;
+        }
+    }
+    BabaIdxTable half;
+    const std::string baba = fixtureText("QelBaba.dat");
+    EXPECT_NO_THROW(parseQelBabaData(baba.substr(0, baba.size() / 2), half));  // the start's reader takes it
+    EXPECT_EQ(idxFileFault("QelBaba.dat", baba.substr(0, baba.size() / 2)), "2行目の途中で切れています");
+}
+
+TEST(IdxFileWhole, TheFaultSaysWhere)
+{
+    const std::string garbage("\377\376 garbage \000\001", 13);
+    const std::string baba = fixtureText("QelBaba.dat");
+    const std::string klass = fixtureText("QelClass.dat");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"QelClass.dat", garbage, "1行目を読み込めません"},
+        {"QelBaba.dat", garbage, "1行目を読み込めません"},
+        {"QelKijun.dat", garbage, "1行目を読み込めません"},
+        {"QelClass.dat", klass.substr(0, 4 * 30), "12行のうち4行しかありません"},
+        {"QelClass.dat", klass + "  40  50  60  70  80  90 100\r\n", "13行目を読み込めません"},
+        {"QelBaba.dat", "garbage\r\n" + baba, "1行目を読み込めません"},
+        {"QelBaba.dat", std::string(baba).insert(70, "\0", 1), "2行目の途中で切れています"},
+        {"QelKijun.dat", "016000134003451350035\r\n@05\r\n", "1行目を読み込めません"},
+        {"QelKijun.dat", "@05\r\n016000134003451350035013600360\r\n", "2行目を読み込めません"},
+        {"QelKijun.dat", "@05\r\n016000134\r\n", "2行目を読み込めません"},
+        {"QelKijun.dat", "@05\r\n01600013400345", "2行目の途中で切れています"},
+        {"QelKyori.dat", "120011\r\n14001\r\n", "2行目を読み込めません"},
+        {"QelPace.dat", "1600 -4 -2\r\n1800 -4", "2行目の途中で切れています"},
+        {"QelSlow.dat", fixtureText("QelSlow.dat") + "extra\r\n", "3行目を読み込めません"},
+        {"Qel.dat", baba, "指数ファイルの名前ではありません"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(idxFileFault(c.name, c.text), c.fault) << c.name << ": " << c.text;
+}
+
+// A whole file that stops where the program's own goes on in its writer's
+// order was cut after a line end: the half track-index file, whose cut
+// falls between two lines, among them. One that reaches as far or further
+// is not.
+TEST(IdxFileWhole, AFileEndingBeforeTheProgramsOwnSeemsCut)
+{
+    const auto firstLines = [](const std::string& text, size_t n) {
+        size_t end = 0;
+        for (size_t i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+        return text.substr(0, end);
+    };
+    const std::string baba = fixtureText("QelBaba.dat");
+    const std::string kijun = fixtureText("QelKijun.dat");
+    const std::string kyori = fixtureText("QelKyori.dat");
+    const std::string older = "2019050105   1   20 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string current;
+        const char* early;
+    };
+    const Case cases[] = {
+        {"QelBaba.dat", baba, baba, ""},
+        {"QelBaba.dat", firstLines(baba, 1), baba, "1行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelBaba.dat", baba + older, baba, ""},
+        {"QelBaba.dat", firstLines(baba, 1) + older, baba, ""},
+        {"QelBaba.dat", "", baba, "中身がありません(今のファイルには行があります)"},
+        {"QelKijun.dat", firstLines(kijun, 4), kijun, "4行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelKijun.dat", firstLines(kijun, 6), kijun, "6行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelKijun.dat", kijun, firstLines(kijun, 4), ""},
+        {"QelKyori.dat", firstLines(kyori, 3), kyori, "3行目で切れているようです(今のファイルには続きがあります)"},
+        {"QelPace.dat", fixtureText("QelPace.dat"), fixtureText("QelPace.dat"), ""},
+        {"QelClass.dat", firstLines(fixtureText("QelClass.dat"), 4), fixtureText("QelClass.dat"), ""},
+        {"QelBaba.dat", firstLines(baba, 1), "", ""},
+        {"QelBaba.dat", firstLines(baba, 1), "garbage", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(idxFileEndsEarly(c.name, c.text, c.current), c.early) << c.name << ": " << c.text;
+}

@@ -3,6 +3,7 @@
 // never written over.
 #include "index_test_util.h"
 #include "sample_index_files.h"
+#include "sample_world.h"
 #include "speed_idx.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-jvgen::WorldOptions sampleWorld()
-{
-    jvgen::WorldOptions o;
-    o.seed = 1;
-    o.firstYear = o.lastYear = 2024;
-    o.daysPerYear = 2;
-    o.racesPerCourse = 6;
-    return o;
-}
+jvgen::WorldOptions sampleWorld() { return idxtest::smallSampleWorld(); }
 
 std::map<std::string, std::string> indexFileTexts(const std::string& dat)
 {

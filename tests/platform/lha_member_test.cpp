@@ -20,10 +20,14 @@ std::string fileBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Far more than any member of the fixtures.
+constexpr size_t kNoLimit = 1 << 20;
+
 struct LhaCase {
     const char* archive;
     const char* member;
     LhaStatus status;
+    size_t maxLength = kNoLimit;
 };
 
 void PrintTo(const LhaCase& c, std::ostream* os) { *os << c.archive << " / " << c.member; }
@@ -33,7 +37,7 @@ class LhaMemberCases : public ::testing::TestWithParam<LhaCase> {};
 TEST_P(LhaMemberCases, ReadsTheMemberOrSaysWhyNot)
 {
     const LhaCase& c = GetParam();
-    const LhaMember got = readLhaMember(kFixtures / c.archive, c.member);
+    const LhaMember got = readLhaMember(kFixtures / c.archive, c.member, c.maxLength);
     EXPECT_EQ(got.status, c.status) << got.detail;
     if (c.status == LhaStatus::Ok) {
         EXPECT_EQ(got.data, fileBytes(kFixtures / "member.txt"));
@@ -41,6 +45,9 @@ TEST_P(LhaMemberCases, ReadsTheMemberOrSaysWhyNot)
     } else {
         EXPECT_TRUE(got.data.empty());
         EXPECT_FALSE(got.detail.empty());
+    }
+    if (c.status == LhaStatus::TooLarge) {
+        EXPECT_EQ(got.length, 7000u);
     }
 }
 
@@ -62,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         LhaCase{"garbage.lzh", "vux_com1.vx3", LhaStatus::NotAnArchive},
         LhaCase{"member.txt", "vux_com1.vx3", LhaStatus::NotAnArchive},
         LhaCase{"absent.lzh", "vux_com1.vx3", LhaStatus::CannotOpen},
-        LhaCase{".", "vux_com1.vx3", LhaStatus::CannotOpen}));
+        LhaCase{".", "vux_com1.vx3", LhaStatus::CannotOpen},
+        // The member of 7000 bytes at a limit of exactly its length, and one byte below.
+        LhaCase{"level1.lzh", "vux_com1.vx3", LhaStatus::Ok, 7000},
+        LhaCase{"level1.lzh", "vux_com1.vx3", LhaStatus::TooLarge, 6999},
+        LhaCase{"level2.lzh", "vux_com1.vx3", LhaStatus::TooLarge, 100}));
 
 // Every cut of a good archive before its end mark fails cleanly: never a crash, never a read past
 // the end (the sanitizer run watches), never the bytes of a half member.
@@ -72,7 +83,7 @@ TEST(LhaMember, EveryTruncationOfAnArchiveFails)
     const fs::path cut = fs::temp_directory_path() / ("lha_cut_" + std::to_string(::getpid()) + ".lzh");
     for (size_t size = 0; size + 1 < whole.size(); ++size) {
         std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(size));
-        const LhaMember got = readLhaMember(cut, "vux_com1.vx3");
+        const LhaMember got = readLhaMember(cut, "vux_com1.vx3", kNoLimit);
         EXPECT_NE(got.status, LhaStatus::Ok) << "cut at " << size;
         EXPECT_TRUE(got.data.empty()) << "cut at " << size;
     }

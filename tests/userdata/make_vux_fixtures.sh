@@ -67,3 +67,11 @@ cp "$out/a.lzh" "$out/flipped.lzh"
 byte=$(od -An -tu1 -j "$flip" -N1 "$out/flipped.lzh" | tr -d ' ')
 printf "$(printf '\\%03o' $((byte ^ 0x10)))" | dd of="$out/flipped.lzh" bs=1 seek="$flip" conv=notrunc status=none
 head -c "$pos" "$out/a.lzh" > "$out/truncated.lzh"
+
+# A level-0 header of a stored (-lh0-) vux_com1.vx3 that declares 2,000,000,000
+# bytes and holds 16: the import must refuse it from the header alone.
+perl -e '
+  my $name = "vux_com1.vx3"; my $data = "tiny content ...";
+  my $h = "-lh0-" . pack("VVV", length $data, 2000000000, 0) . "\x20\x00" . chr(length $name) . $name . pack("v", 0);
+  my $sum = 0; $sum += ord($_) for split //, $h;
+  binmode STDOUT; print chr(length $h), chr($sum & 0xff), $h, $data, "\x00";' > "$out/declares_huge.lzh"

@@ -1,6 +1,7 @@
 // The takeover of the predecessor's data without a display: the reader and
 // its line rule, the steps over small files, the whole installation with its
 // joined report and the rows it leaves, and the copies.
+#include "app_clock.h"
 #include "cp932_encode.h"
 #include "db_setup.h"
 #include "dbaccess.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -360,28 +363,170 @@ TEST_F(MigrationTest, RaceMemoFilesThatCannotBeReadFailAndNamesOutsideThePattern
 
 // ------------------------------------------------------------ copies
 
-TEST_F(MigrationTest, IndexFilesAreCopiedWholeAndEachMissingOneIsNamed)
-{
-    predecessor::writeInstallation(folder);
-    const fs::path dat = getDatFolder();
-    predecessor::writeFile(dat.string(), "QelKijun.dat", "older and longer content");
-    std::string report;
-    EXPECT_TRUE(migrateSpeedIdxFiles(folder, report));
-    EXPECT_EQ(report, "");
-    EXPECT_EQ(readFile((dat / "QelKijun.dat").string()), "QelKijun.dat\r\n");
-    EXPECT_EQ(readFile((dat / "QelBaba.dat").string()), "QELBABA.DAT\r\n");
+namespace {
 
-    fs::remove(fs::path(folder) / "Dat/QelKyori.dat");
-    fs::remove(fs::path(folder) / "Dat/QelClass.DAT");
-    EXPECT_FALSE(migrateSpeedIdxFiles(folder, report));
-    EXPECT_EQ(report, "距離指数ファイルが見つかりませんでした。\nクラス指数ファイルが見つかりませんでした。\n");
-    // Nothing but the seven files (and the backup folder) in DAT: no
-    // temporary file stays.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dat)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"BACKUP", "QelBaba.dat", "QelClass.dat", "QelKijun.dat",
-                                               "QelKyori.dat", "QelLevel.dat", "QelPace.dat", "QelSlow.dat"}));
+const char* const kIndexFiles[] = {"QelKijun.dat", "QelBaba.dat",  "QelSlow.dat", "QelKyori.dat",
+                                   "QelLevel.dat", "QelPace.dat", "QelClass.dat"};
+const char* const kTakenAll =
+    "スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。";
+const char* const kKeptText =
+    "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n";
+
+// The takeover of the index files into a DAT folder that holds the
+// program's own files (the test fixture's), at a fixed moment.
+class SpeedIdxTakeoverTest : public MigrationTest {
+protected:
+    void SetUp() override
+    {
+        MigrationTest::SetUp();
+        predecessor::writeInstallation(folder);
+        fs::remove_all(getDatFolder());
+        installIndexFiles(getProgramFolder());
+        for (const char* name : kIndexFiles) own[name] = readFile(datFile(name));
+        appclock::set(wxDateTime(16, wxDateTime::Dec, 2026, 10, 15, 0));
+    }
+    void TearDown() override { appclock::reset(); }
+    static std::string datFile(const std::string& name) { return (fs::path(getDatFolder()) / name).string(); }
+    static std::string keptFolder() { return (fs::path(getDatFolder()) / "移行前_20261216_101500").string(); }
+    static std::vector<std::string> names(const std::string& folder)
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::map<std::string, std::string> own;
+};
+
+std::string half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+}  // namespace
+
+// Every file read whole: all seven replace the program's, whose files are
+// kept in a dated folder under DAT for the user to put back; no temporary
+// file stays.
+TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
+{
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    EXPECT_TRUE(takeover.complete());
+    EXPECT_EQ(takeover.report, "");
+    EXPECT_EQ(takeover.taken.size(), 7u);
+    EXPECT_EQ(takeover.replaced, takeover.taken);
+    EXPECT_EQ(takeover.keptFolder, keptFolder());
+    EXPECT_EQ(takeover.message(), kTakenAll + std::string(kKeptText) + keptFolder());
+    for (const char* name : kIndexFiles) {
+        EXPECT_EQ(readFile(datFile(name)), predecessor::indexFileText(name)) << name;
+        EXPECT_EQ(readFile((fs::path(keptFolder()) / name).string()), own[name]) << name;
+    }
+    std::vector<std::string> expected = {"BACKUP", "移行前_20261216_101500"};
+    expected.insert(expected.end(), std::begin(kIndexFiles), std::end(kIndexFiles));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(getDatFolder()), expected);
+
+    // Again: every file is the same as the program's own; nothing is
+    // replaced or kept, and no instance needs to end.
+    const SpeedIdxTakeover again = migrateSpeedIdxFiles(folder);
+    EXPECT_TRUE(again.complete());
+    EXPECT_EQ(again.taken.size(), 7u);
+    EXPECT_FALSE(again.changed());
+    EXPECT_EQ(again.message(), "スピード指数の移行が正常に完了しました。\nどのファイルも今のものと同じ内容のため、置き換えていません。");
+    EXPECT_EQ(names(getDatFolder()), expected);
+
+    // Into a DAT folder without files of its own: nothing to keep.
+    fs::remove_all(getDatFolder());
+    const SpeedIdxTakeover fresh = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(fresh.message(), kTakenAll);
+    EXPECT_EQ(fresh.keptFolder, "");
+}
+
+// A file cut in half (inside a line, or between two lines where the
+// program's own goes on), garbage or missing keeps the program's own, which
+// stays byte for byte, and is named with the reason; the others are taken.
+// With nothing taken nothing changes, and no instance needs to end.
+TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNamed)
+{
+    const std::string garbage("\377\376 garbage \000\001", 13);
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // predecessor files replaced ("" removes one)
+        const char* report;
+        std::vector<std::string> taken;
+    };
+    const Case cases[] = {
+        {"cut and garbage",
+         {{"QelKijun.dat", half(predecessor::indexFileText("QelKijun.dat"))},
+          {"QELBABA.DAT", half(predecessor::indexFileText("QelBaba.dat"))},
+          {"QelClass.DAT", garbage}},
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 3行目の途中で切れています。\n"
+         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 2行目で切れているようです(今のファイルには続きがあります)。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
+         {"スローペース指数ファイル", "距離指数ファイル", "レベル指数ファイル", "ペース指数ファイル"}},
+        {"missing",
+         {{"QelKyori.dat", ""}, {"QelClass.DAT", ""}},
+         "距離指数ファイルが見つかりませんでした。\nクラス指数ファイルが見つかりませんでした。\n",
+         {"基準タイムファイル", "馬場指数ファイル", "スローペース指数ファイル", "レベル指数ファイル", "ペース指数ファイル"}},
+        {"none whole",
+         {{"QelKijun.dat", garbage}, {"QELBABA.DAT", garbage}, {"qelslow.dat", garbage}, {"QelKyori.dat", ""},
+          {"QelLevel.dat", "  1   2\r\n"}, {"QelPace.dat", garbage}, {"QelClass.DAT", garbage}},
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "スローペース指数ファイル(QelSlow.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "距離指数ファイルが見つかりませんでした。\n"
+         "レベル指数ファイル(QelLevel.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "ペース指数ファイル(QelPace.dat)は移行しませんでした: 1行目を読み込めません。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        predecessor::writeInstallation(folder);
+        fs::remove_all(getDatFolder());
+        installIndexFiles(getProgramFolder());
+        for (const auto& [file, bytes] : c.files) {
+            if (bytes.empty())
+                fs::remove(fs::path(folder) / "Dat" / file);
+            else
+                predecessor::writeFile(folder, "Dat/" + file, bytes);
+        }
+        const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+        EXPECT_FALSE(takeover.complete());
+        EXPECT_EQ(takeover.report, c.report);
+        EXPECT_EQ(takeover.taken, c.taken);
+        EXPECT_EQ(takeover.replaced, c.taken);
+        std::vector<std::string> kept;
+        for (const char* name : kIndexFiles) {
+            const bool taken = readFile(datFile(name)) != own[name];
+            if (taken) kept.push_back(name);
+            EXPECT_EQ(readFile(datFile(name)), taken ? predecessor::indexFileText(name) : own[name]) << name;
+        }
+        EXPECT_EQ(kept.size(), c.taken.size());
+        std::string message = "スピード指数移行時に以下のエラーが発生しました。\n\n" + std::string(c.report);
+        if (c.taken.empty()) {
+            message += "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
+            EXPECT_EQ(takeover.keptFolder, "");
+            EXPECT_FALSE(fs::exists(keptFolder()));
+        } else {
+            message += "\n移行したファイル:";
+            for (const std::string& label : c.taken) message += "\n" + label;
+            message += "\nほかのファイルは今のものをそのまま使います。\n指数再読み込みのため、ソフトを終了します。" +
+                       std::string(kKeptText) + keptFolder();
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(names(keptFolder()), kept);
+        }
+        EXPECT_EQ(takeover.message(), message);
+    }
+}
+
+// The program's file cannot be kept (the dated folder's name is taken by a
+// file): it is not replaced.
+TEST_F(SpeedIdxTakeoverTest, AFileThatCannotBeKeptIsNotReplaced)
+{
+    predecessor::writeFile(getDatFolder(), "移行前_20261216_101500", "in the way");
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    EXPECT_FALSE(takeover.changed());
+    EXPECT_EQ(takeover.report.substr(0, takeover.report.find('\n')),
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません。");
+    for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
 }
 
 TEST_F(MigrationTest, OnlyArchivesOfTheVx3FormAreCopiedInAnyCase)

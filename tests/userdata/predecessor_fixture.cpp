@@ -2,8 +2,10 @@
 
 #include "cp932_encode.h"
 #include "dbaccess.h"
+#include "idx_files.h"
 #include "jv_test_support.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -38,6 +40,45 @@ std::string repeat(const std::string& s, int n)
 }
 
 }  // namespace
+
+std::string indexFileText(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "qelkijun.dat") {
+        KijunTimeTable t;
+        addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "05", "0", "1600", "0", "1340", "0345");
+        addKijunTimeEntry(t, IBPP::Date(2019, 6, 1), "05", "0", "1600", "0", "1360", "0350");
+        addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "05", "1", "1200", "0", "1120", "0370");
+        addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "06", "1", "1800", "0", "1520", "0380");
+        addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "10", "1", "1700", "0", "1460", "0375");
+        return formatQelKijunData(t);
+    }
+    if (lower == "qelbaba.dat") {
+        BabaIdxTable t;
+        for (const char* key : {"2019050105", "2019060105", "2019060805", "2019060905"}) {
+            BabaIdxRecord r;
+            r.key = key;
+            r.siba = -5;
+            r.dirt = 3;
+            r.race.fill(kBlankIdxCell);
+            putBabaIdxRecord(t, r);
+        }
+        return formatQelBabaData(t);
+    }
+    const auto filled = [](auto table) {
+        int v = 1;
+        for (auto& row : table)
+            for (auto& cell : row) cell = v++;
+        return table;
+    };
+    if (lower == "qelclass.dat") return formatQelClassData(filled(ClassIdxTable{}));
+    if (lower == "qellevel.dat") return formatQelLevelData(filled(LevelIdxTable{}));
+    if (lower == "qelslow.dat") return formatQelSlowData(filled(SlowPaceTable{}));
+    if (lower == "qelkyori.dat") return formatQelKyoriData(KyoriIdxTable{{1200, 11}, {1600, 12}, {2000, 13}, {2400, 14}});
+    if (lower == "qelpace.dat") return formatQelPaceData(StdPaceTable{{1600, {1600, -4, -2}}, {2000, {2000, -5, -3}}});
+    throw std::invalid_argument("no index file " + name);
+}
 
 void writeInstallation(const std::string& folder)
 {
@@ -74,7 +115,7 @@ void writeInstallation(const std::string& folder)
 
     const char* const indexFiles[] = {"QelKijun.dat", "QELBABA.DAT", "qelslow.dat", "QelKyori.dat",
                                       "QelLevel.dat", "QelPace.dat", "QelClass.DAT"};
-    for (const char* name : indexFiles) writeFile(folder, std::string("Dat/") + name, std::string(name) + "\r\n");
+    for (const char* name : indexFiles) writeFile(folder, std::string("Dat/") + name, indexFileText(name));
     writeFile(folder, "VxData/Backup/VX3_LB123456.LZH", "archive lb");
     writeFile(folder, "VxData/Backup/vx3_xb123456.lzh", "archive xb");
 }

@@ -13,6 +13,10 @@ namespace predecessor {
 // the MEMO and DAT files (M_KISI.DAT missing), the seven index files and
 // the archives of VXDATA/BACKUP.
 void writeInstallation(const std::string& folder);
+// The text of the predecessor's index file `name` (any case), as the
+// writers of the index files leave it: a few lines of each table, reaching
+// as far as the files of the index tests do.
+std::string indexFileText(const std::string& name);
 // `bytes` at `folder`/`relative`, the folders created.
 void writeFile(const std::string& folder, const std::string& relative, const std::string& bytes);
 // UTF-8 lines in code page 932, each followed by CR LF.

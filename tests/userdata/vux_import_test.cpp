@@ -22,6 +22,9 @@
 #include <fstream>
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 namespace fs = std::filesystem;
 
@@ -185,24 +188,61 @@ TEST_F(VuxImportTest, ThreeArchivesStoreTheirRecordsAndMoveToBackup)
     EXPECT_EQ(readFile((fs::path(folder) / "BACKUP" / kFirst).string()), readFile((kFixtures / "a.lzh").string()));
 }
 
-// A flipped byte, a cut archive and one without the comment file store
-// nothing, go to BACKUP and are named after the completion text.
+// A flipped byte, a cut archive, one without the comment file and one whose
+// comment file declares 2,000,000,000 bytes (holding 16) store nothing, go
+// to BACKUP and are named with the reason after the completion text.
 TEST_F(VuxImportTest, DamagedArchivesStoreNothingAndAreNamed)
 {
     put("a.lzh", "vx3_lb000001.lzh");
     put("flipped.lzh", "vx3_lb000002.lzh");
     put("truncated.lzh", "vx3_lb000003.lzh");
     put("no_member.lzh", "vx3_mb000004.lzh");
+    put("declares_huge.lzh", "vx3_mb000005.lzh");
     VuxImport import(folder, listVuxArchives(folder));
     runAll(import);
     EXPECT_EQ(rows(), kFirstArchiveRows);
-    EXPECT_EQ(import.damaged(), (std::vector<std::string>{"vx3_lb000002.lzh", "vx3_lb000003.lzh", "vx3_mb000004.lzh"}));
-    for (const char* name : {"vx3_lb000001.lzh", "vx3_lb000002.lzh", "vx3_lb000003.lzh", "vx3_mb000004.lzh"})
+    const std::string huge = "vux_com1.vx3 が大きすぎます: 2,000,000,000バイト";
+    EXPECT_EQ(import.damaged(), (std::vector<UnreadArchive>{{"vx3_lb000002.lzh", "壊れています"},
+                                                            {"vx3_lb000003.lzh", "壊れています"},
+                                                            {"vx3_mb000004.lzh", "vux_com1.vx3 がありません"},
+                                                            {"vx3_mb000005.lzh", huge}}));
+    for (const char* name :
+         {"vx3_lb000001.lzh", "vx3_lb000002.lzh", "vx3_lb000003.lzh", "vx3_mb000004.lzh", "vx3_mb000005.lzh"})
         EXPECT_TRUE(inBackup(name)) << name;
     EXPECT_EQ(vuxCompletionText(import.damaged()),
-              u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めなかったファイル:\nvx3_lb000002.lzh\n"
-                 "vx3_lb000003.lzh\nvx3_mb000004.lzh"));
+              u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めなかったファイル:\n"
+                 "vx3_lb000002.lzh (壊れています)\nvx3_lb000003.lzh (壊れています)\n"
+                 "vx3_mb000004.lzh (vux_com1.vx3 がありません)\nvx3_mb000005.lzh (" + huge + ")"));
     EXPECT_EQ(vuxCompletionText({}), u8("VUXコメントファイルの読み込みを完了しました"));
+}
+
+// However many archives could not be read, the text names the first ten and
+// counts the rest, so that its box keeps to the screen.
+TEST(VuxCompletionText, NamesTheFirstTenAndCountsTheRest)
+{
+    const auto unread = [](int n) {
+        std::vector<UnreadArchive> archives;
+        for (int i = 1; i <= n; ++i)
+            archives.push_back({wxString::Format("vx3_lb%06d.lzh", i).ToStdString(), "壊れています"});
+        return archives;
+    };
+    struct Case {
+        int archives;
+        size_t lines;
+        const char* last;
+    };
+    const Case cases[] = {
+        {1, 4, "vx3_lb000001.lzh (壊れています)"},
+        {10, 13, "vx3_lb000010.lzh (壊れています)"},
+        {11, 14, "ほか 1 件"},
+        {50, 14, "ほか 40 件"},
+        {5000, 14, "ほか 4990 件"},
+    };
+    for (const Case& c : cases) {
+        const wxArrayString lines = wxSplit(vuxCompletionText(unread(c.archives)), '\n', 0);
+        EXPECT_EQ(lines.size(), c.lines) << c.archives;
+        EXPECT_EQ(lines.Last(), u8(c.last)) << c.archives;
+    }
 }
 
 // The dialog steps through the timer without an event loop: each Notify is
@@ -306,7 +346,7 @@ TEST_F(VuxImportDialogTest, ADamagedArchiveIsNamedAfterTheCompletionText)
     EXPECT_EQ(dialog.outcome(), VuxImportOutcome::Damaged);
     EXPECT_EQ(testMessages().notices,
               (std::vector<wxString>{u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めなかったファイル:\n")
-                                     + kSecond}));
+                                     + kSecond + u8(" (壊れています)")}));
 }
 
 // Shown between two archives: nothing clipped or overlapping.
@@ -328,6 +368,32 @@ TEST_F(VuxImportDialogTest, BetweenTwoArchivesNothingIsClipped)
         EXPECT_TRUE(saveScreenshot(&dialog, std::string(name && *name ? name : "vux_import") + ".png"));
     }
     dialog.Hide();
+}
+
+// The completion box of an import that could not read 50 archives, each
+// with the longest reason, keeps to a screen of 800 x 600, OK included.
+TEST_F(VuxImportDialogTest, TheCompletionBoxOfManyUnreadArchivesFitsTheScreen)
+{
+    struct Box : wxGenericMessageDialog {
+        using wxGenericMessageDialog::wxGenericMessageDialog;
+        using wxGenericMessageDialog::DoCreateMsgdialog;
+    };
+    std::vector<UnreadArchive> unread;
+    for (int i = 1; i <= 50; ++i)
+        unread.push_back({wxString::Format("vx3_mb%06d.lzh", i).ToStdString(),
+                          "vux_com1.vx3 が大きすぎます: 2,000,000,000バイト"});
+    Box box(nullptr, vuxCompletionText(unread), "Message", wxOK | wxCENTRE);
+    box.DoCreateMsgdialog();
+    EXPECT_LE(box.GetSize().x, 800);
+    EXPECT_LE(box.GetSize().y, 600);
+    if (std::getenv("KT_SHOT_DIR")) {
+        box.Show();
+        pumpEvents();
+        waitFor([] { return false; }, 1);
+        const char* name = std::getenv("KT_SHOT_NAME");
+        EXPECT_TRUE(saveScreenshot(&box, std::string(name && *name ? name : "vux_unread") + ".png"));
+        box.Hide();
+    }
 }
 
 TEST_F(VuxImportDialogTest, WithoutArchivesNoStepRuns)
