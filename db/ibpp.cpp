@@ -5,6 +5,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -30,6 +32,9 @@ void throwStatus(const ISC_STATUS* status, const std::string& context)
         if (kind == isc_arg_cstring) p += 2;
         else p += 1;
     }
+    // The backup reports a write that found its file system full with a
+    // code of its own, without the system's number.
+    if (osError == 0 && std::find(codes.begin(), codes.end(), isc_gbak_disk_space_ex) != codes.end()) osError = ENOSPC;
     const int sqlCode = static_cast<int>(isc_sqlcode(status));
     if (text.empty()) text = "Unknown engine error";
     throw Exception(context, text, sqlCode, std::move(codes), osError);
