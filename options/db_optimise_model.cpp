@@ -298,7 +298,10 @@ OptimiseStep DbOptimiseModel::taskFailed(int failure, const IBPP::Exception& e)
         // Another file system (the engine's sort files) may be the full one.
         std::string room = dbFreeSpaceFault({folder}, roomNeeded());
         if (room.empty()) room = dbAccessAdvice(e, {}, dbPath_);
-        message += "\n" + u8(room) + "\n" + unchangedText(current_);
+        // A sentence a line: the box does not wrap them.
+        wxString lines = u8(room);
+        lines.Replace(u8("。"), u8("。\n"));
+        message += "\n" + lines + unchangedText(current_);
     }
     return fail(message);
 }

@@ -383,7 +383,7 @@ TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchang
         const std::string head = std::string(c.failure) + "\nフォルダ " + folder
                                  + " のファイルシステムに空きがありません(空き ";
         const std::string tail = " MB、必要 " + std::to_string((2 * largest + kMB - 1) / kMB)
-                                 + " MB)。空きを作ってからやり直してください。\n" + c.unchanged;
+                                 + " MB)。\n空きを作ってからやり直してください。\n" + c.unchanged;
         ASSERT_TRUE(message.size() > head.size() + tail.size() && message.starts_with(head) && message.ends_with(tail))
             << message;
         const std::string free = message.substr(head.size(), message.size() - head.size() - tail.size());
