@@ -414,15 +414,17 @@ void JVImportDialog::onRunEnded()
     if (importThread->step() == JVImportStep::Stopped && outcome_.kind == JVImportKind::Completed)
         outcome_ = JVImportProgressState(JVImportKind::Error);
     button_->SetLabel(u8("閉じる"));
+    // A window that closes by itself (nobody there) asks no one to close it.
+    const wxString closeHint = closesWhenFinished() ? wxString() : u8("\n閉じるボタンを押して画面を閉じてください。");
+    const wxString completed = u8("データベース取得が完了しました。");
     switch (outcome_.kind) {
     case JVImportKind::Completed:
         endCode_ = outcome_.recordsLeftOut > 0 ? AcquisitionEnd::CompletedWithRecordsLeftOut : AcquisitionEnd::Completed;
         if (!outcome_.detail.empty()) {
             // What was left out or altered is said whatever the kind of run.
-            showMessage(u8("データベース取得が完了しました。\n") + outcome_.detail
-                        + u8("\n閉じるボタンを押して画面を閉じてください。"));
+            showMessage(completed + "\n" + outcome_.detail + closeHint);
         } else if (setupFinished_ || startYear_ == 0) {
-            showMessage(u8("データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。"));
+            showMessage(completed + closeHint);
         }
         break;
     case JVImportKind::Cancelled:
@@ -431,7 +433,7 @@ void JVImportDialog::onRunEnded()
         break;
     case JVImportKind::UpToDate:
         endCode_ = AcquisitionEnd::NotCompleted;
-        showMessage(u8("データベースは最新です。\n閉じるボタンを押して画面を閉じてください。"));
+        showMessage(u8("データベースは最新です。") + closeHint);
         break;
     default:
         endCode_ = AcquisitionEnd::NotCompleted;

@@ -52,6 +52,7 @@ public:
     void setFinishedHandler(std::function<void()> handler) { finishedHandler_ = std::move(handler); }
     // Once finished, the dialog closes itself with its end code.
     void setCloseWhenFinished(bool on) { closeWhenFinished_ = on; }
+    bool closesWhenFinished() const { return closeWhenFinished_; }
     bool finished() const { return finished_; }
     // The first step waits until the window has drawn itself, when it is on
     // the screen.

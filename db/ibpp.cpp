@@ -5,6 +5,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -30,6 +32,9 @@ void throwStatus(const ISC_STATUS* status, const std::string& context)
         if (kind == isc_arg_cstring) p += 2;
         else p += 1;
     }
+    // The backup reports a write that found its file system full with a
+    // code of its own, without the system's number.
+    if (osError == 0 && std::find(codes.begin(), codes.end(), isc_gbak_disk_space_ex) != codes.end()) osError = ENOSPC;
     const int sqlCode = static_cast<int>(isc_sqlcode(status));
     if (text.empty()) text = "Unknown engine error";
     throw Exception(context, text, sqlCode, std::move(codes), osError);
@@ -170,7 +175,7 @@ public:
 
     // An attachment of its own that the engine validates before it returns:
     // every page and record. The errors it found.
-    long validate(bool mend)
+    long validate(bool mend, ValidationWarnings* warnings)
     {
         ParamBuffer dpb = connectParams();
         dpb.integer(isc_dpb_verify, isc_dpb_pages | isc_dpb_records | (mend ? 0 : isc_dpb_no_update));
@@ -187,12 +192,20 @@ public:
         }
         const char req[] = {isc_info_page_errors,  isc_info_record_errors, isc_info_bpage_errors, isc_info_dpage_errors,
                             isc_info_ipage_errors, isc_info_ppage_errors,  isc_info_tpage_errors, fb_info_pip_errors,
-                            isc_info_end};
-        char buf[128];
+                            fb_info_ipage_warns,   fb_info_page_warns,     fb_info_record_warns,  isc_info_end};
+        char buf[160];
         isc_database_info(st, &checker, sizeof req, req, sizeof buf, buf);
         long errors = 0;
+        ValidationWarnings seen;
         if (st[0] == 1 && st[1] != 0) errors = -1;
-        else forEachInfoItem(buf, sizeof buf, [&](char, long v) { errors += v; });
+        else
+            forEachInfoItem(buf, sizeof buf, [&](char item, long v) {
+                if (item == fb_info_ipage_warns) seen.indexPages = v;
+                else if (item == fb_info_page_warns) seen.pages = v;
+                else if (item == fb_info_record_warns) seen.records = v;
+                else errors += v;
+            });
+        if (warnings) *warnings = seen;
         isc_detach_database(st, &checker);
         if (errors < 0) throw Exception("Database::Validate", "No validation counts in the answer");
         return errors;
@@ -1154,7 +1167,7 @@ bool HoldsDeadWork(Database& db)
 
 void Sweep(Database& db) { dbImpl(db)->sweep(); }
 
-long Validate(Database& db, bool mend) { return dbImpl(db)->validate(mend); }
+long Validate(Database& db, bool mend, ValidationWarnings* warnings) { return dbImpl(db)->validate(mend, warnings); }
 
 void ShutdownEngine()
 {

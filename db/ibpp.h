@@ -34,7 +34,8 @@ public:
     // An update conflict or deadlock with a concurrent transaction: the work
     // can be rolled back and tried again.
     bool IsConflict() const;
-    // The system's error number the engine reported with the failure (0: none).
+    // The system's error number the engine reported with the failure (0: none;
+    // ENOSPC too for the backup's own "free disk space exhausted").
     int OsError() const { return osError_; }
 
     // Failures of getting at a database that a setting or folder mends.

@@ -1,7 +1,10 @@
 // Recovery of a database that a killed writer left behind.
+#include "ibpp_service.h"
 #include "ibpp_tuning.h"
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,11 +75,11 @@ void backOutDeadBlobOwners(Database& db)
 constexpr long kEngineCantValidate = 335544461L;
 
 // A validation once the other attachments have gone.
-long validateAlone(Database& db, bool mend, int waitSeconds)
+long validateAlone(Database& db, bool mend, int waitSeconds, ValidationWarnings* warnings = nullptr)
 {
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);;) {
         try {
-            return Validate(db, mend);
+            return Validate(db, mend, warnings);
         } catch (const Exception& e) {
             // The engine itself waits a second for the others to go.
             if (!e.HasEngineCode(kEngineCantValidate) || std::chrono::steady_clock::now() >= until) throw;
@@ -85,17 +88,83 @@ long validateAlone(Database& db, bool mend, int waitSeconds)
     }
 }
 
+// Builds the indices anew from their tables. One that cannot be built now
+// (a table in use, keys that repeat) stays as it is: lookups through it are
+// still right.
+void rebuildIndices(Database& db, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        try {
+            Transaction tr = TransactionFactory(db);
+            tr->Start();
+            StatementFactory(db, tr)->Execute("ALTER INDEX " + quotedName(name) + " ACTIVE");
+            tr->Commit();
+        } catch (const Exception&) {
+        }
+    }
+}
+
+// A writer killed halfway through its page writes leaves pages the file
+// holds as used that nothing reaches, and index pages that miss a node or
+// a link. The first validation mends what the engine mends; the indices it
+// reports are built anew; the last validation then finds nothing and frees
+// those pages (the engine frees them only after a walk without any fault).
 void mendPages(Database& db, int waitSeconds)
 {
     db->Disconnect();
-    validateAlone(db, true, waitSeconds);
-    if (const long errors = validateAlone(db, false, waitSeconds); errors > 0)
+    ValidationWarnings warnings;
+    validateAlone(db, true, waitSeconds, &warnings);
+    if (warnings.indexPages > 0) {
+        // Without them the pages stay in use, which is all that is lost.
+        try {
+            db->Connect();
+            rebuildIndices(db, IndicesWithFaults(db));
+        } catch (const Exception&) {
+        }
+        db->Disconnect();
+    }
+    if (const long errors = validateAlone(db, true, waitSeconds); errors > 0)
         throw Exception("RecoverFromDeadWork",
                         "The database validation found " + std::to_string(errors) + " errors it could not mend");
     db->Connect();
 }
 
 }  // namespace
+
+std::vector<std::string> IndicesWithFaults(Database& db)
+{
+    Service service = ServiceFactory(db->ServerName(), db->Username(), {});
+    service->Connect();
+    service->StartValidate(db->DatabaseName());
+    // Each line starts with the time. A table's indices come each with a line
+    // "Index <n> (<name>)", followed by its faults "Warning: Index <n> ..." or
+    // "Error: Index <n> ...".
+    static const std::regex table(R"(^\S+ Relation \d+ \((.+)\)$)");
+    static const std::regex index(R"(^\S+ Index (\d+) \((.+)\)$)");
+    static const std::regex fault(R"(^\S+ (?:Warning|Error): Index (\d+) )");
+    std::vector<std::string> names;
+    std::string relation, number, name;
+    for (std::string line;;) {
+        const ServiceLine got = service->NextLine(line);
+        if (got == ServiceLine::Finished) break;
+        if (got != ServiceLine::Line) continue;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        std::smatch m;
+        if (std::regex_search(line, m, table)) {
+            relation = m[1];
+            number.clear();
+        } else if (std::regex_search(line, m, index)) {
+            number = m[1];
+            name = m[2];
+        } else if (std::regex_search(line, m, fault) && m[1] == number && !number.empty()
+                   && relation.rfind("RDB$", 0) != 0 && relation.rfind("MON$", 0) != 0 && relation.rfind("SEC$", 0) != 0
+                   && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    service->Disconnect();
+    return names;
+}
 
 bool RecoverFromDeadWork(Database& db, bool pagesInDoubt, int waitSeconds)
 {

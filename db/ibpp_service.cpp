@@ -64,7 +64,7 @@ private:
     std::vector<char> bytes_;
 };
 
-enum class Task { None, Backup, Restore };
+enum class Task { None, Backup, Restore, Validate };
 
 // The threads of this process, by id.
 std::vector<std::string> processThreads()
@@ -150,6 +150,16 @@ public:
         database_ = databaseFile;
         backup_ = backupFile;
         pauseAt(ServicePoint::RestoreStarted);
+    }
+
+    void StartValidate(const std::string& databaseFile) override
+    {
+        Spb spb;
+        spb.tag(isc_action_svc_validate);
+        spb.string(isc_spb_dbname, databaseFile);
+        start(spb, "Service::StartValidate");
+        task_ = Task::Validate;
+        database_ = databaseFile;
     }
 
     ServiceLine NextLine(std::string& line, int waitSeconds) override

@@ -28,6 +28,9 @@ public:
     // (never over an existing one), every data page filled; page size 0 keeps
     // the one of the backup.
     virtual void StartRestore(const std::string& backupFile, const std::string& databaseFile, int pageSize = 0) = 0;
+    // Starts the online validation of `databaseFile`: a line per table and
+    // index walked, and one per fault found under it.
+    virtual void StartValidate(const std::string& databaseFile) = 0;
     // Waits at most `waitSeconds` (whole seconds: the engine's unit) for the
     // next line of the running task.
     // A task that failed raises its fault here: the engine reports a failed

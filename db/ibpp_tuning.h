@@ -4,6 +4,9 @@
 
 #include "ibpp.h"
 
+#include <string>
+#include <vector>
+
 namespace IBPP {
 
 // Page cache of one attachment, in pages, taken at its next Connect(). The
@@ -25,11 +28,24 @@ void Sweep(Database& db);
 
 // The engine's full validation of the database, through an attachment of its
 // own that needs the file to itself (it fails, with the engine's code
-// 335544461, while another attachment holds it). Returns the errors found.
+// 335544461, while another attachment holds it). Returns the errors found,
+// and what it only warns of in `warnings`.
 // With `mend` the engine mends what it mends by itself, among them the
 // pointer pages' state bits and slots of the data pages; those count as
 // errors too, so that a second validation without `mend` tells what is left.
-long Validate(Database& db, bool mend);
+// Pages marked in use that nothing reaches (orphans, warnings) it frees only
+// when the walk found no error and no warning.
+struct ValidationWarnings {
+    long indexPages = 0;  // an index page that misses a node or a link
+    long pages = 0;       // pages marked in use that nothing reaches (orphans)
+    long records = 0;     // record versions that nothing reaches
+};
+long Validate(Database& db, bool mend, ValidationWarnings* warnings = nullptr);
+
+// The indices of user tables for which the engine's online validation
+// reports a fault (damaged index pages: a missing node, an orphan child
+// page, an inconsistent sibling). Runs beside other attachments.
+std::vector<std::string> IndicesWithFaults(Database& db);
 
 // After a writer that ended without writing its pages out: killed inside its
 // transaction (dead work is held), or `pagesInDoubt` (its process died, or
@@ -41,9 +57,11 @@ long Validate(Database& db, bool mend);
 // over the rows stored on it. So a local database is validated first, with
 // the connection of `db` closed meanwhile: the engine mends the pointer
 // pages from the data pages, and a second validation must find no error
-// left. It needs the file to itself, and waits up to `waitSeconds` for the
-// other attachments to go; a database still held then, or with errors the
-// engine cannot mend, throws.
+// left. Between the two, indices with damaged pages are built anew, so that
+// the second one, finding nothing else, frees the pages the writer had
+// taken and never linked. It needs the file to itself, and waits up to
+// `waitSeconds` for the other attachments to go; a database still held
+// then, or with errors the engine cannot mend, throws.
 // Then every dead version of the tables with blobs or arrays is backed out
 // before anything new is written, and the database swept. False, doing
 // nothing, when there is no dead work and no page in doubt.

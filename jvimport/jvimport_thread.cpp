@@ -402,7 +402,10 @@ int JVImportThreadBase::readFailed()
     if (lastCode == -402 || lastCode == -403) jvLink->FileDelete(fileName);
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileSize;
-    s.message = jvErrorText(lastCode);
+    s.message = jvOpenFailureText(lastCode);
+    // The JV data folder gone during the run: told as at the start, naming it.
+    if (!s.message.empty()) s.code = lastCode;
+    else s.message = jvErrorText(lastCode);
     postProgress(s);
     return JVImportStep::Stopped;
 }

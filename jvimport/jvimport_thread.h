@@ -77,8 +77,9 @@ struct JVImportProgressState {
 
 // The message text of a JV-Link result code.
 wxString jvErrorText(int code);
-// What the user reads when an open fails with `code`: for a service that is
-// not set up, the JV data folder in use and how to choose another; else empty.
+// What the user reads when an open (or a read) fails with `code`: for a
+// service that is not set up, the JV data folder in use and how to choose
+// another; else empty.
 wxString jvOpenFailureText(int code);
 
 // The wall clock of the read slices and the wait of a downloading answer.

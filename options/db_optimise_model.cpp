@@ -5,6 +5,7 @@
 #include "firebird_env.h"
 #include "text_convert.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -30,6 +31,19 @@ constexpr const char* kAcquisitionRunning =
 
 wxString failureText(int n) { return wxString::Format(u8("最適化に失敗しました。(%d)"), n); }
 
+// What a failed run leaves: database n and those after it as they were, those
+// before it rebuilt.
+wxString unchangedText(int n)
+{
+    if (n == 0) return u8("データベースは変更されていません。");
+    const auto joined = [](int from, int to) {
+        wxString names;
+        for (int i = from; i < to; ++i) names += (i > from ? u8("と") : wxString()) + u8(kDbNames[i]);
+        return names;
+    };
+    return joined(n, 3) + u8("は変更されていません。") + joined(0, n) + u8("の最適化は終わっています。");
+}
+
 wxString lineText(const std::string& line)
 {
     std::string s = line;
@@ -37,6 +51,19 @@ wxString lineText(const std::string& line)
     wxString text = wxString::FromUTF8(s.data(), s.size());
     if (text.empty() && !s.empty()) text = wxString::From8BitData(s.data(), s.size());
     return text;
+}
+
+// The room a run needs in the database folder: a backup and a rebuilt copy
+// of the largest database side by side, neither larger than the database.
+std::uintmax_t roomNeeded()
+{
+    std::uintmax_t largest = 0;
+    for (const DbId id : {DbId::JV, DbId::Vux, DbId::User}) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(dbFilePath(id), ec);
+        if (!ec) largest = std::max(largest, size);
+    }
+    return 2 * largest;
 }
 
 bool removeIfThere(const std::string& path)
@@ -157,10 +184,10 @@ OptimiseStep DbOptimiseModel::startDb(int n)
     }
     try {
         service_->StartBackup(dbPath_, backupPath_);
-    } catch (const IBPP::Exception&) {
+    } catch (const IBPP::Exception& e) {
         disconnect();
         removeIfThere(backupPath_);
-        return fail(failureText(1));
+        return taskFailed(1, e);
     }
     steps_.push_back(backingUpStep(n));
     return OptimiseStep::Running;
@@ -174,15 +201,15 @@ OptimiseStep DbOptimiseModel::Tick()
     IBPP::ServiceLine got;
     try {
         got = service_->NextLine(line);
-    } catch (const IBPP::Exception&) {
+    } catch (const IBPP::Exception& e) {
         // The engine reports a failed task only here: nothing of it is used.
         disconnect();
         if (!restoreRunning_) {
             removeIfThere(backupPath_);
-            return fail(failureText(1));
+            return taskFailed(1, e);
         }
         removeWorkFiles();
-        return fail(failureText(2));
+        return taskFailed(2, e);
     }
     if (got == IBPP::ServiceLine::Line) {
         keepLine(line);
@@ -225,10 +252,10 @@ OptimiseStep DbOptimiseModel::startRestore()
     try {
         service_->Connect();
         service_->StartRestore(backupPath_, workPath_);
-    } catch (const IBPP::Exception&) {
+    } catch (const IBPP::Exception& e) {
         disconnect();
         removeWorkFiles();
-        return fail(failureText(2));
+        return taskFailed(2, e);
     }
     restoreRunning_ = true;
     steps_.push_back(restoringStep(current_));
@@ -258,6 +285,25 @@ OptimiseStep DbOptimiseModel::finishDb()
     if (current_ < 2) return startDb(current_ + 1);
     status_ = u8(kDbOptimiseDone);
     return end(OptimiseStep::Done);
+}
+
+// A backup or restore that failed, its files removed. A full disk is said
+// with its folder, the room a run needs and what it has, as the start says
+// it: the user can mend that.
+OptimiseStep DbOptimiseModel::taskFailed(int failure, const IBPP::Exception& e)
+{
+    wxString message = failureText(failure);
+    if (isDiskFull(e)) {
+        const std::string folder = fs::path(dbPath_).parent_path().string();
+        // Another file system (the engine's sort files) may be the full one.
+        std::string room = dbFreeSpaceFault({folder}, roomNeeded());
+        if (room.empty()) room = dbAccessAdvice(e, {}, dbPath_);
+        // A sentence a line: the box does not wrap them.
+        wxString lines = u8(room);
+        lines.Replace(u8("。"), u8("。\n"));
+        message += "\n" + lines + unchangedText(current_);
+    }
+    return fail(message);
 }
 
 OptimiseStep DbOptimiseModel::fail(const wxString& message)

@@ -68,6 +68,7 @@ private:
     OptimiseStep finishDb();
     OptimiseStep stopTask();
     void keepLine(const std::string& line);
+    OptimiseStep taskFailed(int failure, const IBPP::Exception& e);
     OptimiseStep fail(const wxString& message);
     OptimiseStep end(OptimiseStep step);
     void disconnect();

@@ -598,7 +598,10 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
             r.waitsLeft[i] = -1;  // downloaded
             ++r.downloaded;
         }
-        if (r.files[i].deleted || !loadFile(i)) return jvresult::Damaged;
+        if (r.files[i].deleted || !loadFile(i)) {
+            // A folder gone meanwhile is the service no longer set up, not a damaged file.
+            return usableFolder(folder_) ? jvresult::Damaged : jvresult::NotInitialised;
+        }
         r.inFile = true;
         r.current = i;
         r.pos = 0;

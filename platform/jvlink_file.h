@@ -32,7 +32,8 @@ constexpr int BadKey = -114;             // real-time or video key not a race da
 constexpr int BadOption = -115;          // open option outside 1 to 4
 constexpr int BadFileName = -116;        // file delete: a name that is no JV file name
 // Also the answer of open and real-time open while the JV data folder is
-// missing, is no folder or cannot be read: the service is not set up.
+// missing, is no folder or cannot be read: the service is not set up; and of
+// gets when the folder went so during the run.
 constexpr int NotInitialised = -201;
 constexpr int AlreadyOpen = -202;
 constexpr int NotOpen = -203;

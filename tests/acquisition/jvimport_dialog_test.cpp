@@ -237,6 +237,43 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
     EXPECT_NE(testMessages().notices.back().Find(wxS("commit refused for the test")), wxNOT_FOUND);
 }
 
+// Without a person (the window closes itself when done) the end's box asks
+// nobody to press a close button; what it says besides stays.
+TEST_F(ImportDialogTest, AWindowThatClosesItselfAsksNobodyToCloseIt)
+{
+    REQUIRE_GUI();
+    std::vector<std::string> day = races(2021, 301, 2);
+    day[1].replace(25, 2, "00");  // race number 0: no key
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+        std::string fromTime;
+        std::string box;  // "~": begins with
+        int end;
+    } cases[] = {
+        {"completed", races(2021, 301, 2), "20210101000000", "データベース取得が完了しました。", AcquisitionEnd::Completed},
+        {"nothing new", races(2021, 301, 2), "20220101000000", "データベースは最新です。", AcquisitionEnd::NotCompleted},
+        {"a record left out", day, "20210101000000", "~データベース取得が完了しました。\n不正なため取り込まなかったレコード: 1件\n",
+         AcquisitionEnd::CompletedWithRecordsLeftOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        testMessages().clear();
+        allSetUp(c.fromTime);
+        JVDataFolder files;
+        files.addFile("RACE", "20210301120000", "RA1.jvd", c.records);
+        UseFileJVLink use(files.path(), plan);
+        JVImportDialog dlg(true, 1986);
+        dlg.setCloseWhenFinished(true);
+        EXPECT_EQ(dlg.ShowModal(), c.end);  // no button pressed
+        const std::vector<std::string> notices = noticesSeen();
+        ASSERT_EQ(notices.size(), 1u);
+        expectLines(notices, {c.box});
+        EXPECT_EQ(notices[0].find("閉じるボタン"), std::string::npos) << notices[0];
+    }
+}
+
 // Records the record check refused, and fields it stored empty or with
 // U+FFFD, get a row each; the run completes, says how many and where in its
 // status and its box (a set-up from a start year too), and ends with its own

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -327,4 +329,70 @@ TEST_F(IbppTest, ValidationAndTheRepairWaitForTheFileToThemselves)
     EXPECT_EQ(IBPP::Validate(db, false), 0);
     db->Connect();
     EXPECT_EQ(select("SELECT name FROM t").size(), 1u);
+}
+
+// An index page whose link to its left neighbour a killed writer left
+// wrong: the validation warns of it (lookups stay right), the online
+// validation names the index, and the repair builds it anew.
+TEST_F(IbppTest, TheRepairBuildsAnIndexWithADamagedPageAnew)
+{
+    exec("CREATE TABLE keys(id integer not null primary key, k varchar(120) not null)");
+    exec("CREATE INDEX keys_k ON keys(k)");
+    {
+        IBPP::Transaction tr = IBPP::TransactionFactory(db);
+        tr->Start();
+        IBPP::Statement st = IBPP::StatementFactory(db, tr, "INSERT INTO keys VALUES(?, ?)");
+        for (int32_t i = 1; i <= 4000; ++i) {
+            st->Set(1, i);
+            st->Set(2, std::to_string(1000000 + i) + std::string(100, 'k'));
+            st->Execute();
+        }
+        tr->Commit();
+    }
+    auto number = [&](const std::string& sql) {
+        int32_t n = 0;
+        select(sql).at(0)->Get(1, n);
+        return n;
+    };
+    const int relation = number("SELECT rdb$relation_id FROM rdb$relations WHERE rdb$relation_name = 'KEYS'");
+    const int index = number("SELECT rdb$index_id FROM rdb$indices WHERE rdb$index_name = 'KEYS_K'");
+    db->Disconnect();
+    {
+        // A leaf page of the index (type 7, level 0) with a left neighbour:
+        // its left link points at itself.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        char header[18];
+        ASSERT_TRUE(file.read(header, sizeof header));
+        const size_t pageSize = static_cast<unsigned char>(header[16]) | static_cast<unsigned char>(header[17]) << 8;
+        ASSERT_GE(pageSize, 4096u);
+        std::vector<char> page(pageSize);
+        bool damaged = false;
+        file.seekg(0);
+        for (uint32_t n = 0; !damaged && file.read(page.data(), static_cast<std::streamsize>(pageSize)); ++n) {
+            uint32_t left = 0;
+            uint16_t rel = 0;
+            std::memcpy(&left, &page[20], 4);
+            std::memcpy(&rel, &page[28], 2);
+            if (page[0] != 7 || rel != relation || page[32] != index - 1 || page[33] != 0 || left == 0) continue;
+            std::memcpy(&page[20], &n, 4);
+            file.seekp(static_cast<std::streamoff>(n) * pageSize + 20);
+            ASSERT_TRUE(file.write(&page[20], 4));
+            damaged = true;
+        }
+        ASSERT_TRUE(damaged);
+    }
+    IBPP::ValidationWarnings warnings;
+    EXPECT_EQ(IBPP::Validate(db, false, &warnings), 0);
+    EXPECT_GT(warnings.indexPages, 0);
+    EXPECT_EQ(IBPP::IndicesWithFaults(db), std::vector<std::string>{"KEYS_K"});
+
+    db->Connect();
+    EXPECT_TRUE(IBPP::RecoverFromDeadWork(db, true, 5));
+    db->Disconnect();
+    EXPECT_EQ(IBPP::Validate(db, false, &warnings), 0);
+    EXPECT_EQ(warnings.indexPages, 0);
+    EXPECT_TRUE(IBPP::IndicesWithFaults(db).empty());
+    db->Connect();
+    EXPECT_EQ(number("SELECT count(*) FROM keys"), 4000);
+    EXPECT_EQ(number("SELECT count(*) FROM keys WHERE k >= '1000001' PLAN (keys INDEX (keys_k))"), 4000);
 }

@@ -7,6 +7,7 @@
 #include "jvupdate_thread.h"
 #include "render.h"
 #include "test_support.h"
+#include "text_convert.h"
 #include "masters.h"
 #include "world.h"
 
@@ -483,6 +484,53 @@ TEST_F(AcquisitionTest, AFailedUpdateLeavesTablesAndPositionsAsTheyWere)
         EXPECT_EQ(jvCount("raceuma"), 0);
         EXPECT_EQ(fromTimes(), times);
     }
+}
+
+// A JV data folder that goes away while an update reads ends the run as a
+// folder missing at its start does: the folder named, nothing written,
+// nothing deleted; with the folder back the update completes.
+TEST_F(AcquisitionTest, AJVDataFolderGoneDuringTheRunIsNamedAsAtTheStart)
+{
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec='RACE'",
+               "UPDATE jvupdate SET fromtime='20200101000000' WHERE spec='RACE'"});
+    // The folder the program serves is the one the texts name.
+    const char* own = std::getenv("KVRO_TARLY_JVDATA");
+    const std::string ownFolder = own ? own : "";
+    setenv("KVRO_TARLY_JVDATA", folder.path().c_str(), 1);
+    const std::string away = folder.path() + ".away";
+    const Rows times = fromTimes();
+    struct Case {
+        const char* name;
+        int goneAfter;  // the files read before the folder goes
+    };
+    JVImportProgressState atStart;
+    for (const Case c : {Case{"at the start", 0}, Case{"after the first file", 1}}) {
+        SCOPED_TRACE(c.name);
+        int ended = 0;
+        JVImportProgressLog log;
+        log.echo = [&](const JVImportProgressState& s) {
+            if (s.kind == JVImportKind::FileDone && ++ended == c.goneAfter) fs::rename(folder.path(), away);
+        };
+        if (c.goneAfter == 0) fs::rename(folder.path(), away);
+        ASSERT_EQ(runUpdate(log), JVImportStep::Stopped);
+        fs::rename(away, folder.path());
+        EXPECT_EQ(ended, c.goneAfter);
+        const JVImportProgressState& error = log.reports.back();
+        ASSERT_EQ(error.kind, JVImportKind::Error);
+        EXPECT_TRUE(error.message.Contains(u8("JVデータフォルダー「" + folder.path() + "」がないか"))) << error.message;
+        if (c.goneAfter == 0) atStart = error;
+        EXPECT_EQ(error.code, atStart.code);
+        EXPECT_EQ(error.message, atStart.message);
+        EXPECT_TRUE(plan.deletedFiles().empty());
+        EXPECT_EQ(jvCount("race"), 0);
+        EXPECT_EQ(fromTimes(), times);
+    }
+    JVImportProgressLog again;
+    EXPECT_EQ(runUpdate(again), JVImportStep::Finished);
+    EXPECT_EQ(storedKeys(), keysOf(files));
+    if (own) setenv("KVRO_TARLY_JVDATA", ownFolder.c_str(), 1);
+    else unsetenv("KVRO_TARLY_JVDATA");
 }
 
 TEST_F(AcquisitionTest, ADatabaseFailureAtTheEndOfASpecIsAnErrorAndTheSetupStops)

@@ -6,6 +6,7 @@
 // at that moment: some pages of the run written, the rest only in the
 // process's cache.
 #include "dbaccess.h"
+#include "ibpp_tuning.h"
 #include "jv_test_support.h"
 #include "test_support.h"
 #include "writer.h"
@@ -99,6 +100,15 @@ protected:
                            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
     }
 
+    // A full validation of the JV database that changes nothing: its errors,
+    // and what it warns of.
+    static long warningsOfTheFile(IBPP::ValidationWarnings& warnings)
+    {
+        dbaccess::closeCachedAttachments();
+        IBPP::Database db = makeDbHandle(dbFilePath(DbId::JV));
+        return IBPP::Validate(db, false, &warnings);
+    }
+
     long writesCounted()
     {
         long n = 0;
@@ -141,12 +151,19 @@ TEST_F(KillRerunTest, RerunAfterAKillOrAFullDiskAmongThePageWritesLeavesEveryTab
             ASSERT_EQ(writesCounted(), at - 1);
         }
 
+        IBPP::ValidationWarnings killed, warnings;
+        warningsOfTheFile(killed);
+        ASSERT_GT(killed.pages, 0);
         JVImportProgressLog rerun;
         ASSERT_EQ(runUpdateOverFolder(folder.path(), plan, clock, rerun), JVImportStep::Finished) << describeJVImportProgress(rerun.reports.back());
         EXPECT_EQ(rerun.reports.back().kind, JVImportKind::Completed);
         EXPECT_EQ(scanAndKeyDiffer(), std::vector<std::string>{});
         EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
         EXPECT_FALSE(jvHoldsDeadWork());
+        // The pages the kill left marked in use with nothing to reach them
+        // are freed: what stays comes of backing out its work.
+        EXPECT_EQ(warningsOfTheFile(warnings), 0);
+        EXPECT_LT(warnings.pages, killed.pages);
     }
 }
 

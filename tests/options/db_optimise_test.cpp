@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <thread>
 
 #include <wx/app.h>
@@ -285,6 +286,111 @@ TEST_F(DbOptimiseTest, AFailedTaskLeavesItsDatabaseUnchangedAndSaysWhich)
         EXPECT_EQ(model.currentDb(), 0) << c.name;
         for (int n = 0; n < 3; ++n) {
             expectRebuilt(n, false);
+            expectNoWorkFiles(n);
+        }
+    }
+}
+
+// A program folder on a file system with too little room for the work files:
+// the run fails at a backup or a restore and says that the disk is full,
+// where, the room a run needs against what is free, and which databases are
+// as they were; its work files go.
+TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchanged)
+{
+    SmallFileSystem small("160m");
+    if (!small.mounted()) GTEST_SKIP() << small.skipReason();
+    struct Case {
+        const char* name;
+        int big;               // the database given rows that do not compress
+        std::uintmax_t freeMB;  // left free before the run
+        const char* failure;
+        const char* unchanged;
+    };
+    const Case cases[] = {
+        {"the JV database's backup does not fit", 0, 24, "最適化に失敗しました。(1)", "データベースは変更されていません。"},
+        {"the comment database's restore does not fit beside its backup", 1, 56, "最適化に失敗しました。(2)",
+         "VUXコメント用データベースとユーザーデータベースは変更されていません。"
+         "JRA-VAN用データベースの最適化は終わっています。"},
+    };
+    const fs::path home = small.path();
+    const std::string folder = (home / "db").string();
+    std::string files[3];
+    for (int n = 0; n < 3; ++n) files[n] = path(n);
+    dbaccess::closeCachedAttachments();
+    const std::string ownHome = testHome();
+    struct HomeBack {
+        std::string home;
+        ~HomeBack()
+        {
+            dbaccess::closeCachedAttachments();
+            setenv("KVRO_TARLY_HOME", home.c_str(), 1);
+        }
+    } back{ownHome};
+    setenv("KVRO_TARLY_HOME", small.path().c_str(), 1);
+    constexpr std::uintmax_t kMB = 1u << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbaccess::closeCachedAttachments();
+        fs::remove_all(home / "db");
+        fs::remove(home / "filler");
+        fs::create_directories(home / "db");
+        for (int n = 0; n < 3; ++n) fs::copy_file(files[n], path(n));
+        {
+            // About 36 MB of rows whose backup is as large as they are.
+            IBPP::Database db = makeDbHandle(path(c.big));
+            db->Connect();
+            IBPP::Transaction tr = IBPP::TransactionFactory(db);
+            tr->Start();
+            IBPP::StatementFactory(db, tr)->Execute(
+                "CREATE TABLE big(id integer not null primary key, data varchar(8000) character set octets)");
+            tr->CommitRetain();
+            IBPP::Statement st = IBPP::StatementFactory(db, tr, "INSERT INTO big VALUES(?, ?)");
+            std::mt19937 random(5);
+            std::string data(8000, ' ');
+            for (int32_t i = 1; i <= 4500; ++i) {
+                for (char& ch : data) ch = static_cast<char>('a' + random() % 26);
+                st->Set(1, i);
+                st->Set(2, data);
+                st->Execute();
+            }
+            tr->Commit();
+            db->Disconnect();
+        }
+        std::uintmax_t largest = 0;
+        for (int n = 0; n < 3; ++n) {
+            before[n] = dumpDb(kAll[n]);
+            inodes[n] = inodeOf(path(n));
+            largest = std::max<std::uintmax_t>(largest, fs::file_size(path(n)));
+        }
+        {
+            const std::uintmax_t available = fs::space(home).available;
+            ASSERT_GT(available, c.freeMB * kMB);
+            std::ofstream filler(home / "filler", std::ios::binary);
+            const std::string block(kMB, '\0');
+            for (std::uintmax_t left = available - c.freeMB * kMB; left > 0;) {
+                const std::uintmax_t n = std::min<std::uintmax_t>(left, block.size());
+                ASSERT_TRUE(filler.write(block.data(), static_cast<std::streamsize>(n)));
+                left -= n;
+            }
+        }
+
+        DbOptimiseModel model;
+        ASSERT_EQ(runToEnd(model, model.Start()), OptimiseStep::Failed);
+        EXPECT_EQ(model.currentDb(), c.big);
+        // What is free is read as the run ends: a failed restore's file is
+        // still held by the engine then.
+        const std::string message = model.failureMessage().utf8_string();
+        const std::string head = std::string(c.failure) + "\nフォルダ " + folder
+                                 + " のファイルシステムに空きがありません(空き ";
+        const std::string tail = " MB、必要 " + std::to_string((2 * largest + kMB - 1) / kMB)
+                                 + " MB)。\n空きを作ってからやり直してください。\n" + c.unchanged;
+        ASSERT_TRUE(message.size() > head.size() + tail.size() && message.starts_with(head) && message.ends_with(tail))
+            << message;
+        const std::string free = message.substr(head.size(), message.size() - head.size() - tail.size());
+        ASSERT_TRUE(!free.empty() && free.find_first_not_of("0123456789") == std::string::npos) << message;
+        EXPECT_LE(std::stoul(free), c.freeMB) << message;
+        for (int n = 0; n < 3; ++n) {
+            expectRebuilt(n, n < c.big);
             expectNoWorkFiles(n);
         }
     }

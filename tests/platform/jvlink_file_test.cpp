@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -279,6 +280,41 @@ TEST_F(FileJVLinkTest, DamagedFileIsDeletedThroughTheComponent)
     link->Close();
     ASSERT_EQ(open("RACE", "19860000000000"), 0);
     EXPECT_EQ(readCount, 2);
+}
+
+// A file that went away after the open is a damaged file; the whole folder
+// gone (or no longer a folder) is the service no longer set up, as at the open.
+TEST_F(FileJVLinkTest, AFileOrTheFolderGoneDuringARun)
+{
+    const struct {
+        const char* name;
+        std::function<void()> remove;
+        int code;
+    } cases[] = {
+        {"the file", [this] { fs::remove(root + "/store/RACE/20210105120000_SEb2021.jvd"); }, jvresult::Damaged},
+        {"the folder", [this] { fs::rename(root, root + ".away"); }, jvresult::NotInitialised},
+        {"a file in the folder's place",
+         [this] {
+             fs::rename(root, root + ".away");
+             writeText(root, "x");
+         },
+         jvresult::NotInitialised},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::copy(root, root + ".kept", fs::copy_options::recursive);
+        ASSERT_EQ(open("RACE", "19860000000000"), 0);
+        const auto first = readAll(*link, 3);  // the first file to its end
+        ASSERT_EQ(first.back().code, -1);
+        c.remove();
+        const auto got = readAll(*link);
+        EXPECT_EQ(got.front().code, c.code);
+        EXPECT_EQ(got.front().file, "SEb2021.jvd");
+        link->Close();
+        fs::remove_all(root);
+        fs::remove_all(root + ".away");
+        fs::rename(root + ".kept", root);
+    }
 }
 
 TEST_F(FileJVLinkTest, DownloadingAnswersMinusThreeWhileStatusCountsUp)
