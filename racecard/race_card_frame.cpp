@@ -569,6 +569,9 @@ void ShutsubahyouFrame::Build(int initialPage)
     LayoutToolBar();
     RefreshCurrentPageRows();
     built_ = true;
+    // The main window set its print tool when the tab came, before the card
+    // could print: it follows the page the card opened at.
+    UpdatePrintTool();
     registerIPCEventHandler(this);
     registered_ = true;
 }
