@@ -90,6 +90,9 @@ void GridSeisekiSenrekiHelper::ApplyStandardLayout()
 {
     for (int c = 0; c < grid->GetNumberCols(); ++c)
         grid->SetColSize(c, c < kSeisekiMemo ? ScaleWidth(kColumns[c].width) : 0);
+    // The cells keep their texts from the last fill: a column goes back to
+    // its set width only as far as they allow.
+    widenColumnsToTexts(*grid);
 }
 
 wxString GridSeisekiSenrekiHelper::GetSortKey(int col) const
