@@ -142,7 +142,9 @@ void GridDenmaHelperBase::LoadRows()
                 grid->SetCellRenderer(i, static_cast<int>(j), columns_[j]->Create(*this));
     }
     SetRowHeights();
-    widenColumnsToTexts(*grid);  // the set widths were measured with narrower fonts
+    // The set widths were measured with narrower fonts.
+    widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     grid->ForceRefresh();
 }
 
