@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -266,6 +267,21 @@ TEST_F(RaceCardFrameTest, EveryCommandStandsOnTheCardAt800Pixels)
     setUserSettingLong("FontDenma", 0);
 }
 
+using PageFaults = std::function<std::vector<std::string>(wxWindow& page, const std::string& name)>;
+
+// What `faultsOf` finds on each page of the card, shown in turn.
+std::vector<std::string> faultsOnEveryPage(ShutsubahyouFrame& card, const PageFaults& faultsOf)
+{
+    std::vector<std::string> out;
+    for (size_t page = 0; page < card.Notebook()->GetPageCount(); ++page) {
+        card.Notebook()->SetSelection(page);
+        pump();
+        for (std::string& fault : faultsOf(*card.Notebook()->GetPage(page), "page " + std::to_string(page)))
+            out.push_back(std::move(fault));
+    }
+    return out;
+}
+
 // Every grid of every page of the card, with either font size.
 TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
 {
@@ -274,13 +290,10 @@ TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
         setUserSettingLong("FontDenma", large);
         ShutsubahyouFrame* card = reopen(world->fixtureRace);
         ASSERT_TRUE(card && card->IsBuilt());
-        for (size_t page = 0; page < card->Notebook()->GetPageCount(); ++page) {
-            card->Notebook()->SetSelection(page);
-            pump();
-            for (const std::string& fault :
-                 textFitFaultsUnder(*card->Notebook()->GetPage(page), "page " + std::to_string(page)))
-                ADD_FAILURE() << fault;
-        }
+        for (const std::string& fault : faultsOnEveryPage(*card, [](wxWindow& page, const std::string& name) {
+                 return textFitFaultsUnder(page, name);
+             }))
+            ADD_FAILURE() << fault;
     }
     setUserSettingLong("FontDenma", 0);
 }
@@ -334,13 +347,7 @@ TEST_F(RaceCardFrameTest, ColumnLabelsStandWholeWithEitherFont)
             parent->SetSize(screen);
             ShutsubahyouFrame* card = reopen(world->fixtureRace);
             ASSERT_TRUE(card && card->IsBuilt());
-            for (size_t page = 0; page < card->Notebook()->GetPageCount(); ++page) {
-                card->Notebook()->SetSelection(page);
-                pump();
-                for (const std::string& fault :
-                     labelFitFaults(*card->Notebook()->GetPage(page), "page " + std::to_string(page)))
-                    ADD_FAILURE() << fault;
-            }
+            for (const std::string& fault : faultsOnEveryPage(*card, labelFitFaults)) ADD_FAILURE() << fault;
         }
     setUserSettingLong("FontDenma", 0);
 }
