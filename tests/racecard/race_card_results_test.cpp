@@ -14,8 +14,6 @@
 
 #include <wx/statbox.h>
 
-#include <tuple>
-
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
