@@ -454,8 +454,7 @@ void MyFrame::OnPageChanged(wxAuiNotebookEvent& event)
 
 void MyFrame::UpdatePrintTool(wxWindow* page)
 {
-    auto* printable = dynamic_cast<PrintablePage*>(page);
-    toolbar_->EnableTool(ID_Print, printable && printable->CanPrint());
+    toolbar_->EnableTool(ID_Print, pageCanPrint(page));
 }
 
 void MyFrame::OnMenuOpen(wxMenuEvent& event)
@@ -466,9 +465,8 @@ void MyFrame::OnMenuOpen(wxMenuEvent& event)
         return;
     }
     wxWindow* page = GetCurrentPage();
-    auto* printable = dynamic_cast<PrintablePage*>(page);
     auto* csv = dynamic_cast<CSVSupportPage*>(page);
-    const bool canPrint = printable && printable->CanPrint();
+    const bool canPrint = pageCanPrint(page);
     const bool canCsv = csv && csv->CanWriteCSV();
     if (menu->FindItem(ID_Print)) {
         menu->Enable(ID_Print, canPrint);

@@ -82,6 +82,7 @@ void GridKaniPageBase::LoadRows()
     if (!grid) return;
     runReportingDbError([&] { Fill(); });
     widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
 }
 
 void GridKaniPageBase::RefreshMarks()

@@ -142,7 +142,9 @@ void GridDenmaHelperBase::LoadRows()
                 grid->SetCellRenderer(i, static_cast<int>(j), columns_[j]->Create(*this));
     }
     SetRowHeights();
-    widenColumnsToTexts(*grid);  // the set widths were measured with narrower fonts
+    // The set widths were measured with narrower fonts.
+    widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     grid->ForceRefresh();
 }
 
@@ -569,6 +571,9 @@ void ShutsubahyouFrame::Build(int initialPage)
     LayoutToolBar();
     RefreshCurrentPageRows();
     built_ = true;
+    // The main window set its print tool when the tab came, before the card
+    // could print: it follows the page the card opened at.
+    UpdatePrintTool();
     registerIPCEventHandler(this);
     registered_ = true;
 }

@@ -358,6 +358,8 @@ private:
     void BuildSeisekiPage(wxWindow* placeholder);
     // Hands the results grid the race's runners once per reading and reloads its rows.
     void ShowSeisekiPage();
+    // Places the payouts and the information panel by the page's width; the page scrolls what it cannot show.
+    void LayoutSeisekiPage();
     void BuildRaceMemoPage(wxWindow* placeholder);
     void ShowRaceMemoPage();
     void BuildFilterToolBar(wxWindow* parent);

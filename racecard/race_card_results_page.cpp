@@ -14,9 +14,12 @@
 
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +34,12 @@ void ShutsubahyouFrame::BuildSeisekiPage(wxWindow* placeholder)
     const bool large = getUserSettingLong("FontDenma", 0) != 0;
     seiseki_ = std::make_unique<SeisekiPage>();
     SeisekiPage& p = *seiseki_;
-    p.panel = new wxPanel(placeholder, kSeisekiPanelId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    // The page scrolls when the card is smaller than the grid's least height
+    // and the payouts and the information panel below it.
+    auto* page = new wxScrolledWindow(placeholder, kSeisekiPanelId, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL, "panel");
+    page->SetScrollRate(10, 10);
+    p.panel = page;
     p.sizer = new wxFlexGridSizer(1, 2, 2);
     p.toolbar = new wxToolBar(p.panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_HORIZONTAL, "toolbar");
@@ -69,11 +77,30 @@ void ShutsubahyouFrame::BuildSeisekiPage(wxWindow* placeholder)
     BuildRaceInfoPanel();
     LoadHaraimodosi();
     p.sizer->Show(p.strip, showsHaraimodosi(), true);
+    p.panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        LayoutSeisekiPage();
+    });
 
     auto* holderSizer = new wxBoxSizer(wxVERTICAL);
     holderSizer->Add(p.panel, 1, wxEXPAND);
     placeholder->SetSizer(holderSizer);
     placeholder->Layout();
+    LayoutSeisekiPage();
+}
+
+void ShutsubahyouFrame::LayoutSeisekiPage()
+{
+    if (!seiseki_) return;
+    SeisekiPage& p = *seiseki_;
+    // The payouts and the information panel stand side by side where the
+    // page is wide enough for both, else the panel goes below the payouts.
+    int sideBySide = p.payouts->GetBestSize().x + 4;
+    if (p.info) sideBySide += p.info->GetMinSize().x + 4;
+    const int orientation = p.info && p.panel->GetClientSize().x < sideBySide ? wxVERTICAL : wxHORIZONTAL;
+    if (p.strip->GetOrientation() != orientation) p.strip->SetOrientation(orientation);
+    p.panel->FitInside();
+    p.panel->Layout();
 }
 
 void ShutsubahyouFrame::ShowSeisekiPage()
@@ -103,36 +130,50 @@ void ShutsubahyouFrame::BuildRaceInfoPanel()
     p.info = new wxPanel(p.panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     ++p.infoBuilds;
     wxPanel* info = p.info;
-    const auto caption = [&](const wxString& label, int y) {
-        return new wxStaticText(info, wxID_ANY, label, wxPoint(8, y));
+    info->SetFont(GetFont());
+    const char* const captions[] = {"基準タイム", "馬場指数", "前半3F→4F", "上がり4F→3F", "ラップ", "通過順位"};
+    int widest = 0;
+    for (const char* c : captions) widest = std::max(widest, info->GetTextExtent(u8(c)).x);
+    // The values start after the widest caption, at 108 as long as the captions leave room.
+    const int valueX = std::max(108, 8 + widest + 12);
+    int right = 0;
+    const auto text = [&](const wxString& label, int x, int y) {
+        auto* t = new wxStaticText(info, wxID_ANY, label, wxPoint(x, y));
+        // The toolkit sizes a new text before it takes the font it inherits
+        // and is drawn in: it gets at least the size of its text in that font.
+        const wxSize extent = info->GetTextExtent(label), size = t->GetSize();
+        t->SetSize(std::max(size.x, extent.x + 1), std::max(size.y, extent.y));
+        return t;
     };
+    const auto caption = [&](const wxString& label, int y) { return text(label, 8, y); };
     const auto value = [&](const wxString& label, int x, int y) {
-        auto* v = new wxStaticText(info, wxID_ANY, label, wxPoint(x, y));
+        wxStaticText* v = text(label, x, y);
         v->SetBackgroundColour(*wxWHITE);
+        right = std::max(right, v->GetRect().GetRight());
         return v;
     };
     const auto below = [](const wxWindow* w) { return w->GetPosition().y + w->GetSize().y; };
     int y = 8;
     caption(u8("基準タイム"), y);
-    wxWindow* last = value(t.kijunTime, 108, y);
+    wxWindow* last = value(t.kijunTime, valueX, y);
     y = below(last) + 3;
     caption(u8("馬場指数"), y);
-    last = value(t.babaIdx, 108, y);
+    last = value(t.babaIdx, valueX, y);
     if (t.hasLaps) {
         y = below(last) + 3;
         caption(u8("前半3F→4F"), y);
-        last = value(t.first, 108, y);
+        last = value(t.first, valueX, y);
         y = below(last) + 3;
         caption(u8("上がり4F→3F"), y);
-        last = value(t.last, 108, y);
+        last = value(t.last, valueX, y);
         y = below(last) + 3;
         last = caption(u8("ラップ"), y);
-        int x = 108;
+        int x = valueX;
         for (size_t i = 0; i < t.laps.size(); ++i) {
-            auto* mark = new wxStaticText(info, wxID_ANY, wxString::Format("%d", t.laps[i].distance), wxPoint(x, y));
+            wxStaticText* mark = text(wxString::Format("%d", t.laps[i].distance), x, y);
             const int lapY = y + mark->GetSize().y;
             if (i > 0) {
-                auto* sep = new wxStaticText(info, wxID_ANY, u8("－"), wxPoint(x, lapY));
+                wxStaticText* sep = text(u8("－"), x, lapY);
                 x = sep->GetPosition().x + sep->GetSize().x - 1;
             }
             auto* lap = value(tenthsText(t.laps[i].lap), x, lapY);
@@ -145,14 +186,13 @@ void ShutsubahyouFrame::BuildRaceInfoPanel()
     if (!t.corners.empty()) {
         caption(u8("通過順位"), y);
         for (const wxString& corner : t.corners) {
-            last = value(corner, 108, y);
+            last = value(corner, valueX, y);
             y = below(last) + 3;
         }
     }
-    info->SetMinSize(wxSize(600, y + 10));
+    info->SetMinSize(wxSize(std::max(600, right + 9), y + 10));
     p.strip->Add(info, 0, wxALL, 2);
-    p.strip->Layout();
-    p.panel->Layout();
+    LayoutSeisekiPage();
 }
 
 void ShutsubahyouFrame::LoadHaraimodosi()
@@ -165,7 +205,7 @@ void ShutsubahyouFrame::LoadHaraimodosi()
     if (info.empty() || rows.empty()) return;
     p.payouts->SetData(info.front(), rows, true);
     p.payouts->InvalidateBestSize();
-    p.panel->Layout();
+    LayoutSeisekiPage();
     p.payouts->Refresh(true);
 }
 
@@ -201,7 +241,7 @@ void ShutsubahyouFrame::OnToggleHaraimodosi(wxCommandEvent&)
     const bool on = seiseki_->toolbar->GetToolState(kToolHaraimodosi);
     runReportingDbError([&] { setUserSettingLong("DenmaSeisekiShowHaraimodosi", on ? 1 : 0); });
     seiseki_->sizer->Show(seiseki_->strip, on, true);
-    seiseki_->panel->Layout();
+    LayoutSeisekiPage();
 }
 
 bool ShutsubahyouFrame::ForwardSeisekiCellEvent(wxGridEvent& event, bool doubleClick)

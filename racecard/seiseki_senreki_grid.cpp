@@ -90,6 +90,10 @@ void GridSeisekiSenrekiHelper::ApplyStandardLayout()
 {
     for (int c = 0; c < grid->GetNumberCols(); ++c)
         grid->SetColSize(c, c < kSeisekiMemo ? ScaleWidth(kColumns[c].width) : 0);
+    // The cells keep their texts from the last fill: a column goes back to
+    // its set width only as far as they and its heading allow.
+    widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
 }
 
 wxString GridSeisekiSenrekiHelper::GetSortKey(int col) const
@@ -182,6 +186,7 @@ void GridSeisekiSenrekiHelper::Fill()
         }
     }
     widenColumnsToTexts(*grid);
+    widenColumnsToHeadings(*grid);
     grid->ForceRefresh();
 }
 

@@ -1,5 +1,7 @@
 #include "printing.h"
 
+#include "mdi_child.h"
+
 #include <cairo-pdf.h>
 
 #include <cstdio>
@@ -189,7 +191,7 @@ wxToolBar* findToolBarBelow(wxWindow* w)
 
 }  // namespace
 
-PrintablePage::PrintablePage(wxWindow* self) : applicationToolBar(nullptr)
+PrintablePage::PrintablePage(wxWindow* self) : applicationToolBar(nullptr), self_(self)
 {
     for (wxWindow* w = self; w; w = w->GetParent())
         if ((applicationToolBar = findToolBarBelow(w))) return;
@@ -199,6 +201,13 @@ PrintablePage::PrintablePage(wxWindow* self) : applicationToolBar(nullptr)
 void PrintablePage::UpdatePrintTool()
 {
     if (!applicationToolBar) return;
-    applicationToolBar->EnableTool(wxID_PRINT, CanPrint());
+    const MDIParentEx* frame = findMDIParentFrame(self_);
+    applicationToolBar->EnableTool(wxID_PRINT, pageCanPrint(frame ? frame->GetCurrentPage() : self_));
     applicationToolBar->Realize();
+}
+
+bool pageCanPrint(wxWindow* page)
+{
+    auto* printable = dynamic_cast<PrintablePage*>(page);
+    return printable && printable->CanPrint();
 }

@@ -85,12 +85,20 @@ public:
     // Appends the page's drawers to the printout; true on success.
     virtual bool CreateDrawer(MyPrintout* printout) = 0;
 
-    // Enables the toolbar's print tool by CanPrint.
+    // Enables the toolbar's print tool as the print command is enabled: by
+    // the main window's front tab (this page when it stands in no tabs).
     void UpdatePrintTool();
 
 protected:
     wxToolBar* applicationToolBar;
+
+private:
+    wxWindow* self_;
 };
+
+// Whether the window (a tab of the main window, or none) can print now: what
+// the print and preview commands and the print tool all ask.
+bool pageCanPrint(wxWindow* page);
 
 // A child window that can write its content as CSV.
 class CSVSupportPage {

@@ -52,8 +52,15 @@ public:
             if (auto* handler = dynamic_cast<IPCEventHandler*>(GetTabs()->GetPage(static_cast<size_t>(sel))))
                 handler->ApplyPendingIPCEvents();
         });
+        // And it sets its print tool, when it has one, by the front tab as a
+        // tab comes, goes or is chosen: a tab still being built cannot print.
+        GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
+            event.Skip();
+            UpdatePrintTool();
+        });
     }
-    void OnChildrenChanged() override {}
+    void OnChildrenChanged() override { UpdatePrintTool(); }
+    void UpdatePrintTool() { GetToolBar()->EnableTool(wxID_PRINT, pageCanPrint(GetCurrentPage())); }
 };
 
 
@@ -82,15 +89,16 @@ protected:
         pump();
         return card;
     }
-    // A new card of the race: the open one closes first.
-    ShutsubahyouFrame* reopen(const std::string& racecode, bool tokubetsu = false)
+    // A new card of the race, at its first page or at `page`: the open one closes first.
+    ShutsubahyouFrame* reopen(const std::string& racecode, bool tokubetsu = false) { return reopenAt(racecode, 0, tokubetsu); }
+    ShutsubahyouFrame* reopenAt(const std::string& racecode, int page, bool tokubetsu = false)
     {
         if (auto* old = dynamic_cast<ShutsubahyouFrame*>(
                 wxWindow::FindWindowByName(shutsubahyouWindowName(racecode, tokubetsu), parent))) {
             old->Close(true);
             pump();
         }
-        return open(racecode, 0, tokubetsu);
+        return open(racecode, page, tokubetsu);
     }
     // The main window's client area as shown, for a person to look at.
     void shot(const std::string& name)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -266,6 +267,21 @@ TEST_F(RaceCardFrameTest, EveryCommandStandsOnTheCardAt800Pixels)
     setUserSettingLong("FontDenma", 0);
 }
 
+using PageFaults = std::function<std::vector<std::string>(wxWindow& page, const std::string& name)>;
+
+// What `faultsOf` finds on each page of the card, shown in turn.
+std::vector<std::string> faultsOnEveryPage(ShutsubahyouFrame& card, const PageFaults& faultsOf)
+{
+    std::vector<std::string> out;
+    for (size_t page = 0; page < card.Notebook()->GetPageCount(); ++page) {
+        card.Notebook()->SetSelection(page);
+        pump();
+        for (std::string& fault : faultsOf(*card.Notebook()->GetPage(page), "page " + std::to_string(page)))
+            out.push_back(std::move(fault));
+    }
+    return out;
+}
+
 // Every grid of every page of the card, with either font size.
 TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
 {
@@ -274,14 +290,65 @@ TEST_F(RaceCardFrameTest, TextsFitTheirCellsWithEitherFont)
         setUserSettingLong("FontDenma", large);
         ShutsubahyouFrame* card = reopen(world->fixtureRace);
         ASSERT_TRUE(card && card->IsBuilt());
-        for (size_t page = 0; page < card->Notebook()->GetPageCount(); ++page) {
-            card->Notebook()->SetSelection(page);
-            pump();
-            for (const std::string& fault :
-                 textFitFaultsUnder(*card->Notebook()->GetPage(page), "page " + std::to_string(page)))
-                ADD_FAILURE() << fault;
+        for (const std::string& fault : faultsOnEveryPage(*card, [](wxWindow& page, const std::string& name) {
+                 return textFitFaultsUnder(page, name);
+             }))
+            ADD_FAILURE() << fault;
+    }
+    setUserSettingLong("FontDenma", 0);
+}
+
+// The column labels of every grid under the window that do not stand whole
+// in their columns: each line of a label, measured in the label font as the
+// label row draws it, with the row's margin of 2 pixels and a border line
+// each side, and the lines within the row's height.
+std::vector<std::string> labelFitFaults(wxWindow& window, const std::string& name)
+{
+    std::vector<std::string> out;
+    std::vector<wxWindow*> todo{&window};
+    while (!todo.empty()) {
+        wxWindow* w = todo.back();
+        todo.pop_back();
+        auto* grid = dynamic_cast<wxGrid*>(w);
+        if (!grid) {
+            for (wxWindow* child : w->GetChildren()) todo.push_back(child);
+            continue;
+        }
+        if (grid->GetColLabelSize() <= 0) continue;
+        wxClientDC dc(grid->GetGridColLabelWindow());
+        dc.SetFont(grid->GetLabelFont());
+        for (int c = 0; c < grid->GetNumberCols(); ++c) {
+            if (grid->GetColSize(c) <= 0) continue;
+            const wxString label = grid->GetColLabelValue(c);
+            int height = 0;
+            for (const wxString& line : wxSplit(label, '\n', '\0')) {
+                const wxSize e = dc.GetTextExtent(line.empty() ? wxString(" ") : line);
+                height += e.y;
+                if (e.x + 6 > grid->GetColSize(c))
+                    out.push_back(name + " col " + std::to_string(c) + " \"" + std::string(line.utf8_str()) + "\" needs " +
+                                  std::to_string(e.x + 6) + " of " + std::to_string(grid->GetColSize(c)));
+            }
+            if (height + 4 > grid->GetColLabelSize())
+                out.push_back(name + " col " + std::to_string(c) + " \"" + std::string(label.utf8_str()) + "\" needs " +
+                              std::to_string(height + 4) + " high of " + std::to_string(grid->GetColLabelSize()));
         }
     }
+    return out;
+}
+
+// Every column label of every page of the card stands whole, with either
+// font, on a 1280x800 and an 800x600 main window.
+TEST_F(RaceCardFrameTest, ColumnLabelsStandWholeWithEitherFont)
+{
+    for (const wxSize screen : {wxSize(1280, 800), wxSize(800, 600)})
+        for (const long large : {0L, 1L}) {
+            SCOPED_TRACE(std::to_string(screen.x) + (large ? " large" : ""));
+            setUserSettingLong("FontDenma", large);
+            parent->SetSize(screen);
+            ShutsubahyouFrame* card = reopen(world->fixtureRace);
+            ASSERT_TRUE(card && card->IsBuilt());
+            for (const std::string& fault : faultsOnEveryPage(*card, labelFitFaults)) ADD_FAILURE() << fault;
+        }
     setUserSettingLong("FontDenma", 0);
 }
 

@@ -86,6 +86,32 @@ TEST_F(PageRulesTest, ThePrintToolIsOnOnlyOnTheCardAndTheNavigraph)
     opener::registerNavigraphDrawer({});
 }
 
+// The main window sets its print tool as a tab comes, before the card in it
+// can print; the new card's tool then stands as the print command does, on
+// every page a card opens at.
+TEST_F(PageRulesTest, ANewCardsPrintToolIsOnWhenThePrintCommandIs)
+{
+    opener::registerShutsubahyouDrawer([](const std::string&, bool) { return nullptr; });
+    opener::registerNavigraphDrawer([](const NavigraphSource&, bool) { return nullptr; });
+    wxToolBar* tools = parent->GetToolBar();
+    const struct {
+        int page;
+        bool printable;
+    } cases[] = {{kPageStandard, true}, {1, false}, {kPageNavigraph, true}, {kPageOdds, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ShutsubahyouFrame* card = reopenAt(world->fixtureRace, c.page);
+        ASSERT_TRUE(card && card->IsBuilt());
+        ASSERT_EQ(card->CurrentPage(), c.page);
+        ASSERT_EQ(parent->GetCurrentPage(), card);
+        // What the menu's 印刷 and 印刷プレビュー ask.
+        EXPECT_EQ(pageCanPrint(parent->GetCurrentPage()), c.printable);
+        EXPECT_EQ(tools->GetToolEnabled(wxID_PRINT), c.printable);
+    }
+    opener::registerShutsubahyouDrawer({});
+    opener::registerNavigraphDrawer({});
+}
+
 TEST_F(PageRulesTest, TheHeadToHeadPageKeepsRunnerOrderAfterASort)
 {
     ShutsubahyouFrame* card = open(world->fixtureRace);

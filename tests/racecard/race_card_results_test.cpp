@@ -14,9 +14,8 @@
 
 #include <wx/statbox.h>
 
-#include <tuple>
-
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -165,28 +164,54 @@ TEST_F(RaceCardResultsTest, InformationPanelShowsLapsUnderTheirMarksAndThePassin
     }
 }
 
-// Payouts of the race: win, place and a quinella; the wide bet not established.
-void writePayouts(const std::string& race)
+// Every text of the information panel is whole in either font on a
+// 1280x800 and an 800x600 main window: as wide and high as its text in its
+// font, no caption reaching into the values, and the panel within the page's
+// area (which scrolls when the card is smaller than the page).
+TEST_F(RaceCardResultsTest, InformationPanelTextsAreWholeInEitherFontAndSize)
 {
-    const std::string q = "'" + race + "'";
-    std::vector<std::string> sql = {
-        "DELETE FROM haraimodosi WHERE racecode=" + q, "DELETE FROM haraimodosiinfo WHERE racecode=" + q,
-        "INSERT INTO haraimodosiinfo(racecode,data_kubun,touroku_tousuu,fuseiritsu_flags,tokubarai_flags,henkan_flags,"
-        "henkan_umaban,henkan_wakuban,henkan_douwaku) VALUES(" + q + ",'2',18,'000010000','000000000','000000000',"
-        "'00000000','00000000','00000000')"};
-    const std::tuple<int, int, const char*, int, int> pays[] = {
-        {1, 1, "03", 450, 2}, {2, 1, "03", 150, 2}, {2, 2, "05", 220, 4}, {2, 3, "11", 310, 6}, {4, 1, "0305", 1830, 7}};
-    for (const auto& [t, order, comb, yen, ninki] : pays)
-        sql.push_back("INSERT INTO haraimodosi(racecode,sikibetsu,umaban,haraimodosi,ninkijun,is_douchaku,sort_order) "
-                      "VALUES(" + q + "," + std::to_string(t) + ",'" + comb + "'," + std::to_string(yen) + "," +
-                      std::to_string(ninki) + ",'0'," + std::to_string(order) + ")");
-    jvExecute(sql);
+    const std::string race = world->fixtureRace;
+    writeSomePayouts(race);
+    for (const wxSize screen : {wxSize(1280, 800), wxSize(800, 600)})
+        for (const long large : {0L, 1L}) {
+            SCOPED_TRACE(std::to_string(screen.x) + (large ? " large" : ""));
+            setUserSettingLong("FontDenma", large);
+            parent->SetSize(screen);
+            pump();
+            ShutsubahyouFrame* card = reopenAt(race, kPageSeiseki);
+            ASSERT_TRUE(card && card->Seiseki() && card->Seiseki()->info);
+            settle(parent);
+            const auto* page = card->Seiseki();
+            wxPanel* info = page->info;
+            const std::vector<wxStaticText*> texts = textsOf(info);
+            ASSERT_GE(texts.size(), 10u);
+            const wxRect panel(wxPoint(0, 0), info->GetSize());
+            for (wxStaticText* t : texts) {
+                const wxString label = t->GetLabel();
+                const wxSize extent = t->GetTextExtent(label);
+                EXPECT_GE(t->GetSize().x, extent.x) << label;
+                EXPECT_GE(t->GetSize().y, extent.y) << label;
+                EXPECT_TRUE(panel.Contains(t->GetRect())) << label;
+                if (t->GetPosition().x != 8) continue;  // a caption
+                for (wxStaticText* other : texts)
+                    if (other != t) EXPECT_FALSE(t->GetRect().Intersects(other->GetRect())) << label << " | " << other->GetLabel();
+            }
+            EXPECT_GE(info->GetSize().x, info->GetMinSize().x);
+            EXPECT_GE(info->GetSize().y, info->GetMinSize().y);
+            // Where the page can show it, scrolled if need be.
+            wxPoint at = info->GetPosition();
+            if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(page->panel)) at = scrolled->CalcUnscrolledPosition(at);
+            const wxSize area = page->panel->GetVirtualSize();
+            EXPECT_TRUE(wxRect(area).Contains(wxRect(at, info->GetSize())))
+                << "panel at " << at.x << "," << at.y << " of " << area.x << "x" << area.y;
+        }
+    setUserSettingLong("FontDenma", 0);
 }
 
 TEST_F(RaceCardResultsTest, PayoutsLoadOnceAndSlowPaceCheckRebuildsThePanel)
 {
     const std::string race = world->fixtureRace;
-    writePayouts(race);
+    writeSomePayouts(race);
     ShutsubahyouFrame* card = open(race, kPageSeiseki);
     ASSERT_TRUE(card && card->Seiseki());
     const auto* page = card->Seiseki();
@@ -365,7 +390,7 @@ TEST_F(RaceMemoTest, AFailedSaveIsShownAndTheCardStillCloses)
 
 TEST_F(RaceCardResultsTest, Screenshot)
 {
-    writePayouts(world->fixtureRace);
+    writeSomePayouts(world->fixtureRace);
     ShutsubahyouFrame* card = open(world->fixtureRace, kPageSeiseki);
     ASSERT_TRUE(card && card->IsBuilt());
     shot("racecard_seiseki.png");

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -266,4 +267,21 @@ void ruleOut(const std::string& racecode, const std::vector<std::string>& umacod
 {
     for (const std::string& u : umacodes)
         sqlSubmit("UPDATE OR INSERT INTO yosou_sirusi(racecode,umacode,id) VALUES(?,?,?)", racecode, u, -9999);
+}
+
+void writeSomePayouts(const std::string& race)
+{
+    const std::string q = "'" + race + "'";
+    std::vector<std::string> sql = {
+        "DELETE FROM haraimodosi WHERE racecode=" + q, "DELETE FROM haraimodosiinfo WHERE racecode=" + q,
+        "INSERT INTO haraimodosiinfo(racecode,data_kubun,touroku_tousuu,fuseiritsu_flags,tokubarai_flags,henkan_flags,"
+        "henkan_umaban,henkan_wakuban,henkan_douwaku) VALUES(" + q + ",'2',18,'000010000','000000000','000000000',"
+        "'00000000','00000000','00000000')"};
+    const std::tuple<int, int, const char*, int, int> pays[] = {
+        {1, 1, "03", 450, 2}, {2, 1, "03", 150, 2}, {2, 2, "05", 220, 4}, {2, 3, "11", 310, 6}, {4, 1, "0305", 1830, 7}};
+    for (const auto& [t, order, comb, yen, ninki] : pays)
+        sql.push_back("INSERT INTO haraimodosi(racecode,sikibetsu,umaban,haraimodosi,ninkijun,is_douchaku,sort_order) "
+                      "VALUES(" + q + "," + std::to_string(t) + ",'" + comb + "'," + std::to_string(yen) + "," +
+                      std::to_string(ninki) + ",'0'," + std::to_string(order) + ")");
+    jvExecute(sql);
 }

@@ -52,3 +52,5 @@ const RaceCardWorld& raceCardWorld(const jvgen::WorldOptions& options);
 void clearUserMarks();
 // Rules out the horses of the race (a mark of -9999 each).
 void ruleOut(const std::string& racecode, const std::vector<std::string>& umacodes);
+// Payouts of the race: win, place and a quinella; the wide bet not established.
+void writeSomePayouts(const std::string& race);

@@ -8,8 +8,11 @@
 #include "race_card_frame_fixture.h"
 #include "seiseki_senreki_grid.h"
 #include "text_convert.h"
+#include "text_fit.h"
+#include "user_setting.h"
 
 #include <wx/dcclient.h>
+#include <wx/notebook.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -100,9 +103,14 @@ TEST_F(SeisekiGridTest, RunnersInFinishingOrderWithTheirMarginsWidth)
         jvExecute("UPDATE raceuma SET chakusa=? WHERE racecode=? AND umaban=6", {c.other, race});
         card->ReloadRaceData();
         EXPECT_EQ(g->GetColSize(11), h->ScaleWidth(46 * c.k));
+        // Back from a text mode the column takes back its set width, as far
+        // as the margins it holds allow.
         mode(card, 2);
         mode(card, 1);
-        EXPECT_EQ(g->GetColSize(11), h->ScaleWidth(46));
+        EXPECT_GE(g->GetColSize(11), h->ScaleWidth(46));
+        EXPECT_LE(g->GetColSize(11), h->ScaleWidth(46 * c.k));
+        EXPECT_TRUE(gridTextFaults(*g, 11).empty());
+        if (c.k == 1) EXPECT_EQ(g->GetColSize(11), h->ScaleWidth(46));
         card->ReloadRaceData();
     }
 }
@@ -230,6 +238,58 @@ TEST_F(SeisekiGridTest, ProfilesSortingAndTheResultsMemo)
     const auto stored = sqlExecute<DbId::User>("SELECT seiseki_memo FROM race_uma_memo WHERE racecode=? AND umacode=?",
                                                race, umacode);
     ASSERT_EQ(stored.size(), 1u);
+}
+
+// A column is never narrower than its texts after a switch of the text
+// mode or of the card's page and back: the list's columns take back their
+// set widths only as far as the texts they still hold allow, in either font.
+TEST_F(SeisekiGridTest, NoColumnNarrowerThanItsTextsAfterASwitchAndBack)
+{
+    struct Switch {
+        const char* what;
+        int mode;  // the text mode shown in between, or 0
+        int page;  // the card's page shown in between, or -1
+    };
+    const Switch switches[] = {
+        {"成績メモ and back", 2, -1},
+        {"VUXコメント and back", 3, -1},
+        {"VUXメモ and back", 4, -1},
+        {"出馬表 and back", 0, kPageStandard},
+    };
+    for (const long large : {0L, 1L}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontDenma", large);
+        ShutsubahyouFrame* card = reopen(race);
+        ASSERT_TRUE(card && card->IsBuilt());
+        GridSeisekiSenrekiHelper* h = page(card);
+        ASSERT_TRUE(h);
+        wxGrid* g = h->GetGrid();
+        ASSERT_GT(g->GetNumberRows(), 0);
+        const int filled = g->GetColSize(GridSeisekiSenrekiHelper::kUmaName);
+        wxClientDC dc(g->GetGridWindow());
+        dc.SetFont(g->GetDefaultCellFont());
+        int widestName = 0;
+        for (int r = 0; r < g->GetNumberRows(); ++r)
+            widestName = std::max(widestName, dc.GetTextExtent(g->GetCellValue(r, GridSeisekiSenrekiHelper::kUmaName)).x);
+        // The large font widens the set widths, not the grid's font.
+        if (!large) ASSERT_GT(widestName, h->ScaleWidth(92)) << "the world's names must outgrow the set width";
+        for (const std::string& fault : textFitFaults(*g, "filled")) ADD_FAILURE() << fault;
+        for (const Switch& s : switches) {
+            SCOPED_TRACE(s.what);
+            if (s.mode) mode(card, s.mode);
+            for (const std::string& fault : textFitFaults(*g, "between")) ADD_FAILURE() << fault;
+            if (s.page >= 0) {
+                card->Notebook()->SetSelection(static_cast<size_t>(s.page));
+                pump();
+                page(card);
+            }
+            if (s.mode) mode(card, 1);
+            EXPECT_GE(g->GetColSize(GridSeisekiSenrekiHelper::kUmaName), filled);
+            EXPECT_GT(g->GetColSize(GridSeisekiSenrekiHelper::kUmaName), widestName);
+            for (const std::string& fault : textFitFaults(*g, "back")) ADD_FAILURE() << fault;
+        }
+    }
+    setUserSettingLong("FontDenma", 0);
 }
 
 TEST_F(SeisekiGridTest, ScreenshotResults)
