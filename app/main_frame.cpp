@@ -4,6 +4,7 @@
 #include "acquisition_lock.h"
 #include "db_reinit.h"
 #include "db_setup.h"
+#include "dialog_layout.h"
 #include "idx_files.h"
 #include "idx_input.h"
 #include "ipc.h"
@@ -613,7 +614,7 @@ void MyFrame::OnPrintPreview(wxCommandEvent&)
     size.IncTo(wxSize(frame->GetSizer()->GetMinSize().x, 0));  // the whole tool bar
     frame->SetMinSize(wxSize(size.x, height / 2));
     frame->SetSize(size);
-    frame->Centre(wxBOTH);
+    centreOnParent(frame);
     frame->Show();
 }
 

@@ -1,6 +1,7 @@
 #include "dialog_layout.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ui_style.h"
 
@@ -12,6 +13,10 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 void reserveLabelWidth(wxStaticText* label, const std::vector<wxString>& texts)
 {
@@ -136,8 +141,58 @@ void widenToTitle(wxTopLevelWindow* window)
     window->Layout();
 }
 
+namespace {
+
+// Moves a shown top window without touching its size: wx would also size it
+// from what it last heard, which just after the map is not yet its size.
+void moveShownWindow(wxTopLevelWindow* window, const wxPoint& place)
+{
+#ifdef __WXGTK__
+    // The toolkit wx runs on is loaded already; its headers need not be.
+    using MoveWindow = void (*)(void*, int, int);
+    static const auto move = reinterpret_cast<MoveWindow>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+    if (move && window->GetHandle()) {
+        move(window->GetHandle(), place.x, place.y);
+        return;
+    }
+#endif
+    window->Move(place);
+}
+
+}  // namespace
+
+void centreOnParent(wxTopLevelWindow* window)
+{
+    window->CentreOnParent();
+    // The manager's own placement, as the window is mapped or just after it,
+    // is undone once; later moves are the user's.
+    enum class Watch { Unmapped, Mapped, Done };
+    auto watch = std::make_shared<Watch>(Watch::Unmapped);
+    const wxPoint place = window->GetPosition();
+    window->Bind(wxEVT_SHOW, [window, watch, place](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || *watch != Watch::Unmapped) return;
+        const bool there = window->GetPosition() == place;
+        *watch = there ? Watch::Done : Watch::Mapped;
+        if (!there) moveShownWindow(window, place);
+    });
+    window->Bind(wxEVT_MOVE, [window, watch, place](wxMoveEvent& event) {
+        event.Skip();
+        if (*watch != Watch::Mapped) return;
+        *watch = Watch::Done;
+        if (window->GetPosition() != place) moveShownWindow(window, place);
+    });
+}
+
+namespace {
+wxRect pretendedWorkArea;
+}
+
+void pretendDisplayWorkArea(const wxRect& area) { pretendedWorkArea = area; }
+
 wxRect displayWorkArea(const wxWindow* window)
 {
+    if (!pretendedWorkArea.IsEmpty()) return pretendedWorkArea;
     const int display = wxDisplay::GetFromWindow(window);
     return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }

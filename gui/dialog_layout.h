@@ -42,6 +42,16 @@ void setWrappedLabel(wxStaticText* label, const wxString& text);
 void widenToTitle(wxTopLevelWindow* window);
 // The width widenToTitle makes room for.
 int titleBarWidth(wxTopLevelWindow* window);
+// Centres `window` on its parent (on the screen without one), once it has
+// its size and before it is shown, also under a window manager that places
+// it elsewhere as it maps it: GTK maps a window that wx shows before it knows
+// the frame of its kind before the window is moved, and it opened at the
+// screen's corner. Once shown there, it is moved to its place.
+void centreOnParent(wxTopLevelWindow* window);
 // The work area of the screen `window` is on; the first screen's for a window
 // not yet on one.
 wxRect displayWorkArea(const wxWindow* window);
+// The work area displayWorkArea gives every window from now on, a screen of
+// another size than the one the tests run on; an empty one for the real
+// screens again. For tests.
+void pretendDisplayWorkArea(const wxRect& area);

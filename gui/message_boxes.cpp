@@ -99,6 +99,15 @@ void reportEscapedException()
     showMessage(text);
 }
 
+GuardedApp::GuardedApp()
+{
+    // Made before the toolkit starts.
+    keepScrollBarsShown();
+    AddFilter(&sidewaysWheel_);
+}
+
+GuardedApp::~GuardedApp() { RemoveFilter(&sidewaysWheel_); }
+
 bool GuardedApp::OnExceptionInMainLoop()
 {
     reportEscapedException();

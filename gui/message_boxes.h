@@ -1,6 +1,8 @@
 // The message service of a program with a display: wx message boxes.
 #pragma once
 
+#include "page_scroll.h"
+
 #include <wx/app.h>
 
 // Makes wx message boxes the default message service (when the application
@@ -15,7 +17,14 @@ void reportEscapedException();
 
 // The application object of a program with windows: an error escaping an
 // event handler is reported (reportEscapedException) and the program goes on.
+// What every window of the program shares is set up here, once: scroll bars
+// stay shown and Shift with the wheel scrolls sideways.
 class GuardedApp : public wxApp {
 public:
+    GuardedApp();
+    ~GuardedApp() override;
     bool OnExceptionInMainLoop() override;
+
+private:
+    SidewaysWheel sidewaysWheel_;
 };

@@ -7,26 +7,12 @@
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
 
-#ifdef __WXGTK3__
-#include <dlfcn.h>
-#endif
+#include <cstdlib>
 
-void keepScrollBarsShown(wxWindow* window)
+void keepScrollBarsShown()
 {
-#ifdef __WXGTK3__
-    // The toolkit wx runs on is loaded already; its headers need not be.
-    using SetOverlay = void (*)(void*, int);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    static const auto setOverlay =
-        reinterpret_cast<SetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
-    static const auto scrolledType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    void* widget = window ? window->GetHandle() : nullptr;
-    if (setOverlay && scrolledType && isA && widget && isA(widget, scrolledType())) setOverlay(widget, 0);
-#else
-    (void)window;
-#endif
+    // Read by GTK whenever a scrolled window sets up its bars.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 1);
 }
 
 namespace {
@@ -41,9 +27,9 @@ void scrollByWheel(wxScrolledWindow* page, WheelRest& rest, const wxMouseEvent& 
 {
     const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
     // A turn away from the user goes up; a horizontal turn to the right goes
-    // right; Shift turns the vertical wheel into a horizontal one.
-    const bool horizontal = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || event.ShiftDown();
-    const int sign = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? 1 : -1;
+    // right (SidewaysWheel makes Shift with the wheel one).
+    const bool horizontal = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;
+    const int sign = horizontal ? 1 : -1;
     int& left = horizontal ? rest.horizontal : rest.vertical;
     left += sign * event.GetWheelRotation() * event.GetLinesPerAction();
     const int lines = left / delta;
@@ -65,11 +51,39 @@ int shownWidth(wxWindow* window)
     return std::min(width, text->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? (width + ink) / 2 : ink);
 }
 
+// A window whose view can move sideways.
+bool scrollsSideways(wxWindow* window)
+{
+    return window->GetScrollRange(wxHORIZONTAL) > window->GetScrollThumb(wxHORIZONTAL);
+}
+
 }  // namespace
+
+int SidewaysWheel::FilterEvent(wxEvent& event)
+{
+    if (event.GetEventType() != wxEVT_MOUSEWHEEL) return Event_Skip;
+    const auto& wheel = static_cast<const wxMouseEvent&>(event);
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!wheel.ShiftDown() || wheel.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || !window) return Event_Skip;
+    // A turn towards the user goes right, as the wheel goes down.
+    wxMouseEvent sideways(wheel);
+    sideways.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+    sideways.m_wheelRotation = -wheel.m_wheelRotation;
+    if (window->GetEventHandler()->ProcessEvent(sideways)) return Event_Processed;
+    // GTK scrolls a window of wx by its vertical bar when no handler took the
+    // wheel: the scrolling helper is told instead.
+    for (wxWindow* w = window; w && !w->IsTopLevel(); w = w->GetParent()) {
+        auto* helper = dynamic_cast<wxScrollHelperBase*>(w);
+        if (helper && scrollsSideways(w)) {
+            helper->HandleOnMouseWheel(sideways);
+            return Event_Processed;
+        }
+    }
+    return Event_Skip;
+}
 
 void scrollPageAsAWhole(wxScrolledWindow* page)
 {
-    keepScrollBarsShown(page);
     auto rest = std::make_shared<WheelRest>();
     const std::function<void(wxWindow*)> take = [&](wxWindow* w) {
         w->Bind(wxEVT_MOUSEWHEEL, [page, rest](wxMouseEvent& event) { scrollByWheel(page, *rest, event); });

@@ -2,20 +2,31 @@
 // long text) and headers that scroll sideways in a narrow window.
 #pragma once
 
+#include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 
 class wxScrolledWindow;
 class wxWindow;
 
-// Keeps the scroll bars of a window that scrolls (a page, a grid) on the
-// screen: GTK's overlay bars show only while the pointer moves over them,
-// so a page looked as if it ended at the window's bottom.
-void keepScrollBarsShown(wxWindow* window);
+// Every scroll bar of the process stays on the screen: GTK's overlay bars
+// show only while the pointer moves over them, so a window that scrolls
+// looked as if it ended at its edge. Call it before the toolkit starts (the
+// application object does).
+void keepScrollBarsShown();
 
-// The page's bars stay shown, and the wheel anywhere over the page, over
-// its grids and texts too, scrolls the page. A grid that shows all its rows
-// takes the wheel for itself and would scroll nothing. Call it once the
-// page's children exist.
+// Shift with the wheel scrolls sideways, in every window of the process that
+// scrolls (grids, pages): the application object installs it. A window that
+// takes the wheel itself gets it as a horizontal turn; else the nearest
+// window that scrolls sideways scrolls; a native control (a list, a text
+// box) does it as the toolkit does.
+class SidewaysWheel : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override;
+};
+
+// The wheel anywhere over the page, over its grids and texts too, scrolls
+// the page. A grid that shows all its rows takes the wheel for itself and
+// would scroll nothing. Call it once the page's children exist.
 void scrollPageAsAWhole(wxScrolledWindow* page);
 
 // How far the children of `panel` reach with what they show: a text box of

@@ -16,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/choice.h>
+#include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -27,18 +28,18 @@ namespace {
 
 int scaled(double scale, int size) { return static_cast<int>(size * scale); }
 
-// The panel of every control. It scrolls to a control that takes the focus
+// The panel of the race rows. It scrolls to a control that takes the focus
 // from the keyboard (Tab) when the control is not wholly in view; a control
 // focused by a click, or by the dialog as it opens, stays where it stands: a
 // click on a button at the edge would scroll it away from under the mouse and
-// be lost, and the dialog would open scrolled to its first button.
+// be lost, and the dialog would open scrolled to its first control.
 class CalcPanel : public wxScrolledWindow {
 public:
     explicit CalcPanel(wxWindow* parent)
         : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL)
     {
         // The toolkit moves the focus on Tab itself; the dialog sees the key first.
-        parent->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_NUMPAD_TAB) navigating_ = true;
             event.Skip();
         });
@@ -92,10 +93,14 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     const wxFont font = createDefaultFont(large);
     SetFont(font);
 
-    auto* panel = new CalcPanel(this);
-    panel->SetScrollRate(10, 10);
+    auto* panel = new wxPanel(this);
+    rows_ = new CalcPanel(panel);
+    rows_->SetScrollRate(10, 10);
+    auto* rowSizer = new wxBoxSizer(wxVERTICAL);
+    BuildRows(rows_, rowSizer, scale);
+    rows_->SetSizer(rowSizer);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    BuildRows(panel, sizer, scale);
+    sizer->Add(rows_, 1, wxEXPAND);
 
     auto bold = [&](wxWindow* p, const wxString& text, const wxColour& colour = *wxBLACK) {
         auto* t = new wxStaticText(p, wxID_ANY, text);
@@ -187,11 +192,12 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     Bind(wxEVT_BUTTON, &BabaIdxCalcDialog::OnButton, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &BabaIdxCalcDialog::OnClose, this);
     FitToContent();
+    centreOnParent(this);
     // The toolkit applies the fonts of the controls, and so settles their
     // sizes, only once the dialog is on the screen, which a window manager
-    // may put off: until a fit after the panel was painted finds the content
+    // may put off: until a fit after the rows were painted finds the content
     // as it was, every paint has the dialog fit again.
-    panel->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    rows_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         event.Skip();
         if (!settled_) ScheduleRefit(true);
     });
@@ -205,8 +211,9 @@ void BabaIdxCalcDialog::ScheduleRefit(bool painted)
     refitPending_ = true;
     CallAfter([this] {
         refitPending_ = false;
-        const wxSize before = fitContent_;
+        const wxSize before = fitContent_, size = GetSize();
         FitToContent();
+        if (GetSize() != size) CentreOnParent();
         settled_ = painted_ && fitContent_ == before;
     });
 }
@@ -284,23 +291,28 @@ wxWindow* BabaIdxCalcDialog::Panel() const { return save_->GetParent(); }
 
 void BabaIdxCalcDialog::FitToContent()
 {
-    // The whole content when the screen has room for it; else the panel scrolls.
+    // Every race row when the screen has room for them; else the rows scroll
+    // in the screen's height that the commands below them leave.
     wxWindow* panel = Panel();
     growMinSizesToBest(panel);
-    const wxSize content = panel->GetSizer()->GetMinSize();
-    fitContent_ = content;
+    growMinSizesToBest(rows_);
+    const wxSize content = rows_->GetSizer()->GetMinSize();
+    rows_->SetMinSize(wxSize(0, 0));
+    const wxSize commands = panel->GetSizer()->GetMinSize();
+    fitContent_ = wxSize(std::max(content.x, commands.x), content.y + commands.y);
     const wxRect screen = displayWorkArea(this);
     // Room for the frame the window manager draws around the dialog.
     const wxSize frame = GetSize() - GetClientSize();
-    const wxSize room(screen.width - std::max(frame.x, 20), screen.height - std::max(frame.y, 60));
+    const wxSize room(screen.width - std::max(frame.x, 20),
+                      std::max(0, screen.height - std::max(frame.y, 60) - commands.y));
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     wxSize shown(std::min(content.x, room.x), std::min(content.y, room.y));
     // A scrolling direction takes the room of the other's scroll bar.
     if (shown.y < content.y) shown.x = std::min(content.x + bar, room.x);
     if (shown.x < content.x) shown.y = std::min(content.y + bar, room.y);
-    panel->SetMinSize(shown);
+    rows_->SetMinSize(shown);
     panel->Layout();
-    panel->FitInside();
+    rows_->FitInside();
     Fit();
 }
 

@@ -12,6 +12,7 @@
 class MDIParentEx;
 class wxButton;
 class wxChoice;
+class wxScrolledWindow;
 class wxSpinCtrlDouble;
 class wxSpinDoubleEvent;
 class wxStaticText;
@@ -45,6 +46,9 @@ public:
     wxButton* SaveButton() const { return save_; }
     // The panel of every control.
     wxWindow* Panel() const;
+    // The panel of the race rows on it, which scrolls when the screen has no
+    // room for them all: the commands below stay in view.
+    wxScrolledWindow* RowsPanel() const { return rows_; }
     // A fit after the dialog was painted found its content as it was: the
     // toolkit has settled the sizes of the controls.
     bool Settled() const { return settled_; }
@@ -70,6 +74,7 @@ private:
 
     MDIParentEx* mainWindow_;
     BabaIdxCalcModel model_;
+    wxScrolledWindow* rows_ = nullptr;
     std::vector<wxSpinCtrlDouble*> values_;
     std::vector<wxChoice*> choices_;
     std::vector<wxStaticText*> kindTexts_, nameTexts_;

@@ -124,8 +124,7 @@ UserSettingDialog::UserSettingDialog(wxWindow* parent)
                       std::min(dpiScaled(500), screen.height - dpiScaled(32)));
     SetMinSize(wxSize(std::min(least.x, size.x), std::min(least.y, size.y)));
     SetSize(size);
-    if (parent) CentreOnParent();
-    else Centre();
+    centreOnParent(this);
 }
 
 UserSettingDialog::~UserSettingDialog() = default;

@@ -83,7 +83,6 @@ wxSize scrollHeaderSideways(wxScrolledWindow* header, const MemoBox& memo, int m
     header->SetSize(content);
     header->SetVirtualSize(content);
     header->SetScrollRate(20, 0);
-    keepScrollBarsShown(header);
     return content;
 }
 

@@ -584,7 +584,6 @@ void OwnerBreederProfileFrame::Build(const std::string& code)
     helper_->SetRows(horses);
     listLabel_ = AddText(u8(owner ? "所有馬" : "生産馬"), 6, listTop_);
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
-    keepScrollBarsShown(grid_);
     LayoutHorseList();
     helper_->AttachGrid(grid_);
     helper_->LoadRows();

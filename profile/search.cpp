@@ -154,7 +154,7 @@ SearchDialog::SearchDialog(wxWindow* parent, const wxString& title, GridSearchHe
     // Never smaller than the controls need.
     const wxSize need = ClientToWindowSize(top->GetMinSize());
     SetSize(wxSize(std::max(std::min(wanted.x, area.width), need.x), std::max(std::min(wanted.y, area.height), need.y)));
-    CentreOnParent();
+    centreOnParent(this);
     Layout();
 }
 

@@ -7,7 +7,6 @@
 #include "memo_edit.h"
 #include "message_service.h"
 #include "openers.h"
-#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
@@ -72,7 +71,6 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     senrekiHelper_->LoadRows();
     sorter_ = std::make_unique<UmaSenrekiSorter>(*senrekiHelper_);
     sorter_->AddGridHelper(senrekiHelper_.get());
-    keepScrollBarsShown(senrekiGrid_);
     notebook_->AddPage(senrekiGrid_, u8("成績"), true);
     memoButton_->SetFocus();
 
@@ -84,7 +82,6 @@ UmaProfileFrame::UmaProfileFrame(MDIParentEx* parent, UmaProfileData data)
     slopeHelper_->AttachGrid(slopeGrid_);
     slopeHelper_->rows = data_.slope;
     slopeHelper_->LoadRows();
-    keepScrollBarsShown(slopeGrid_);
     notebook_->AddPage(slopeGrid_, u8("調教"), false);
 
     Bind(wxEVT_SIZE, &UmaProfileFrame::OnSizeOrMaximize, this);

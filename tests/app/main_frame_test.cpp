@@ -358,44 +358,6 @@ TEST_F(SettingsCommandTest, JVLinkSettingsChooseTheJVDataFolder)
 
 // ------------------------------------------------------------------ front tab
 
-class TestDrawer : public Drawer {
-public:
-    explicit TestDrawer(int pages) : pages_(pages) {}
-    bool Load() override { return true; }
-    bool DrawPage(wxGraphicsContext*, int) override { return true; }
-    wxSize GetPageSize() const override { return wxSize(210, 297); }
-    int GetPageCount() const override { return pages_; }
-
-private:
-    int pages_;
-};
-
-class PrintableChild : public MDIChildEx, public PrintablePage, public CSVSupportPage, public IPCEventHandler {
-public:
-    PrintableChild(MDIParentEx* parent, const wxString& name)
-        : MDIChildEx(parent, "Printable", name), PrintablePage(this)
-    {
-    }
-    bool CanPrint() override { return printable; }
-    bool CreateDrawer(MyPrintout* printout) override
-    {
-        if (!drawers) return false;
-        printout->AddDrawer(std::make_unique<TestDrawer>(1));
-        printout->AddDrawer(std::make_unique<TestDrawer>(3));
-        return true;
-    }
-    bool CanWriteCSV() override { return csv; }
-    std::optional<std::filesystem::path> WriteCSV() override { return written; }
-    void OnIPCEvent(const wxString&, const void*, size_t, wxIPCFormat) override {}
-    void ApplyPendingIPCEvents() override { ++applied; }
-
-    bool printable = true;
-    bool drawers = true;
-    bool csv = true;
-    std::optional<std::filesystem::path> written = std::filesystem::path("csv/./D2024010605020811.csv");
-    int applied = 0;
-};
-
 class FrontTabTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "baba_idx_calc_dialog.h"
 #include "baba_idx_select_frame.h"
+#include "dialog_layout.h"
 #include "jv_test_support.h"
 #include "grid_render.h"
 #include "idx_files.h"
@@ -19,6 +20,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
@@ -85,14 +87,24 @@ BabaIdxCalcDialog* findCalcDialog(wxWindow* parent)
     return nullptr;
 }
 
-// The dialog's faults at its whole size (a small screen makes it scroll).
+// The dialog's faults as it stands: of the commands, and of the race rows,
+// which scroll what they cannot show.
+std::vector<std::string> layoutFaultsAsShown(BabaIdxCalcDialog* d)
+{
+    std::vector<std::string> faults = layoutFaults(d->RowsPanel());
+    const std::string rowsClipped = layout_check::describe(d->RowsPanel()) + " is clipped";
+    for (const std::string& fault : layoutFaults(d->Panel()))
+        if (fault.rfind(rowsClipped, 0) != 0) faults.push_back(fault);
+    return faults;
+}
+
+// The dialog's faults at its whole size (a small screen makes its rows scroll).
 std::vector<std::string> wholeLayoutFaults(BabaIdxCalcDialog* d)
 {
-    wxWindow* panel = d->SaveButton()->GetParent();
-    d->SetClientSize(panel->GetSizer()->GetMinSize());
+    d->SetClientSize(d->Panel()->GetSizer()->GetMinSize());
     d->Layout();
     pumpEvents();
-    return layoutFaults(panel);
+    return layoutFaultsAsShown(d);
 }
 
 TEST_F(BabaIdxCalcDialogTest, ShowsTheDaysRacesAndSavesAfterAnUpdate)
@@ -229,7 +241,7 @@ TEST_F(BabaIdxCalcDialogTest, LargeFontHoldsItsLayout)
 }
 
 // Opened again and again, at either font size, the dialog comes up whole once
-// the toolkit has settled its controls: nothing scrolled, nothing cut, 保存
+// the toolkit has settled its controls: no row scrolled, nothing cut, 保存
 // and キャンセル in view.
 TEST_F(BabaIdxCalcDialogTest, OpensWholeEveryTime)
 {
@@ -241,11 +253,12 @@ TEST_F(BabaIdxCalcDialogTest, OpensWholeEveryTime)
             BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
             ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
             wxWindow* panel = d->Panel();
-            const wxSize content = panel->GetSizer()->GetMinSize();
-            EXPECT_GE(panel->GetClientSize().x, content.x);
-            EXPECT_GE(panel->GetClientSize().y, content.y);
-            EXPECT_EQ(panel->GetVirtualSize(), panel->GetClientSize());
-            const std::vector<std::string> faults = layoutFaults(panel);
+            wxScrolledWindow* rows = d->RowsPanel();
+            const wxSize content = rows->GetSizer()->GetMinSize();
+            EXPECT_GE(rows->GetClientSize().x, content.x);
+            EXPECT_GE(rows->GetClientSize().y, content.y);
+            EXPECT_EQ(rows->GetVirtualSize(), rows->GetClientSize());
+            const std::vector<std::string> faults = layoutFaultsAsShown(d);
             EXPECT_TRUE(faults.empty()) << faults.front();
             const wxRect shown(panel->GetClientSize());
             for (wxWindow* button : {static_cast<wxWindow*>(d->SaveButton()), panel->FindWindow(wxID_CANCEL)})
@@ -258,39 +271,82 @@ TEST_F(BabaIdxCalcDialogTest, OpensWholeEveryTime)
     setUserSettingLong("FontOtherWindow", 0);
 }
 
-// On a screen too small for it the panel scrolls. A control focused by a
-// click (or by the dialog as it opens) stays where it stands, also one partly
-// in view; Tab to a control out of view scrolls to it.
+// On a screen of 800 x 600, in either font, the dialog stands on the screen
+// with its commands in view (馬場指数読み出し, the dirt total, 保存 and
+// キャンセル); the race rows take the height the commands leave them and
+// scroll the rest, their bars in sight, and no text of a row is cut (the
+// レース名 column is never narrower than its names). In the large font the
+// rows are wider than the screen.
+TEST_F(BabaIdxCalcDialogTest, KeepsItsCommandsInViewOnAScreenOf800x600)
+{
+    parent->Hide();
+    const wxRect screen(0, 0, 800, 600);
+    pretendDisplayWorkArea(screen);
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        EXPECT_TRUE(screen.Contains(wxRect(d->GetSize()))) << d->GetSize().x << "x" << d->GetSize().y;
+        wxWindow* panel = d->Panel();
+        EXPECT_TRUE(wxRect(d->GetClientSize()).Contains(panel->GetRect()));
+        const wxRect shown(panel->GetClientSize());
+        for (wxWindow* command : {panel->FindWindow(ID_BabaIdxRead), static_cast<wxWindow*>(d->DirtTotal()),
+                                  static_cast<wxWindow*>(d->SaveButton()), panel->FindWindow(wxID_CANCEL)}) {
+            ASSERT_NE(command, nullptr);
+            EXPECT_TRUE(shown.Contains(wxRect(panel->ScreenToClient(command->GetScreenPosition()), command->GetSize())))
+                << layout_check::describe(command);
+        }
+
+        wxScrolledWindow* rows = d->RowsPanel();
+        const wxSize content = rows->GetSizer()->GetMinSize(), room = rows->GetClientSize(), size = rows->GetSize();
+        if (large) EXPECT_GT(content.x, room.x) << "the rows fit: nothing to scroll";
+        if (content.x > room.x) EXPECT_LT(room.y, size.y) << "no horizontal bar";
+        if (content.y > room.y) EXPECT_LT(room.x, size.x) << "no vertical bar";
+        for (size_t i = 0; i < d->Model().Races().size(); ++i)
+            for (wxStaticText* text : d->RowTexts(i))
+                EXPECT_GE(text->GetSize().x, text->GetBestSize().x) << text->GetLabel().utf8_string();
+        d->Close();
+        pumpEvents();
+    }
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// On a screen too small for them the race rows scroll. A control focused by
+// a click (or by the dialog as it opens) stays where it stands, also one
+// partly in view; Tab to a control out of view scrolls to it.
 TEST_F(BabaIdxCalcDialogTest, OnlyTheKeyboardScrollsToAFocusedControl)
 {
     BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
     ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
-    auto* panel = dynamic_cast<wxScrolledWindow*>(d->Panel());
-    ASSERT_NE(panel, nullptr);
-    wxWindow* read = panel->FindWindow(ID_BabaIdxRead);
-    ASSERT_NE(read, nullptr);
-    // The panel's view ends in the middle of 馬場指数読み出し.
-    const wxRect button = read->GetRect();
-    d->SetClientSize(wxSize(panel->GetSizer()->GetMinSize().x + 40, button.y + button.height / 2));
+    wxScrolledWindow* rows = d->RowsPanel();
+    const size_t last = d->Model().Races().size() - 1;
+    // The rows' view ends in the middle of the last row.
+    const wxRect choice = d->ChoiceControl(last)->GetRect();
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, rows);
+    rows->SetMinSize(wxSize(rows->GetSizer()->GetMinSize().x + bar, choice.y + choice.height / 2));
+    d->Fit();
     d->Layout();
     pumpEvents();
-    ASSERT_LT(panel->GetClientSize().y, button.GetBottom());
-    read->SetFocus();
+    ASSERT_LT(rows->GetClientSize().y, choice.GetBottom());
+    d->ChoiceControl(last)->SetFocus();
     pumpEvents();
-    EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
-    d->SaveButton()->Enable();
-    d->SaveButton()->SetFocus();
+    EXPECT_EQ(rows->GetViewStart(), wxPoint(0, 0));
+    d->VideoButton(last)->SetFocus();
     pumpEvents();
-    EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
-    // Tab from 保存 to キャンセル, out of view: the dialog sees the key, the toolkit moves the focus.
+    EXPECT_EQ(rows->GetViewStart(), wxPoint(0, 0));
+    // Tab from the choice to 映像, out of view: the dialog sees the key, the toolkit moves the focus.
+    d->ChoiceControl(last)->SetFocus();
+    pumpEvents();
     wxKeyEvent tab(wxEVT_CHAR_HOOK);
     tab.m_keyCode = WXK_TAB;
-    tab.SetEventObject(d->SaveButton());
+    tab.SetEventObject(d->ChoiceControl(last));
     d->GetEventHandler()->ProcessEvent(tab);
-    d->SaveButton()->Navigate(wxNavigationKeyEvent::IsForward);
+    d->ChoiceControl(last)->Navigate(wxNavigationKeyEvent::IsForward);
     pumpEvents();
-    EXPECT_EQ(wxWindow::FindFocus(), panel->FindWindow(wxID_CANCEL));
-    EXPECT_GT(panel->GetViewStart().y, 0);
+    EXPECT_EQ(wxWindow::FindFocus(), d->VideoButton(last));
+    EXPECT_GT(rows->GetViewStart().y, 0);
 }
 
 // 馬場指数読み出し on a day without a record: every race, the jump race too,

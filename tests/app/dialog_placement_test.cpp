@@ -1,0 +1,135 @@
+// Under a window manager the print preview and the dialogs open centred on
+// the main window every time, at the same size: wx shows a window whose kind
+// of frame it does not know yet before GTK has moved it, and openbox then
+// put it at the screen's corner (the second preview of a run on, the first
+// search or options dialog now and then).
+#include "main_frame_fixture.h"
+#include "openers.h"
+#include "own_display.h"
+#include "text_convert.h"
+
+#include <wx/dialog.h>
+#include <wx/print.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// Whether the window manager has taken in this process's window titled `title`.
+bool managed(Display* x, const wxString& title)
+{
+    for (Window w : topLevelWindows(x, DefaultRootWindow(x)))
+        if (windowPid(x, w) == getpid() && windowTitle(x, w) == title.utf8_string()) return true;
+    return false;
+}
+
+std::string rectText(const wxRect& r)
+{
+    std::ostringstream s;
+    s << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    return s.str();
+}
+
+// Once the window manager has placed `window`: it stands where centring on
+// its parent puts it (on the parent's whole frame, as wx centres), but for
+// the few pixels by which the frame the manager drew differs from wx's guess
+// at the time of centring. Its rectangle goes to `placed`.
+void expectCentred(Display* x, wxTopLevelWindow* window, std::vector<wxRect>& placed)
+{
+    ASSERT_TRUE(waitFor([&] { return managed(x, window->GetTitle()); }, 60)) << "never shown";
+    pumpEvents();
+    const auto centred = [&] {
+        const wxRect parent = window->GetParent()->GetScreenRect();
+        const wxSize size = window->GetSize();
+        const wxPoint at = window->GetPosition();
+        return std::abs(at.x - (parent.x + (parent.width - size.x) / 2)) <= 4 &&
+               std::abs(at.y - (parent.y + (parent.height - size.y) / 2)) <= 4;
+    };
+    EXPECT_TRUE(waitFor(centred, 20))
+        << rectText(window->GetRect()) << " on the parent " << rectText(window->GetParent()->GetScreenRect());
+    placed.push_back(window->GetRect());
+}
+
+// Checks the modal dialog `title` that the next call opens, then closes it.
+void checkNextModal(Display* x, const wxString& title, std::vector<wxRect>& placed)
+{
+    wxTheApp->CallAfter([x, title, &placed] {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(w);
+            if (!dialog || !dialog->IsModal() || dialog->GetTitle() != title) continue;
+            expectCentred(x, dialog, placed);
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        ADD_FAILURE() << title.utf8_string() << " is not open";
+    });
+}
+
+void expectSameSizes(const std::vector<wxRect>& placed, const char* what)
+{
+    for (size_t i = 1; i < placed.size(); ++i)
+        EXPECT_EQ(placed[i].GetSize(), placed[0].GetSize()) << what << " opening " << i + 1;
+}
+
+// Run in a process of its own on a display of its own under openbox by the
+// test below.
+TEST(DialogPlacement, CentredEveryTimeChild)
+{
+    if (!std::getenv("KT_PLACEMENT_CHILD")) GTEST_SKIP() << "run by OpenCentredOnTheMainWindowEveryTimeUnderOpenbox";
+    REQUIRE_GUI();
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    MyFrame* frame = newMainFrame({true, true, true});
+    ASSERT_NE(frame, nullptr);
+    frame->Maximize();
+    ASSERT_TRUE(waitFor([&] { return managed(x, frame->GetTitle()) && frame->IsMaximized(); }, 60));
+    auto* printable = new PrintableChild(frame, "PrintableChild");
+    printable->Activate();
+    pumpEvents();
+
+    std::vector<wxRect> previews;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE("preview " + std::to_string(opening));
+        wxCommandEvent command(wxEVT_MENU, ID_PrintPreview);
+        frame->OnPrintPreview(command);
+        wxPreviewFrame* preview = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) preview = p;
+        ASSERT_NE(preview, nullptr);
+        expectCentred(x, preview, previews);
+        preview->Close(true);
+        pumpEvents();
+    }
+    expectSameSizes(previews, "preview");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        std::vector<wxRect> placed;
+        checkNextModal(x, u8("オプション設定"), placed);
+        opener::showUserSettingDialog(frame);
+        checkNextModal(x, u8("競走馬検索"), placed);
+        opener::openSearchDialog(frame, opener::SearchKind::Uma, L"テスト");
+        EXPECT_EQ(placed.size(), 2u);
+    }
+    closeMainFrame(frame);
+    XCloseDisplay(x);
+}
+
+TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
+{
+    REQUIRE_GUI();
+    own_display::OwnDisplay display(true);
+    REQUIRE_DISPLAY(display);
+    const std::string dir = makeTempDir("placement");
+    const std::string out = dir + "/out.txt", err = dir + "/err.txt";
+    const int pid = startProcessToFiles({binPath("app_tests"), "--gtest_filter=DialogPlacement.CentredEveryTimeChild"},
+                                        {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);
+    const std::string output = readFile(out);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
