@@ -1,6 +1,7 @@
 #include "dialog_layout.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "ui_style.h"
@@ -165,22 +166,34 @@ void centreOnParent(wxTopLevelWindow* window)
 {
     window->CentreOnParent();
     // The manager's own placement, as the window is mapped or just after it,
-    // is undone once; later moves are the user's.
-    enum class Watch { Unmapped, Mapped, Done };
-    auto watch = std::make_shared<Watch>(Watch::Unmapped);
+    // is undone once; later moves are the user's. A window without a parent
+    // is shown where wx put it and moved to the corner a moment later, so a
+    // move soon after the show counts as the manager's too.
+    struct Watch {
+        enum { Unmapped, Moved, InPlace, Done } state = Unmapped;
+        std::chrono::steady_clock::time_point shown;
+    };
+    auto watch = std::make_shared<Watch>();
     const wxPoint place = window->GetPosition();
     window->Bind(wxEVT_SHOW, [window, watch, place](wxShowEvent& event) {
         event.Skip();
-        if (!event.IsShown() || *watch != Watch::Unmapped) return;
+        if (!event.IsShown() || watch->state != Watch::Unmapped) return;
+        watch->shown = std::chrono::steady_clock::now();
         const bool there = window->GetPosition() == place;
-        *watch = there ? Watch::Done : Watch::Mapped;
+        watch->state = there ? Watch::InPlace : Watch::Moved;
         if (!there) moveShownWindow(window, place);
     });
     window->Bind(wxEVT_MOVE, [window, watch, place](wxMoveEvent& event) {
         event.Skip();
-        if (*watch != Watch::Mapped) return;
-        *watch = Watch::Done;
-        if (window->GetPosition() != place) moveShownWindow(window, place);
+        const bool there = window->GetPosition() == place;
+        if (watch->state == Watch::Moved) {
+            watch->state = Watch::Done;
+            if (!there) moveShownWindow(window, place);
+        } else if (watch->state == Watch::InPlace && !there) {
+            watch->state = Watch::Done;
+            if (std::chrono::steady_clock::now() - watch->shown < std::chrono::seconds(2))
+                moveShownWindow(window, place);
+        }
     });
 }
 

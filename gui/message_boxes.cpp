@@ -1,5 +1,6 @@
 #include "message_boxes.h"
 
+#include "dialog_layout.h"
 #include "message_service.h"
 #include "stop_signal.h"
 #include "text_convert.h"
@@ -22,6 +23,20 @@ wxWindow* boxParent()
     if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
+
+// The generic box lays itself out as it is shown; laid out here first, it is
+// kept centred where the window manager would map it at the screen's corner.
+// Its own ShowModal would lay it out a second time.
+class CentredBox : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+    int ShowCentred()
+    {
+        DoCreateMsgdialog();
+        centreOnParent(this);
+        return wxDialog::ShowModal();
+    }
+};
 
 // A stop signal closes the open box (a question answered No) and keeps the
 // later ones from waiting: they go to standard error. The box is the generic
@@ -49,6 +64,7 @@ public:
             return false;
         }
         wxTextEntryDialog box(boxParent(), prompt, caption, value, wxOK | wxCANCEL | wxCENTRE);
+        centreOnParent(&box);
         const stopsignal::Reaction close([&box] {
             if (box.IsModal()) box.EndModal(wxID_CANCEL);
         });
@@ -64,14 +80,14 @@ private:
             consoleMessageService().Notice(text, caption);
             return wxID_CANCEL;
         }
-        wxGenericMessageDialog box(boxParent(), text, caption, buttons | wxCENTRE);
+        CentredBox box(boxParent(), text, caption, buttons | wxCENTRE);
         // Without a Cancel button the toolkit takes Escape for the affirmative
         // answer: a question escaped is answered "No".
         if ((buttons & wxYES_NO) && !(buttons & wxCANCEL)) box.SetEscapeId(wxID_NO);
         const stopsignal::Reaction close([&box] {
             if (box.IsModal()) box.EndModal(wxID_CANCEL);
         });
-        return box.ShowModal();
+        return box.ShowCentred();
     }
 };
 

@@ -2,8 +2,11 @@
 // the main window every time, at the same size: wx shows a window whose kind
 // of frame it does not know yet before GTK has moved it, and openbox then
 // put it at the screen's corner (the second preview of a run on, the first
-// search or options dialog now and then).
+// search or options dialog now and then, a message box).
+#include "dialog_layout.h"
 #include "main_frame_fixture.h"
+#include "message_boxes.h"
+#include "message_service.h"
 #include "openers.h"
 #include "own_display.h"
 #include "text_convert.h"
@@ -32,22 +35,26 @@ std::string rectText(const wxRect& r)
 }
 
 // Once the window manager has placed `window`: it stands where centring on
-// its parent puts it (on the parent's whole frame, as wx centres), but for
-// the few pixels by which the frame the manager drew differs from wx's guess
-// at the time of centring. Its rectangle goes to `placed`.
+// its parent (else the screen) puts it, on the parent's whole frame as wx
+// centres, but for the few pixels by which the frame the manager drew
+// differs from wx's guess at the time of centring. The first window of a
+// process is centred before wx knows any frame: by its client area. Its
+// rectangle goes to `placed`.
 void expectCentred(Display* x, wxTopLevelWindow* window, std::vector<wxRect>& placed)
 {
     ASSERT_TRUE(waitFor([&] { return managed(x, window->GetTitle()); }, 60)) << "never shown";
     pumpEvents();
     const auto centred = [&] {
-        const wxRect parent = window->GetParent()->GetScreenRect();
+        const wxRect parent = window->GetParent() ? window->GetParent()->GetScreenRect() : displayWorkArea(window);
         const wxSize size = window->GetSize();
+        const wxSize frame = size - window->GetClientSize();
         const wxPoint at = window->GetPosition();
-        return std::abs(at.x - (parent.x + (parent.width - size.x) / 2)) <= 4 &&
-               std::abs(at.y - (parent.y + (parent.height - size.y) / 2)) <= 4;
+        return std::abs(at.x - (parent.x + (parent.width - size.x) / 2)) <= 4 + frame.x / 2 &&
+               std::abs(at.y - (parent.y + (parent.height - size.y) / 2)) <= 4 + frame.y / 2;
     };
     EXPECT_TRUE(waitFor(centred, 20))
-        << rectText(window->GetRect()) << " on the parent " << rectText(window->GetParent()->GetScreenRect());
+        << rectText(window->GetRect()) << " on "
+        << rectText(window->GetParent() ? window->GetParent()->GetScreenRect() : displayWorkArea(window));
     placed.push_back(window->GetRect());
 }
 
@@ -80,10 +87,19 @@ TEST(DialogPlacement, CentredEveryTimeChild)
     REQUIRE_GUI();
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
+    installMessageBoxes();
+    setMessageService(nullptr);  // the boxes themselves, not the tests' recorder
     MyFrame* frame = newMainFrame({true, true, true});
     ASSERT_NE(frame, nullptr);
     frame->Maximize();
-    ASSERT_TRUE(waitFor([&] { return managed(x, frame->GetTitle()) && frame->IsMaximized(); }, 60));
+    // Maximised and grown to the screen: a preview centred on a frame not yet
+    // grown would stand at its corner.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return managed(x, frame->GetTitle()) && frame->IsMaximized() &&
+                   frame->GetSize().x >= displayWorkArea(frame).width - 4;
+        },
+        60));
     auto* printable = new PrintableChild(frame, "PrintableChild");
     printable->Activate();
     pumpEvents();
@@ -110,9 +126,31 @@ TEST(DialogPlacement, CentredEveryTimeChild)
         opener::showUserSettingDialog(frame);
         checkNextModal(x, u8("競走馬検索"), placed);
         opener::openSearchDialog(frame, opener::SearchKind::Uma, L"テスト");
-        EXPECT_EQ(placed.size(), 2u);
+        checkNextModal(x, wxS("Message"), placed);
+        showMessage(u8("メッセージ"));
+        wxString value;
+        checkNextModal(x, wxS("Message"), placed);
+        askText(u8("入力"), wxS("Message"), value);
+        EXPECT_EQ(placed.size(), 4u);
     }
     closeMainFrame(frame);
+    XCloseDisplay(x);
+}
+
+// A task process's box, the first window of its process with no window to
+// stand on, stands centred on the screen.
+TEST(DialogPlacement, BoxWithoutAWindowCentredChild)
+{
+    if (!std::getenv("KT_PLACEMENT_CHILD")) GTEST_SKIP() << "run by OpenCentredOnTheMainWindowEveryTimeUnderOpenbox";
+    REQUIRE_GUI();
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    installMessageBoxes();
+    setMessageService(nullptr);
+    std::vector<wxRect> placed;
+    checkNextModal(x, wxS("Message"), placed);
+    showMessage(u8("メッセージ"));
+    EXPECT_EQ(placed.size(), 1u);
     XCloseDisplay(x);
 }
 
@@ -122,13 +160,17 @@ TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
     own_display::OwnDisplay display(true);
     REQUIRE_DISPLAY(display);
     const std::string dir = makeTempDir("placement");
-    const std::string out = dir + "/out.txt", err = dir + "/err.txt";
-    const int pid = startProcessToFiles({binPath("app_tests"), "--gtest_filter=DialogPlacement.CentredEveryTimeChild"},
-                                        {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);
-    const std::string output = readFile(out);
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    for (const char* child : {"CentredEveryTimeChild", "BoxWithoutAWindowCentredChild"}) {
+        SCOPED_TRACE(child);
+        const std::string out = dir + "/out.txt", err = dir + "/err.txt";
+        const int pid = startProcessToFiles(
+            {binPath("app_tests"), std::string("--gtest_filter=DialogPlacement.") + child},
+            {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);
+        const std::string output = readFile(out);
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
     std::filesystem::remove_all(dir);
 }
 
