@@ -401,7 +401,8 @@ TEST_F(IpcTest, ASenderThatHangsUpWhileAHandlerWaitsLeavesTheReceiverWhole)
         ASSERT_GT(sender, 0);
         ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 60));
         EXPECT_TRUE(hungUpInBox);
-        waitProcess(sender);
+        // Events go on meanwhile: a sender that gave up asks whether we answer.
+        EXPECT_EQ(waitExit(sender), c.killSender ? -1 : 0);
 
         const int next = startSender(home, "After");
         ASSERT_GT(next, 0);
@@ -413,6 +414,7 @@ TEST_F(IpcTest, ASenderThatHangsUpWhileAHandlerWaitsLeavesTheReceiverWhole)
         registered.clear();
         got.clear();
         stopIPCServer();
+        pruneIPCInstances();
     }
 }
 
