@@ -232,15 +232,35 @@ public:
         if (isCloseAll(item)) {
             scheduleCloseAll();
         } else {
+            ++running_;
             dispatchToHandlers(item, data.data(), data.size(), wxIPC_PRIVATE);
+            --running_;
+        }
+        if (hungUp_ && running_ == 0) {
+            // The library still writes the (failing) answer through this
+            // connection once we return: it goes after that.
+            wxTheApp->ScheduleForDestruction(this);
+            return nullptr;
         }
         reply_ = "ok";
         if (size) *size = reply_.size();
         return reply_.data();
     }
 
+    // A handler may wait in a box longer than the sender waits for the
+    // answer; the sender then hangs up, and the library would delete this
+    // connection inside the box's event loop, under the request still running.
+    bool OnDisconnect() override
+    {
+        if (running_ == 0) return wxConnection::OnDisconnect();  // deletes this
+        hungUp_ = true;
+        return true;
+    }
+
 private:
     std::string reply_;
+    int running_ = 0;
+    bool hungUp_ = false;
 };
 
 class ServerSideIPC : public wxServer {

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <wx/app.h>
@@ -108,6 +110,12 @@ class PeerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // With KT_IPC_SEND set, this binary only sends that item to the
+        // listed instances, as a task does, and ends.
+        if (const char* item = std::getenv("KT_IPC_SEND"); item && *item) {
+            ClientSideIPC().PokeAll("poke", item, nullptr, 0);
+            std::exit(0);
+        }
         const char* log = std::getenv("KT_IPC_PEER_LOG");
         if (!log || !*log) return;
         if (!startIPCServer()) std::exit(2);
@@ -127,6 +135,36 @@ int startPeer(const HomeGuard& home, const std::string& log)
 {
     return startProcess({binPath("shell_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
                         {"KVRO_TARLY_HOME=" + home.path(), "KT_KEEP_HOME=1", "KT_IPC_PEER_LOG=" + home.file(log)});
+}
+
+int startSender(const HomeGuard& home, const std::string& item)
+{
+    return startProcess({binPath("shell_tests"), "--gtest_filter=IpcTest.InstanceListFormat"},
+                        {"KVRO_TARLY_HOME=" + home.path(), "KT_KEEP_HOME=1", "KT_IPC_SEND=" + item});
+}
+
+// The conversations this instance's service has open: the sockets of this
+// process connected under its socket's name (the listening one is not).
+int openConversations()
+{
+    const std::string path = ipcSocketPath(ownIPCInstanceId());
+    std::set<std::string> inodes;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);  // the header
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string num, refs, protocol, flags, type, state, inode, name;
+        fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> name;
+        if (name == path && state == "03") inodes.insert("socket:[" + inode + "]");
+    }
+    int open = 0;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (inodes.count(fs::read_symlink(fd.path(), linkError).string())) ++open;
+    }
+    return open;
 }
 
 // ------------------------------------------------------------------ in-process
@@ -324,6 +362,60 @@ TEST_F(IpcTest, PokesReachEveryInstanceInOrderAndDeadOnesArePruned)
     stopIPCServer();
     ClientSideIPC().PokeAll("poke", "CloseAll", nullptr, 0);
     EXPECT_EQ(waitExit(peer), 0);
+}
+
+// A handler that shows a box waits in its event loop while the sender waits
+// for the answer; a sender that hangs up meanwhile (its wait ran out, or it
+// ended) must leave the receiver whole, its service still answering.
+TEST_F(IpcTest, ASenderThatHangsUpWhileAHandlerWaitsLeavesTheReceiverWhole)
+{
+    REQUIRE_GUI();
+    struct Case {
+        const char* name;
+        bool killSender;  // otherwise its own wait for the answer runs out
+    };
+    for (const Case& c : {Case{"killed", true}, Case{"gave up", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startIPCServer());
+        int sender = 0;
+        bool hungUpInBox = false;
+        Recorder box("box", got);
+        box.then = [&] {
+            if (got.back() != "box Slow ") return;
+            // The box: an event loop until the sender's conversation has closed.
+            const int before = openConversations();
+            if (c.killSender) ::kill(sender, SIGKILL);
+            wxEventLoop loop;
+            wxTimer poll, safety;
+            poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (openConversations() < before) loop.Exit(0);
+            });
+            safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(1); });
+            poll.Start(10);
+            safety.StartOnce(60000);
+            hungUpInBox = before == 1 && loop.Run() == 0;
+        };
+        reg(&box);
+
+        sender = startSender(home, "Slow");
+        ASSERT_GT(sender, 0);
+        ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 60));
+        EXPECT_TRUE(hungUpInBox);
+        // Events go on meanwhile: a sender that gave up asks whether we answer.
+        EXPECT_EQ(waitExit(sender), c.killSender ? -1 : 0);
+
+        const int next = startSender(home, "After");
+        ASSERT_GT(next, 0);
+        EXPECT_TRUE(waitFor([&] { return got.size() == 2; }, 60));
+        EXPECT_EQ(waitExit(next), 0);
+        EXPECT_EQ(got, (std::vector<std::string>{"box Slow ", "box After "}));
+
+        unregisterIPCEventHandler(&box);
+        registered.clear();
+        got.clear();
+        stopIPCServer();
+        pruneIPCInstances();
+    }
 }
 
 TEST_F(IpcTest, AStoppedProgramLeavesTheList)
