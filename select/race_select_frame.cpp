@@ -417,8 +417,12 @@ void RaceSelectFrame::OnIPCEvent(const wxString& item, const void* data, size_t 
     const SokuhouReport report = readSokuhouReport(item, data, size);
     if (report.sokuhou) {
         if (sokuhouConcernsDay(report, day)) ReloadShownPage();
-        if (!report.notifyKey.empty() && wxString(report.notifyKey) == GetNotifyKey())
-            showMessage(changeInfo_.empty() ? u8("変更情報はありません。") : changeInfo_);
+        // Shown once the sender has its answer: the task that sent it holds
+        // the acquisition lock until then.
+        if (!report.notifyKey.empty() && wxString(report.notifyKey) == GetNotifyKey()) {
+            const wxString text = changeInfo_.empty() ? u8("変更情報はありません。") : changeInfo_;
+            CallAfter([text] { showMessage(text); });
+        }
         return;
     }
     if (item.Lower() != "checkrace") return;
