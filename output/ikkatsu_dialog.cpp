@@ -1,6 +1,7 @@
 #include "ikkatsu_dialog.h"
 
 #include "db_error_report.h"
+#include "dialog_layout.h"
 #include "jvcode.h"
 #include "message_service.h"
 #include "text_convert.h"
@@ -96,7 +97,7 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(outer);
-    CentreOnParent();
+    centreOnParent(this);
 
     Bind(wxEVT_BUTTON, &IkkatsuDialog::OnPrint, this, kDenmaPrintButton, kBothPrintButton);
     Bind(wxEVT_BUTTON, &IkkatsuDialog::OnCsv, this, kDenmaCsvButton, kSeisekiCsvButton);

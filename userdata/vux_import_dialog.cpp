@@ -99,7 +99,7 @@ VuxImportDialog::VuxImportDialog(const std::string& folder)
     const wxSize least(dpiScaled(210), dpiScaled(150));
     SetMinSize(wxSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y)));
     SetSize(GetMinSize());
-    Centre();
+    centreOnParent(this);
 
     Bind(wxEVT_CLOSE_WINDOW, &VuxImportDialog::OnClose, this);
     Bind(wxEVT_BUTTON, &VuxImportDialog::OnCancel, this, kCancelId);
