@@ -300,3 +300,9 @@ void widenColumnsToHeadings(wxGrid& grid)
         if (grid.GetColSize(c) < width + 6) grid.SetColSize(c, width + 6);
     }
 }
+
+void widenColumnsToTextsAndHeadings(wxGrid& grid)
+{
+    widenColumnsToTexts(grid);
+    widenColumnsToHeadings(grid);
+}

@@ -36,3 +36,5 @@ void widenColumnsToTexts(wxGrid& grid, const std::vector<int>& cols);
 // Widens every shown column to its heading as the label draws it (the label
 // font, 2 pixels of margin and a border line each side); never narrows.
 void widenColumnsToHeadings(wxGrid& grid);
+// Both: every column as wide as its texts and its heading.
+void widenColumnsToTextsAndHeadings(wxGrid& grid);

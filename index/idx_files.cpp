@@ -379,6 +379,24 @@ void parseQelPaceData(const std::string& text, StdPaceTable& into) { parsePace(t
 
 // ---------------------------------------------------------------- whole files
 
+namespace {
+
+// What the reader of `file` looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
+std::string_view readerView(const std::string& file, const std::string& text)
+{
+    return file == "qelkijun.dat" ? std::string_view(text) : upToNul(text);
+}
+
+size_t lineCount(std::string_view text)
+{
+    size_t lines = 0;
+    LineReader reader(text);
+    for (std::string_view line; reader.next(line);) ++lines;
+    return lines;
+}
+
+}  // namespace
+
 std::string idxFileFault(std::string_view name, const std::string& text)
 {
     const std::string file = idxtext::asciiLower(name);
@@ -413,11 +431,8 @@ std::string idxFileFault(std::string_view name, const std::string& text)
     } catch (const IdxFileError&) {
         threw = true;
     }
-    // What the reader looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
-    const std::string_view read = file == "qelkijun.dat" ? std::string_view(text) : upToNul(text);
-    size_t lines = 0;
-    LineReader reader(read);
-    for (std::string_view line; reader.next(line);) ++lines;
+    const std::string_view read = readerView(file, text);
+    const size_t lines = lineCount(read);
     // Every writer ends its last line; a file that stops inside a line was cut.
     const bool cut = !read.empty() && read.back() != '\n';
     if (unread.line != 0 && !(cut && unread.line == lines && lines > 1))
@@ -479,9 +494,7 @@ std::string idxFileEndsEarly(std::string_view name, const std::string& text, con
     const std::string file = idxtext::asciiLower(name);
     const std::string last = lastPosition(file, text), currentLast = lastPosition(file, current);
     if (currentLast.empty() || last >= currentLast) return {};
-    size_t lines = 0;
-    LineReader reader(file == "qelkijun.dat" ? std::string_view(text) : upToNul(text));
-    for (std::string_view line; reader.next(line);) ++lines;
+    const size_t lines = lineCount(readerView(file, text));
     if (lines == 0) return "中身がありません(今のファイルには行があります)";
     return format("%zu行目で切れているようです(今のファイルには続きがあります)", lines);
 }

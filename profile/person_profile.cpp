@@ -136,8 +136,7 @@ void GridProfileSeisekiHelper::LoadRows()
     }
     // A font wider than the one the widths were made for widens a column
     // to its texts and heading.
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
     int columns = 1;
     for (int c = 0; c < grid->GetNumberCols(); ++c) columns += grid->GetColSize(c);
     const double x = getUiScale(largeFont);
@@ -467,8 +466,7 @@ void GridUmaListHelperBase::LoadRows()
             grid->SetCellAlignment(r, 13, wxALIGN_CENTRE, wxALIGN_CENTRE);
         }
     }
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
     grid->EndBatch();
     grid->ForceRefresh();
 }

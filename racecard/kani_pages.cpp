@@ -81,8 +81,7 @@ void GridKaniPageBase::LoadRows()
 {
     if (!grid) return;
     runReportingDbError([&] { Fill(); });
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
 }
 
 void GridKaniPageBase::RefreshMarks()

@@ -143,8 +143,7 @@ void GridDenmaHelperBase::LoadRows()
     }
     SetRowHeights();
     // The set widths were measured with narrower fonts.
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
     grid->ForceRefresh();
 }
 

@@ -92,8 +92,7 @@ void GridSeisekiSenrekiHelper::ApplyStandardLayout()
         grid->SetColSize(c, c < kSeisekiMemo ? ScaleWidth(kColumns[c].width) : 0);
     // The cells keep their texts from the last fill: a column goes back to
     // its set width only as far as they and its heading allow.
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
 }
 
 wxString GridSeisekiSenrekiHelper::GetSortKey(int col) const
@@ -185,8 +184,7 @@ void GridSeisekiSenrekiHelper::Fill()
             throw;
         }
     }
-    widenColumnsToTexts(*grid);
-    widenColumnsToHeadings(*grid);
+    widenColumnsToTextsAndHeadings(*grid);
     grid->ForceRefresh();
 }
 

@@ -79,16 +79,28 @@ void expectSameSizes(const std::vector<wxRect>& placed, const char* what)
         EXPECT_EQ(placed[i].GetSize(), placed[0].GetSize()) << what << " opening " << i + 1;
 }
 
-// Run in a process of its own on a display of its own under openbox by the
-// test below.
-TEST(DialogPlacement, CentredEveryTimeChild)
+// The children below run each in a process of its own on a display of its
+// own under openbox, started by the last test; they show the real boxes.
+class DialogPlacementChild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("KT_PLACEMENT_CHILD")) GTEST_SKIP() << "run by OpenCentredOnTheMainWindowEveryTimeUnderOpenbox";
+        REQUIRE_GUI();
+        x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        installMessageBoxes();
+        setMessageService(nullptr);  // the boxes themselves, not the tests' recorder
+    }
+    void TearDown() override
+    {
+        if (x) XCloseDisplay(x);
+    }
+    Display* x = nullptr;
+};
+
+TEST_F(DialogPlacementChild, CentredEveryTimeChild)
 {
-    if (!std::getenv("KT_PLACEMENT_CHILD")) GTEST_SKIP() << "run by OpenCentredOnTheMainWindowEveryTimeUnderOpenbox";
-    REQUIRE_GUI();
-    Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr);
-    installMessageBoxes();
-    setMessageService(nullptr);  // the boxes themselves, not the tests' recorder
     MyFrame* frame = newMainFrame({true, true, true});
     ASSERT_NE(frame, nullptr);
     frame->Maximize();
@@ -134,24 +146,16 @@ TEST(DialogPlacement, CentredEveryTimeChild)
         EXPECT_EQ(placed.size(), 4u);
     }
     closeMainFrame(frame);
-    XCloseDisplay(x);
 }
 
 // A task process's box, the first window of its process with no window to
 // stand on, stands centred on the screen.
-TEST(DialogPlacement, BoxWithoutAWindowCentredChild)
+TEST_F(DialogPlacementChild, BoxWithoutAWindowCentredChild)
 {
-    if (!std::getenv("KT_PLACEMENT_CHILD")) GTEST_SKIP() << "run by OpenCentredOnTheMainWindowEveryTimeUnderOpenbox";
-    REQUIRE_GUI();
-    Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr);
-    installMessageBoxes();
-    setMessageService(nullptr);
     std::vector<wxRect> placed;
     checkNextModal(x, wxS("Message"), placed);
     showMessage(u8("メッセージ"));
     EXPECT_EQ(placed.size(), 1u);
-    XCloseDisplay(x);
 }
 
 TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
@@ -164,7 +168,7 @@ TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
         SCOPED_TRACE(child);
         const std::string out = dir + "/out.txt", err = dir + "/err.txt";
         const int pid = startProcessToFiles(
-            {binPath("app_tests"), std::string("--gtest_filter=DialogPlacement.") + child},
+            {binPath("app_tests"), std::string("--gtest_filter=DialogPlacementChild.") + child},
             {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);

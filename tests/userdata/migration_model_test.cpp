@@ -379,13 +379,18 @@ protected:
     void SetUp() override
     {
         MigrationTest::SetUp();
-        predecessor::writeInstallation(folder);
-        fs::remove_all(getDatFolder());
-        installIndexFiles(getProgramFolder());
+        freshFolders();
         for (const char* name : kIndexFiles) own[name] = readFile(datFile(name));
         appclock::set(wxDateTime(16, wxDateTime::Dec, 2026, 10, 15, 0));
     }
     void TearDown() override { appclock::reset(); }
+    // The predecessor's installation whole, and the program's own index files.
+    void freshFolders()
+    {
+        predecessor::writeInstallation(folder);
+        fs::remove_all(getDatFolder());
+        installIndexFiles(getProgramFolder());
+    }
     static std::string datFile(const std::string& name) { return (fs::path(getDatFolder()) / name).string(); }
     static std::string keptFolder() { return (fs::path(getDatFolder()) / "移行前_20261216_101500").string(); }
     static std::vector<std::string> names(const std::string& folder)
@@ -479,9 +484,7 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        predecessor::writeInstallation(folder);
-        fs::remove_all(getDatFolder());
-        installIndexFiles(getProgramFolder());
+        freshFolders();
         for (const auto& [file, bytes] : c.files) {
             if (bytes.empty())
                 fs::remove(fs::path(folder) / "Dat" / file);

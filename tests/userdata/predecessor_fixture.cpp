@@ -3,9 +3,9 @@
 #include "cp932_encode.h"
 #include "dbaccess.h"
 #include "idx_files.h"
+#include "idx_text.h"
 #include "jv_test_support.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -43,8 +43,7 @@ std::string repeat(const std::string& s, int n)
 
 std::string indexFileText(const std::string& name)
 {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = idxtext::asciiLower(name);
     if (lower == "qelkijun.dat") {
         KijunTimeTable t;
         addKijunTimeEntry(t, IBPP::Date(1900, 1, 1), "05", "0", "1600", "0", "1340", "0345");
