@@ -332,7 +332,7 @@ TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchang
         SCOPED_TRACE(c.name);
         dbaccess::closeCachedAttachments();
         fs::remove_all(home / "db");
-        fs::remove(home / "filler");
+        small.unfill();
         fs::create_directories(home / "db");
         for (int n = 0; n < 3; ++n) fs::copy_file(files[n], path(n));
         {
@@ -362,17 +362,8 @@ TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchang
             inodes[n] = inodeOf(path(n));
             largest = std::max<std::uintmax_t>(largest, fs::file_size(path(n)));
         }
-        {
-            const std::uintmax_t available = fs::space(home).available;
-            ASSERT_GT(available, c.freeMB * kMB);
-            std::ofstream filler(home / "filler", std::ios::binary);
-            const std::string block(kMB, '\0');
-            for (std::uintmax_t left = available - c.freeMB * kMB; left > 0;) {
-                const std::uintmax_t n = std::min<std::uintmax_t>(left, block.size());
-                ASSERT_TRUE(filler.write(block.data(), static_cast<std::streamsize>(n)));
-                left -= n;
-            }
-        }
+        ASSERT_GT(fs::space(home).available, c.freeMB * kMB);
+        ASSERT_TRUE(small.fillLeaving(c.freeMB * kMB));
 
         DbOptimiseModel model;
         ASSERT_EQ(runToEnd(model, model.Start()), OptimiseStep::Failed);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <wx/debug.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -382,6 +383,21 @@ void SmallFileSystem::fill(const std::string& name)
     // The last partial block: byte by byte up to the last free one.
     filler.clear();
     while (filler.put('\0') && filler.flush()) {}
+}
+
+bool SmallFileSystem::fillLeaving(std::uintmax_t leaveFree, const std::string& name)
+{
+    std::error_code ec;
+    const std::uintmax_t available = fs::space(path_, ec).available;
+    if (ec || available <= leaveFree) return false;
+    std::ofstream filler(fs::path(path_) / name, std::ios::binary);
+    const std::string block(1 << 20, '\0');
+    for (std::uintmax_t left = available - leaveFree; left > 0;) {
+        const std::uintmax_t n = std::min<std::uintmax_t>(left, block.size());
+        if (!filler.write(block.data(), static_cast<std::streamsize>(n))) return false;
+        left -= n;
+    }
+    return static_cast<bool>(filler.flush());
 }
 
 void SmallFileSystem::unfill(const std::string& name)

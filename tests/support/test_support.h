@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     const std::string& path() const { return path_; }
     // Fills it up with the file `name`, or removes that file again.
     void fill(const std::string& name = "filler");
+    // Fills it with the file `name` until `leaveFree` bytes are left free;
+    // false when it had no more than that or a write failed.
+    bool fillLeaving(std::uintmax_t leaveFree, const std::string& name = "filler");
     void unfill(const std::string& name = "filler");
 
 private:
