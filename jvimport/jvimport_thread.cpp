@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,6 +110,44 @@ wxString jvOpenFailureText(int code)
                                "ツール > JV-Link設定 でJVデータフォルダーを選ぶか、環境変数 KVRO_TARLY_JVDATA で"
                                "指定してください。"),
                             wxString::FromUTF8(jvDataFolder()));
+}
+
+namespace {
+
+// The system's reason in words, and what the user can do about it.
+struct UnreadableReason {
+    wxString reason;
+    wxString remedy;
+};
+
+UnreadableReason unreadableReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return {u8("読み取りの権限がありません"), u8("ファイルの所有者か権限を直して、読めるようにしてください。")};
+    case ENOENT:
+    case ENOTDIR:
+        return {u8("ファイルがありません"), u8("ファイルをJVデータフォルダーの元の場所に戻してください。")};
+    case EIO:
+        return {u8("ディスクの読み込みでエラーが発生しました"),
+                u8("ディスクや共有フォルダーの接続を確かめてください。")};
+    default: break;
+    }
+    const char* name = error > 0 ? strerrorname_np(error) : nullptr;
+    return {wxString::Format(u8("システムエラー %s (%d)"), name ? name : "", error),
+            u8("ファイルを読めるようにしてください。")};
+}
+
+}  // namespace
+
+wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName)
+{
+    const UnreadableReason why = unreadableReason(failure.error);
+    // A sentence a line: a box does not wrap.
+    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n%s\n"
+                               "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。"),
+                            why.reason, lenientText(failure.path.empty() ? fileName : failure.path), why.remedy);
 }
 
 JVImportUserInterface::~JVImportUserInterface() = default;
@@ -405,6 +445,7 @@ int JVImportThreadBase::readFailed()
     s.message = jvOpenFailureText(lastCode);
     // The JV data folder gone during the run: told as at the start, naming it.
     if (!s.message.empty()) s.code = lastCode;
+    else if (lastCode == jvresult::Unreadable) s.message = jvUnreadableFileText(jvLink->ReadFailure(), fileName);
     else s.message = jvErrorText(lastCode);
     postProgress(s);
     return JVImportStep::Stopped;

@@ -81,6 +81,10 @@ wxString jvErrorText(int code);
 // service that is not set up, the JV data folder in use and how to choose
 // another; else empty.
 wxString jvOpenFailureText(int code);
+// What the user reads when a file of the JV data folder could not be opened
+// or read: the file, the system's reason and what to do; the file is kept.
+// `fileName` stands in for a path the component did not give.
+wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName);
 
 // The wall clock of the read slices and the wait of a downloading answer.
 class JVImportClock {
@@ -152,7 +156,7 @@ protected:
     // (back to the event loop), or 209 and Stopped on a stop request.
     int downloadingWait(int resumeStep);
     // A negative answer of gets other than -1 and -3: a damaged file is
-    // deleted; kind 207; Stopped.
+    // deleted (a file that could not be read is not); kind 207; Stopped.
     int readFailed();
     // The record of the last gets, as long as the component said.
     std::string_view recordView() const;

@@ -4,6 +4,13 @@
 
 #include <string>
 
+// A file gets could not open or read: where it is and the system's error
+// number (errno).
+struct JVReadFailure {
+    std::string path;
+    int error = 0;
+};
+
 class JVLink {
 public:
     virtual ~JVLink() = default;
@@ -30,6 +37,9 @@ public:
     // file (fileName names it); -3 still downloading; -402/-403 damaged file;
     // other negative values for errors.
     virtual int Gets(std::string& record, std::string& fileName) = 0;
+    // After gets answered that a file could not be opened or read: which
+    // file and why; empty where the component cannot tell.
+    virtual JVReadFailure ReadFailure() const { return {}; }
     virtual int MVPlay(const std::string& key) = 0;
     virtual int MVCheck(const std::string& key) = 0;
     virtual int MVPlayWithType(const std::string& type, const std::string& key) = 0;

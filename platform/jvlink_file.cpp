@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include <limits>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -172,6 +177,11 @@ JVFaultPlan& JVFaultPlan::damaged(int file, int code, const std::string& spec)
     return failGets(file, 1, code, 1, spec);
 }
 
+JVFaultPlan& JVFaultPlan::unreadable(const std::string& fileName, int error, int times)
+{
+    return add({JVFault::Call::Read, {}, 0, fileName, 0, error, times, {}});
+}
+
 JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
 {
     std::lock_guard lock(mutex_);
@@ -249,6 +259,19 @@ bool JVFaultPlan::takeGetsFault(const std::string& specIds, int file, const std:
         }
     }
     if (!marker.empty()) waitAtPausePoint(marker, fileName);
+    return false;
+}
+
+bool JVFaultPlan::takeReadFault(const std::string& specIds, int file, const std::string& fileName, int& error)
+{
+    std::lock_guard lock(mutex_);
+    for (JVFault& f : faults_) {
+        if (f.call != JVFault::Call::Read || f.times == 0 || !holdsSpec(specIds, f.spec)) continue;
+        if (!f.fileName.empty() ? f.fileName != fileName : (f.file != 0 && f.file != file)) continue;
+        if (f.times > 0) --f.times;
+        error = f.code;
+        return true;
+    }
     return false;
 }
 
@@ -454,6 +477,7 @@ int FileJVLink::openFiles(std::unique_ptr<Run> run)
     run->downloadFiles = std::min(files, static_cast<int>(run->files.size()));
     run->waitsLeft.assign(run->downloadFiles, waits);
     run_ = std::move(run);
+    readFailure_ = {};
     return 0;
 }
 
@@ -563,22 +587,53 @@ int FileJVLink::Skip()
     return 0;
 }
 
-bool FileJVLink::loadFile(size_t index)
+namespace {
+
+// One read into a buffer of the file's size: growing a string stream copied
+// every file several times over. False with errno's value in `error`.
+bool readWholeFile(const fs::path& path, std::string& data, int& error)
+{
+    data.clear();
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    if (ok) data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (ok && got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        else if (n == 0) break;  // shorter than it was a moment ago
+        else got += static_cast<size_t>(n);
+    }
+    if (!ok) error = errno;
+    ::close(fd);
+    data.resize(ok ? got : 0);
+    return ok;
+}
+
+}  // namespace
+
+bool FileJVLink::loadFile(size_t index, int& error)
 {
     Run& r = *run_;
-    r.data.clear();
-    // One read into a buffer of the file's size: growing a string stream
-    // copied every file several times over.
-    std::ifstream in(r.files[index].path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) return false;
-    r.data.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(r.data.data(), size)) {
+    Run::File& f = r.files[index];
+    if (plan_->takeReadFault(r.specIds, static_cast<int>(index) + 1, f.name, error)) {
         r.data.clear();
         return false;
     }
-    r.files[index].size = static_cast<long long>(r.data.size());
+    if (!readWholeFile(f.path, r.data, error)) return false;
+    f.size = static_cast<long long>(r.data.size());
     return true;
 }
 
@@ -598,9 +653,14 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
             r.waitsLeft[i] = -1;  // downloaded
             ++r.downloaded;
         }
-        if (r.files[i].deleted || !loadFile(i)) {
+        int error = 0;
+        if (r.files[i].deleted || !loadFile(i, error)) {
             // A folder gone meanwhile is the service no longer set up, not a damaged file.
-            return usableFolder(folder_) ? jvresult::Damaged : jvresult::NotInitialised;
+            if (!usableFolder(folder_)) return jvresult::NotInitialised;
+            if (r.files[i].deleted) return jvresult::Damaged;
+            // The file stays where it is: once it can be read, it is read.
+            readFailure_ = {r.files[i].path.string(), error};
+            return jvresult::Unreadable;
         }
         r.inFile = true;
         r.current = i;

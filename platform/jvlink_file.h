@@ -18,7 +18,8 @@
 #include <vector>
 
 // Result codes of the stand-in besides those the callers know (-1, -2, -3,
-// -402, -403). The callers treat every one of them as an error.
+// -402, -403). The callers treat every one of them as an error, and name the
+// file and the reason of Unreadable.
 namespace jvresult {
 constexpr int NoData = -1;
 constexpr int Cancelled = -2;
@@ -40,22 +41,27 @@ constexpr int NotOpen = -203;
 constexpr int Damaged = -402;
 constexpr int DamagedHeader = -403;
 constexpr int Internal = -401;  // the folder could not be read
+// Gets: the file could not be opened or read (ReadFailure names it and the
+// reason). Not a damaged file: nothing is to be deleted, and the next gets
+// tries the same file again.
+constexpr int Unreadable = -404;
 }  // namespace jvresult
 
 // One scripted answer.
 struct JVFault {
-    enum class Call { Open, RTOpen, Gets, Close };
+    enum class Call { Open, RTOpen, Gets, Close, Read };
     Call call = Call::Gets;
     // Only in a run whose spec ids (open) or spec (real-time open) hold this
     // 4-character id; empty: any run.
     std::string spec;
-    // Gets: the file, by its place in the run (from 1) or by its name (when
-    // not empty); 0 and empty: every file.
+    // Gets and Read: the file, by its place in the run (from 1) or by its
+    // name (when not empty); 0 and empty: every file.
     int file = 0;
     std::string fileName;
     // Gets: the record (from 1) in place of which the code is answered; one
     // past the last record is the file's end.
     int record = 1;
+    // Read: the system's error number the file's open fails with.
     int code = 0;
     // Answers left before the fault is used up; below 0: never used up.
     int times = 1;
@@ -77,6 +83,10 @@ public:
     JVFaultPlan& failGetsInFile(const std::string& fileName, int record, int code, int times = 1);
     // The file's first gets answers -402 (or -403); a file delete then removes it.
     JVFaultPlan& damaged(int file, int code = jvresult::Damaged, const std::string& spec = {});
+    // Reading the file named `fileName` fails with the system error `error`
+    // (errno), as for a file this user may not read or a failing disk, even
+    // for root; `times` reads (below 0: until the plan is cleared).
+    JVFaultPlan& unreadable(const std::string& fileName, int error, int times = -1);
     // The first `files` files of the next opens are still to be downloaded:
     // open reports them as its download count, and the first gets of each
     // answers -3 `waitsPerFile` times before the file counts as downloaded
@@ -102,6 +112,7 @@ public:
     // Used by the component.
     bool takeOpenFault(JVFault::Call call, const std::string& specIds, int& code);
     bool takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record, int& code);
+    bool takeReadFault(const std::string& specIds, int file, const std::string& fileName, int& error);
     // Waits at a pause point of close, if one is due.
     void pauseAtClose(const std::string& specIds);
     void downloadPlan(int& files, int& waitsPerFile) const;
@@ -156,6 +167,7 @@ public:
     long long CurrentReadFileSize() override;
     int Skip() override;
     int Gets(std::string& record, std::string& fileName) override;
+    JVReadFailure ReadFailure() const override { return readFailure_; }
     int MVPlay(const std::string& key) override;
     int MVCheck(const std::string& key) override;
     int MVPlayWithType(const std::string& type, const std::string& key) override;
@@ -166,7 +178,8 @@ public:
 private:
     struct Run;
     int openFiles(std::unique_ptr<Run> run);
-    bool loadFile(size_t index);
+    // Reads the whole file; false with the system's error number in `error`.
+    bool loadFile(size_t index, int& error);
     int videoCheck(const char* list, const std::string& key);
 
     JVDataFolderAccess access_;
@@ -174,4 +187,5 @@ private:
     JVFaultPlan* plan_;
     bool initialised_ = false;
     std::unique_ptr<Run> run_;
+    JVReadFailure readFailure_;
 };

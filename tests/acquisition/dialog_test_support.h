@@ -87,6 +87,7 @@ public:
         if (hook_) hook_(opens_, fileName, code);
         return code;
     }
+    JVReadFailure ReadFailure() const override { return inner_->ReadFailure(); }
     int MVPlay(const std::string& key) override { return inner_->MVPlay(key); }
     int MVCheck(const std::string& key) override { return inner_->MVCheck(key); }
     int MVPlayWithType(const std::string& t, const std::string& key) override { return inner_->MVPlayWithType(t, key); }

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -531,6 +532,76 @@ TEST_F(AcquisitionTest, AJVDataFolderGoneDuringTheRunIsNamedAsAtTheStart)
     EXPECT_EQ(storedKeys(), keysOf(files));
     if (own) setenv("KVRO_TARLY_JVDATA", ownFolder.c_str(), 1);
     else unsetenv("KVRO_TARLY_JVDATA");
+}
+
+// A file of the JV data folder that cannot be read ends the run naming it
+// and the reason; it is not deleted, the resume point stays before it, no
+// run completes while it stays unread, and once it can be read it is read.
+// The plan makes its open fail as a file mode does for a user, even for root.
+TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
+{
+    const std::string store = folder.path() + "/store";
+    const std::string unread = store + "/RACE/20210601120000_RA2021B.jvd";
+    struct Case {
+        const char* name;
+        bool update;
+        std::function<void(JVImportProgressLog&)> spoil;  // at the first run
+        std::function<void()> mend;
+        bool lasts;  // unreadable in every run until mended
+        int error;
+    };
+    const Case cases[] = {
+        {"set-up, no right to read", false, [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EACCES); },
+         [this] { plan.clear(); }, true, EACCES},
+        {"set-up, the store folder gone during the run", false,
+         [&](JVImportProgressLog& log) {
+             log.echo = [&](const JVImportProgressState& s) {
+                 if (s.kind == JVImportKind::FileDone && s.fileName == "SE2021A.jvd") fs::rename(store, store + ".away");
+             };
+         },
+         [&] { fs::rename(store + ".away", store); }, false, ENOENT},
+        {"update, an I/O error", true, [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EIO); },
+         [this] { plan.clear(); }, true, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        if (c.update)
+            jvExecute({"UPDATE jvsetup SET state=2 WHERE spec='RACE'",
+                       "UPDATE jvupdate SET fromtime='20210000000000' WHERE spec='RACE'"});
+        const Rows times = fromTimes();
+        const auto run = [&](JVImportProgressLog& log) { return c.update ? runUpdate(log) : runSetup(2021, log); };
+        for (int attempt = 0; attempt < (c.lasts ? 2 : 1); ++attempt) {
+            SCOPED_TRACE(attempt);
+            JVImportProgressLog log;
+            if (attempt == 0) c.spoil(log);
+            ASSERT_EQ(run(log), JVImportStep::Stopped);
+            const JVImportProgressState& error = log.reports.back();
+            EXPECT_EQ(error.kind, JVImportKind::Error);
+            EXPECT_EQ(error.fileName, "RA2021B.jvd");
+            EXPECT_EQ(error.message, jvUnreadableFileText({unread, c.error}, "RA2021B.jvd"));
+            EXPECT_EQ(countKind(log, 206), 0);
+            EXPECT_TRUE(plan.deletedFiles().empty());
+            // The set-up keeps the files before it and resumes at it; the
+            // update keeps nothing of its run and reads from where it read.
+            if (c.update) {
+                EXPECT_EQ(jvCount("race"), 0);
+            } else {
+                EXPECT_EQ(storedKeys(), keysOf({files[2], files[3]}));
+                EXPECT_EQ(jvQuery("SELECT state,startyear,resumefile FROM jvsetup WHERE spec='RACE'"),
+                          (Rows{{"1", "2021", "SE2021A.jvd"}}));
+            }
+            EXPECT_EQ(fromTimes(), times);
+        }
+        c.mend();
+        EXPECT_TRUE(fs::exists(unread));
+        JVImportProgressLog mended;
+        ASSERT_EQ(run(mended), JVImportStep::Finished);
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+        EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+        EXPECT_EQ(fromTime("RACE"), "20220401120001");
+    }
 }
 
 TEST_F(AcquisitionTest, ADatabaseFailureAtTheEndOfASpecIsAnErrorAndTheSetupStops)

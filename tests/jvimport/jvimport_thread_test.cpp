@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <wx/app.h>
 
 namespace {
@@ -112,6 +114,34 @@ TEST(JVErrorText, CodesAndTheirTexts)
         EXPECT_TRUE(jvErrorText(c).Contains(wxString::FromUTF8("Data Lab.サーバーへの接続時にエラーが発生しました。")));
 }
 
+// A file that could not be read: the reason, the file and what to do, a
+// line each, and that it was kept.
+TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
+{
+    const struct {
+        int error;
+        const char* reason;
+        const char* remedy;
+    } cases[] = {
+        {EACCES, "（読み取りの権限がありません）", "ファイルの所有者か権限を直して、読めるようにしてください。"},
+        {EPERM, "（読み取りの権限がありません）", "ファイルの所有者か権限を直して、読めるようにしてください。"},
+        {ENOENT, "（ファイルがありません）", "ファイルをJVデータフォルダーの元の場所に戻してください。"},
+        {EIO, "（ディスクの読み込みでエラーが発生しました）", "ディスクや共有フォルダーの接続を確かめてください。"},
+        {EMFILE, "（システムエラー EMFILE (24)）", "ファイルを読めるようにしてください。"},
+    };
+    const std::string path = "/data/jv/store/RACE/20260830000000_RA7_20260801_20260830.jvd";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const wxString text = jvUnreadableFileText({path, c.error}, "RA7_20260801_20260830.jvd");
+        EXPECT_EQ(text, wxString::FromUTF8(std::string("JVデータのファイルを読み込めませんでした") + c.reason + "。\n" + path
+                                           + "\n" + c.remedy
+                                           + "\nファイルは削除していません。もう一度データ取得を行うと、"
+                                             "このファイルを取り込みます。"));
+    }
+    // A component that gives no path: the file's name stands for it.
+    EXPECT_TRUE(jvUnreadableFileText({}, "RAAA.jvd").Contains("\nRAAA.jvd\n"));
+}
+
 TEST_F(StepMachineTest, ASliceEndsWhenTheSecondChangesAndAFileEndPostsNoReading)
 {
     script.files = {{"RAAA.jvd", races(1, 6)}};
@@ -185,12 +215,35 @@ TEST_F(StepMachineTest, ADamagedFileIsDeletedAndEndsTheRun)
     }
 }
 
+// Only a damaged file is deleted: a file that could not be read is named
+// and kept, whether at its start or in its middle.
 TEST_F(StepMachineTest, AnyOtherReadErrorEndsTheRunWithoutDeleting)
 {
-    script.files = {{"RAAA.jvd", {code(-201)}}};
-    ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
-    EXPECT_TRUE(script.deleted.empty());
-    EXPECT_EQ(log.kinds(), (std::vector<int>{200, 207}));
+    const struct {
+        int code;
+        std::vector<FakeAnswer> answers;
+        std::vector<int> kinds;
+        wxString message;
+    } cases[] = {
+        {-201, {code(-201)}, {200, 207}, jvOpenFailureText(-201)},
+        {-504, {code(-504)}, {200, 207}, jvErrorText(-504)},
+        {jvresult::Unreadable, {code(jvresult::Unreadable)}, {200, 207}, jvUnreadableFileText({}, "RAAA.jvd")},
+        {jvresult::Unreadable, {races(1, 1)[0], code(jvresult::Unreadable)}, {200, 201, 207},
+         jvUnreadableFileText({}, "RAAA.jvd")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        script = {};
+        log.reports.clear();
+        script.files = {{"RAAA.jvd", c.answers}};
+        ASSERT_EQ(runUpdate(), JVImportStep::Stopped);
+        EXPECT_TRUE(script.deleted.empty());
+        EXPECT_EQ(kindsWithoutReading(), c.kinds);
+        const auto* error = log.last(JVImportKind::Error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, c.message);
+        EXPECT_EQ(error->fileName, "RAAA.jvd");
+    }
 }
 
 TEST_F(StepMachineTest, RecordsGoToTheImporterOfTheirOwnType)

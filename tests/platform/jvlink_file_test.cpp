@@ -1,6 +1,7 @@
 #include "jvlink_file.h"
 #include "test_support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -282,23 +283,28 @@ TEST_F(FileJVLinkTest, DamagedFileIsDeletedThroughTheComponent)
     EXPECT_EQ(readCount, 2);
 }
 
-// A file that went away after the open is a damaged file; the whole folder
-// gone (or no longer a folder) is the service no longer set up, as at the open.
+// A file or its spec's folder that went away after the open is a file that
+// cannot be read, named with the reason; the whole folder gone (or no longer
+// a folder) is the service no longer set up, as at the open.
 TEST_F(FileJVLinkTest, AFileOrTheFolderGoneDuringARun)
 {
+    const std::string file = root + "/store/RACE/20210105120000_SEb2021.jvd";
     const struct {
         const char* name;
         std::function<void()> remove;
         int code;
+        int error;
     } cases[] = {
-        {"the file", [this] { fs::remove(root + "/store/RACE/20210105120000_SEb2021.jvd"); }, jvresult::Damaged},
-        {"the folder", [this] { fs::rename(root, root + ".away"); }, jvresult::NotInitialised},
+        {"the file", [&] { fs::remove(file); }, jvresult::Unreadable, ENOENT},
+        {"the store folder", [this] { fs::rename(root + "/store", root + "/store.away"); }, jvresult::Unreadable,
+         ENOENT},
+        {"the folder", [this] { fs::rename(root, root + ".away"); }, jvresult::NotInitialised, 0},
         {"a file in the folder's place",
          [this] {
              fs::rename(root, root + ".away");
              writeText(root, "x");
          },
-         jvresult::NotInitialised},
+         jvresult::NotInitialised, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,10 +316,56 @@ TEST_F(FileJVLinkTest, AFileOrTheFolderGoneDuringARun)
         const auto got = readAll(*link);
         EXPECT_EQ(got.front().code, c.code);
         EXPECT_EQ(got.front().file, "SEb2021.jvd");
+        if (c.error) {
+            EXPECT_EQ(link->ReadFailure().path, file);
+            EXPECT_EQ(link->ReadFailure().error, c.error);
+        }
         link->Close();
         fs::remove_all(root);
         fs::remove_all(root + ".away");
         fs::rename(root + ".kept", root);
+    }
+}
+
+// A file that cannot be opened or read stays where it is: gets names it and
+// the reason as often as it is asked, and reads it once it can be read. The
+// plan makes the open fail as a file mode does for a user, even for root.
+TEST_F(FileJVLinkTest, AFileThatCannotBeReadIsKeptAndReadOnceItCanBe)
+{
+    const std::string file = root + "/store/RACE/20210105120000_SEb2021.jvd";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        int error;
+    };
+    std::vector<Case> cases = {
+        {"no right to read it", [this] { plan.unreadable("SEb2021.jvd", EACCES); }, [this] { plan.clear(); }, EACCES},
+        {"an I/O error", [this] { plan.unreadable("SEb2021.jvd", EIO); }, [this] { plan.clear(); }, EIO},
+    };
+    if (::geteuid() != 0)  // root reads a file without rights
+        cases.push_back({"a file of mode 000", [&] { fs::permissions(file, fs::perms::none); },
+                         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }, EACCES});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open("RACE", "19860000000000"), 0);
+        ASSERT_EQ(readAll(*link, 3).back().code, -1);  // the first file to its end
+        c.spoil();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string rec, name;
+            EXPECT_EQ(link->Gets(rec, name), jvresult::Unreadable);
+            EXPECT_EQ(name, "SEb2021.jvd");
+            EXPECT_EQ(link->ReadFailure().path, file);
+            EXPECT_EQ(link->ReadFailure().error, c.error);
+        }
+        EXPECT_TRUE(fs::exists(file));
+        c.mend();
+        const auto rest = readAll(*link);
+        ASSERT_GE(rest.size(), 2u);
+        EXPECT_EQ(rest[0].record, "SESEb21\r\n");
+        EXPECT_EQ(rest.back().code, 0);
+        EXPECT_TRUE(plan.deletedFiles().empty());
+        link->Close();
     }
 }
 
