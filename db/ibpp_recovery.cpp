@@ -171,6 +171,9 @@ bool RecoverFromDeadWork(Database& db, bool pagesInDoubt, int waitSeconds)
 {
     const bool dead = HoldsDeadWork(db);
     if (!dead && !pagesInDoubt) return false;
+    // Before the back-out: backing the killed run's versions out often
+    // leaves a back version that nothing reaches, and after one of those no
+    // validation frees the pages the run took.
     if (db->ServerName().empty()) mendPages(db, waitSeconds);
     if (!dead) return true;
     backOutDeadBlobOwners(db);
