@@ -107,8 +107,9 @@ void rebuildIndices(Database& db, const std::vector<std::string>& names)
 // A writer killed halfway through its page writes leaves pages the file
 // holds as used that nothing reaches, and index pages that miss a node or
 // a link. The first validation mends what the engine mends; the indices it
-// reports are built anew; the last validation then finds nothing and frees
-// those pages (the engine frees them only after a walk without any fault).
+// reports are built anew; the second one mends too, must find no error, and
+// frees those pages when its walk found no fault at all: not while record
+// versions that nothing reaches stand, which no validation removes.
 void mendPages(Database& db, int waitSeconds)
 {
     db->Disconnect();
@@ -124,8 +125,8 @@ void mendPages(Database& db, int waitSeconds)
         db->Disconnect();
     }
     if (const long errors = validateAlone(db, true, waitSeconds); errors > 0)
-        throw Exception("RecoverFromDeadWork",
-                        "The database validation found " + std::to_string(errors) + " errors it could not mend");
+        throw Exception("RecoverFromDeadWork", "The second mending validation of the database still found "
+                                                   + std::to_string(errors) + " errors");
     db->Connect();
 }
 
@@ -170,6 +171,9 @@ bool RecoverFromDeadWork(Database& db, bool pagesInDoubt, int waitSeconds)
 {
     const bool dead = HoldsDeadWork(db);
     if (!dead && !pagesInDoubt) return false;
+    // Before the back-out: backing the killed run's versions out often
+    // leaves a back version that nothing reaches, and after one of those no
+    // validation frees the pages the run took.
     if (db->ServerName().empty()) mendPages(db, waitSeconds);
     if (!dead) return true;
     backOutDeadBlobOwners(db);

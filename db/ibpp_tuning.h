@@ -31,10 +31,11 @@ void Sweep(Database& db);
 // 335544461, while another attachment holds it). Returns the errors found,
 // and what it only warns of in `warnings`.
 // With `mend` the engine mends what it mends by itself, among them the
-// pointer pages' state bits and slots of the data pages; those count as
-// errors too, so that a second validation without `mend` tells what is left.
-// Pages marked in use that nothing reaches (orphans, warnings) it frees only
-// when the walk found no error and no warning.
+// pointer pages' state bits and slots of the data pages; what it mends counts
+// among the errors too: whether anything was left unmended only the next
+// validation tells. Pages marked in use that nothing reaches (orphans,
+// warnings) it frees only when the walk found no error and no warning; record
+// versions that nothing reaches (warnings) it leaves, and a sweep does too.
 struct ValidationWarnings {
     long indexPages = 0;  // an index page that misses a node or a link
     long pages = 0;       // pages marked in use that nothing reaches (orphans)
@@ -56,12 +57,14 @@ std::vector<std::string> IndicesWithFaults(Database& db);
 // as a page of back versions, and every later natural scan and sweep passes
 // over the rows stored on it. So a local database is validated first, with
 // the connection of `db` closed meanwhile: the engine mends the pointer
-// pages from the data pages, and a second validation must find no error
-// left. Between the two, indices with damaged pages are built anew, so that
-// the second one, finding nothing else, frees the pages the writer had
-// taken and never linked. It needs the file to itself, and waits up to
+// pages from the data pages, and a second validation, mending too, must
+// find no error left. Between the two, indices with damaged pages are built
+// anew, so that the second one, finding nothing else, frees the pages the
+// writer had taken and never linked (not when the writer left record
+// versions that nothing reaches: those and the pages stay until the file is
+// rebuilt). It needs the file to itself, and waits up to
 // `waitSeconds` for the other attachments to go; a database still held
-// then, or with errors the engine cannot mend, throws.
+// then, or one whose second validation still finds errors, throws.
 // Then every dead version of the tables with blobs or arrays is backed out
 // before anything new is written, and the database swept. False, doing
 // nothing, when there is no dead work and no page in doubt.

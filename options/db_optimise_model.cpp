@@ -54,7 +54,8 @@ wxString lineText(const std::string& line)
 }
 
 // The room a run needs in the database folder: a backup and a rebuilt copy
-// of the largest database side by side, neither larger than the database.
+// of the largest database side by side, neither larger than the database,
+// and beside them the room that opening the rebuilt copy asks for.
 std::uintmax_t roomNeeded()
 {
     std::uintmax_t largest = 0;
@@ -63,7 +64,7 @@ std::uintmax_t roomNeeded()
         const std::uintmax_t size = fs::file_size(dbFilePath(id), ec);
         if (!ec) largest = std::max(largest, size);
     }
-    return 2 * largest;
+    return 2 * largest + kDbMinFreeBytes;
 }
 
 bool removeIfThere(const std::string& path)
@@ -269,8 +270,12 @@ OptimiseStep DbOptimiseModel::finishDb()
     // database; the rename puts it in place in one step, so the database file
     // is never missing.
     if (!opensAsDatabase(workPath_)) {
+        // An open is refused when the copy has left its file system too
+        // little room: asked before the work files go.
+        const std::string noRoom =
+            dbFreeSpaceFault({fs::path(workPath_).parent_path().string(), dbLockFolder()}, kDbMinFreeBytes);
         removeWorkFiles();
-        return fail(failureText(2));
+        return noRoom.empty() ? fail(failureText(2)) : diskFull(2, noRoom);
     }
     std::error_code ec;
     fs::rename(workPath_, dbPath_, ec);
@@ -287,23 +292,27 @@ OptimiseStep DbOptimiseModel::finishDb()
     return end(OptimiseStep::Done);
 }
 
-// A backup or restore that failed, its files removed. A full disk is said
-// with its folder, the room a run needs and what it has, as the start says
-// it: the user can mend that.
+// A backup or restore that failed, its files removed.
 OptimiseStep DbOptimiseModel::taskFailed(int failure, const IBPP::Exception& e)
 {
-    wxString message = failureText(failure);
-    if (isDiskFull(e)) {
-        const std::string folder = fs::path(dbPath_).parent_path().string();
-        // Another file system (the engine's sort files) may be the full one.
-        std::string room = dbFreeSpaceFault({folder}, roomNeeded());
-        if (room.empty()) room = dbAccessAdvice(e, {}, dbPath_);
-        // A sentence a line: the box does not wrap them.
-        wxString lines = u8(room);
-        lines.Replace(u8("。"), u8("。\n"));
-        message += "\n" + lines + unchangedText(current_);
-    }
-    return fail(message);
+    if (isDiskFull(e)) return diskFull(failure, dbAccessAdvice(e, {}, dbPath_));
+    return fail(failureText(failure));
+}
+
+// A step that failed for want of room, its files removed: said with the
+// folder, the room a run needs and what it has, as the start says it, and
+// which databases are as they were: the user can mend that. `elsewhere`
+// says it when the database folder has that room.
+OptimiseStep DbOptimiseModel::diskFull(int failure, const std::string& elsewhere)
+{
+    const std::string folder = fs::path(dbPath_).parent_path().string();
+    // Another file system (the engine's sort files, the lock files) may be the full one.
+    std::string room = dbFreeSpaceFault({folder}, roomNeeded());
+    if (room.empty()) room = elsewhere;
+    // A sentence a line: the box does not wrap them.
+    wxString lines = u8(room);
+    lines.Replace(u8("。"), u8("。\n"));
+    return fail(failureText(failure) + "\n" + lines + unchangedText(current_));
 }
 
 OptimiseStep DbOptimiseModel::fail(const wxString& message)

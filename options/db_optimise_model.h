@@ -69,6 +69,7 @@ private:
     OptimiseStep stopTask();
     void keepLine(const std::string& line);
     OptimiseStep taskFailed(int failure, const IBPP::Exception& e);
+    OptimiseStep diskFull(int failure, const std::string& elsewhere);
     OptimiseStep fail(const wxString& message);
     OptimiseStep end(OptimiseStep step);
     void disconnect();

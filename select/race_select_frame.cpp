@@ -352,11 +352,16 @@ void RaceSelectFrame::WatchTaskStart(long pid)
     startCursor_ = std::make_unique<AcquisitionStartCursor>(pid);
 }
 
-void RaceSelectFrame::StartRealtimeTask(const std::vector<SokuhouPair>& pairs)
+void RaceSelectFrame::StartRealtimeTask(const std::vector<wxString>& args, const std::vector<SokuhouPair>& pairs,
+                                        bool notified)
 {
     const std::weak_ptr<bool> alive = alive_;
-    WatchTaskStart(startReportingTask(sokuhouTaskArgs(pairs), [alive, pairs](const wxString& line) {
-        if (!alive.expired()) showMessage(sokuhouOutcomeText(pairs, line));
+    WatchTaskStart(startReportingTask(args, [alive, pairs, notified](const wxString& line) {
+        if (alive.expired()) return;
+        // A notified fetch that got its data has answered with the day's
+        // changes already (OnIPCEvent).
+        if (notified && (line == taskreport::kCompleted || line == taskreport::kNoData)) return;
+        showMessage(sokuhouOutcomeText(pairs, line));
     }));
 }
 
@@ -368,8 +373,7 @@ void RaceSelectFrame::RequestSokuhou(bool notify)
             return;
         }
         const std::string day = dayKey(kaisaibi_);
-        if (notify) WatchTaskStart(startTask(sokuhouArgs(day, true, GetNotifyKey().ToStdString())));
-        else StartRealtimeTask(sokuhouPairs(day));
+        StartRealtimeTask(sokuhouArgs(day, notify, GetNotifyKey().ToStdString()), sokuhouPairs(day), notify);
     });
 }
 
@@ -383,7 +387,8 @@ void RaceSelectFrame::OnSokuhouOdds(wxCommandEvent&)
                            "すべてのレースのオッズが取得済み)"));
             return;
         }
-        StartRealtimeTask(sokuhouOddsPairs(dayKey(kaisaibi_)));
+        const std::vector<SokuhouPair> pairs = sokuhouOddsPairs(dayKey(kaisaibi_));
+        StartRealtimeTask(sokuhouTaskArgs(pairs), pairs, false);
     });
 }
 

@@ -103,9 +103,10 @@ private:
     void ClearSeisekiData();
     void ReloadShownPage();
     void LoadRacePage(RaceOrder order);
-    // The tools' fetch, which tells how it ended (the change link's answers
-    // with the day's changes once its data has come: OnIPCEvent).
-    void StartRealtimeTask(const std::vector<SokuhouPair>& pairs);
+    // A fetch of `pairs` that tells how it ended; a `notified` one (the
+    // change link's) answers a plain completion or no data with the day's
+    // changes alone (OnIPCEvent), and tells every other end.
+    void StartRealtimeTask(const std::vector<wxString>& args, const std::vector<SokuhouPair>& pairs, bool notified);
     void WatchTaskStart(long pid);
     void OpenMeeting(const std::optional<IBPP::Date>& day, const char* noneMessage);
     void OnPageChanged(wxBookCtrlEvent& event);

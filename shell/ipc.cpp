@@ -213,8 +213,13 @@ bool decodeRequest(const wxString& request, wxString& item, std::string& data)
 
 // ------------------------------------------------------------------ classes
 
+int servedConversations = 0;
+
 class ServerSideConnection : public wxConnection {
 public:
+    ServerSideConnection() { ++servedConversations; }
+    ~ServerSideConnection() override { --servedConversations; }
+
     bool OnPoke(const wxString&, const wxString& item, const void* data, size_t size, wxIPCFormat format) override
     {
         if (size > kMaxIPCDataSize || (size > 0 && !data) || !validItemName(item)) return false;
@@ -232,16 +237,10 @@ public:
         if (isCloseAll(item)) {
             scheduleCloseAll();
         } else {
-            ++running_;
+            const Running running(*this);
             dispatchToHandlers(item, data.data(), data.size(), wxIPC_PRIVATE);
-            --running_;
         }
-        if (hungUp_ && running_ == 0) {
-            // The library still writes the (failing) answer through this
-            // connection once we return: it goes after that.
-            wxTheApp->ScheduleForDestruction(this);
-            return nullptr;
-        }
+        if (hungUp_) return nullptr;  // nobody listens
         reply_ = "ok";
         if (size) *size = reply_.size();
         return reply_.data();
@@ -258,6 +257,24 @@ public:
     }
 
 private:
+    // A request's handlers running, however they end (one may throw): a
+    // connection whose sender hung up meanwhile goes once the last is over.
+    // The library may still write the (failing) answer through it when the
+    // request returns: it goes after that.
+    class Running {
+    public:
+        explicit Running(ServerSideConnection& c) : c_(c) { ++c_.running_; }
+        ~Running()
+        {
+            if (--c_.running_ == 0 && c_.hungUp_) wxTheApp->ScheduleForDestruction(&c_);
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        ServerSideConnection& c_;
+    };
+
     std::string reply_;
     int running_ = 0;
     bool hungUp_ = false;
@@ -352,6 +369,8 @@ std::string ipcSocketPath(const std::string& instanceId)
 }
 
 std::string ownIPCInstanceId() { return server ? ownId : std::string(); }
+
+int ipcConversationsHeld() { return servedConversations; }
 
 std::vector<std::string> readIPCInstanceIds()
 {

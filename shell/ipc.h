@@ -55,6 +55,9 @@ bool startIPCServer();
 void stopIPCServer();
 // This instance's number ("" without a service).
 std::string ownIPCInstanceId();
+// The conversations of senders that this instance's service still holds: one
+// that has ended is let go once its request is over.
+int ipcConversationsHeld();
 
 // The numbers listed in ipc.dat, in order (damaged records are left out).
 std::vector<std::string> readIPCInstanceIds();

@@ -292,7 +292,8 @@ TEST_F(DbOptimiseTest, AFailedTaskLeavesItsDatabaseUnchangedAndSaysWhich)
 }
 
 // A program folder on a file system with too little room for the work files:
-// the run fails at a backup or a restore and says that the disk is full,
+// the run fails at a backup, a restore or the opening of the rebuilt copy
+// (which asks for room of its own) and says that the disk is full,
 // where, the room a run needs against what is free, and which databases are
 // as they were; its work files go.
 TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchanged)
@@ -311,6 +312,9 @@ TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchang
         {"the comment database's restore does not fit beside its backup", 1, 56, "最適化に失敗しました。(2)",
          "VUXコメント用データベースとユーザーデータベースは変更されていません。"
          "JRA-VAN用データベースの最適化は終わっています。"},
+        // Both fit, and leave less than opening the rebuilt copy asks for.
+        {"the JV database's rebuilt copy leaves too little room to open it", 0, 84, "最適化に失敗しました。(2)",
+         "データベースは変更されていません。"},
     };
     const fs::path home = small.path();
     const std::string folder = (home / "db").string();
@@ -373,7 +377,7 @@ TEST_F(DbOptimiseTest, AFullDiskIsSaidWithItsFolderTheRoomAndTheDatabasesUnchang
         const std::string message = model.failureMessage().utf8_string();
         const std::string head = std::string(c.failure) + "\nフォルダ " + folder
                                  + " のファイルシステムに空きがありません(空き ";
-        const std::string tail = " MB、必要 " + std::to_string((2 * largest + kMB - 1) / kMB)
+        const std::string tail = " MB、必要 " + std::to_string((2 * largest + kDbMinFreeBytes + kMB - 1) / kMB)
                                  + " MB)。\n空きを作ってからやり直してください。\n" + c.unchanged;
         ASSERT_TRUE(message.size() > head.size() + tail.size() && message.starts_with(head) && message.ends_with(tail))
             << message;

@@ -479,6 +479,20 @@ std::string writeTaskScript()
     return path;
 }
 
+// The process id of the task script held by the file `go` (KT_TASK_GO), 0
+// when it has not written it within a minute.
+long heldTaskPid(const std::string& go)
+{
+    long pid = 0;
+    return waitFor([&] { return static_cast<bool>(std::ifstream(go + ".pid") >> pid) && pid > 0; }, 60) ? pid : 0;
+}
+
+// Whether the task has ended and been reaped: its end has been handed over.
+bool taskReaped(long pid)
+{
+    return waitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }, 60);
+}
+
 // The two tools' fetches tell how their task ended, as the card's fetch
 // does: a task that ends at once with no data too. A window closed before
 // its task ends tells nothing.
@@ -519,19 +533,66 @@ TEST_F(RaceSelectFrameTest, RealTimeToolsTellHowTheirTaskEnded)
     setenv("KT_TASK_LINE", "no data", 1);
     testMessages().clear();
     f->OnSokuhou(tool);
-    long pid = 0;
-    ASSERT_TRUE(waitFor([&] { return static_cast<bool>(std::ifstream(go + ".pid") >> pid) && pid > 0; }, 60));
+    const long pid = heldTaskPid(go);
+    ASSERT_GT(pid, 0);
     f->Close(true);
     pumpEvents();
     ASSERT_FALSE(windowOf(world->threeCourseDay));
     std::ofstream(go) << "go\n";
-    // Reaped: its end has been handed over; then told, or not.
-    EXPECT_TRUE(waitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }, 60));
+    EXPECT_TRUE(taskReaped(pid));
     pumpEvents();
     unsetenv("KT_TASK_GO");
     unsetenv("KT_TASK_LINE");
     setTaskExecutable({});
     EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// The change link's fetch answers with the day's changes when its data has
+// come (the item its task sends, OnIPCEvent); every other end is told as the
+// tools tell theirs, a task killed on its way too.
+TEST_F(RaceSelectFrameTest, ChangeLinkTellsAnEndWithoutItsData)
+{
+    RaceSelectFrame* f = open(world->threeCourseDay);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ToolBar()->GetToolEnabled(RaceSelectFrame::kToolSokuhou));
+    setTaskStarter(nullptr);
+    setTaskExecutable(writeTaskScript());
+    const std::string go = testHome() + "/link-go";
+    setenv("KT_TASK_GO", go.c_str(), 1);
+    struct Case {
+        const char* line;
+        bool kill;         // killed while it waits, instead of ending with the line
+        const char* told;  // nullptr: nothing from the task's end
+    };
+    const Case cases[] = {
+        {"", true, "データ取得が完了しませんでした。"},
+        {"stopped", false, "データ取得をキャンセルしました。"},
+        {"他のデータ取得を実行中です", false, "他のデータ取得を実行中です"},
+        {"completed, records left out: 2 (0B12 20230107)", false,
+         "速報馬体重・速報開催情報・速報成績データの取得が完了しました。\n2 (0B12 20230107)"},
+        {"completed", false, nullptr},
+        {"no data", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::filesystem::remove(go);
+        std::filesystem::remove(go + ".pid");
+        setenv("KT_TASK_LINE", c.line, 1);
+        testMessages().clear();
+        wxHyperlinkEvent link(f, RaceSelectFrame::kChangeLinkId, "");
+        f->OnChangeInfoLink(link);
+        const long pid = heldTaskPid(go);
+        ASSERT_GT(pid, 0);
+        if (c.kill) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        else std::ofstream(go) << "go\n";
+        ASSERT_TRUE(taskReaped(pid));
+        EXPECT_TRUE(waitFor([&] { return !c.told || !testMessages().notices.empty(); }, 60));
+        pumpEvents();
+        EXPECT_EQ(testMessages().notices, c.told ? std::vector<wxString>{u(c.told)} : std::vector<wxString>{});
+    }
+    unsetenv("KT_TASK_GO");
+    unsetenv("KT_TASK_LINE");
+    setTaskExecutable({});
 }
 
 // The real path: the program's task (unattended, over a data folder without

@@ -19,6 +19,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <wx/app.h>
@@ -167,6 +168,34 @@ int openConversations()
     return open;
 }
 
+// waitFor, going on when a handler's exception comes out of the events;
+// `thrown` counts those.
+bool waitThroughThrows(const std::function<bool()>& done, int& thrown, int seconds = 60)
+{
+    for (;;) {
+        try {
+            return waitFor(done, seconds);
+        } catch (const std::runtime_error&) {
+            ++thrown;
+        }
+    }
+}
+
+// A box in a handler: an event loop until `done` (false when it had not come
+// within a minute).
+bool boxUntil(const std::function<bool()>& done)
+{
+    wxEventLoop loop;
+    wxTimer poll, safety;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done()) loop.Exit(0);
+    });
+    safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(1); });
+    poll.Start(10);
+    safety.StartOnce(60000);
+    return loop.Run() == 0;
+}
+
 // ------------------------------------------------------------------ in-process
 
 class IpcTest : public ::testing::Test {
@@ -180,6 +209,25 @@ protected:
     {
         registerIPCEventHandler(h);
         registered.push_back(h);
+    }
+    // A sender of "After" that comes next is answered: the handler `tag`
+    // has had `first`, then it.
+    void expectNextSenderAnswered(const std::string& tag, const std::string& first)
+    {
+        const int next = startSender(home, "After");
+        ASSERT_GT(next, 0);
+        EXPECT_TRUE(waitFor([&] { return got.size() == 2; }, 60));
+        EXPECT_EQ(waitExit(next), 0);
+        EXPECT_EQ(got, (std::vector<std::string>{tag + " " + first + " ", tag + " After "}));
+    }
+    // The end of a round with its own service and handler.
+    void endRound(IPCEventHandler* h)
+    {
+        unregisterIPCEventHandler(h);
+        registered.clear();
+        got.clear();
+        stopIPCServer();
+        pruneIPCInstances();
     }
     HomeGuard home{makeTempDir("ipc")};
     std::vector<IPCEventHandler*> registered;
@@ -382,18 +430,9 @@ TEST_F(IpcTest, ASenderThatHangsUpWhileAHandlerWaitsLeavesTheReceiverWhole)
         Recorder box("box", got);
         box.then = [&] {
             if (got.back() != "box Slow ") return;
-            // The box: an event loop until the sender's conversation has closed.
             const int before = openConversations();
             if (c.killSender) ::kill(sender, SIGKILL);
-            wxEventLoop loop;
-            wxTimer poll, safety;
-            poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                if (openConversations() < before) loop.Exit(0);
-            });
-            safety.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(1); });
-            poll.Start(10);
-            safety.StartOnce(60000);
-            hungUpInBox = before == 1 && loop.Run() == 0;
+            hungUpInBox = before == 1 && boxUntil([&] { return openConversations() < before; });
         };
         reg(&box);
 
@@ -404,17 +443,46 @@ TEST_F(IpcTest, ASenderThatHangsUpWhileAHandlerWaitsLeavesTheReceiverWhole)
         // Events go on meanwhile: a sender that gave up asks whether we answer.
         EXPECT_EQ(waitExit(sender), c.killSender ? -1 : 0);
 
-        const int next = startSender(home, "After");
-        ASSERT_GT(next, 0);
-        EXPECT_TRUE(waitFor([&] { return got.size() == 2; }, 60));
-        EXPECT_EQ(waitExit(next), 0);
-        EXPECT_EQ(got, (std::vector<std::string>{"box Slow ", "box After "}));
+        expectNextSenderAnswered("box", "Slow");
+        endRound(&box);
+    }
+}
 
-        unregisterIPCEventHandler(&box);
-        registered.clear();
-        got.clear();
-        stopIPCServer();
-        pruneIPCInstances();
+// A handler that throws, while its sender waits for the answer or after the
+// sender has hung up, leaves no conversation held: the service lets it go
+// and answers the next sender.
+TEST_F(IpcTest, AHandlerThatThrowsLetsItsConversationGo)
+{
+    REQUIRE_GUI();
+    for (const bool killSender : {false, true}) {
+        SCOPED_TRACE(killSender ? "sender killed first" : "sender waiting");
+        ASSERT_TRUE(startIPCServer());
+        int sender = 0;
+        bool hungUp = false;
+        Recorder thrower("thrower", got);
+        thrower.then = [&] {
+            if (got.back() != "thrower Throw ") return;
+            if (killSender) {
+                ::kill(sender, SIGKILL);
+                hungUp = boxUntil([] { return openConversations() == 0; });
+            }
+            throw std::runtime_error("handler fault");
+        };
+        reg(&thrower);
+
+        sender = startSender(home, "Throw");
+        ASSERT_GT(sender, 0);
+        int thrown = 0;
+        ASSERT_TRUE(waitThroughThrows([&] { return !got.empty(); }, thrown));
+        EXPECT_EQ(thrown, 1);
+        EXPECT_EQ(hungUp, killSender);
+        // Without an answer, a waiting sender gives up after its limit.
+        EXPECT_EQ(waitExit(sender), killSender ? -1 : 0);
+        EXPECT_TRUE(waitFor([] { return ipcConversationsHeld() == 0; }, 60)) << ipcConversationsHeld();
+
+        expectNextSenderAnswered("thrower", "Throw");
+        EXPECT_TRUE(waitFor([] { return ipcConversationsHeld() == 0; }, 60)) << ipcConversationsHeld();
+        endRound(&thrower);
     }
 }
 
