@@ -253,7 +253,8 @@ struct Unread {
     size_t extraRows = 0;      // lines beyond the rows of a fixed table
     void skip(size_t n, std::string_view line)
     {
-        if (skipped.size() < kIdxSkippedNamed) skipped.push_back({n, std::string(stripCR(line).substr(0, kIdxLineKept))});
+        if (skipped.size() < kIdxSkippedNamed)
+            skipped.push_back({n, std::string(stripCR(line).substr(0, kIdxLineKept))});
         ++skippedCount;
     }
 };
@@ -519,7 +520,8 @@ Parsed parseFile(IdxFile kind, const std::string& text, Unread* unread)
             parseKijun(text, p.kijun, unread);
             for (const auto& [course, periods] : p.kijun)
                 for (const KijunTimePeriod& period : periods)
-                    p.entries += static_cast<size_t>(std::count_if(period.records.begin(), period.records.end(), hasValue));
+                    p.entries += static_cast<size_t>(
+                        std::count_if(period.records.begin(), period.records.end(), hasValue));
             break;
         case IdxFile::Baba: parseBaba(text, p.baba, unread); p.entries = p.baba.size(); break;
         case IdxFile::Class: parseFixedTable<12, 7>(text, "QelClass.dat", unread); p.entries = 12; break;
@@ -607,7 +609,8 @@ namespace {
 // yyyymmdd -> "2019年6月1日".
 std::string dateWords(std::string_view digits)
 {
-    return format("%d年%d月%d日", cNumber(digits.substr(0, 4)), cNumber(digits.substr(4, 2)), cNumber(digits.substr(6, 2)));
+    return format("%d年%d月%d日", cNumber(digits.substr(0, 4)), cNumber(digits.substr(4, 2)),
+                  cNumber(digits.substr(6, 2)));
 }
 
 std::string rangeWords(const std::string& first, const std::string& last)

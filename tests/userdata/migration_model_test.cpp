@@ -482,7 +482,8 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
 // in two lists.
 TEST_F(SpeedIdxTakeoverTest, TheFilesReplacedAndThoseAlreadyTheSameAreListedApart)
 {
-    for (const char* name : {"QelSlow.dat", "QelLevel.dat", "QelClass.dat", "QelBaba.dat"}) putIndexFile(name, own[name]);
+    for (const char* name : {"QelSlow.dat", "QelLevel.dat", "QelClass.dat", "QelBaba.dat"})
+        putIndexFile(name, own[name]);
     const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
     EXPECT_EQ(takeover.replaced, (std::vector<std::string>{"基準タイムファイル", "距離指数ファイル", "ペース指数ファイル"}));
     EXPECT_EQ(takeover.identical, (std::vector<std::string>{"馬場指数ファイル", "スローペース指数ファイル",
@@ -523,7 +524,8 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatReadsIsTakenWhateverItsLengthAndWhatItLack
          "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
          "　距離指数ファイル: 1200〜1600mの距離指数3件\n"
          "　　置き換えたもの: 1200〜2400mの距離指数5件\n"},
-        {"without the last course", "QelKijun.dat", "@0520190601\r\n0140001220034000000000\r\n0160001340034513600350\r\n",
+        {"without the last course", "QelKijun.dat",
+         "@0520190601\r\n0140001220034000000000\r\n0160001340034513600350\r\n",
          "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
          "　基準タイムファイル: 1場・1400〜1600mの基準タイム3件(最新の期間は2019年6月1日から)\n"
          "　　置き換えたもの: 2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)\n"},
@@ -563,7 +565,8 @@ TEST_F(SpeedIdxTakeoverTest, SampleWorldsOfTwoDaysAndADamagedSet)
 {
     const auto sample = [](const char* day, const std::string& dat) {
         fs::remove_all(dat);
-        ASSERT_TRUE(jvgen::writeSampleIndexFiles(jvgen::World(jvgen::WorldOptions::sample(jvgen::dayNumber(day))), dat).ok());
+        const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber(day)));
+        ASSERT_TRUE(jvgen::writeSampleIndexFiles(world, dat).ok());
     };
     const std::string predDat = (fs::path(folder) / "Dat").string();
     sample("20261213", getDatFolder());

@@ -69,13 +69,16 @@ TEST(MigrationReport, TheLongestIndexFileReportFitsTheScreen)
     fs::remove_all(getDatFolder());
     installIndexFiles(getProgramFolder());
     const std::string folder = makeTempDir("kvro2005");
-    const auto put = [&](const char* name, const std::string& bytes) { predecessor::writeFile(folder, std::string("DAT/") + name, bytes); };
+    const auto put = [&](const char* name, const std::string& bytes) {
+        predecessor::writeFile(folder, std::string("DAT/") + name, bytes);
+    };
     const auto skipped = [](const std::string& line) {
         std::string lines;
         for (int i = 0; i < 12; ++i) lines += line + "\r\n";
         return lines;
     };
-    put("QelKijun.dat", "@0520190601\r\n01600013400345\r\n" + skipped("0160001340034513500350135003501350035013500350"));
+    put("QelKijun.dat",
+        "@0520190601\r\n01600013400345\r\n" + skipped("0160001340034513500350135003501350035013500350"));
     put("QelBaba.dat", "2019060805  -5   30 999 999 999 999 999 999 999 999 999 999 999 999\r\n" +
                            skipped("2019060705  -5   30 999 999 999 999 999 999 999 999 999 999 999 99x"));
     put("QelKyori.dat", "120011\r\n" + skipped("16001"));
