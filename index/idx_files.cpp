@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
+#include <climits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 using idxtext::allDigits;
 using idxtext::cNumber;
 using idxtext::fieldValue;
+using idxtext::isDigit;
 using idxtext::format;
 using idxtext::isNumberField;
 using idxtext::LineReader;
@@ -65,7 +68,7 @@ std::string uniqueSuffix()
     return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
 }
 
-bool writeAll(int fd, const std::string& content)
+bool writeAll(int fd, std::string_view content)
 {
     size_t done = 0;
     while (done < content.size()) {
@@ -86,7 +89,13 @@ IdxFileBatch::~IdxFileBatch()
     for (const Staged& s : staged_) ::unlink(s.temp.c_str());
 }
 
-bool IdxFileBatch::stage(const std::string& path, const std::string& content)
+void IdxFileBatch::fail(std::string what, int error, bool source)
+{
+    error_ = std::move(what) + ": " + std::strerror(error);
+    fault_ = {error, source};
+}
+
+bool IdxFileBatch::stageWith(const std::string& path, const std::function<bool(int fd)>& write)
 {
     std::string temp;
     int fd = -1;
@@ -96,13 +105,20 @@ bool IdxFileBatch::stage(const std::string& path, const std::string& content)
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error_ = "Cannot create a temporary file for " + path + ": " + std::strerror(errno);
+        fail("Cannot create a temporary file for " + path, errno);
         return false;
     }
-    const bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-        error_ = "Cannot write " + temp + ": " + std::strerror(ok ? errno : err);
+    fault_ = {};
+    bool ok = write(fd);
+    if (ok && ::fsync(fd) != 0) {
+        fail("Cannot write " + temp, errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        fail("Cannot write " + temp, errno);
+        ok = false;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -110,12 +126,48 @@ bool IdxFileBatch::stage(const std::string& path, const std::string& content)
     return true;
 }
 
+bool IdxFileBatch::stage(const std::string& path, const std::string& content)
+{
+    return stageWith(path, [&](int fd) {
+        if (writeAll(fd, content)) return true;
+        fail("Cannot write a temporary file for " + path, errno);
+        return false;
+    });
+}
+
+bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        fail("Cannot open " + source, errno, true);
+        return false;
+    }
+    const bool ok = stageWith(path, [&](int fd) {
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                fail("Cannot read " + source, errno, true);
+                return false;
+            }
+            if (n == 0) return true;
+            if (!writeAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+                fail("Cannot write a temporary file for " + path, errno);
+                return false;
+            }
+        }
+    });
+    ::close(in);
+    return ok;
+}
+
 bool IdxFileBatch::linkNew()
 {
     bool ok = true;
     for (const Staged& s : staged_) {
         if (::link(s.temp.c_str(), s.target.c_str()) != 0) {
-            if (ok) error_ = "Cannot create " + s.target + ": " + std::strerror(errno);
+            if (ok) fail("Cannot create " + s.target, errno);
             ok = false;
         }
     }
@@ -128,7 +180,7 @@ bool IdxFileBatch::commit()
     std::vector<std::string> folders;
     for (const Staged& s : staged_) {
         if (::rename(s.temp.c_str(), s.target.c_str()) != 0) {
-            if (ok) error_ = "Cannot replace " + s.target + ": " + std::strerror(errno);
+            if (ok) fail("Cannot replace " + s.target, errno);
             ok = false;
             ::unlink(s.temp.c_str());
             continue;
@@ -147,21 +199,39 @@ bool IdxFileBatch::commit()
     return ok;
 }
 
-bool writeFileReplacing(const std::string& path, const std::string& content)
+namespace {
+
+bool failed(const IdxFileBatch& batch, FileWriteFault* fault)
 {
-    IdxFileBatch batch;
-    return batch.stage(path, content) && batch.commit();
+    if (fault) *fault = batch.fault();
+    return false;
 }
 
-bool writeNewFile(const std::string& path, const std::string& content)
+}  // namespace
+
+bool writeFileReplacing(const std::string& path, const std::string& content, FileWriteFault* fault)
+{
+    IdxFileBatch batch;
+    return (batch.stage(path, content) && batch.commit()) || failed(batch, fault);
+}
+
+bool copyFileReplacing(const std::string& from, const std::string& to, FileWriteFault* fault)
+{
+    IdxFileBatch batch;
+    return (batch.stageCopy(to, from) && batch.commit()) || failed(batch, fault);
+}
+
+bool writeNewFile(const std::string& path, const std::string& content, FileWriteFault* fault)
 {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) return false;
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        if (fault) *fault = {EEXIST, false};
+        return false;
+    }
     IdxFileBatch batch;
-    if (!batch.stage(path, content)) return false;
     // A hard link never replaces its target, unlike a rename; the batch then
     // removes the temporary name.
-    return batch.linkNew();
+    return (batch.stage(path, content) && batch.linkNew()) || failed(batch, fault);
 }
 
 // ---------------------------------------------------------------- parsers
@@ -172,20 +242,31 @@ constexpr size_t kKijunLineLimit = 1023;
 constexpr size_t kWideLineLimit = 99;   // QelBaba, QelClass, QelLevel, QelSlow
 constexpr size_t kShortLineLimit = 49;  // QelKyori, QelPace
 
-// What a reading passed over, for the check of a whole file: the first line
-// (from 1) that the reader skipped, refused or took only in part; 0 for none.
+// What a reading found, for the check of a whole file: the lines the reader
+// passed over or took only in part, the line that made it refuse the file,
+// and the rows of a fixed table.
 struct Unread {
-    size_t line = 0;
+    std::vector<IdxFileLine> skipped;  // the first kIdxSkippedNamed of them
+    size_t skippedCount = 0;
+    size_t refused = 0;  // the line (from 1) of a file the reader throws on
     bool missingRows = false;  // a file of fixed rows ended before its last row
-    void note(size_t n)
+    size_t extraRows = 0;      // lines beyond the rows of a fixed table
+    void skip(size_t n, std::string_view line)
     {
-        if (line == 0) line = n;
+        if (skipped.size() < kIdxSkippedNamed)
+            skipped.push_back({n, std::string(stripCR(line).substr(0, kIdxLineKept))});
+        ++skippedCount;
     }
 };
 
-void noteUnread(Unread* unread, size_t line)
+void noteSkipped(Unread* unread, size_t n, std::string_view line)
 {
-    if (unread) unread->note(line);
+    if (unread) unread->skip(n, line);
+}
+
+void noteRefused(Unread* unread, size_t n)
+{
+    if (unread && unread->refused == 0) unread->refused = n;
 }
 
 bool blank(std::string_view line) { return stripCR(line).empty(); }
@@ -206,16 +287,29 @@ bool groupDate(std::string_view g, IBPP::Date& out)
     return true;
 }
 
-// " " + three characters, `fields` times: the whole line.
+// One four-character field as "%4d" writes it: a blank and three characters
+// of [ \-\d], or a value of four characters (-999 to -100, 1000 to 9999),
+// which "%4d" writes without its blank.
+bool slotValue(std::string_view f, int32_t& value)
+{
+    if (f.size() != 4) return false;
+    const bool withBlank = f[0] == ' ' && isNumberField(f.substr(1));
+    const bool full = (f[0] == '-' || isDigit(f[0])) && allDigits(f.substr(1));
+    if (!withBlank && !full) return false;
+    value = cNumber(f);
+    return true;
+}
+
+// A value for a four-character field: anything the readers cannot take
+// back is written as 999, no value.
+int32_t slotField(int32_t v) { return v < -999 || v > 9999 ? 999 : v; }
+
+// Four-character fields, `fields` times: the whole line.
 bool parseFieldRow(std::string_view line, int32_t* values, size_t fields)
 {
     if (line.size() != fields * 4) return false;
-    for (size_t i = 0; i < fields; ++i) {
-        if (line[i * 4] != ' ') return false;
-        const std::string_view f = line.substr(i * 4 + 1, 3);
-        if (!isNumberField(f)) return false;
-        values[i] = cNumber(f);
-    }
+    for (size_t i = 0; i < fields; ++i)
+        if (!slotValue(line.substr(i * 4, 4), values[i])) return false;
     return true;
 }
 
@@ -231,13 +325,13 @@ std::array<std::array<int32_t, Cols>, Rows> parseFixedTable(const std::string& t
             throw IdxFileError(std::string(what) + ": fewer lines than rows");
         }
         if (line.size() > kWideLineLimit || !parseFieldRow(stripCR(line), table[r].data(), Cols)) {
-            noteUnread(unread, r + 1);
+            noteRefused(unread, r + 1);
             throw IdxFileError(std::string(what) + ": line " + std::to_string(r + 1) + " does not match");
         }
     }
     // Lines beyond the rows are ignored.
-    for (size_t n = Rows + 1; unread && lines.next(line); ++n)
-        if (!blank(line)) noteUnread(unread, n);
+    while (unread && lines.next(line))
+        if (!blank(line)) ++unread->extraRows;
     return table;
 }
 
@@ -246,7 +340,7 @@ std::string formatFixedTable(const std::array<std::array<int32_t, Cols>, Rows>& 
 {
     std::string out;
     for (const auto& row : table) {
-        for (int32_t v : row) out += format("%4d", fieldValue(v));
+        for (int32_t v : row) out += format("%4d", slotField(v));
         out += "\r\n";
     }
     return out;
@@ -268,7 +362,7 @@ void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
     std::string_view line;
     size_t lineNo = 0;
     const auto fail = [&](const std::string& why) {
-        noteUnread(unread, lineNo);
+        noteRefused(unread, lineNo);
         throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + why);
     };
     while (lines.next(line)) {
@@ -294,17 +388,19 @@ void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
         const bool entry = l.size() >= 6 && (l[0] == '0' || l[0] == '1') && allDigits(l.substr(1, 4)) &&
                            (l[5] == '0' || l[5] == '1') && allDigits(l.substr(6));
         if (!entry) {
-            if (!l.empty()) noteUnread(unread, lineNo);
+            if (!l.empty()) noteSkipped(unread, lineNo, line);
             continue;
         }
         const std::string_view groups = l.substr(6);
         size_t i = 0;
+        bool partly = false;
         for (size_t pos = 0; pos < groups.size(); pos += 8, ++i) {
             const std::string_view g = groups.substr(pos, 8);
             if (g.size() < 4) fail(" is cut short");
             // Entries before any header, and groups beyond the periods, have no period.
             if (!inCourse || i >= starts.size()) {
-                noteUnread(unread, lineNo);
+                if (!partly) noteSkipped(unread, lineNo, line);
+                partly = true;
                 continue;
             }
             addKijunTimeEntry(into, starts[i], course, std::string(l.substr(0, 1)), std::string(l.substr(1, 4)),
@@ -320,16 +416,14 @@ void parseBaba(const std::string& text, BabaIdxTable& into, Unread* unread)
     for (size_t lineNo = 1; lines.next(line); ++lineNo) {
         const std::string_view l = stripCR(line);
         int32_t races[12];
-        if (line.size() > kWideLineLimit || l.size() != 67 || !allDigits(l.substr(0, 10)) || l[10] != ' ' ||
-            l[14] != ' ' || (l[18] != '0' && l[18] != '1') || !isNumberField(l.substr(11, 3)) ||
-            !isNumberField(l.substr(15, 3)) || !parseFieldRow(l.substr(19), races, 12)) {
-            if (!l.empty()) noteUnread(unread, lineNo);
+        BabaIdxRecord r;
+        if (line.size() > kWideLineLimit || l.size() != 67 || !allDigits(l.substr(0, 10)) ||
+            !slotValue(l.substr(10, 4), r.siba) || !slotValue(l.substr(14, 4), r.dirt) ||
+            (l[18] != '0' && l[18] != '1') || !parseFieldRow(l.substr(19), races, 12)) {
+            if (!l.empty()) noteSkipped(unread, lineNo, line);
             continue;
         }
-        BabaIdxRecord r;
         r.key = std::string(l.substr(0, 10));
-        r.siba = cNumber(l.substr(11, 3));
-        r.dirt = cNumber(l.substr(15, 3));
         std::copy(races, races + 12, r.race.begin());
         putBabaIdxRecord(into, r);
     }
@@ -342,7 +436,7 @@ void parseKyori(const std::string& text, KyoriIdxTable& into, Unread* unread)
     for (size_t lineNo = 1; lines.next(line); ++lineNo) {
         const std::string_view l = stripCR(line);
         if (line.size() > kShortLineLimit || (l.size() != 6 && l.size() != 7) || !allDigits(l)) {
-            if (!l.empty()) noteUnread(unread, lineNo);
+            if (!l.empty()) noteSkipped(unread, lineNo, line);
             continue;
         }
         into[cNumber(l.substr(0, 4))] = cNumber(l.substr(4));
@@ -357,7 +451,7 @@ void parsePace(const std::string& text, StdPaceTable& into, Unread* unread)
         const std::string_view l = stripCR(line);
         if (line.size() > kShortLineLimit || l.size() != 10 || !allDigits(l.substr(0, 4)) ||
             !isNumberField(l.substr(4, 3)) || !isNumberField(l.substr(7, 3))) {
-            if (!l.empty()) noteUnread(unread, lineNo);
+            if (!l.empty()) noteSkipped(unread, lineNo, line);
             continue;
         }
         const int32_t d = cNumber(l.substr(0, 4));
@@ -381,10 +475,69 @@ void parseQelPaceData(const std::string& text, StdPaceTable& into) { parsePace(t
 
 namespace {
 
-// What the reader of `file` looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
-std::string_view readerView(const std::string& file, const std::string& text)
+enum class IdxFile { Kijun, Baba, Class, Level, Slow, Kyori, Pace, None };
+
+IdxFile idxFileKind(std::string_view name)
 {
-    return file == "qelkijun.dat" ? std::string_view(text) : upToNul(text);
+    static const std::pair<const char*, IdxFile> kinds[] = {
+        {"qelkijun.dat", IdxFile::Kijun}, {"qelbaba.dat", IdxFile::Baba},   {"qelclass.dat", IdxFile::Class},
+        {"qellevel.dat", IdxFile::Level}, {"qelslow.dat", IdxFile::Slow},   {"qelkyori.dat", IdxFile::Kyori},
+        {"qelpace.dat", IdxFile::Pace},
+    };
+    const std::string lower = idxtext::asciiLower(name);
+    for (const auto& [file, kind] : kinds)
+        if (lower == file) return kind;
+    return IdxFile::None;
+}
+
+size_t fixedRows(IdxFile kind)
+{
+    switch (kind) {
+        case IdxFile::Class: return 12;
+        case IdxFile::Level: return 8;
+        case IdxFile::Slow: return 2;
+        default: return 0;
+    }
+}
+
+// A file read into tables of its own.
+struct Parsed {
+    KijunTimeTable kijun;
+    BabaIdxTable baba;
+    KyoriIdxTable kyori;
+    StdPaceTable pace;
+    size_t entries = 0;  // records with a value, or the rows of a fixed table
+};
+
+bool hasValue(const KijunTimeRecord& r) { return r.time != 0 || r.last3f != 0; }
+
+// Throws IdxFileError where the reader does.
+Parsed parseFile(IdxFile kind, const std::string& text, Unread* unread)
+{
+    Parsed p;
+    switch (kind) {
+        case IdxFile::Kijun:
+            parseKijun(text, p.kijun, unread);
+            for (const auto& [course, periods] : p.kijun)
+                for (const KijunTimePeriod& period : periods)
+                    p.entries += static_cast<size_t>(
+                        std::count_if(period.records.begin(), period.records.end(), hasValue));
+            break;
+        case IdxFile::Baba: parseBaba(text, p.baba, unread); p.entries = p.baba.size(); break;
+        case IdxFile::Class: parseFixedTable<12, 7>(text, "QelClass.dat", unread); p.entries = 12; break;
+        case IdxFile::Level: parseFixedTable<8, 6>(text, "QelLevel.dat", unread); p.entries = 8; break;
+        case IdxFile::Slow: parseFixedTable<2, 7>(text, "QelSlow.dat", unread); p.entries = 2; break;
+        case IdxFile::Kyori: parseKyori(text, p.kyori, unread); p.entries = p.kyori.size(); break;
+        case IdxFile::Pace: parsePace(text, p.pace, unread); p.entries = p.pace.size(); break;
+        case IdxFile::None: break;
+    }
+    return p;
+}
+
+// What the reader of the file looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
+std::string_view readerView(IdxFile kind, const std::string& text)
+{
+    return kind == IdxFile::Kijun ? std::string_view(text) : upToNul(text);
 }
 
 size_t lineCount(std::string_view text)
@@ -395,108 +548,142 @@ size_t lineCount(std::string_view text)
     return lines;
 }
 
+// The line (from 1) holding the first byte that no writer writes (printable
+// ASCII, CR and LF; NUL too where the reader takes it as "0"); 0 for none.
+size_t foreignByteLine(std::string_view text, bool nul)
+{
+    const auto foreign = std::find_if(text.begin(), text.end(), [nul](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return !((u >= 0x20 && u <= 0x7e) || c == '\r' || c == '\n' || (nul && c == '\0'));
+    });
+    if (foreign == text.end()) return 0;
+    return static_cast<size_t>(std::count(text.begin(), foreign, '\n')) + 1;
+}
+
 }  // namespace
 
-std::string idxFileFault(std::string_view name, const std::string& text)
+IdxFileCheck checkIdxFile(std::string_view name, const std::string& text)
 {
-    const std::string file = idxtext::asciiLower(name);
+    IdxFileCheck out;
+    const IdxFile kind = idxFileKind(name);
+    if (kind == IdxFile::None) {
+        out.fault = "指数ファイルの名前ではありません";
+        return out;
+    }
     Unread unread;
-    size_t rows = 0;
+    Parsed parsed;
     bool threw = false;
     try {
-        if (file == "qelkijun.dat") {
-            KijunTimeTable t;
-            parseKijun(text, t, &unread);
-        } else if (file == "qelbaba.dat") {
-            BabaIdxTable t;
-            parseBaba(text, t, &unread);
-        } else if (file == "qelclass.dat") {
-            rows = 12;
-            parseFixedTable<12, 7>(text, "QelClass.dat", &unread);
-        } else if (file == "qellevel.dat") {
-            rows = 8;
-            parseFixedTable<8, 6>(text, "QelLevel.dat", &unread);
-        } else if (file == "qelslow.dat") {
-            rows = 2;
-            parseFixedTable<2, 7>(text, "QelSlow.dat", &unread);
-        } else if (file == "qelkyori.dat") {
-            KyoriIdxTable t;
-            parseKyori(text, t, &unread);
-        } else if (file == "qelpace.dat") {
-            StdPaceTable t;
-            parsePace(text, t, &unread);
-        } else {
-            return "指数ファイルの名前ではありません";
-        }
+        parsed = parseFile(kind, text, &unread);
     } catch (const IdxFileError&) {
         threw = true;
     }
-    const std::string_view read = readerView(file, text);
+    const std::string_view read = readerView(kind, text);
     const size_t lines = lineCount(read);
-    // Every writer ends its last line; a file that stops inside a line was cut.
-    const bool cut = !read.empty() && read.back() != '\n';
-    if (unread.line != 0 && !(cut && unread.line == lines && lines > 1))
-        return format("%zu行目を読み込めません", unread.line);
-    if (cut) return format("%zu行目の途中で切れています", lines);
-    if (unread.missingRows) return format("%zu行のうち%zu行しかありません", rows, lines);
-    if (threw) return "読み込めません";
-    return {};
+    const size_t rows = fixedRows(kind);
+    if (const size_t foreign = foreignByteLine(read, kind == IdxFile::Kijun))
+        out.fault = format("%zu行目に指数ファイルでは使われない文字があります", foreign);
+    else if (!read.empty() && read.back() != '\n')
+        out.fault = format("%zu行目の途中で切れています", lines);  // every writer ends its last line
+    else if (unread.refused != 0)
+        out.fault = format("%zu行目を読み込めません", unread.refused);
+    else if (unread.missingRows)
+        out.fault = format("%zu行のうち%zu行しかありません", rows, lines);
+    else if (unread.extraRows != 0)
+        out.fault = format("%zu行のはずが%zu行あります", rows, rows + unread.extraRows);
+    else if (threw)
+        out.fault = "読み込めません";
+    else if (parsed.entries == 0)
+        out.fault = lines == 0 ? "中身がありません" : "読み込める行がありません";
+    if (out.fault.empty()) {
+        out.skipped = std::move(unread.skipped);
+        out.skippedCount = unread.skippedCount;
+    }
+    return out;
 }
+
+std::string idxFileFault(std::string_view name, const std::string& text) { return checkIdxFile(name, text).fault; }
 
 namespace {
 
-// Where the last entry of a file stands in its writer's order, as text that
-// sorts the same way; empty for a file of fixed rows, one without entries,
-// or one that does not read.
-std::string lastPosition(const std::string& file, const std::string& text)
+// yyyymmdd -> "2019年6月1日".
+std::string dateWords(std::string_view digits)
 {
-    try {
-        if (file == "qelkijun.dat") {
-            KijunTimeTable t;
-            parseKijun(text, t, nullptr);
-            // Courses ascending, then their entries by surface, distance and course kind.
-            for (auto it = t.rbegin(); it != t.rend(); ++it) {
-                int32_t last = -1;
-                for (const KijunTimePeriod& p : it->second)
-                    for (const KijunTimeRecord& r : p.records) last = std::max(last, kijunTimeSortKey(r));
-                if (last >= 0) return it->first + format("%07d", last);
-            }
-            return {};
-        }
-        if (file == "qelbaba.dat") {
-            BabaIdxTable t;
-            parseBaba(text, t, nullptr);
-            if (t.empty()) return {};
-            // Latest day first: the earliest key last, its digits turned so that it sorts last.
-            std::string key = t.front().key;
-            for (char& c : key) c = static_cast<char>('9' - (c - '0'));
-            return key;
-        }
-        if (file == "qelkyori.dat") {
-            KyoriIdxTable t;
-            parseKyori(text, t, nullptr);
-            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
-        }
-        if (file == "qelpace.dat") {
-            StdPaceTable t;
-            parsePace(text, t, nullptr);
-            return t.empty() ? std::string() : format("%04d", t.rbegin()->first);
-        }
-    } catch (const IdxFileError&) {
-    }
-    return {};
+    return format("%d年%d月%d日", cNumber(digits.substr(0, 4)), cNumber(digits.substr(4, 2)),
+                  cNumber(digits.substr(6, 2)));
+}
+
+std::string rangeWords(const std::string& first, const std::string& last)
+{
+    return first == last ? first : first + "〜" + last;
+}
+
+// "1200〜2400m".
+std::string distanceRange(int32_t shortest, int32_t longest)
+{
+    return (shortest == longest ? std::string() : format("%d〜", shortest)) + format("%dm", longest);
 }
 
 }  // namespace
 
-std::string idxFileEndsEarly(std::string_view name, const std::string& text, const std::string& current)
+IdxFileContent idxFileContent(std::string_view name, const std::string& text)
 {
-    const std::string file = idxtext::asciiLower(name);
-    const std::string last = lastPosition(file, text), currentLast = lastPosition(file, current);
-    if (currentLast.empty() || last >= currentLast) return {};
-    const size_t lines = lineCount(readerView(file, text));
-    if (lines == 0) return "中身がありません(今のファイルには行があります)";
-    return format("%zu行目で切れているようです(今のファイルには続きがあります)", lines);
+    IdxFileContent out;
+    const IdxFile kind = idxFileKind(name);
+    Parsed p;
+    try {
+        p = parseFile(kind, text, nullptr);
+    } catch (const IdxFileError&) {
+        return out;
+    }
+    out.entries = p.entries;
+    if (p.entries == 0) return out;
+    switch (kind) {
+        case IdxFile::Kijun: {
+            // Its newest period's start, and the courses and distances that have a value.
+            std::string newest = "19000101";
+            std::set<std::string> courses;
+            int32_t shortest = INT32_MAX, longest = INT32_MIN;
+            for (const auto& [course, periods] : p.kijun)
+                for (const KijunTimePeriod& period : periods)
+                    for (const KijunTimeRecord& r : period.records) {
+                        if (!hasValue(r)) continue;
+                        courses.insert(course);
+                        shortest = std::min(shortest, r.distance);
+                        longest = std::max(longest, r.distance);
+                        newest = std::max(newest, format("%04d%02d%02d", period.start.Year(), period.start.Month(),
+                                                         period.start.Day()));
+                    }
+            out.end = newest;
+            out.words = format("%zu場・", courses.size()) + distanceRange(shortest, longest) +
+                        format("の基準タイム%zu件", p.entries);
+            if (newest != "19000101") out.words += "(最新の期間は" + dateWords(newest) + "から)";
+            break;
+        }
+        case IdxFile::Baba: {
+            const std::string first = p.baba.front().key.substr(0, 8), last = p.baba.back().key.substr(0, 8);
+            out.end = last;
+            out.words = rangeWords(dateWords(first), dateWords(last)) + format("の馬場指数%zu件", p.entries);
+            break;
+        }
+        case IdxFile::Kyori:
+            out.end = format("%04d", p.kyori.rbegin()->first);
+            out.words = distanceRange(p.kyori.begin()->first, p.kyori.rbegin()->first) +
+                        format("の距離指数%zu件", p.entries);
+            break;
+        case IdxFile::Pace:
+            out.end = format("%04d", p.pace.rbegin()->first);
+            out.words = distanceRange(p.pace.begin()->first, p.pace.rbegin()->first) +
+                        format("のペース指数%zu件", p.entries);
+            break;
+        default: break;
+    }
+    return out;
+}
+
+bool IdxFileContent::holdsLessThan(const IdxFileContent& other) const
+{
+    return entries < other.entries || (!end.empty() && !other.end.empty() && end < other.end);
 }
 
 // ---------------------------------------------------------------- file texts
@@ -575,9 +762,9 @@ std::string formatQelBabaData(const BabaIdxTable& table)
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         const BabaIdxRecord& r = *it;
         if (r.key.size() != 10 || !allDigits(r.key)) continue;
-        const int32_t siba = fieldValue(r.siba), dirt = fieldValue(r.dirt);
+        const int32_t siba = slotField(r.siba), dirt = slotField(r.dirt);
         out += format("%s%4d%4d%d", r.key.c_str(), siba, dirt, siba == kBlankIdxCell || dirt == kBlankIdxCell ? 1 : 0);
-        for (int32_t v : r.race) out += format("%4d", fieldValue(v));
+        for (int32_t v : r.race) out += format("%4d", slotField(v));
         out += "\r\n";
     }
     return out;

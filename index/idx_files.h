@@ -8,6 +8,7 @@
 
 #include "idx_tables.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,7 +42,10 @@ public:
 // longer than 1,023 characters makes the file unreadable. Groups beyond the
 // course's periods and entry lines before any header carry no value.
 void parseQelKijunData(const std::string& text, KijunTimeTable& into);
-// The other six end at the first NUL byte.
+// The other six end at the first NUL byte. The track-index, class, level
+// and slow-pace files hold four-character fields as "%4d" writes them: a
+// blank and three characters, or a value from -999 to -100 or from 1000 to
+// 9999 without the blank.
 void parseQelBabaData(const std::string& text, BabaIdxTable& into);
 // Exactly 12, 8 and 2 matching lines first; further lines are ignored.
 ClassIdxTable parseQelClassData(const std::string& text);
@@ -51,23 +55,56 @@ SlowPaceTable parseQelSlowData(const std::string& text);
 void parseQelKyoriData(const std::string& text, KyoriIdxTable& into);
 void parseQelPaceData(const std::string& text, StdPaceTable& into);
 
-// Why the text of the index file `name` (QelKijun.dat and the others, in
-// any case) would not be read whole, for the user; empty when it would.
-// Whole is what the writers leave: every line but blank ones taken by the
-// reader with all its values, and the last line ended by its line end, so
-// that a file cut inside a line is told apart. A file cut just after a line
-// end reads as a shorter whole file.
-std::string idxFileFault(std::string_view name, const std::string& text);
-// Why the index file `text` seems cut just after a line end, for the user;
-// empty when it does not. A whole file that stops where `current`, the
-// program's own file of that name, goes on in its writer's order (the track
-// indices newest day first, the standard times by course and entry, the
-// distance tables by distance) lacks the end that a cut takes away. Files of
-// fixed rows tell their cut by idxFileFault.
-std::string idxFileEndsEarly(std::string_view name, const std::string& text, const std::string& current);
+// A line of an index file that its reader passes over, or takes only in
+// part, and what it held: its first kIdxLineKept characters, without its
+// line end.
+struct IdxFileLine {
+    size_t number = 0;  // from 1
+    std::string text;
+};
+inline constexpr size_t kIdxLineKept = 100;
 
-// The file texts. A value that a three-character field cannot hold (outside
-// -99 to 999) is written as 999, no value; a record that the format cannot
+// How many skipped lines a check keeps with their text; the rest are counted.
+inline constexpr size_t kIdxSkippedNamed = 10;
+
+// How the text of an index file reads, for taking it in whole.
+struct IdxFileCheck {
+    // Why it is no file as the writers leave it, for the user; empty when it
+    // reads: a byte that is no writer's text, a last line without its line
+    // end, a line that makes the reader refuse the file, rows of a fixed
+    // table missing or extra, or no entry that reads.
+    std::string fault;
+    // In a file that reads, the lines that its reader passes over: the first
+    // kIdxSkippedNamed of them, and how many there are.
+    std::vector<IdxFileLine> skipped;
+    size_t skippedCount = 0;
+};
+
+// The check of the text of the index file `name` (QelKijun.dat and the
+// others, in any case). A file cut just after a line end reads as a
+// shorter whole file.
+IdxFileCheck checkIdxFile(std::string_view name, const std::string& text);
+// Its fault alone.
+std::string idxFileFault(std::string_view name, const std::string& text);
+
+// What an index file holds, to tell a file that holds less than another.
+struct IdxFileContent {
+    size_t entries = 0;  // the entries with a value; the rows of a fixed table
+    // Where its newest or longest entry stands, as text that sorts the same
+    // way: the latest track-index day, the longest distance, the newest
+    // standard-time period; empty for a fixed table or no entries.
+    std::string end;
+    // The entries in plain words for the user ("2019年5月1日〜2019年6月8日の
+    // 馬場指数4件"); empty for a fixed table.
+    std::string words;
+    // Fewer entries, or an earlier end.
+    bool holdsLessThan(const IdxFileContent& other) const;
+};
+IdxFileContent idxFileContent(std::string_view name, const std::string& text);
+
+// The file texts. A value that its field cannot hold (outside -999 to 9999
+// in the four-character fields, -99 to 999 in the pace standard's three)
+// is written as 999, no value; a record that the format cannot
 // hold at all (a distance outside 0-9999, a surface or course kind other
 // than 0 and 1, a track-index key that is not ten digits) is left out.
 std::string formatQelKijunData(const KijunTimeTable& table);
@@ -88,6 +125,13 @@ bool writeQelKyoriFile();
 bool writeQelPaceFile();
 bool writeQelSlowFile();
 
+// Why a file could not be written: the error number of the call that
+// failed, and whether it was the reading of the file copied.
+struct FileWriteFault {
+    int error = 0;
+    bool source = false;
+};
+
 // Files replaced whole: each is written to a uniquely named temporary file
 // beside its target, flushed to disk, and renamed over the target at commit.
 // Staging several and committing them together keeps a failure from leaving
@@ -99,28 +143,38 @@ public:
     IdxFileBatch(const IdxFileBatch&) = delete;
     IdxFileBatch& operator=(const IdxFileBatch&) = delete;
 
-    // False (with error()) when the temporary file could not be written.
+    // False (with error() and fault()) when the temporary file could not be
+    // written.
     bool stage(const std::string& path, const std::string& content);
+    // The same with the bytes of the file `source`, read a piece at a time.
+    bool stageCopy(const std::string& path, const std::string& source);
     // Renames every staged file over its target, in staging order.
     bool commit();
     // Gives every staged file its target's name where that name is free;
     // false when one was taken. Existing targets are left as they are.
     bool linkNew();
     const std::string& error() const { return error_; }
+    const FileWriteFault& fault() const { return fault_; }
 
 private:
     struct Staged {
         std::string temp;
         std::string target;
     };
+    bool stageWith(const std::string& path, const std::function<bool(int fd)>& write);
+    void fail(std::string what, int error, bool source = false);
     std::vector<Staged> staged_;
     std::string error_;
+    FileWriteFault fault_;
 };
 
-bool writeFileReplacing(const std::string& path, const std::string& content);
+// Each false with the fault when given one.
+bool writeFileReplacing(const std::string& path, const std::string& content, FileWriteFault* fault = nullptr);
 // Writes a file that does not exist yet, whole or not at all: false when the
 // path exists (it stays as it was) or the file could not be written.
-bool writeNewFile(const std::string& path, const std::string& content);
+bool writeNewFile(const std::string& path, const std::string& content, FileWriteFault* fault = nullptr);
+// Copies a file of any size over `to` the same way.
+bool copyFileReplacing(const std::string& from, const std::string& to, FileWriteFault* fault = nullptr);
 
 // Reads a whole file of at most maxBytes; false when it cannot be opened or
 // read, or is larger.

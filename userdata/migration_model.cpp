@@ -11,6 +11,7 @@
 #include "migration_reader_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -55,14 +56,6 @@ std::vector<std::string> listNames(const fs::path& folder, std::string_view pref
 bool allDigits(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A copy that never leaves a truncated file: written to a temporary name in
-// the target's folder and renamed over it.
-bool copyFileReplacing(const fs::path& from, const fs::path& to)
-{
-    std::string bytes;
-    return ::readWholeFile(from.string(), bytes) && writeFileReplacing(to.string(), bytes);
 }
 
 // A decimal integer of 32 bits with an optional minus sign; false beyond.
@@ -226,93 +219,172 @@ bool holdsPredecessor(const std::string& folder)
 
 namespace {
 
-// DAT/移行前_<date>_<time>, a name not yet taken; empty when it cannot be made.
-fs::path makeKeptFolder(const fs::path& dat)
+// Why a file could not be written into `folder`, or read, for the user.
+std::string writeFault(const FileWriteFault& fault, const fs::path& folder)
+{
+    if (fault.source) return format("ケルヴォ2005のファイルを読み込めません(エラー番号 %d)", fault.error);
+    const std::string where = "フォルダ " + folder.string();
+    switch (fault.error) {
+        case ENOSPC:
+        case EDQUOT: return where + " のファイルシステムに空きがありません";
+        case EACCES:
+        case EPERM: return where + " に書き込む権限がありません";
+        case EROFS: return where + " は読み取り専用です";
+        case EEXIST: return where + " と同じ名前のファイルがあります";
+        default: return where + format(" に書き込めません(エラー番号 %d)", fault.error);
+    }
+}
+
+// DAT/移行前_<date>_<time>, a name not yet taken; false (with the fault
+// and the folder it concerns) when it cannot be made.
+bool makeKeptFolder(const fs::path& dat, fs::path& folder, FileWriteFault& fault)
 {
     const std::string stamp = appclock::now().Format("%Y%m%d_%H%M%S").utf8_string();
     for (int n = 1; n < 100; ++n) {
-        const fs::path folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
+        folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
         std::error_code ec;
-        if (fs::create_directory(folder, ec)) return folder;
-        if (ec) return {};
+        if (fs::create_directory(folder, ec)) return true;
+        if (ec) {
+            fault = {ec.value(), false};
+            return false;
+        }
     }
-    return {};
+    fault = {EEXIST, false};
+    return false;
 }
 
-// A whole file that stops where the program's own goes on was cut after a line end.
-std::string endsEarly(const char* name, const std::string& bytes)
+// A line of an index file as the report shows it: its start when it is long.
+std::string shownLine(const std::string& text)
 {
-    std::string current;
-    if (!::readWholeFile((fs::path(getDatFolder()) / name).string(), current)) return {};
-    return idxFileEndsEarly(name, bytes, current);
+    constexpr size_t kShown = 32;
+    return text.size() <= kShown ? text : text.substr(0, kShown) + "…";
 }
+
+struct IdxFileSource {
+    const char* name;
+    const char* label;
+};
+const IdxFileSource kIdxFiles[] = {
+    {"QelKijun.dat", "基準タイムファイル"}, {"QelBaba.dat", "馬場指数ファイル"},
+    {"QelSlow.dat", "スローペース指数ファイル"}, {"QelKyori.dat", "距離指数ファイル"},
+    {"QelLevel.dat", "レベル指数ファイル"}, {"QelPace.dat", "ペース指数ファイル"},
+    {"QelClass.dat", "クラス指数ファイル"},
+};
 
 }  // namespace
 
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
 {
+    enum class State { Missing, Refused, Same, Readable, Replaced };
     struct File {
-        const char* name;
-        const char* label;
-        std::string bytes;
+        explicit File(const IdxFileSource& s) : source(&s) {}
+        const IdxFileSource* source;
+        State state = State::Missing;
+        std::string bytes, current;
+        bool hasCurrent = false;
+        IdxFileCheck check;
     };
-    std::vector<File> files = {
-        {"QelKijun.dat", "基準タイムファイル", {}}, {"QelBaba.dat", "馬場指数ファイル", {}},
-        {"QelSlow.dat", "スローペース指数ファイル", {}}, {"QelKyori.dat", "距離指数ファイル", {}},
-        {"QelLevel.dat", "レベル指数ファイル", {}}, {"QelPace.dat", "ペース指数ファイル", {}},
-        {"QelClass.dat", "クラス指数ファイル", {}},
-    };
+    std::vector<File> files;
+    for (const IdxFileSource& f : kIdxFiles) files.emplace_back(f);
+
     SpeedIdxTakeover out;
-    const auto refuse = [&](const File& f, const std::string& why) {
-        out.report += std::string(f.label) + "(" + f.name + ")は移行しませんでした: " + why + "。\n";
+    const auto refuse = [&](File& f, const std::string& why) {
+        f.state = State::Refused;
+        out.report += std::string(f.source->label) + "(" + f.source->name + ")は移行しませんでした: " + why + "。\n";
     };
+    const fs::path dat = getDatFolder();
     // Every file is read as the program reads it before anything is replaced.
-    std::vector<const File*> readable;
     for (File& f : files) {
-        const fs::path source = findPathIgnoringCase(folder, {"DAT", f.name});
+        const fs::path source = findPathIgnoringCase(folder, {"DAT", f.source->name});
+        const fs::path target = dat / f.source->name;
         std::error_code ec;
         if (source.empty() || !fs::exists(source, ec)) {
-            out.report += std::string(f.label) + "が見つかりませんでした。\n";
-        } else if (!::readWholeFile(source.string(), f.bytes)) {
-            refuse(f, "ファイルを読み込めません");
-        } else if (const std::string fault = idxFileFault(f.name, f.bytes); !fault.empty()) {
-            refuse(f, fault);
-        } else if (const std::string early = endsEarly(f.name, f.bytes); !early.empty()) {
-            refuse(f, early);
-        } else {
-            readable.push_back(&f);
-        }
-    }
-
-    const fs::path dat = getDatFolder();
-    fs::path kept;
-    for (const File* f : readable) {
-        const fs::path target = dat / f->name;
-        std::error_code ec;
-        if (fs::exists(target, ec)) {
-            std::string current;
-            const bool read = ::readWholeFile(target.string(), current);
-            if (read && current == f->bytes) {
-                out.taken.push_back(f->label);
-                continue;
-            }
-            if (kept.empty()) kept = makeKeptFolder(dat);
-            if (kept.empty() || !read || !writeNewFile((kept / f->name).string(), current)) {
-                refuse(*f, "置き換える前のファイルを保存できません");
-                continue;
-            }
-            out.keptFolder = kept.string();
-        }
-        if (!writeFileReplacing(target.string(), f->bytes)) {
-            out.report += std::string(f->label) + "のコピーに失敗しました。\n";
+            out.report += std::string(f.source->label) + "が見つかりませんでした。\n";
             continue;
         }
-        out.taken.push_back(f->label);
-        out.replaced.push_back(f->label);
+        if (!::readWholeFile(source.string(), f.bytes)) {
+            refuse(f, "ファイルを読み込めません");
+            continue;
+        }
+        f.hasCurrent = fs::exists(target, ec);
+        if (f.hasCurrent && !::readWholeFile(target.string(), f.current)) {
+            refuse(f, "今のファイルを読み込めないため、置き換える前のファイルを保存できません");
+            continue;
+        }
+        if (f.hasCurrent && f.current == f.bytes) {
+            f.state = State::Same;
+            continue;
+        }
+        f.check = checkIdxFile(f.source->name, f.bytes);
+        if (!f.check.fault.empty())
+            refuse(f, f.check.fault);
+        else
+            f.state = State::Readable;
     }
-    // A folder made for copies that were then not written.
-    std::error_code ec;
-    if (!kept.empty() && out.keptFolder.empty()) fs::remove(kept, ec);
+
+    fs::path kept;
+    bool keptMade = false;
+    FileWriteFault keptFault;
+    for (File& f : files) {
+        if (f.state != State::Readable) continue;
+        const fs::path target = dat / f.source->name;
+        if (f.hasCurrent) {
+            if (!keptMade && keptFault.error == 0) keptMade = makeKeptFolder(dat, kept, keptFault);
+            FileWriteFault fault = keptFault;
+            if (!keptMade || !writeNewFile((kept / f.source->name).string(), f.current, &fault)) {
+                refuse(f, "置き換える前のファイルを保存できません(" + writeFault(fault, kept) + ")");
+                continue;
+            }
+        }
+        FileWriteFault fault;
+        if (!writeFileReplacing(target.string(), f.bytes, &fault)) {
+            f.state = State::Refused;
+            out.report += std::string(f.source->label) + "のコピーに失敗しました: " + writeFault(fault, dat) + "。\n";
+            // Its kept copy is the file still in place.
+            std::error_code ec;
+            if (f.hasCurrent) fs::remove(kept / f.source->name, ec);
+            continue;
+        }
+        f.state = State::Replaced;
+    }
+
+    // One line a file under each heading, so that the box of the longest
+    // report still fits a small screen: the first line passed over with what
+    // it held, the others counted; what the file holds against the file it
+    // replaced.
+    std::string skipped, less;
+    for (File& f : files) {
+        if (f.state == State::Same) out.identical.push_back(f.source->label);
+        if (f.state == State::Replaced) out.replaced.push_back(f.source->label);
+        if (f.state == State::Same || f.state == State::Replaced) out.taken.push_back(f.source->label);
+        if (f.state != State::Replaced) continue;
+        if (f.check.skippedCount > 0) {
+            const IdxFileLine& first = f.check.skipped.front();
+            skipped += "　" + std::string(f.source->label) + format(" %d行目: ", static_cast<int>(first.number)) +
+                       shownLine(first.text);
+            if (f.check.skippedCount > 1) skipped += format(" ほか %d 行", static_cast<int>(f.check.skippedCount - 1));
+            skipped += "\n";
+        }
+        if (f.hasCurrent) {
+            const IdxFileContent taken = idxFileContent(f.source->name, f.bytes);
+            const IdxFileContent before = idxFileContent(f.source->name, f.current);
+            if (taken.holdsLessThan(before))
+                less += "　" + std::string(f.source->label) + ": " + taken.words + "\n　　置き換えたもの: " + before.words + "\n";
+        }
+    }
+    if (!skipped.empty()) out.notes = "読み込めない次の行を除いて移行したファイル:\n" + skipped;
+    if (!less.empty())
+        out.notes += (out.notes.empty() ? "" : "\n") +
+                     std::string("置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n") + less;
+
+    // A folder made for copies of files that were then not replaced.
+    if (keptMade) {
+        std::error_code ec;
+        if (out.changed())
+            out.keptFolder = kept.string();
+        else if (!fs::remove(kept, ec))
+            out.report += "置き換えなかったファイルのためのフォルダ " + kept.string() + " を消せませんでした。\n";
+    }
     return out;
 }
 
@@ -320,21 +392,32 @@ std::string SpeedIdxTakeover::message() const
 {
     static const char* const kEnding = "指数再読み込みのため、ソフトを終了します。";
     std::string text;
+    const auto list = [&](const char* heading, const std::vector<std::string>& labels) {
+        if (labels.empty()) return;
+        // Three a line: seven side by side are wider than a small screen.
+        text += heading;
+        for (size_t i = 0; i < labels.size(); ++i) text += (i == 0 ? "\n　" : i % 3 == 0 ? "、\n　" : "、") + labels[i];
+        text += "\n";
+    };
     if (complete()) {
-        text = "スピード指数の移行が正常に完了しました。\n";
-        text += changed() ? kEnding : "どのファイルも今のものと同じ内容のため、置き換えていません。";
+        text = notes.empty() ? "スピード指数の移行が正常に完了しました。\n" : "スピード指数の移行が完了しました。\n";
+        if (!changed()) return text + "どのファイルも今のものと同じ内容のため、置き換えていません。";
+        text += std::string(kEnding) + "\n\n";
     } else {
-        text = "スピード指数移行時に以下のエラーが発生しました。\n\n" + report;
-        if (taken.empty()) return text + "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
-        // One a line: six labels side by side are wider than a small screen.
-        text += "\n移行したファイル:";
-        for (const std::string& label : taken) text += "\n" + label;
-        text += "\nほかのファイルは今のものをそのまま使います。";
-        if (changed()) text += std::string("\n") + kEnding;
+        text = "スピード指数移行時に以下のエラーが発生しました。\n\n" + report + "\n";
+        if (taken.empty()) return text + "どのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
     }
+    list("置き換えたファイル:", replaced);
+    list("今のものと同じ内容のため、置き換えなかったファイル:", identical);
+    if (!complete()) {
+        text += "ほかのファイルは今のものをそのまま使います。\n";
+        if (changed()) text += std::string(kEnding) + "\n";
+    }
+    if (!notes.empty()) text += "\n" + notes;
     if (!keptFolder.empty())
-        text += "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n" +
-                keptFolder;
+        text += "\n置き換える前のファイルの保存先(元に戻すときはDATフォルダへコピーしてください):\n" + keptFolder;
+    // The box shows no trailing line end.
+    while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
 
@@ -343,10 +426,13 @@ bool migrateVuxArchives(const std::string& folder, std::string& report)
     static const char* const kNoTarget =
         "移行の対象となるファイルが見つかりませんでした。\n"
         "移行できるVUXコメントデータは、ケルヴォ2005フォルダの中の VXDATA\\BACKUP にある「vx3形式」のファイルのみです。";
+    // How many archives that could not be copied are named; the rest are counted.
+    constexpr size_t kNamed = 10;
     const fs::path source = findPathIgnoringCase(folder, {"VXDATA", "BACKUP"});
     const std::vector<std::string> names = source.empty() ? std::vector<std::string>{}
                                                           : listNames(source, "vx3_", ".lzh");
     int copied = 0;
+    std::vector<std::string> failed;
     if (!names.empty()) {
         const fs::path target = getVxdataFolder();
         for (const std::string& name : names) {
@@ -357,15 +443,30 @@ bool migrateVuxArchives(const std::string& folder, std::string& report)
             if (lower.size() != 16 || (lower[4] != 'l' && lower[4] != 'm') || lower[5] != 'b'
                 || !allDigits(std::string_view(lower).substr(6, 6)))
                 continue;
-            if (copyFileReplacing(source / name, target / lower)) ++copied;
+            FileWriteFault fault;
+            if (copyFileReplacing((source / name).string(), (target / lower).string(), &fault))
+                ++copied;
+            else
+                failed.push_back(name + " (" + writeFault(fault, target) + ")");
         }
     }
-    if (copied == 0) {
+    if (copied == 0 && failed.empty()) {
         report = kNoTarget;
         return false;
     }
-    report = format("%d個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n続けてデータの読み込みを行います。",
-                    copied);
+    std::string notCopied;
+    if (!failed.empty()) {
+        notCopied = format("コピーできなかったファイル(%d個):", static_cast<int>(failed.size()));
+        for (size_t i = 0; i < std::min(failed.size(), kNamed); ++i) notCopied += "\n" + failed[i];
+        if (failed.size() > kNamed) notCopied += format("\nほか %d 個", static_cast<int>(failed.size() - kNamed));
+    }
+    if (copied == 0) {
+        report = "VUXコメントファイルをケルヴォ2005のバックアップから移行できませんでした。\n\n" + notCopied;
+        return false;
+    }
+    report = format("%d個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n", copied);
+    if (!notCopied.empty()) report += notCopied + "\n\n";
+    report += "続けてデータの読み込みを行います。";
     return true;
 }
 

@@ -16,14 +16,18 @@ bool holdsPredecessor(const std::string& folder);
 
 // What the takeover of the index files did.
 struct SpeedIdxTakeover {
-    // The labels of the files taken, in order.
+    // The labels of the files taken, in order: those replaced and those that
+    // were already the same as the program's own.
     std::vector<std::string> taken;
-    // Of those, the ones that differed from the program's own and replaced it.
     std::vector<std::string> replaced;
+    std::vector<std::string> identical;
     // One line for each file not taken and why; empty when all seven were.
     std::string report;
+    // What the user should know of the files replaced: lines their reader
+    // passes over, and a file that holds less than the one it replaced.
+    std::string notes;
     // Where the program's files that were replaced are kept for the user to
-    // put back; empty when no file was there before.
+    // put back; empty when none was replaced.
     std::string keptFolder;
 
     bool complete() const { return report.empty(); }
@@ -35,14 +39,16 @@ struct SpeedIdxTakeover {
 
 // Takes over the seven index files of the folder's DAT into the program's
 // DAT folder. Each is read first as the program reads its own; one that is
-// missing or does not read whole leaves the program's file as it is. The
-// program's files that are replaced are first copied into a folder of their
-// own under DAT; each copy goes through a temporary file renamed over the
-// target. A file the same as the program's own is taken as it is.
+// missing or shows damage (see checkIdxFile) leaves the program's file as
+// it is. The program's files that are replaced are first copied into a
+// folder of their own under DAT, which goes again when nothing was
+// replaced; each copy goes through a temporary file renamed over the
+// target. A file the same as the program's own is left as it is.
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder);
 // Copies the comment archives vx3_[lm]b<6 digits>.lzh (any case) of the
 // folder's VXDATA/BACKUP into the program's VXDATA folder (lower-case
-// names); true when at least one was copied. The report holds the summary.
+// names); true when at least one was copied. The report holds the summary
+// and names each archive that could not be copied, and why.
 bool migrateVuxArchives(const std::string& folder, std::string& report);
 // Runs the twelve steps in order, every one whatever the others returned;
 // `report` receives the joined report, one line per step. True when every

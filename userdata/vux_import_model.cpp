@@ -120,7 +120,7 @@ wxString vuxCompletionText(const std::vector<UnreadArchive>& damaged)
 {
     wxString text = u8("VUXコメントファイルの読み込みを完了しました");
     if (damaged.empty()) return text;
-    text += u8("\n\n読み込めなかったファイル:");
+    text += u8("\n\n読み込めずにBACKUPフォルダへ移したファイル:");
     const size_t named = std::min(damaged.size(), kVuxNamedUnread);
     for (size_t i = 0; i < named; ++i) text += "\n" + u8(damaged[i].name + " (" + damaged[i].reason + ")");
     if (damaged.size() > named) text += wxString::Format(u8("\nほか %d 件"), static_cast<int>(damaged.size() - named));
@@ -147,8 +147,12 @@ bool VuxImport::extractVuxArchive()
     if (done() || open_) return open_;
     LhaMember member = readLhaMember(fs::path(folder_) / archives_[index_], kVuxCommentFile, kVuxCommentFileLimit);
     if (member.status != LhaStatus::Ok) {
-        damaged_.push_back({archives_[index_], unreadReason(member)});
-        finishVuxArchive();
+        const std::string name = archives_[index_];
+        const std::string reason = unreadReason(member);
+        if (finishVuxArchive())
+            damaged_.push_back({name, reason});
+        else
+            damaged_.push_back({name, reason + "。BACKUPフォルダへ移せず、元のフォルダに残っています"});
         return false;
     }
     if (!db_) db_ = openVuxDb();
@@ -211,7 +215,7 @@ void VuxImport::rollback()
     tr_.clear();
 }
 
-void VuxImport::finishVuxArchive()
+bool VuxImport::finishVuxArchive()
 {
     st_.clear();
     tr_.clear();
@@ -222,4 +226,5 @@ void VuxImport::finishVuxArchive()
     std::error_code ec;
     fs::rename(fs::path(folder_) / name, backupFolder(folder_) / name, ec);
     ++index_;
+    return !ec;
 }

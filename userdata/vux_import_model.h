@@ -58,8 +58,9 @@ struct UnreadArchive {
 inline constexpr size_t kVuxNamedUnread = 10;
 
 // "VUXコメントファイルの読み込みを完了しました", followed by the archives that
-// could not be read, one a line with its reason: the first kVuxNamedUnread
-// of them and "ほか N 件" for the rest, so that the box fits the screen.
+// could not be read and went to BACKUP unread, one a line with its reason:
+// the first kVuxNamedUnread of them and "ほか N 件" for the rest, so that
+// the box fits the screen.
 wxString vuxCompletionText(const std::vector<UnreadArchive>& damaged);
 
 // The step machine over one list of archives. One connection to the comment
@@ -101,7 +102,8 @@ public:
     void abandon();
 
 private:
-    void finishVuxArchive();
+    // Moves the archive in work to BACKUP; false when it stayed.
+    bool finishVuxArchive();
     void rollback();
 
     std::string folder_;

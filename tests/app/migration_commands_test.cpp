@@ -76,8 +76,10 @@ TEST_F(MigrationCommandTest, IndexFilesAllCopiedEndEveryInstance)
     EXPECT_TRUE(run(&MyFrame::OnMigrateSpeedIdx, ID_MigrateSpeedIdx));
     ASSERT_EQ(testMessages().notices.size(), 2u);
     EXPECT_TRUE(testMessages().notices[1].StartsWith(
-        wxString::FromUTF8("スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。\n\n"
-                           "置き換える前のファイルは次のフォルダに保存しました。")))
+        wxString::FromUTF8("スピード指数の移行が完了しました。\n指数再読み込みのため、ソフトを終了します。\n\n"
+                           "置き換えたファイル:\n")))
+        << testMessages().notices[1];
+    EXPECT_TRUE(testMessages().notices[1].Contains(wxString::FromUTF8("置き換える前のファイルの保存先")))
         << testMessages().notices[1];
     for (const char* name : {"QelKijun.dat", "QelBaba.dat", "QelSlow.dat", "QelKyori.dat", "QelLevel.dat",
                              "QelPace.dat", "QelClass.dat"})

@@ -78,9 +78,10 @@ TEST_F(VuxImportTaskTest, UnattendedImportEndsByItselfWithItsClosingLine)
     put("truncated.lzh", "vx3_lb230108.lzh");
     EXPECT_EQ(wait(start("damaged")), 255);
     EXPECT_EQ(readFile(file("damaged.out")),
-              "VUXコメントファイルの読み込みを完了しました  読み込めなかったファイル: vx3_lb230108.lzh (壊れています)\n");
+              "VUXコメントファイルの読み込みを完了しました  読み込めずにBACKUPフォルダへ移したファイル: "
+              "vx3_lb230108.lzh (壊れています)\n");
 
-    EXPECT_EQ(readFile(file("two.err")).find("読み込めなかった"), std::string::npos);
+    EXPECT_EQ(readFile(file("two.err")).find("読み込めず"), std::string::npos);
 }
 
 // The first import waits on a row this test holds: the second finds the

@@ -205,20 +205,57 @@ TEST(IdxFileParsers, OtherFiles)
     EXPECT_THROW(parseQelLevelData(""), IdxFileError);
 }
 
+// "%4d" writes -100 to -999 and 1000 to 9999 without the blank before them;
+// the readers take such a field with its value, and still skip a line whose
+// fields do not fill it.
+TEST(IdxFileParsers, FourCharacterValuesWithoutTheirBlankRead)
+{
+    const std::string tail(" 999 999 999 999 999 999 999 999 999 999 999");
+    struct Case {
+        std::string line;
+        bool read;
+        int32_t siba, dirt, race1;
+    };
+    const Case cases[] = {
+        {"2019060805-100   30 999" + tail, true, -100, 3, 999},
+        {"2019060805  -5-9991 999" + tail, true, -5, -999, 999},
+        {"2019060805  -5   301000" + tail, true, -5, 3, 1000},
+        {"2019060805 -5    30 999" + tail, true, -5, 3, 999},  // blanks read as the C library reads them
+        {"2019060805- 10   30 999" + tail, false, 0, 0, 0},
+        {"2019060805 -100  30 999" + tail, false, 0, 0, 0},  // one character too many
+        {"2019060805x100   30 999" + tail, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BabaIdxTable baba;
+        parseQelBabaData(c.line + "\r\n", baba);
+        ASSERT_EQ(baba.size(), c.read ? 1u : 0u) << c.line;
+        if (!c.read) continue;
+        EXPECT_EQ(baba[0].siba, c.siba) << c.line;
+        EXPECT_EQ(baba[0].dirt, c.dirt) << c.line;
+        EXPECT_EQ(baba[0].race[0], c.race1) << c.line;
+    }
+    const std::string slow = "-100  -4  -3  -2  -1   01000\r\n  -6  -5  -4  -3  -2  -1 999\r\n";
+    EXPECT_EQ(parseQelSlowData(slow)[0], (std::array<int32_t, 7>{-100, -4, -3, -2, -1, 0, 1000}));
+}
+
 TEST(IdxFileWriters, ValuesAFieldCannotHoldAreWrittenAsNoValue)
 {
+    // A four-character field holds -999 to 9999, the widest without its blank.
     ClassIdxTable c{};
-    c[0] = {1000, -100, -99, 999, 0, 5, -9999};
+    c[0] = {1000, -100, -99, 999, 10000, -1000, -9999};
     const std::string text = formatQelClassData(c);
-    EXPECT_EQ(text.substr(0, 30), " 999 999 -99 999   0   5 999\r\n");
-    EXPECT_EQ(parseQelClassData(text)[0][0], 999);
+    EXPECT_EQ(text.substr(0, 30), "1000-100 -99 999 999 999 999\r\n");
+    EXPECT_EQ(parseQelClassData(text)[0], (std::array<int32_t, 7>{1000, -100, -99, 999, 999, 999, 999}));
 
     BabaIdxTable b(1);
     b[0].key = "2019060805";
-    b[0].siba = -150;
+    b[0].siba = -1500;
     b[0].dirt = 3;
-    b[0].race[0] = 1200;
+    b[0].race[0] = 12000;
     EXPECT_EQ(formatQelBabaData(b).substr(0, 27), "2019060805 999   31 999 999");
+    b[0].siba = -150;
+    b[0].race[0] = 1200;
+    EXPECT_EQ(formatQelBabaData(b).substr(0, 27), "2019060805-150   301200 999");
 
     StdPaceTable p{{1600, {0, -4, 5000}}, {12000, {12000, 1, 1}}};
     EXPECT_EQ(formatQelPaceData(p), "1600 -4999\r\n");  // the distance comes from the key
@@ -294,7 +331,6 @@ TEST(IdxFileWhole, FilesAsTheWritersLeaveThemReadWhole)
         EXPECT_GT(text.size(), 0u) << name;
         EXPECT_EQ(idxFileFault(name, text), "") << name;
     }
-    EXPECT_EQ(idxFileFault("QELBABA.DAT", ""), "");
     EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + "\r\n"), "");
     EXPECT_EQ(idxFileFault("QelPace.dat", fixtureText("QelPace.dat") + std::string(4, '\0')), "");
 }
@@ -316,6 +352,10 @@ TEST(IdxFileWhole, EveryCutInsideALineIsNoticed)
     EXPECT_EQ(idxFileFault("QelBaba.dat", baba.substr(0, baba.size() / 2)), "2行目の途中で切れています");
 }
 
+// A file that shows damage is refused, and the fault says where: a byte no
+// writer writes, a last line without its line end, a line the reader
+// refuses the file for, rows of a fixed table missing or extra, nothing
+// that reads.
 TEST(IdxFileWhole, TheFaultSaysWhere)
 {
     const std::string garbage("\377\376 garbage \000\001", 13);
@@ -327,61 +367,111 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
         const char* fault;
     };
     const Case cases[] = {
-        {"QelClass.dat", garbage, "1行目を読み込めません"},
-        {"QelBaba.dat", garbage, "1行目を読み込めません"},
-        {"QelKijun.dat", garbage, "1行目を読み込めません"},
+        {"QelClass.dat", garbage, "1行目に指数ファイルでは使われない文字があります"},
+        {"QelBaba.dat", garbage, "1行目に指数ファイルでは使われない文字があります"},
+        {"QelKijun.dat", garbage, "1行目に指数ファイルでは使われない文字があります"},
+        {"QelBaba.dat", baba + "2019050105   1   20 999 999 999 999 999 999 999 999 999 999\t999 999\r\n",
+         "4行目に指数ファイルでは使われない文字があります"},
         {"QelClass.dat", klass.substr(0, 4 * 30), "12行のうち4行しかありません"},
-        {"QelClass.dat", klass + "  40  50  60  70  80  90 100\r\n", "13行目を読み込めません"},
-        {"QelBaba.dat", "garbage\r\n" + baba, "1行目を読み込めません"},
+        {"QelClass.dat", klass + "  40  50  60  70  80  90 100\r\n", "12行のはずが13行あります"},
+        {"QelSlow.dat", fixtureText("QelSlow.dat") + "extra\r\n\r\n", "2行のはずが3行あります"},
+        {"QelLevel.dat", "  70  76\r\n", "1行目を読み込めません"},
         {"QelBaba.dat", std::string(baba).insert(70, "\0", 1), "2行目の途中で切れています"},
-        {"QelKijun.dat", "016000134003451350035\r\n@05\r\n", "1行目を読み込めません"},
-        {"QelKijun.dat", "@05\r\n016000134003451350035013600360\r\n", "2行目を読み込めません"},
+        {"QelKijun.dat", "016000134003451350035\r\n@05\r\n", "読み込める行がありません"},
         {"QelKijun.dat", "@05\r\n016000134\r\n", "2行目を読み込めません"},
+        {"QelKijun.dat", "@0520190631\r\n016000134003451350035\r\n", "1行目を読み込めません"},
         {"QelKijun.dat", "@05\r\n01600013400345", "2行目の途中で切れています"},
-        {"QelKyori.dat", "120011\r\n14001\r\n", "2行目を読み込めません"},
         {"QelPace.dat", "1600 -4 -2\r\n1800 -4", "2行目の途中で切れています"},
-        {"QelSlow.dat", fixtureText("QelSlow.dat") + "extra\r\n", "3行目を読み込めません"},
+        {"QelKyori.dat", "12001\r\nabc\r\n", "読み込める行がありません"},
+        {"QELBABA.DAT", "", "中身がありません"},
+        {"QelPace.dat", std::string(4, '\0') + "1600 -4 -2\r\n", "中身がありません"},
         {"Qel.dat", baba, "指数ファイルの名前ではありません"},
     };
-    for (const Case& c : cases) EXPECT_EQ(idxFileFault(c.name, c.text), c.fault) << c.name << ": " << c.text;
+    for (const Case& c : cases) {
+        const IdxFileCheck check = checkIdxFile(c.name, c.text);
+        EXPECT_EQ(check.fault, c.fault) << c.name << ": " << c.text;
+        EXPECT_EQ(check.skippedCount, 0u) << c.name << ": " << c.text;
+    }
 }
 
-// A whole file that stops where the program's own goes on in its writer's
-// order was cut after a line end: the half track-index file, whose cut
-// falls between two lines, among them. One that reaches as far or further
-// is not.
-TEST(IdxFileWhole, AFileEndingBeforeTheProgramsOwnSeemsCut)
+// Lines that the reader passes over, or takes only in part, in a file that
+// otherwise reads: the file reads, and the lines are named with what they
+// held, the first ten of them.
+TEST(IdxFileWhole, LinesTheReaderSkipsAreNamed)
 {
-    const auto firstLines = [](const std::string& text, size_t n) {
-        size_t end = 0;
-        for (size_t i = 0; i < n; ++i) end = text.find('\n', end) + 1;
-        return text.substr(0, end);
-    };
     const std::string baba = fixtureText("QelBaba.dat");
+    std::string manyBad;
+    for (int i = 0; i < 12; ++i) manyBad += "1600x\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<IdxFileLine> skipped;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"QelBaba.dat", "garbage\r\n" + baba, {{1, "garbage"}}, 1},
+        {"QelBaba.dat", baba + "\r\n2019050105   1   20 999\r\n", {{5, "2019050105   1   20 999"}}, 1},
+        {"QelKijun.dat", "@05\r\n016000134003451350035013600360\r\n", {{2, "016000134003451350035013600360"}}, 1},
+        {"QelKijun.dat", "016000134003451350035\r\n@05\r\n01600013400345\r\n",
+         {{1, "016000134003451350035"}}, 1},
+        {"QelKyori.dat", "120011\r\n14001\r\n16001234\r\n", {{2, "14001"}, {3, "16001234"}}, 2},
+        {"QelPace.dat", "1600 -4 -2\r\n1800-100 -2\r\n", {{2, "1800-100 -2"}}, 1},
+        {"QelKyori.dat", "120011\r\n" + manyBad,
+         std::vector<IdxFileLine>(kIdxSkippedNamed, IdxFileLine{0, "1600x"}), 12},
+    };
+    for (const Case& c : cases) {
+        const IdxFileCheck check = checkIdxFile(c.name, c.text);
+        EXPECT_EQ(check.fault, "") << c.name << ": " << c.text;
+        EXPECT_EQ(check.skippedCount, c.count) << c.name << ": " << c.text;
+        ASSERT_EQ(check.skipped.size(), c.skipped.size()) << c.name << ": " << c.text;
+        for (size_t i = 0; i < c.skipped.size(); ++i) {
+            if (c.skipped[i].number != 0) {
+                EXPECT_EQ(check.skipped[i].number, c.skipped[i].number) << c.name;
+            }
+            EXPECT_EQ(check.skipped[i].text, c.skipped[i].text) << c.name;
+        }
+    }
+    EXPECT_EQ(checkIdxFile("QelKyori.dat", "120011\r\n" + manyBad).skipped.back().number, 11u);
+}
+
+// What a file holds, in words, and whether it holds less than another:
+// fewer entries or an earlier end, whatever its start. A file of fixed rows
+// never holds less.
+TEST(IdxFileWhole, AFileHoldsLessWithFewerEntriesOrAnEarlierEnd)
+{
+    const auto babaLine = [](const char* key) {
+        return std::string(key) + "  -5   30 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
+    };
+    const std::string baba = babaLine("2019060805") + babaLine("2019060105") + babaLine("2019053105");
     const std::string kijun = fixtureText("QelKijun.dat");
-    const std::string kyori = fixtureText("QelKyori.dat");
-    const std::string older = "2019050105   1   20 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
     struct Case {
         const char* name;
         std::string text;
         std::string current;
-        const char* early;
+        const char* words;
+        bool less;
     };
     const Case cases[] = {
-        {"QelBaba.dat", baba, baba, ""},
-        {"QelBaba.dat", firstLines(baba, 1), baba, "1行目で切れているようです(今のファイルには続きがあります)"},
-        {"QelBaba.dat", baba + older, baba, ""},
-        {"QelBaba.dat", firstLines(baba, 1) + older, baba, ""},
-        {"QelBaba.dat", "", baba, "中身がありません(今のファイルには行があります)"},
-        {"QelKijun.dat", firstLines(kijun, 4), kijun, "4行目で切れているようです(今のファイルには続きがあります)"},
-        {"QelKijun.dat", firstLines(kijun, 6), kijun, "6行目で切れているようです(今のファイルには続きがあります)"},
-        {"QelKijun.dat", kijun, firstLines(kijun, 4), ""},
-        {"QelKyori.dat", firstLines(kyori, 3), kyori, "3行目で切れているようです(今のファイルには続きがあります)"},
-        {"QelPace.dat", fixtureText("QelPace.dat"), fixtureText("QelPace.dat"), ""},
-        {"QelClass.dat", firstLines(fixtureText("QelClass.dat"), 4), fixtureText("QelClass.dat"), ""},
-        {"QelBaba.dat", firstLines(baba, 1), "", ""},
-        {"QelBaba.dat", firstLines(baba, 1), "garbage", ""},
+        {"QelBaba.dat", baba, baba, "2019年5月31日〜2019年6月8日の馬場指数3件", false},
+        {"QelBaba.dat", babaLine("2019060905") + babaLine("2019060805") + babaLine("2019060105"), baba,
+         "2019年6月1日〜2019年6月9日の馬場指数3件", false},
+        {"QelBaba.dat", babaLine("2019060905") + babaLine("2019060805"), baba,
+         "2019年6月8日〜2019年6月9日の馬場指数2件", true},
+        {"QelBaba.dat",
+         babaLine("2019060705") + babaLine("2019060105") + babaLine("2019053105") + babaLine("2019050105"), baba,
+         "2019年5月1日〜2019年6月7日の馬場指数4件", true},
+        {"QelBaba.dat", babaLine("2019060805"), "", "2019年6月8日の馬場指数1件", false},
+        {"QelKyori.dat", "120011\r\n160012\r\n", fixtureText("QelKyori.dat"), "1200〜1600mの距離指数2件", true},
+        {"QelKyori.dat", fixtureText("QelKyori.dat"), "120011\r\n", "1200〜2400mの距離指数5件", false},
+        {"QelPace.dat", "1400 -3 -1\r\n1600 -4 -2\r\n2400 -5 -3\r\n", fixtureText("QelPace.dat"),
+         "1400〜2400mのペース指数3件", false},
+        {"QelKijun.dat", kijun, kijun, "2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)", false},
+        {"QelKijun.dat", "@09\r\n01200011100340\r\n", kijun, "1場・1200mの基準タイム1件", true},
+        {"QelClass.dat", fixtureText("QelClass.dat"), fixtureText("QelClass.dat"), "", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(idxFileEndsEarly(c.name, c.text, c.current), c.early) << c.name << ": " << c.text;
+    for (const Case& c : cases) {
+        const IdxFileContent content = idxFileContent(c.name, c.text);
+        EXPECT_EQ(content.words, c.words) << c.name << ": " << c.text;
+        EXPECT_EQ(content.holdsLessThan(idxFileContent(c.name, c.current)), c.less) << c.name << ": " << c.text;
+    }
 }

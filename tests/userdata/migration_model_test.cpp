@@ -7,10 +7,13 @@
 #include "dbaccess.h"
 #include "folders.h"
 #include "idx_files.h"
+#include "idx_text.h"
 #include "jv_test_support.h"
 #include "migration_model.h"
 #include "migration_reader_model.h"
 #include "predecessor_fixture.h"
+#include "sample_index_files.h"
+#include "world.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -369,8 +372,22 @@ const char* const kIndexFiles[] = {"QelKijun.dat", "QelBaba.dat",  "QelSlow.dat"
                                    "QelLevel.dat", "QelPace.dat", "QelClass.dat"};
 const char* const kTakenAll =
     "スピード指数の移行が正常に完了しました。\n指数再読み込みのため、ソフトを終了します。";
-const char* const kKeptText =
-    "\n\n置き換える前のファイルは次のフォルダに保存しました。元に戻すときはDATフォルダへコピーしてください。\n";
+const char* const kAllSeven =
+    "\n\n置き換えたファイル:\n"
+    "　基準タイムファイル、馬場指数ファイル、スローペース指数ファイル、\n"
+    "　距離指数ファイル、レベル指数ファイル、ペース指数ファイル、\n"
+    "　クラス指数ファイル";
+const char* const kKeptText = "\n\n置き換える前のファイルの保存先(元に戻すときはDATフォルダへコピーしてください):\n";
+// The predecessor's standard times, distance indices and pace standards hold
+// fewer entries than the program's own (the index tests' files).
+const char* const kHoldsLess =
+    "\n\n置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+    "　基準タイムファイル: 3場・1200〜1800mの基準タイム5件(最新の期間は2019年6月1日から)\n"
+    "　　置き換えたもの: 2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)\n"
+    "　距離指数ファイル: 1200〜2400mの距離指数4件\n"
+    "　　置き換えたもの: 1200〜2400mの距離指数5件\n"
+    "　ペース指数ファイル: 1600〜2000mのペース指数2件\n"
+    "　　置き換えたもの: 1400〜2000mのペース指数3件";
 
 // The takeover of the index files into a DAT folder that holds the
 // program's own files (the test fixture's), at a fixed moment.
@@ -400,16 +417,30 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The predecessor's file `name` as `bytes`; "" removes it.
+    void putIndexFile(const std::string& name, const std::string& bytes)
+    {
+        if (bytes.empty())
+            fs::remove(fs::path(folder) / "Dat" / name);
+        else
+            predecessor::writeFile(folder, "Dat/" + name, bytes);
+    }
     std::map<std::string, std::string> own;
 };
 
 std::string half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
+std::string babaLine(const std::string& key, const std::string& fields = "  -5   30")
+{
+    return key + fields + " 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
+}
+
 }  // namespace
 
 // Every file read whole: all seven replace the program's, whose files are
 // kept in a dated folder under DAT for the user to put back; no temporary
-// file stays.
+// file stays. The files that hold fewer entries than the ones they replaced
+// are named with what each holds.
 TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
 {
     const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
@@ -417,8 +448,10 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
     EXPECT_EQ(takeover.report, "");
     EXPECT_EQ(takeover.taken.size(), 7u);
     EXPECT_EQ(takeover.replaced, takeover.taken);
+    EXPECT_EQ(takeover.identical, std::vector<std::string>{});
     EXPECT_EQ(takeover.keptFolder, keptFolder());
-    EXPECT_EQ(takeover.message(), kTakenAll + std::string(kKeptText) + keptFolder());
+    EXPECT_EQ(takeover.message(), "スピード指数の移行が完了しました。\n指数再読み込みのため、ソフトを終了します。" +
+                                      std::string(kAllSeven) + kHoldsLess + kKeptText + keptFolder());
     for (const char* name : kIndexFiles) {
         EXPECT_EQ(readFile(datFile(name)), predecessor::indexFileText(name)) << name;
         EXPECT_EQ(readFile((fs::path(keptFolder()) / name).string()), own[name]) << name;
@@ -433,22 +466,161 @@ TEST_F(SpeedIdxTakeoverTest, SevenWholeFilesReplaceTheProgramsWhichAreKept)
     const SpeedIdxTakeover again = migrateSpeedIdxFiles(folder);
     EXPECT_TRUE(again.complete());
     EXPECT_EQ(again.taken.size(), 7u);
+    EXPECT_EQ(again.identical, again.taken);
     EXPECT_FALSE(again.changed());
     EXPECT_EQ(again.message(), "スピード指数の移行が正常に完了しました。\nどのファイルも今のものと同じ内容のため、置き換えていません。");
     EXPECT_EQ(names(getDatFolder()), expected);
 
-    // Into a DAT folder without files of its own: nothing to keep.
+    // Into a DAT folder without files of its own: nothing to keep or to hold less than.
     fs::remove_all(getDatFolder());
     const SpeedIdxTakeover fresh = migrateSpeedIdxFiles(folder);
-    EXPECT_EQ(fresh.message(), kTakenAll);
+    EXPECT_EQ(fresh.message(), kTakenAll + std::string(kAllSeven));
     EXPECT_EQ(fresh.keptFolder, "");
 }
 
-// A file cut in half (inside a line, or between two lines where the
-// program's own goes on), garbage or missing keeps the program's own, which
-// stays byte for byte, and is named with the reason; the others are taken.
-// With nothing taken nothing changes, and no instance needs to end.
-TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNamed)
+// The files replaced and those already the same as the program's own stand
+// in two lists.
+TEST_F(SpeedIdxTakeoverTest, TheFilesReplacedAndThoseAlreadyTheSameAreListedApart)
+{
+    for (const char* name : {"QelSlow.dat", "QelLevel.dat", "QelClass.dat", "QelBaba.dat"})
+        putIndexFile(name, own[name]);
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(takeover.replaced, (std::vector<std::string>{"基準タイムファイル", "距離指数ファイル", "ペース指数ファイル"}));
+    EXPECT_EQ(takeover.identical, (std::vector<std::string>{"馬場指数ファイル", "スローペース指数ファイル",
+                                                            "レベル指数ファイル", "クラス指数ファイル"}));
+    EXPECT_EQ(takeover.message(),
+              "スピード指数の移行が完了しました。\n指数再読み込みのため、ソフトを終了します。\n\n"
+              "置き換えたファイル:\n　基準タイムファイル、距離指数ファイル、ペース指数ファイル\n"
+              "今のものと同じ内容のため、置き換えなかったファイル:\n"
+              "　馬場指数ファイル、スローペース指数ファイル、レベル指数ファイル、\n　クラス指数ファイル" +
+                  std::string(kHoldsLess) + kKeptText + keptFolder());
+    EXPECT_EQ(names(keptFolder()), (std::vector<std::string>{"QelKijun.dat", "QelKyori.dat", "QelPace.dat"}));
+}
+
+// A file that reads and ends at a line end is taken whatever its length: a
+// track-index history that starts later than the program's own, one that
+// ends earlier, a distance table shorter than the program's, standard times
+// without the program's last course. What it holds less is said with both
+// files' entries; lines its reader passes over are named with what they
+// held; a value of -100 that the four-character field holds without its
+// blank reads.
+TEST_F(SpeedIdxTakeoverTest, AFileThatReadsIsTakenWhateverItsLengthAndWhatItLacksIsSaid)
+{
+    const std::string laterBaba = babaLine("2019061505") + babaLine("2019060905") + babaLine("2019060805");
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {"a later history", "QelBaba.dat", laterBaba, ""},
+        {"an earlier end", "QelBaba.dat", babaLine("2019060705") + babaLine("2019060105") + babaLine("2019053105"),
+         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "　馬場指数ファイル: 2019年5月31日〜2019年6月7日の馬場指数3件\n"
+         "　　置き換えたもの: 2019年5月31日〜2019年6月8日の馬場指数3件\n"},
+        {"-100 without its blank", "QelBaba.dat", babaLine("2019061505", "-100-1001") + laterBaba.substr(69), ""},
+        {"a shorter distance table", "QelKyori.dat", "120011\r\n140011\r\n160012\r\n",
+         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "　距離指数ファイル: 1200〜1600mの距離指数3件\n"
+         "　　置き換えたもの: 1200〜2400mの距離指数5件\n"},
+        {"without the last course", "QelKijun.dat",
+         "@0520190601\r\n0140001220034000000000\r\n0160001340034513600350\r\n",
+         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "　基準タイムファイル: 1場・1400〜1600mの基準タイム3件(最新の期間は2019年6月1日から)\n"
+         "　　置き換えたもの: 2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)\n"},
+        {"lines passed over", "QelPace.dat",
+         "1400 -3 -1\r\n1600 -4 -2\r\n1800-100 -2\r\n2000 -5999\r\n2200 -6 -4 extra\r\n",
+         "読み込めない次の行を除いて移行したファイル:\n"
+         "　ペース指数ファイル 3行目: 1800-100 -2 ほか 1 行\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolders();
+        for (const char* name : kIndexFiles) putIndexFile(name, own[name]);
+        putIndexFile(c.file, c.bytes);
+        const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+        EXPECT_TRUE(takeover.complete()) << takeover.report;
+        EXPECT_EQ(takeover.notes, c.notes);
+        EXPECT_EQ(readFile(datFile(c.file)), c.bytes);
+        EXPECT_EQ(readFile((fs::path(keptFolder()) / c.file).string()), own[c.file]);
+        EXPECT_EQ(takeover.message().rfind(std::string("スピード指数の移行が") + (*c.notes ? "完了" : "正常に完了"), 0), 0u)
+            << takeover.message();
+    }
+    BabaIdxTable baba;
+    parseQelBabaData(babaLine("2019061505", "-100-1001"), baba);
+    ASSERT_EQ(baba.size(), 1u);
+    EXPECT_EQ(baba[0].siba, -100);
+    EXPECT_EQ(baba[0].dirt, -100);
+}
+
+// The sample worlds of two days, the predecessor's four weeks after the
+// program's: its track-index history starts and ends later, its standard
+// times hold fewer entries; both are taken, the five files alike are left,
+// and the standard times are said to hold less. The damaged set of the
+// same day: the standard times cut inside a line and the class file of
+// garbage keep the program's own; the half track-index file ends at a line
+// end and is taken, with what it holds less.
+TEST_F(SpeedIdxTakeoverTest, SampleWorldsOfTwoDaysAndADamagedSet)
+{
+    const auto sample = [](const char* day, const std::string& dat) {
+        fs::remove_all(dat);
+        const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber(day)));
+        ASSERT_TRUE(jvgen::writeSampleIndexFiles(world, dat).ok());
+    };
+    const std::string predDat = (fs::path(folder) / "Dat").string();
+    sample("20261213", getDatFolder());
+    sample("20270110", predDat);
+    const SpeedIdxTakeover later = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(later.message(),
+              "スピード指数の移行が完了しました。\n指数再読み込みのため、ソフトを終了します。\n\n"
+              "置き換えたファイル:\n"
+              "　基準タイムファイル、馬場指数ファイル\n"
+              "今のものと同じ内容のため、置き換えなかったファイル:\n"
+              "　スローペース指数ファイル、距離指数ファイル、レベル指数ファイル、\n"
+              "　ペース指数ファイル、クラス指数ファイル\n\n"
+              "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+              "　基準タイムファイル: 6場・1000〜2400mの基準タイム158件(最新の期間は2026年8月22日から)\n"
+              "　　置き換えたもの: 6場・1000〜2400mの基準タイム164件(最新の期間は2026年7月25日から)" +
+                  std::string(kKeptText) + keptFolder());
+    for (const char* name : kIndexFiles)
+        EXPECT_EQ(readFile(datFile(name)), readFile((fs::path(predDat) / name).string())) << name;
+
+    sample("20261213", getDatFolder());
+    sample("20261213", predDat);
+    std::map<std::string, std::string> before;
+    for (const char* name : kIndexFiles) before[name] = readFile(datFile(name));
+    const std::string halfBaba = half(before["QelBaba.dat"]);
+    predecessor::writeFile(folder, "Dat/QelKijun.dat", half(before["QelKijun.dat"]));
+    predecessor::writeFile(folder, "Dat/QelBaba.dat", halfBaba);
+    predecessor::writeFile(folder, "Dat/QelClass.dat", std::string("\377\376 garbage \000\001", 13));
+    const SpeedIdxTakeover damaged = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(damaged.message(),
+              "スピード指数移行時に以下のエラーが発生しました。\n\n"
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 45行目の途中で切れています。\n"
+              "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n\n"
+              "置き換えたファイル:\n"
+              "　馬場指数ファイル\n"
+              "今のものと同じ内容のため、置き換えなかったファイル:\n"
+              "　スローペース指数ファイル、距離指数ファイル、レベル指数ファイル、\n"
+              "　ペース指数ファイル\n"
+              "ほかのファイルは今のものをそのまま使います。\n"
+              "指数再読み込みのため、ソフトを終了します。\n\n"
+              "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+              "　馬場指数ファイル: 2026年10月3日〜2026年12月6日の馬場指数40件\n"
+              "　　置き換えたもの: 2026年7月25日〜2026年12月6日の馬場指数80件" +
+                  std::string(kKeptText) + keptFolder());
+    for (const char* name : kIndexFiles)
+        EXPECT_EQ(readFile(datFile(name)), std::string(name) == "QelBaba.dat" ? halfBaba : before[name]) << name;
+    EXPECT_EQ(readFile((fs::path(keptFolder()) / "QelBaba.dat").string()), before["QelBaba.dat"]);
+}
+
+// A file that shows damage (cut inside a line, bytes no writer writes,
+// rows missing) or is missing keeps the program's own, which stays byte
+// for byte, and is named with the reason; the others are taken. A half
+// file that ends at a line end reads, and is taken with what it holds
+// less. With nothing taken nothing changes, and no instance needs to end.
+TEST_F(SpeedIdxTakeoverTest, AFileThatShowsDamageKeepsTheProgramsOwnAndIsNamed)
 {
     const std::string garbage("\377\376 garbage \000\001", 13);
     struct Case {
@@ -456,80 +628,161 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatDoesNotReadWholeKeepsTheProgramsOwnAndIsNa
         std::map<std::string, std::string> files;  // predecessor files replaced ("" removes one)
         const char* report;
         std::vector<std::string> taken;
+        std::string message;
     };
+    const std::string kept = keptFolder();
     const Case cases[] = {
         {"cut and garbage",
          {{"QelKijun.dat", half(predecessor::indexFileText("QelKijun.dat"))},
           {"QELBABA.DAT", half(predecessor::indexFileText("QelBaba.dat"))},
           {"QelClass.DAT", garbage}},
          "基準タイムファイル(QelKijun.dat)は移行しませんでした: 3行目の途中で切れています。\n"
-         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 2行目で切れているようです(今のファイルには続きがあります)。\n"
-         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
-         {"スローペース指数ファイル", "距離指数ファイル", "レベル指数ファイル", "ペース指数ファイル"}},
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n",
+         {"馬場指数ファイル", "スローペース指数ファイル", "距離指数ファイル", "レベル指数ファイル", "ペース指数ファイル"},
+         "スピード指数移行時に以下のエラーが発生しました。\n\n"
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 3行目の途中で切れています。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n\n"
+         "置き換えたファイル:\n"
+         "　馬場指数ファイル、スローペース指数ファイル、距離指数ファイル、\n"
+         "　レベル指数ファイル、ペース指数ファイル\n"
+         "ほかのファイルは今のものをそのまま使います。\n"
+         "指数再読み込みのため、ソフトを終了します。\n\n"
+         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "　馬場指数ファイル: 2019年6月8日〜2019年6月9日の馬場指数2件\n"
+         "　　置き換えたもの: 2019年5月31日〜2019年6月8日の馬場指数3件\n"
+         "　距離指数ファイル: 1200〜2400mの距離指数4件\n"
+         "　　置き換えたもの: 1200〜2400mの距離指数5件\n"
+         "　ペース指数ファイル: 1600〜2000mのペース指数2件\n"
+         "　　置き換えたもの: 1400〜2000mのペース指数3件\n\n"
+         "置き換える前のファイルの保存先(元に戻すときはDATフォルダへコピーしてください):\n" + kept},
         {"missing",
          {{"QelKyori.dat", ""}, {"QelClass.DAT", ""}},
          "距離指数ファイルが見つかりませんでした。\nクラス指数ファイルが見つかりませんでした。\n",
-         {"基準タイムファイル", "馬場指数ファイル", "スローペース指数ファイル", "レベル指数ファイル", "ペース指数ファイル"}},
+         {"基準タイムファイル", "馬場指数ファイル", "スローペース指数ファイル", "レベル指数ファイル", "ペース指数ファイル"},
+         ""},
         {"none whole",
-         {{"QelKijun.dat", garbage}, {"QELBABA.DAT", garbage}, {"qelslow.dat", garbage}, {"QelKyori.dat", ""},
+         {{"QelKijun.dat", garbage}, {"QELBABA.DAT", ""}, {"qelslow.dat", garbage}, {"QelKyori.dat", "14001\r\n"},
           {"QelLevel.dat", "  1   2\r\n"}, {"QelPace.dat", garbage}, {"QelClass.DAT", garbage}},
-         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 1行目を読み込めません。\n"
-         "馬場指数ファイル(QelBaba.dat)は移行しませんでした: 1行目を読み込めません。\n"
-         "スローペース指数ファイル(QelSlow.dat)は移行しませんでした: 1行目を読み込めません。\n"
-         "距離指数ファイルが見つかりませんでした。\n"
+         "基準タイムファイル(QelKijun.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n"
+         "馬場指数ファイルが見つかりませんでした。\n"
+         "スローペース指数ファイル(QelSlow.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n"
+         "距離指数ファイル(QelKyori.dat)は移行しませんでした: 読み込める行がありません。\n"
          "レベル指数ファイル(QelLevel.dat)は移行しませんでした: 1行目を読み込めません。\n"
-         "ペース指数ファイル(QelPace.dat)は移行しませんでした: 1行目を読み込めません。\n"
-         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目を読み込めません。\n",
-         {}},
+         "ペース指数ファイル(QelPace.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n"
+         "クラス指数ファイル(QelClass.dat)は移行しませんでした: 1行目に指数ファイルでは使われない文字があります。\n",
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshFolders();
-        for (const auto& [file, bytes] : c.files) {
-            if (bytes.empty())
-                fs::remove(fs::path(folder) / "Dat" / file);
-            else
-                predecessor::writeFile(folder, "Dat/" + file, bytes);
-        }
+        for (const auto& [file, bytes] : c.files) putIndexFile(file, bytes);
         const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
         EXPECT_FALSE(takeover.complete());
         EXPECT_EQ(takeover.report, c.report);
         EXPECT_EQ(takeover.taken, c.taken);
         EXPECT_EQ(takeover.replaced, c.taken);
-        std::vector<std::string> kept;
+        std::vector<std::string> replaced;
         for (const char* name : kIndexFiles) {
-            const bool taken = readFile(datFile(name)) != own[name];
-            if (taken) kept.push_back(name);
-            EXPECT_EQ(readFile(datFile(name)), taken ? predecessor::indexFileText(name) : own[name]) << name;
+            std::string taken = predecessor::indexFileText(name);
+            for (const auto& [file, bytes] : c.files)
+                if (idxtext::asciiLower(file) == idxtext::asciiLower(name)) taken = bytes;
+            const std::string now = readFile(datFile(name));
+            if (now != own[name]) replaced.push_back(name);
+            EXPECT_EQ(now, now == own[name] ? own[name] : taken) << name;
         }
-        EXPECT_EQ(kept.size(), c.taken.size());
-        std::string message = "スピード指数移行時に以下のエラーが発生しました。\n\n" + std::string(c.report);
+        EXPECT_EQ(replaced.size(), c.taken.size());
         if (c.taken.empty()) {
-            message += "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。";
+            EXPECT_EQ(takeover.message(), "スピード指数移行時に以下のエラーが発生しました。\n\n" + std::string(c.report) +
+                                              "\nどのファイルも置き換えていません。今の指数ファイルをそのまま使います。");
             EXPECT_EQ(takeover.keptFolder, "");
             EXPECT_FALSE(fs::exists(keptFolder()));
         } else {
-            message += "\n移行したファイル:";
-            for (const std::string& label : c.taken) message += "\n" + label;
-            message += "\nほかのファイルは今のものをそのまま使います。\n指数再読み込みのため、ソフトを終了します。" +
-                       std::string(kKeptText) + keptFolder();
-            std::sort(kept.begin(), kept.end());
-            EXPECT_EQ(names(keptFolder()), kept);
+            std::sort(replaced.begin(), replaced.end());
+            EXPECT_EQ(names(keptFolder()), replaced);
         }
-        EXPECT_EQ(takeover.message(), message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(takeover.message(), c.message);
+        }
     }
 }
 
 // The program's file cannot be kept (the dated folder's name is taken by a
-// file): it is not replaced.
+// file): it is not replaced, and the reason says why.
 TEST_F(SpeedIdxTakeoverTest, AFileThatCannotBeKeptIsNotReplaced)
 {
     predecessor::writeFile(getDatFolder(), "移行前_20261216_101500", "in the way");
     const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
     EXPECT_FALSE(takeover.changed());
     EXPECT_EQ(takeover.report.substr(0, takeover.report.find('\n')),
-              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません。");
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません(フォルダ " +
+                  keptFolder() + " と同じ名前のファイルがあります)。");
     for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
+}
+
+// On a full disk: a file that cannot be written is named with the folder
+// whose file system is full, the program's own stays, and no folder of
+// kept copies stays behind when nothing was replaced. Archives that cannot
+// be copied are named the same way.
+TEST_F(SpeedIdxTakeoverTest, AFullDiskIsNamedAndLeavesNothingBehind)
+{
+    SmallFileSystem small("1m");
+    if (!small.mounted()) GTEST_SKIP() << small.skipReason();
+    // The DAT and VXDATA folders on the small file system, as links that go
+    // again before it does.
+    const fs::path datLink = getDatFolder(), vxdataLink = fs::path(getProgramFolder()) / "VXDATA";
+    struct Links {
+        std::vector<fs::path> paths;
+        ~Links()
+        {
+            std::error_code ec;
+            for (const fs::path& p : paths) fs::remove(p, ec);
+        }
+    } links{{datLink, vxdataLink}};
+    const fs::path smallDat = fs::path(small.path()) / "DAT";
+    fs::create_directories(smallDat);
+    fs::remove_all(datLink);
+    fs::create_directory_symlink(smallDat, datLink);
+    installIndexFiles(getProgramFolder());
+    const std::string full = "フォルダ " + getDatFolder();
+
+    // With the program's own files: one page left holds a kept copy, and then
+    // no file; each kept copy goes again with its file not replaced.
+    ASSERT_TRUE(small.fillLeaving(4096));
+    const SpeedIdxTakeover kept = migrateSpeedIdxFiles(folder);
+    EXPECT_FALSE(kept.changed());
+    std::string report;
+    for (const char* label : {"基準タイムファイル", "馬場指数ファイル", "スローペース指数ファイル", "距離指数ファイル",
+                              "レベル指数ファイル", "ペース指数ファイル", "クラス指数ファイル"})
+        report += label + std::string("のコピーに失敗しました: ") + full + " のファイルシステムに空きがありません。\n";
+    EXPECT_EQ(kept.report, report);
+    EXPECT_EQ(kept.keptFolder, "");
+    EXPECT_FALSE(fs::exists(keptFolder()));
+    for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
+    small.unfill();
+
+    // No room for the kept copies.
+    small.fill();
+    const SpeedIdxTakeover noCopy = migrateSpeedIdxFiles(folder);
+    EXPECT_FALSE(noCopy.changed());
+    EXPECT_EQ(noCopy.report.substr(0, noCopy.report.find('\n')),
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません(フォルダ " +
+                  keptFolder() + " のファイルシステムに空きがありません)。");
+    EXPECT_FALSE(fs::exists(keptFolder()));
+    small.unfill();
+
+    // Archives.
+    const fs::path vxdata = fs::path(small.path()) / "VXDATA";
+    fs::create_directories(vxdata);
+    fs::remove_all(vxdataLink);
+    fs::create_directory_symlink(vxdata, vxdataLink);
+    small.fill();
+    std::string archives;
+    EXPECT_FALSE(migrateVuxArchives(folder, archives));
+    EXPECT_EQ(archives, "VUXコメントファイルをケルヴォ2005のバックアップから移行できませんでした。\n\n"
+                        "コピーできなかったファイル(1個):\nVX3_LB123456.LZH (フォルダ " + getVxdataFolder() +
+                        " のファイルシステムに空きがありません)");
+    small.unfill();
 }
 
 TEST_F(MigrationTest, OnlyArchivesOfTheVx3FormAreCopiedInAnyCase)
@@ -551,4 +804,27 @@ TEST_F(MigrationTest, OnlyArchivesOfTheVx3FormAreCopiedInAnyCase)
     fs::remove_all(fs::path(folder) / "VxData");
     EXPECT_FALSE(migrateVuxArchives(folder, report));
     EXPECT_EQ(report, none);
+}
+
+// An archive is copied whatever its size (this one larger than any file
+// the takeover reads whole); one that cannot be copied (a folder of its
+// name stands in VXDATA) is named with the reason, and the others are
+// still offered for the import.
+TEST_F(MigrationTest, ArchivesOfAnySizeAreCopiedAndOneThatCannotBeIsNamed)
+{
+    predecessor::writeInstallation(folder);
+    const std::string big = std::string(31 * 1024 * 1024, 'a') + "end";
+    predecessor::writeFile(folder, "VxData/Backup/vx3_mb123457.lzh", big);
+    const fs::path vxdata = getVxdataFolder();
+    fs::remove_all(vxdata / "vx3_lb123456.lzh");
+    fs::create_directories(vxdata / "vx3_lb123456.lzh" / "in the way");
+    std::string report;
+    EXPECT_TRUE(migrateVuxArchives(folder, report));
+    EXPECT_EQ(report, "1個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n"
+                      "コピーできなかったファイル(1個):\n"
+                      "VX3_LB123456.LZH (フォルダ " + vxdata.string() + " に書き込めません(エラー番号 21))\n\n"
+                      "続けてデータの読み込みを行います。");
+    EXPECT_TRUE(readFile((vxdata / "vx3_mb123457.lzh").string()) == big);
+    fs::remove_all(vxdata / "vx3_lb123456.lzh");
+    fs::remove(vxdata / "vx3_mb123457.lzh");
 }

@@ -1,12 +1,19 @@
-// The joined report of the takeover as its box shows it: every line whole
-// on the screen. With KT_SHOT_DIR set, the box is saved there as
-// <KT_SHOT_NAME>.png (default migration_report.png).
+// The reports of the takeover as their boxes show them: every line whole
+// on the screen. With KT_SHOT_DIR set, the boxes are saved there as
+// <KT_SHOT_NAME>.png (default migration_report.png) and
+// speed_idx_report.png.
+#include "folders.h"
 #include "gui_test.h"
+#include "idx_files.h"
 #include "layout_check.h"
+#include "migration_model.h"
 #include "predecessor_fixture.h"
 #include "screenshot.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -50,4 +57,51 @@ TEST(MigrationReport, TheJoinedReportFitsItsBox)
     EXPECT_TRUE(onScreen);
     EXPECT_TRUE(wholeText);
     EXPECT_TRUE(saved);
+}
+
+// The index-file takeover's longest report: four files taken with lines
+// their reader skips and less than they replace, three the same, and the
+// kept folder; its box keeps to a screen of 800 x 600, OK included.
+TEST(MigrationReport, TheLongestIndexFileReportFitsTheScreen)
+{
+    REQUIRE_GUI();
+    namespace fs = std::filesystem;
+    fs::remove_all(getDatFolder());
+    installIndexFiles(getProgramFolder());
+    const std::string folder = makeTempDir("kvro2005");
+    const auto put = [&](const char* name, const std::string& bytes) {
+        predecessor::writeFile(folder, std::string("DAT/") + name, bytes);
+    };
+    const auto skipped = [](const std::string& line) {
+        std::string lines;
+        for (int i = 0; i < 12; ++i) lines += line + "\r\n";
+        return lines;
+    };
+    put("QelKijun.dat",
+        "@0520190601\r\n01600013400345\r\n" + skipped("0160001340034513500350135003501350035013500350"));
+    put("QelBaba.dat", "2019060805  -5   30 999 999 999 999 999 999 999 999 999 999 999 999\r\n" +
+                           skipped("2019060705  -5   30 999 999 999 999 999 999 999 999 999 999 999 99x"));
+    put("QelKyori.dat", "120011\r\n" + skipped("16001"));
+    put("QelPace.dat", "1400 -3 -1\r\n" + skipped("1600 -4 -2 -1"));
+    for (const char* name : {"QelClass.dat", "QelLevel.dat", "QelSlow.dat"})
+        put(name, readFile((fs::path(getDatFolder()) / name).string()));
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    ASSERT_EQ(takeover.replaced.size(), 4u);
+    ASSERT_EQ(takeover.identical.size(), 3u);
+
+    struct Box : wxGenericMessageDialog {
+        using wxGenericMessageDialog::wxGenericMessageDialog;
+        using wxGenericMessageDialog::DoCreateMsgdialog;
+    };
+    Box box(nullptr, wxString::FromUTF8(takeover.message()), "Message", wxOK | wxCENTRE);
+    box.DoCreateMsgdialog();
+    EXPECT_LE(box.GetSize().x, 800) << takeover.message();
+    EXPECT_LE(box.GetSize().y, 600) << takeover.message();
+    if (std::getenv("KT_SHOT_DIR")) {
+        box.Show();
+        pumpEvents();
+        waitFor([] { return false; }, 1);
+        EXPECT_TRUE(saveScreenshot(&box, "speed_idx_report.png"));
+        box.Hide();
+    }
 }

@@ -210,10 +210,24 @@ TEST_F(VuxImportTest, DamagedArchivesStoreNothingAndAreNamed)
          {"vx3_lb000001.lzh", "vx3_lb000002.lzh", "vx3_lb000003.lzh", "vx3_mb000004.lzh", "vx3_mb000005.lzh"})
         EXPECT_TRUE(inBackup(name)) << name;
     EXPECT_EQ(vuxCompletionText(import.damaged()),
-              u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めなかったファイル:\n"
+              u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めずにBACKUPフォルダへ移したファイル:\n"
                  "vx3_lb000002.lzh (壊れています)\nvx3_lb000003.lzh (壊れています)\n"
                  "vx3_mb000004.lzh (vux_com1.vx3 がありません)\nvx3_mb000005.lzh (" + huge + ")"));
     EXPECT_EQ(vuxCompletionText({}), u8("VUXコメントファイルの読み込みを完了しました"));
+}
+
+// An unread archive that cannot go to BACKUP (a folder of its name stands
+// there) stays where it was, and the completion text says so.
+TEST_F(VuxImportTest, AnUnreadArchiveThatCannotBeMovedSaysItStayed)
+{
+    put("flipped.lzh", "vx3_lb000002.lzh");
+    fs::create_directories(fs::path(folder) / "BACKUP" / "vx3_lb000002.lzh" / "in the way");
+    VuxImport import(folder, listVuxArchives(folder));
+    runAll(import);
+    EXPECT_TRUE(inFolder("vx3_lb000002.lzh"));
+    EXPECT_EQ(import.damaged(),
+              (std::vector<UnreadArchive>{
+                  {"vx3_lb000002.lzh", "壊れています。BACKUPフォルダへ移せず、元のフォルダに残っています"}}));
 }
 
 // However many archives could not be read, the text names the first ten and
@@ -345,7 +359,7 @@ TEST_F(VuxImportDialogTest, ADamagedArchiveIsNamedAfterTheCompletionText)
     for (int i = 0; i < 4; ++i) step(dialog);
     EXPECT_EQ(dialog.outcome(), VuxImportOutcome::Damaged);
     EXPECT_EQ(testMessages().notices,
-              (std::vector<wxString>{u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めなかったファイル:\n")
+              (std::vector<wxString>{u8("VUXコメントファイルの読み込みを完了しました\n\n読み込めずにBACKUPフォルダへ移したファイル:\n")
                                      + kSecond + u8(" (壊れています)")}));
 }
 
