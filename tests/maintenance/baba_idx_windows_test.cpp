@@ -575,6 +575,51 @@ TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
     setUserSettingLong("FontOtherWindow", 0);
 }
 
+// In a main window of 800 x 600, in either font, every course box is in
+// view above the list, none over another: the boxes that do not fit beside
+// the tools go on to a row of their own.
+TEST_F(BabaIdxSelectFrameTest, EveryCourseBoxIsInViewInAWindowOf800x600)
+{
+    parent->SetSize(800, 600);
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        std::vector<wxRect> placed = {rectInTop(frame->Toolbar())};
+        for (const IdxCourse& course : kIdxCourses) {
+            wxCheckBox* box = frame->Box(course.code);
+            ASSERT_NE(box, nullptr);
+            SCOPED_TRACE(box->GetLabel().utf8_string());
+            EXPECT_TRUE(shownWholly(box)) << layout_check::describe(box);
+            const wxRect at = rectInTop(box);
+            EXPECT_LT(at.GetBottom(), rectInTop(frame->Grid()).GetTop());
+            for (const wxRect& other : placed) EXPECT_FALSE(at.Intersects(other));
+            placed.push_back(at);
+        }
+        EXPECT_TRUE(shownWholly(frame->YearChoice()));
+        frame->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// The day window in a main window as large as the screen, in the normal font
+// and in the large one: for a person to look at on a screen of 800 x 600.
+class BabaIdxSelectShot : public MaintenanceWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BabaIdxSelectShot, Shot)
+{
+    if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+    setUserSettingLong("FontOtherWindow", GetParam());
+    parent->SetSize(wxGetDisplaySize());
+    openBabaIdxSelectFrame(parent);
+    EXPECT_TRUE(shoot(parent, GetParam() ? "baba_idx_select_large.png" : "baba_idx_select_normal.png"));
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFonts, BabaIdxSelectShot, ::testing::Values(0, 1));
+
 TEST_F(BabaIdxSelectFrameTest, Screenshot)
 {
     parent->SetSize(wxGetDisplaySize());
