@@ -1,7 +1,7 @@
 #include "dialog_layout.h"
 
 #include <algorithm>
-#include <chrono>
+#include <map>
 #include <memory>
 
 #include "ui_style.h"
@@ -160,40 +160,72 @@ void moveShownWindow(wxTopLevelWindow* window, const wxPoint& place)
     window->Move(place);
 }
 
+// A window centred before it was shown, until the window manager maps it.
+struct Placement {
+    wxTopLevelWindow* window;
+    wxPoint place;  // where the program last centred it
+    bool mapped = false;
+};
+
+std::map<const wxTopLevelWindow*, std::shared_ptr<Placement>>& placements()
+{
+    static std::map<const wxTopLevelWindow*, std::shared_ptr<Placement>> watched;
+    return watched;
+}
+
+// The manager has placed the window by the time it maps it: a place other
+// than the program's is the manager's and is undone. Later moves are the
+// user's (or the program's own) and stay.
+void placedByManager(Placement& placement)
+{
+    if (placement.mapped) return;
+    placement.mapped = true;
+    if (placement.window->GetPosition() != placement.place) moveShownWindow(placement.window, placement.place);
+}
+
+#ifdef __WXGTK__
+int onMapEvent(void*, void*, void* data)
+{
+    placedByManager(**static_cast<std::shared_ptr<Placement>*>(data));
+    return 0;  // the toolkit's own handlers run too
+}
+
+void releasePlacement(void* data, void*) { delete static_cast<std::shared_ptr<Placement>*>(data); }
+#endif
+
+// Calls placedByManager when the toolkit tells that the window is mapped.
+bool watchMap(const std::shared_ptr<Placement>& placement)
+{
+#ifdef __WXGTK__
+    using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void (*)(void*, void*), int);
+    static const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    void* widget = placement->window->GetHandle();
+    if (!connect || !widget) return false;
+    connect(widget, "map-event", reinterpret_cast<void (*)()>(&onMapEvent), new std::shared_ptr<Placement>(placement),
+            &releasePlacement, 0);
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 void centreOnParent(wxTopLevelWindow* window)
 {
     window->CentreOnParent();
-    // The manager's own placement, as the window is mapped or just after it,
-    // is undone once; later moves are the user's. A window without a parent
-    // is shown where wx put it and moved to the corner a moment later, so a
-    // move soon after the show counts as the manager's too.
-    struct Watch {
-        enum { Unmapped, Moved, InPlace, Done } state = Unmapped;
-        std::chrono::steady_clock::time_point shown;
-    };
-    auto watch = std::make_shared<Watch>();
-    const wxPoint place = window->GetPosition();
-    window->Bind(wxEVT_SHOW, [window, watch, place](wxShowEvent& event) {
+    auto& watched = placements();
+    if (const auto known = watched.find(window); known != watched.end()) {
+        // Centred again (grown or shrunk) before the manager mapped it: its new place is the one to keep.
+        known->second->place = window->GetPosition();
+        return;
+    }
+    auto placement = std::make_shared<Placement>(Placement{window, window->GetPosition()});
+    if (!watchMap(placement)) return;
+    watched[window] = placement;
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
         event.Skip();
-        if (!event.IsShown() || watch->state != Watch::Unmapped) return;
-        watch->shown = std::chrono::steady_clock::now();
-        const bool there = window->GetPosition() == place;
-        watch->state = there ? Watch::InPlace : Watch::Moved;
-        if (!there) moveShownWindow(window, place);
-    });
-    window->Bind(wxEVT_MOVE, [window, watch, place](wxMoveEvent& event) {
-        event.Skip();
-        const bool there = window->GetPosition() == place;
-        if (watch->state == Watch::Moved) {
-            watch->state = Watch::Done;
-            if (!there) moveShownWindow(window, place);
-        } else if (watch->state == Watch::InPlace && !there) {
-            watch->state = Watch::Done;
-            if (std::chrono::steady_clock::now() - watch->shown < std::chrono::seconds(2))
-                moveShownWindow(window, place);
-        }
+        if (event.GetEventObject() == window) placements().erase(window);
     });
 }
 

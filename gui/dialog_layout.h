@@ -46,7 +46,9 @@ int titleBarWidth(wxTopLevelWindow* window);
 // its size and before it is shown, also under a window manager that places
 // it elsewhere as it maps it: GTK maps a window that wx shows before it knows
 // the frame of its kind before the window is moved, and it opened at the
-// screen's corner. Once shown there, it is moved to its place.
+// screen's corner. Where the manager has put it when it maps it is undone;
+// moves after the map (the user's) stay. Called again before the map (the
+// window grew), the new centre is the place to keep.
 void centreOnParent(wxTopLevelWindow* window);
 // The work area of the screen `window` is on; the first screen's for a window
 // not yet on one.

@@ -13,6 +13,9 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <functional>
+#include <iterator>
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/choice.h>
@@ -28,6 +31,8 @@ namespace {
 
 int scaled(double scale, int size) { return static_cast<int>(size * scale); }
 
+constexpr int kCellGap = 4;  // between the cells of the race list and around it
+
 // The panel of the race rows. It scrolls to a control that takes the focus
 // from the keyboard (Tab) when the control is not wholly in view; a control
 // focused by a click, or by the dialog as it opens, stays where it stands: a
@@ -35,14 +40,22 @@ int scaled(double scale, int size) { return static_cast<int>(size * scale); }
 // be lost, and the dialog would open scrolled to its first control.
 class CalcPanel : public wxScrolledWindow {
 public:
-    explicit CalcPanel(wxWindow* parent)
-        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL)
+    // `scrolled` runs after every scroll, by a bar, the wheel, a key or the focus.
+    CalcPanel(wxWindow* parent, std::function<void()> scrolled)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL),
+          scrolled_(std::move(scrolled))
     {
         // The toolkit moves the focus on Tab itself; the dialog sees the key first.
         wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_NUMPAD_TAB) navigating_ = true;
             event.Skip();
         });
+    }
+
+    void ScrollWindow(int dx, int dy, const wxRect* rect) override
+    {
+        wxScrolledWindow::ScrollWindow(dx, dy, rect);
+        scrolled_();
     }
 
 protected:
@@ -55,7 +68,19 @@ protected:
     }
 
 private:
+    std::function<void()> scrolled_;
     bool navigating_ = false;  // a Tab moves the focus: the next focused control is its
+};
+
+// A strip beside the scrolled rows that shows a part of its one child, a
+// row of headings or the column of race numbers, which the dialog moves as
+// the rows scroll. It is as large as the layout makes it, not as its child.
+class FrozenStrip : public wxWindow {
+public:
+    explicit FrozenStrip(wxWindow* parent) : wxWindow(parent, wxID_ANY) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return GetMinSize(); }
 };
 
 wxString dialogTitle(const IBPP::Date& day, const std::string& course)
@@ -94,13 +119,8 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
     SetFont(font);
 
     auto* panel = new wxPanel(this);
-    rows_ = new CalcPanel(panel);
-    rows_->SetScrollRate(10, 10);
-    auto* rowSizer = new wxBoxSizer(wxVERTICAL);
-    BuildRows(rows_, rowSizer, scale);
-    rows_->SetSizer(rowSizer);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(rows_, 1, wxEXPAND);
+    sizer->Add(BuildTable(panel, scale), 1, wxEXPAND);
 
     auto bold = [&](wxWindow* p, const wxString& text, const wxColour& colour = *wxBLACK) {
         auto* t = new wxStaticText(p, wxID_ANY, text);
@@ -213,42 +233,68 @@ void BabaIdxCalcDialog::ScheduleRefit(bool painted)
         refitPending_ = false;
         const wxSize before = fitContent_, size = GetSize();
         FitToContent();
-        if (GetSize() != size) CentreOnParent();
+        if (GetSize() != size) centreOnParent(this);
         settled_ = painted_ && fitContent_ == before;
     });
 }
 
-void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
+wxSizer* BabaIdxCalcDialog::BuildTable(wxWindow* panel, double scale)
 {
-    auto* grid = new wxFlexGridSizer(12, 4, 4);
-    const char* headers[] = {"R", "種別/条件", "レース名", "距離", "馬場", "天候", "基準T", "平均T", "クラス", "", "", ""};
-    for (const char* h : headers)
-        grid->Add(new wxStaticText(panel, wxID_ANY, u8(h)), 0, wxALIGN_CENTER_HORIZONTAL);
+    // The headings above the rows and the race numbers beside them stand
+    // outside the scrolled rows and slide with them one way only, so that a
+    // scrolled row still shows its race and every column its name.
+    rows_ = new CalcPanel(panel, [this] { FollowRows(); });
+    rows_->SetScrollRate(10, 10);
+    headStrip_ = new FrozenStrip(panel);
+    headRow_ = new wxWindow(headStrip_, wxID_ANY);
+    numberStrip_ = new FrozenStrip(panel);
+    numberColumn_ = new wxWindow(numberStrip_, wxID_ANY);
 
-    auto cell = [&](const wxString& text, long align = 0, const wxColour& back = *wxWHITE,
-                    const wxColour& fore = *wxBLACK) {
-        auto* t = new wxStaticText(panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, align);
+    corner_ = new wxStaticText(panel, wxID_ANY, "R", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    const char* headers[] = {"種別/条件", "レース名", "距離", "馬場", "天候", "基準T", "平均T", "クラス", "", "", ""};
+    auto* headGrid = new wxFlexGridSizer(static_cast<int>(std::size(headers)), 0, kCellGap);
+    for (const char* h : headers) {
+        headings_.push_back(
+            new wxStaticText(headRow_, wxID_ANY, u8(h), wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL));
+        headGrid->Add(headings_.back());
+    }
+    auto* headSizer = new wxBoxSizer(wxVERTICAL);
+    headSizer->Add(headGrid, 0, wxRIGHT | wxTOP, kCellGap);
+    headRow_->SetSizer(headSizer);
+
+    // A first row of spacers, one per column, holds every column at least as
+    // wide as its heading; the race numbers start with one as well.
+    rowGrid_ = new wxFlexGridSizer(static_cast<int>(std::size(headers)), kCellGap, kCellGap);
+    for (size_t c = 0; c < std::size(headers); ++c) headingSpacers_.push_back(rowGrid_->Add(0, 0));
+    numberGrid_ = new wxFlexGridSizer(1, kCellGap, 0);
+    numberGrid_->Add(0, 0);
+
+    auto cell = [](wxWindow* parent, wxSizer* grid, const wxString& text, long align = 0,
+                   const wxColour& back = *wxWHITE, const wxColour& fore = *wxBLACK) {
+        auto* t = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, align);
         t->SetBackgroundColour(back);
         t->SetForegroundColour(fore);
         grid->Add(t, 0, wxEXPAND);
         return t;
     };
+    auto rowCell = [&](const wxString& text, long align = 0, const wxColour& back = *wxWHITE,
+                       const wxColour& fore = *wxBLACK) { return cell(rows_, rowGrid_, text, align, back, fore); };
     const wxString choices[] = {u8("○"), u8("×"), u8("仮馬場")};
     for (size_t i = 0; i < model_.Races().size(); ++i) {
         const BabaIdxCalcRace& race = model_.Races()[i];
         const JVCodeTrackRecord track = getJVCodeTrack(race.track);
         std::vector<wxStaticText*> texts;
-        texts.push_back(cell(wxString::Format("%dR", race.racenum)));
-        texts.push_back(cell(babaIdxKindText(race)));
-        texts.push_back(cell(race.raceName));
-        texts.push_back(race.obstacle() ? cell(babaIdxDistanceText(race))
-                                        : cell(babaIdxDistanceText(race), 0, getTrackBackColour(track),
-                                               getTrackTextColour(track)));
-        texts.push_back(cell(wxString(getBabaJoutai(track, race.sibaJoutai, race.dirtJoutai).name1)));
-        texts.push_back(cell(wxString(getJVCodeWeather(race.tenkou).name1)));
-        texts.push_back(cell(babaIdxKijunText(race), wxALIGN_RIGHT));
-        texts.push_back(cell(babaIdxAveText(race), wxALIGN_RIGHT));
-        texts.push_back(cell(babaIdxClassText(race), wxALIGN_RIGHT));
+        texts.push_back(cell(numberColumn_, numberGrid_, wxString::Format("%dR", race.racenum)));
+        texts.push_back(rowCell(babaIdxKindText(race)));
+        texts.push_back(rowCell(race.raceName));
+        texts.push_back(race.obstacle() ? rowCell(babaIdxDistanceText(race))
+                                        : rowCell(babaIdxDistanceText(race), 0, getTrackBackColour(track),
+                                                  getTrackTextColour(track)));
+        texts.push_back(rowCell(wxString(getBabaJoutai(track, race.sibaJoutai, race.dirtJoutai).name1)));
+        texts.push_back(rowCell(wxString(getJVCodeWeather(race.tenkou).name1)));
+        texts.push_back(rowCell(babaIdxKijunText(race), wxALIGN_RIGHT));
+        texts.push_back(rowCell(babaIdxAveText(race), wxALIGN_RIGHT));
+        texts.push_back(rowCell(babaIdxClassText(race), wxALIGN_RIGHT));
         kindTexts_.push_back(texts[1]);
         nameTexts_.push_back(texts[2]);
         rowTexts_.push_back(texts);
@@ -260,9 +306,9 @@ void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
             });
         }
 
-        auto* spin = valueControl(panel, scaled(scale, 80));
-        auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, choices);
-        auto* video = new wxButton(panel, wxID_ANY, u8("映像"));
+        auto* spin = valueControl(rows_, scaled(scale, 80));
+        auto* choice = new wxChoice(rows_, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, choices);
+        auto* video = new wxButton(rows_, wxID_ANY, u8("映像"));
         video->SetMinSize(wxSize(std::max(video->GetBestSize().x, scaled(scale, 60)), -1));
         if (race.obstacle()) {
             spin->Disable();
@@ -277,14 +323,77 @@ void BabaIdxCalcDialog::BuildRows(wxWindow* panel, wxSizer* sizer, double scale)
             ShowTotals();
         });
         video->Bind(wxEVT_BUTTON, [racecode](wxCommandEvent&) { playRaceVideo(racecode); });
-        grid->Add(spin);
-        grid->Add(choice);
-        grid->Add(video, 0, wxALIGN_CENTER_HORIZONTAL);
+        rowGrid_->Add(spin);
+        rowGrid_->Add(choice);
+        rowGrid_->Add(video, 0, wxALIGN_CENTER_HORIZONTAL);
         values_.push_back(spin);
         choices_.push_back(choice);
         videoButtons_.push_back(video);
     }
-    sizer->Add(grid, 0, wxALL, 4);
+    auto* rowSizer = new wxBoxSizer(wxVERTICAL);
+    rowSizer->Add(rowGrid_, 0, wxRIGHT | wxBOTTOM, kCellGap);
+    rows_->SetSizer(rowSizer);
+    auto* numberSizer = new wxBoxSizer(wxVERTICAL);
+    // The gap after the numbers stays beside the rows scrolled sideways.
+    numberSizer->Add(numberGrid_, 0, wxLEFT | wxRIGHT | wxBOTTOM, kCellGap);
+    numberColumn_->SetSizer(numberSizer);
+
+    // The strips end where the rows' scroll bars begin (FollowRows sizes the ends).
+    auto* table = new wxFlexGridSizer(2, 0, 0);
+    table->AddGrowableCol(1);
+    table->AddGrowableRow(1);
+    table->Add(corner_, 0, wxLEFT | wxRIGHT | wxTOP, kCellGap);
+    auto* headLine = new wxBoxSizer(wxHORIZONTAL);
+    headLine->Add(headStrip_, 1, wxEXPAND);
+    headEnd_ = headLine->Add(0, 0);
+    table->Add(headLine, 1, wxEXPAND);
+    auto* numberLine = new wxBoxSizer(wxVERTICAL);
+    numberLine->Add(numberStrip_, 1, wxEXPAND);
+    numberEnd_ = numberLine->Add(0, 0);
+    table->Add(numberLine, 1, wxEXPAND);
+    table->Add(rows_, 1, wxEXPAND);
+    return table;
+}
+
+void BabaIdxCalcDialog::AlignFrozenParts()
+{
+    for (size_t c = 0; c < headings_.size(); ++c) {
+        headings_[c]->InvalidateBestSize();
+        headingSpacers_[c]->AssignSpacer(headings_[c]->GetBestSize().x, 0);
+    }
+    rowGrid_->CalcMin();
+    const wxArrayInt& widths = rowGrid_->GetColWidths();
+    for (size_t c = 0; c < headings_.size(); ++c) headings_[c]->SetMinSize(wxSize(widths[c], -1));
+    // Row 0 of both grids is the spacers'.
+    const wxArrayInt& heights = rowGrid_->GetRowHeights();
+    for (size_t i = 0; i < rowTexts_.size(); ++i) rowTexts_[i][0]->SetMinSize(wxSize(-1, heights[i + 1]));
+    numberGrid_->CalcMin();
+    corner_->SetMinSize(wxSize(numberGrid_->GetColWidths()[0], -1));
+
+    const wxSize head = headRow_->GetSizer()->GetMinSize(), numbers = numberColumn_->GetSizer()->GetMinSize();
+    headRow_->SetSize(head);
+    headRow_->Layout();
+    numberColumn_->SetSize(numbers);
+    numberColumn_->Layout();
+    headStrip_->SetMinSize(wxSize(0, head.y));
+    numberStrip_->SetMinSize(wxSize(numbers.x, 0));
+}
+
+void BabaIdxCalcDialog::FollowRows()
+{
+    if (!numberEnd_) return;  // the list is being built
+    // The bars' positions: the rows' own are brought up to date only after they were moved.
+    int unitX = 0, unitY = 0;
+    rows_->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint scrolled(rows_->GetScrollPos(wxHORIZONTAL) * unitX, rows_->GetScrollPos(wxVERTICAL) * unitY);
+    headRow_->Move(-scrolled.x, 0);
+    numberColumn_->Move(0, -scrolled.y);
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, rows_);
+    const wxSize ends(rows_->IsScrollbarShown(wxVERTICAL) ? bar : 0, rows_->IsScrollbarShown(wxHORIZONTAL) ? bar : 0);
+    if (headEnd_->GetMinSize().x == ends.x && numberEnd_->GetMinSize().y == ends.y) return;
+    headEnd_->AssignSpacer(ends.x, 0);
+    numberEnd_->AssignSpacer(0, ends.y);
+    Panel()->Layout();
 }
 
 wxWindow* BabaIdxCalcDialog::Panel() const { return save_->GetParent(); }
@@ -296,14 +405,19 @@ void BabaIdxCalcDialog::FitToContent()
     wxWindow* panel = Panel();
     growMinSizesToBest(panel);
     growMinSizesToBest(rows_);
+    AlignFrozenParts();
     const wxSize content = rows_->GetSizer()->GetMinSize();
+    // What the dialog needs beside the rows: the commands, the headings' height and the race numbers' width.
     rows_->SetMinSize(wxSize(0, 0));
+    headEnd_->AssignSpacer(0, 0);
+    numberEnd_->AssignSpacer(0, 0);
     const wxSize commands = panel->GetSizer()->GetMinSize();
-    fitContent_ = wxSize(std::max(content.x, commands.x), content.y + commands.y);
+    const int numbers = numberStrip_->GetMinSize().x;
+    fitContent_ = wxSize(std::max(content.x + numbers, commands.x), content.y + commands.y);
     const wxRect screen = displayWorkArea(this);
     // Room for the frame the window manager draws around the dialog.
     const wxSize frame = GetSize() - GetClientSize();
-    const wxSize room(screen.width - std::max(frame.x, 20),
+    const wxSize room(std::max(0, screen.width - std::max(frame.x, 20) - numbers),
                       std::max(0, screen.height - std::max(frame.y, 60) - commands.y));
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     wxSize shown(std::min(content.x, room.x), std::min(content.y, room.y));
@@ -314,6 +428,7 @@ void BabaIdxCalcDialog::FitToContent()
     panel->Layout();
     rows_->FitInside();
     Fit();
+    FollowRows();
 }
 
 void BabaIdxCalcDialog::ShowValues()

@@ -12,7 +12,9 @@
 class MDIParentEx;
 class wxButton;
 class wxChoice;
+class wxFlexGridSizer;
 class wxScrolledWindow;
+class wxSizerItem;
 class wxSpinCtrlDouble;
 class wxSpinDoubleEvent;
 class wxStaticText;
@@ -35,7 +37,8 @@ public:
     wxStaticText* KindText(size_t i) const { return kindTexts_.at(i); }
     wxStaticText* NameText(size_t i) const { return nameTexts_.at(i); }
     wxButton* VideoButton(size_t i) const { return videoButtons_.at(i); }
-    // The cell texts of race row i in column order ("R" to "クラス").
+    // The cell texts of race row i in column order ("R" to "クラス"); R's
+    // stands beside the scrolled rows, the others in them.
     const std::vector<wxStaticText*>& RowTexts(size_t i) const { return rowTexts_.at(i); }
     wxSpinCtrlDouble* SibaTotal() const { return sibaTotal_; }
     wxSpinCtrlDouble* DirtTotal() const { return dirtTotal_; }
@@ -61,7 +64,12 @@ public:
     bool Save();
 
 private:
-    void BuildRows(wxWindow* panel, wxSizer* sizer, double scale);
+    // The race list: the scrolled rows with the headings and race numbers beside them.
+    wxSizer* BuildTable(wxWindow* panel, double scale);
+    // Each heading as wide as its column, each race number as high as its row.
+    void AlignFrozenParts();
+    // The headings and race numbers slide to the rows' scrolled place.
+    void FollowRows();
     void FitToContent();
     // Fits the dialog to its content once the pending events are handled;
     // `painted`: the panel has been painted since.
@@ -75,6 +83,17 @@ private:
     MDIParentEx* mainWindow_;
     BabaIdxCalcModel model_;
     wxScrolledWindow* rows_ = nullptr;
+    wxFlexGridSizer* rowGrid_ = nullptr;
+    wxWindow* headStrip_ = nullptr;  // shows a part of headRow_
+    wxWindow* headRow_ = nullptr;
+    wxWindow* numberStrip_ = nullptr;  // shows a part of numberColumn_
+    wxWindow* numberColumn_ = nullptr;
+    wxFlexGridSizer* numberGrid_ = nullptr;
+    wxSizerItem* headEnd_ = nullptr;    // beside the rows' vertical scroll bar
+    wxSizerItem* numberEnd_ = nullptr;  // beside their horizontal one
+    wxStaticText* corner_ = nullptr;
+    std::vector<wxStaticText*> headings_;
+    std::vector<wxSizerItem*> headingSpacers_;
     std::vector<wxSpinCtrlDouble*> values_;
     std::vector<wxChoice*> choices_;
     std::vector<wxStaticText*> kindTexts_, nameTexts_;

@@ -15,6 +15,7 @@
 #include <wx/grid.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/wrapsizer.h>
 
 namespace {
 
@@ -95,6 +96,9 @@ BabaIdxSelectFrame::BabaIdxSelectFrame(MDIParentEx* parent) : MDIChildEx(parent,
     const bool large = getUserSettingLong("FontOtherWindow", 0) != 0;
     SetFont(createDefaultFont(large));
 
+    // The sort tools and the year on a toolbar, the course boxes after it:
+    // a row that wraps where the window is too narrow for it, so that every
+    // course stays in reach.
     toolbar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT,
                              "toolbar");
     toolbar_->SetToolBitmapSize(wxSize(20, 20));
@@ -111,21 +115,28 @@ BabaIdxSelectFrame::BabaIdxSelectFrame(MDIParentEx* parent) : MDIChildEx(parent,
     yearChoice_->SetSize(yearChoice_->GetMinSize().x, -1);
     toolbar_->AddControl(yearChoice_);
     toolbar_->AddSeparator();
+    toolbar_->Realize();
+    // On the toolbars' ground; a row of boxes alone is as high as the tools' row.
+    SetBackgroundColour(wxToolBar::GetClassDefaultAttributes().colBg);
+    auto* tools = new wxWrapSizer(wxHORIZONTAL);
+    tools->Add(toolbar_, 0, wxALIGN_CENTER_VERTICAL);
+    const int rowHeight = toolbar_->GetBestSize().y;
     for (const IdxCourse& course : kIdxCourses) {
-        auto* box = new wxCheckBox(toolbar_, 1200 + std::stoi(course.code), u8(course.name), wxDefaultPosition,
+        auto* box = new wxCheckBox(this, 1200 + std::stoi(course.code), u8(course.name), wxDefaultPosition,
                                    wxDefaultSize, 0, wxDefaultValidator, "check");
         courseBoxes_[course.code] = box;
-        toolbar_->AddControl(box, wxEmptyString);
+        const int rise = std::max(0, (rowHeight - box->GetBestSize().y) / 2);
+        auto* spaced = new wxBoxSizer(wxVERTICAL);
+        spaced->Add(box, 0, wxTOP | wxBOTTOM, rise);
+        tools->Add(spaced, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, dpiScaled(4));
     }
-    toolbar_->Realize();
-    SetToolBar(toolbar_);
-    toolbar_->SetSize(toolbar_->GetBestSize());
 
     grid_ = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid");
     helper_ = new GridBabaIdxSelectHelper(parent, currentYear_);
     helper_->AttachGrid(grid_);
     helper_->BindGridDestroy();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(tools, 0, wxEXPAND);
     sizer->Add(grid_, 1, wxEXPAND);
     SetSizer(sizer);
 

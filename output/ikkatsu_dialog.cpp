@@ -101,6 +101,13 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
 
     Bind(wxEVT_BUTTON, &IkkatsuDialog::OnPrint, this, kDenmaPrintButton, kBothPrintButton);
     Bind(wxEVT_BUTTON, &IkkatsuDialog::OnCsv, this, kDenmaCsvButton, kSeisekiCsvButton);
+    // No button of it cancels, which is what Escape presses: the key closes it as the close box does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 void IkkatsuDialog::SetKaiNichi(const std::string& place, int kai, int nichi) { model_.SetKaiNichi(place, kai, nichi); }

@@ -73,6 +73,53 @@ void checkNextModal(Display* x, const wxString& title, std::vector<wxRect>& plac
     });
 }
 
+// This process's window titled `title` as the window manager lists it; 0 when none.
+Window clientWindow(Display* x, const wxString& title)
+{
+    for (Window w : topLevelWindows(x, DefaultRootWindow(x)))
+        if (windowPid(x, w) == getpid() && windowTitle(x, w) == title.utf8_string()) return w;
+    return 0;
+}
+
+// Until the window manager has handled every request this process made so
+// far: what the toolkit asked of it (a move) has reached the manager before
+// a request of the test's own, whose answer then comes after the manager's
+// answer to the toolkit's.
+void throughTheWindowManager(Display* x)
+{
+    XSync(toolkitDisplay(), False);
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = probe;
+    ev.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    ev.xclient.format = 32;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(x);
+    EXPECT_TRUE(waitFor([&] { return !listProperty(x, probe, extents, XA_CARDINAL).empty(); }, 60));
+    XDestroyWindow(x, probe);
+    XSync(toolkitDisplay(), False);
+    pumpEvents();
+}
+
+// Moves `w` as a person dragging its title bar does: the window manager
+// moves its frame to `at`.
+void moveAsTheUser(Display* x, Window w, const wxPoint& at)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(x, "_NET_MOVERESIZE_WINDOW", False);
+    ev.xclient.format = 32;
+    // North-west gravity (the frame's corner), x and y given, asked for by a person's tool.
+    ev.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);
+    ev.xclient.data.l[1] = at.x;
+    ev.xclient.data.l[2] = at.y;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(x);
+}
+
 void expectSameSizes(const std::vector<wxRect>& placed, const char* what)
 {
     for (size_t i = 1; i < placed.size(); ++i)
@@ -96,6 +143,19 @@ protected:
     {
         if (x) XCloseDisplay(x);
     }
+    // Maximises the shown `frame` and waits until the manager has it grown
+    // to the screen: a window centred on a frame not yet grown would stand
+    // at its corner.
+    bool maximised(wxTopLevelWindow* frame) const
+    {
+        frame->Maximize();
+        return waitFor(
+            [&] {
+                return managed(x, frame->GetTitle()) && frame->IsMaximized() &&
+                       frame->GetSize().x >= displayWorkArea(frame).width - 4;
+            },
+            60);
+    }
     Display* x = nullptr;
 };
 
@@ -103,15 +163,7 @@ TEST_F(DialogPlacementChild, CentredEveryTimeChild)
 {
     MyFrame* frame = newMainFrame({true, true, true});
     ASSERT_NE(frame, nullptr);
-    frame->Maximize();
-    // Maximised and grown to the screen: a preview centred on a frame not yet
-    // grown would stand at its corner.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return managed(x, frame->GetTitle()) && frame->IsMaximized() &&
-                   frame->GetSize().x >= displayWorkArea(frame).width - 4;
-        },
-        60));
+    ASSERT_TRUE(maximised(frame));
     auto* printable = new PrintableChild(frame, "PrintableChild");
     printable->Activate();
     pumpEvents();
@@ -148,6 +200,41 @@ TEST_F(DialogPlacementChild, CentredEveryTimeChild)
     closeMainFrame(frame);
 }
 
+// The manager's placement is undone as the window is mapped, not for a time
+// after: a dialog centred again before it was mapped (it grew) stands
+// centred at its new size, and one moved by the user right after it came
+// stays where it was put.
+TEST_F(DialogPlacementChild, MovesAfterThePlacementStayChild)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "placement");
+    frame->Show();
+    ASSERT_TRUE(maximised(frame));
+    std::vector<wxRect> placed;
+
+    auto* grown = new wxDialog(frame, wxID_ANY, "grown", wxDefaultPosition, wxSize(300, 200));
+    centreOnParent(grown);
+    grown->Show();
+    grown->SetSize(wxSize(500, 360));
+    centreOnParent(grown);
+    expectCentred(x, grown, placed);
+    throughTheWindowManager(x);
+    expectCentred(x, grown, placed);
+    grown->Destroy();
+
+    auto* moved = new wxDialog(frame, wxID_ANY, "moved", wxDefaultPosition, wxSize(300, 200));
+    centreOnParent(moved);
+    moved->Show();
+    expectCentred(x, moved, placed);
+    const wxPoint target = moved->GetPosition() + wxPoint(-90, 70);
+    moveAsTheUser(x, clientWindow(x, moved->GetTitle()), target);
+    EXPECT_TRUE(waitFor([&] { return moved->GetPosition() != placed.back().GetPosition(); }, 60));
+    throughTheWindowManager(x);
+    EXPECT_EQ(moved->GetPosition(), target);
+    moved->Destroy();
+    frame->Destroy();
+    pumpEvents();
+}
+
 // A task process's box, the first window of its process with no window to
 // stand on, stands centred on the screen.
 TEST_F(DialogPlacementChild, BoxWithoutAWindowCentredChild)
@@ -164,7 +251,8 @@ TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
     own_display::OwnDisplay display(true);
     REQUIRE_DISPLAY(display);
     const std::string dir = makeTempDir("placement");
-    for (const char* child : {"CentredEveryTimeChild", "BoxWithoutAWindowCentredChild"}) {
+    for (const char* child :
+         {"CentredEveryTimeChild", "BoxWithoutAWindowCentredChild", "MovesAfterThePlacementStayChild"}) {
         SCOPED_TRACE(child);
         const std::string out = dir + "/out.txt", err = dir + "/err.txt";
         const int pid = startProcessToFiles(

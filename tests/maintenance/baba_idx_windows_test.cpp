@@ -349,6 +349,113 @@ TEST_F(BabaIdxCalcDialogTest, OnlyTheKeyboardScrollsToAFocusedControl)
     EXPECT_GT(rows->GetViewStart().y, 0);
 }
 
+// The rectangle of `w` in the client area of its top window, as the windows
+// it stands in are placed (and the rows scrolled) now.
+wxRect rectInTop(wxWindow* w)
+{
+    wxRect rect = w->GetRect();
+    for (wxWindow* p = w->GetParent(); p && !p->IsTopLevel(); p = p->GetParent()) rect.Offset(p->GetPosition());
+    return rect;
+}
+
+// Whether all of `w` is in view: inside the client area of every window it
+// stands in, up to its top window.
+bool shownWholly(wxWindow* w)
+{
+    wxRect rect = w->GetRect();
+    for (wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
+        if (!wxRect(p->GetClientSize()).Contains(rect)) return false;
+        if (p->IsTopLevel()) break;
+        rect.Offset(p->GetPosition());
+    }
+    return w->IsShownOnScreen();
+}
+
+// The static text of the dialog that reads `label`.
+wxStaticText* textReading(wxWindow* window, const wxString& label)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->GetLabel() == label) return text;
+        if (wxStaticText* found = textReading(child, label)) return found;
+    }
+    return nullptr;
+}
+
+// On a screen of 800 x 600, in either font, the race rows scroll under
+// headings that stay in view, each over its column, and beside race numbers
+// that stay in view, each beside its row: scrolled down, every heading shows;
+// scrolled to the end both ways, R and the numbers of the rows in view do.
+TEST_F(BabaIdxCalcDialogTest, ItsHeadingsAndRaceNumbersStayInViewAsItsRowsScroll)
+{
+    parent->Hide();
+    pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
+    const char* const headings[] = {"R", "種別/条件", "レース名", "距離", "馬場", "天候", "基準T", "平均T", "クラス"};
+    for (int large : {0, 1}) {
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        wxScrolledWindow* rows = d->RowsPanel();
+        for (const int sideways : {0, 1000}) {
+            SCOPED_TRACE("large " + std::to_string(large) + ", scrolled sideways " + std::to_string(sideways));
+            rows->Scroll(sideways, 1000);
+            pumpEvents();
+            const wxRect view(rectInTop(rows).GetPosition(), rows->GetClientSize());
+            if (large && sideways) EXPECT_GT(rows->GetViewStart().x, 0) << "the rows do not scroll sideways";
+
+            const std::vector<wxStaticText*>& cells = d->RowTexts(0);
+            for (size_t c = 0; c < std::size(headings); ++c) {
+                SCOPED_TRACE(headings[c]);
+                wxStaticText* heading = textReading(d, u8(headings[c]));
+                ASSERT_NE(heading, nullptr);
+                const wxRect column = rectInTop(cells[c]);
+                if (c > 0 && (column.GetLeft() < view.GetLeft() || column.GetRight() > view.GetRight())) continue;
+                EXPECT_TRUE(shownWholly(heading)) << layout_check::describe(heading);
+                EXPECT_LT(rectInTop(heading).GetBottom(), view.GetTop());
+                EXPECT_EQ(rectInTop(heading).GetLeft(), column.GetLeft());
+                EXPECT_EQ(heading->GetSize().x, column.width);
+            }
+            size_t inView = 0;
+            for (size_t i = 0; i < d->Model().Races().size(); ++i) {
+                const std::vector<wxStaticText*>& row = d->RowTexts(i);
+                SCOPED_TRACE(row[0]->GetLabel().utf8_string());
+                const wxRect kind = rectInTop(row[1]);
+                EXPECT_EQ(rectInTop(row[0]).GetTop(), kind.GetTop());
+                EXPECT_EQ(row[0]->GetSize().y, kind.height);
+                if (kind.GetTop() < view.GetTop() || kind.GetBottom() > view.GetBottom()) continue;
+                ++inView;
+                EXPECT_TRUE(shownWholly(row[0]));
+                EXPECT_LT(rectInTop(row[0]).GetRight(), view.GetLeft());
+            }
+            EXPECT_GT(inView, 0u);
+        }
+        d->Close();
+        pumpEvents();
+    }
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// The dialog on a screen of 800 x 600 with its rows scrolled to their end
+// both ways, in the normal font and in the large one: for a person to look at.
+class BabaIdxCalcScrolledShot : public MaintenanceWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BabaIdxCalcScrolledShot, Shot)
+{
+    if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+    parent->Hide();
+    pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
+    setUserSettingLong("FontOtherWindow", GetParam());
+    BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+    d->RowsPanel()->Scroll(1000, 1000);
+    EXPECT_TRUE(
+        shoot(d, GetParam() ? "baba_idx_calc_800x600_large_scrolled.png" : "baba_idx_calc_800x600_scrolled.png"));
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFonts, BabaIdxCalcScrolledShot, ::testing::Values(0, 1));
+
 // 馬場指数読み出し on a day without a record: every race, the jump race too,
 // provisional at 0, so that an update stores 0 for every race present.
 TEST_F(BabaIdxCalcDialogTest, ReadingADayWithoutARecordMakesEveryRaceProvisional)
@@ -467,6 +574,51 @@ TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
     }
     setUserSettingLong("FontOtherWindow", 0);
 }
+
+// In a main window of 800 x 600, in either font, every course box is in
+// view above the list, none over another: the boxes that do not fit beside
+// the tools go on to a row of their own.
+TEST_F(BabaIdxSelectFrameTest, EveryCourseBoxIsInViewInAWindowOf800x600)
+{
+    parent->SetSize(800, 600);
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        std::vector<wxRect> placed = {rectInTop(frame->Toolbar())};
+        for (const IdxCourse& course : kIdxCourses) {
+            wxCheckBox* box = frame->Box(course.code);
+            ASSERT_NE(box, nullptr);
+            SCOPED_TRACE(box->GetLabel().utf8_string());
+            EXPECT_TRUE(shownWholly(box)) << layout_check::describe(box);
+            const wxRect at = rectInTop(box);
+            EXPECT_LT(at.GetBottom(), rectInTop(frame->Grid()).GetTop());
+            for (const wxRect& other : placed) EXPECT_FALSE(at.Intersects(other));
+            placed.push_back(at);
+        }
+        EXPECT_TRUE(shownWholly(frame->YearChoice()));
+        frame->Close(true);
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+// The day window in a main window as large as the screen, in the normal font
+// and in the large one: for a person to look at on a screen of 800 x 600.
+class BabaIdxSelectShot : public MaintenanceWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BabaIdxSelectShot, Shot)
+{
+    if (!std::getenv("KT_SHOT_DIR")) GTEST_SKIP() << "KT_SHOT_DIR not set";
+    setUserSettingLong("FontOtherWindow", GetParam());
+    parent->SetSize(wxGetDisplaySize());
+    openBabaIdxSelectFrame(parent);
+    EXPECT_TRUE(shoot(parent, GetParam() ? "baba_idx_select_large.png" : "baba_idx_select_normal.png"));
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFonts, BabaIdxSelectShot, ::testing::Values(0, 1));
 
 TEST_F(BabaIdxSelectFrameTest, Screenshot)
 {

@@ -247,6 +247,25 @@ TEST_F(IkkatsuDialogTest, BothPrintButtonBuildsCardAndNavigraphInEitherOrder)
     EXPECT_EQ(cards->DrawerCount(), 2u);
 }
 
+// Escape closes the dialog as its close box does, from whichever control has
+// the focus: a list, a course button or an output button.
+TEST_F(IkkatsuDialogTest, EscapeClosesIt)
+{
+    const Day day = sixCourses("7");
+    for (const int focus : {0, int(IkkatsuDialog::kFirstCourseButton), int(IkkatsuDialog::kDenmaCsvButton)}) {
+        SCOPED_TRACE(focus);
+        IkkatsuDialog dialog(nullptr, day.places, day.races, false);
+        bool closed = false;
+        dialog.CallAfter([&] {
+            pressKey(focus ? dialog.FindWindow(focus) : dialog.Lists()[0], WXK_ESCAPE);
+            closed = !dialog.IsModal();
+            if (!closed) dialog.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(closed);
+    }
+}
+
 TEST_F(IkkatsuDialogTest, WithoutDrawersThePrintButtonsAreOff)
 {
     const Day day = sixCourses("7");
