@@ -1,6 +1,7 @@
 #include "grid_sort.h"
 
 #include "debug_report.h"
+#include "grid_freeze.h"
 #include "ui_style.h"
 
 #include <cmath>
@@ -229,6 +230,12 @@ void GridHelper::OnGridSize(wxSizeEvent& event)
 {
     event.Skip();
     if (reloadOnViewChange) LoadRows();
+    KeepNamingColumns();
+}
+
+void GridHelper::KeepNamingColumns()
+{
+    if (grid && namingColumns > 0) freezeNamingColumns(*grid, namingColumns);
 }
 
 void GridHelper::OnLabelLeftClick(wxGridEvent&)

@@ -157,6 +157,12 @@ public:
     // cells follow the window kind's font size as their widths do.
     void UseLargeFontInCells();
 
+    // The first `count` columns say which row is which: they stay in view
+    // while the grid scrolls sideways (freezeNamingColumns at each resize;
+    // controllers call KeepNamingColumns after each fill).
+    void SetNamingColumns(int count) { namingColumns = count; }
+    void KeepNamingColumns();
+
     // Reload after every resize or scroll of the grid (for grids that only
     // fill the visible rows).
     void SetReloadOnViewChange(bool on) { reloadOnViewChange = on; }
@@ -180,6 +186,7 @@ protected:
     bool largeFont = false;
     bool reloadOnViewChange = false;
     bool toolTips = true;
+    int namingColumns = 0;
 
 private:
     friend class GridSorter;

@@ -92,6 +92,24 @@ void scrollPageAsAWhole(wxScrolledWindow* page)
     take(page);
 }
 
+void scrollPageBeyond(wxScrolledWindow* page, wxWindow* inner)
+{
+    auto rest = std::make_shared<WheelRest>();
+    inner->Bind(wxEVT_MOUSEWHEEL, [page, inner, rest](wxMouseEvent& event) {
+        const bool horizontal = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;
+        const int orient = horizontal ? wxHORIZONTAL : wxVERTICAL;
+        // Up, or to the left: towards the start.
+        const bool back = horizontal ? event.GetWheelRotation() < 0 : event.GetWheelRotation() > 0;
+        const int pos = inner->GetScrollPos(orient);
+        const bool atEnd = back ? pos <= 0 : pos + inner->GetScrollThumb(orient) >= inner->GetScrollRange(orient);
+        if (!atEnd) {
+            event.Skip();
+            return;
+        }
+        scrollByWheel(page, *rest, event);
+    });
+}
+
 wxSize shownExtent(wxWindow* panel)
 {
     wxSize extent;

@@ -29,6 +29,11 @@ public:
 // would scroll nothing. Call it once the page's children exist.
 void scrollPageAsAWhole(wxScrolledWindow* page);
 
+// The wheel over `inner`, a window of the page that scrolls by itself (a
+// grid), scrolls it as far as it goes, then the page on. Shift with the
+// wheel likewise sideways.
+void scrollPageBeyond(wxScrolledWindow* page, wxWindow* inner);
+
 // How far the children of `panel` reach with what they show: a text box of
 // a fixed width as far as its text, so that an empty box gives a header no
 // scroll bar; other windows whole.

@@ -73,6 +73,8 @@ GridKaniPageBase::GridKaniPageBase(const std::set<std::string>* excluded, const 
     : GridKaniDenmaHelperBase(excluded, odds), link(std::make_shared<KaniHelperLink>())
 {
     link->helper = this;
+    // 番, 印 and 馬名 say which runner a row is.
+    SetNamingColumns(3);
 }
 
 GridKaniPageBase::~GridKaniPageBase() { link->helper = nullptr; }
@@ -82,6 +84,7 @@ void GridKaniPageBase::LoadRows()
     if (!grid) return;
     runReportingDbError([&] { Fill(); });
     widenColumnsToTextsAndHeadings(*grid);
+    KeepNamingColumns();
 }
 
 void GridKaniPageBase::RefreshMarks()

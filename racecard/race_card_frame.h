@@ -360,6 +360,8 @@ private:
     void ShowSeisekiPage();
     // Places the payouts and the information panel by the page's width; the page scrolls what it cannot show.
     void LayoutSeisekiPage();
+    // The results grid as wide as the page shows and as high as its rows need, within the page's height.
+    void SizeSeisekiGrid();
     void BuildRaceMemoPage(wxWindow* placeholder);
     void ShowRaceMemoPage();
     void BuildFilterToolBar(wxWindow* parent);

@@ -5,6 +5,7 @@
 #include "haraimodosi_view.h"
 #include "kani_pages.h"
 #include "message_service.h"
+#include "page_scroll.h"
 #include "race_card_page_parts.h"
 #include "race_card_results_model.h"
 #include "seiseki_senreki_grid.h"
@@ -15,6 +16,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
@@ -26,6 +28,17 @@ namespace {
 enum SeisekiToolId { kSeisekiPanelId = 192, kToolSeisekiFirst = 193, kToolSeisekiLast = 196, kToolHaraimodosi = 197 };
 
 bool showsHaraimodosi() { return getUserSettingLong("DenmaSeisekiShowHaraimodosi", 1) != 0; }
+
+constexpr int kLeastGridHeight = 150;
+
+// The grid's height that shows its heading and every row.
+int heightForAllRows(wxGrid& grid)
+{
+    int height = grid.GetColLabelSize() + grid.GetWindowBorderSize().y;
+    for (int r = 0; r < grid.GetNumberRows(); ++r) height += grid.GetRowSize(r);
+    // Its horizontal bar is always shown.
+    return height + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &grid);
+}
 
 }  // namespace
 
@@ -60,8 +73,9 @@ void ShutsubahyouFrame::BuildSeisekiPage(wxWindow* placeholder)
     Sorter().AddGridHelper(seisekiHelper_);
     p.grid = seisekiHelper_->GetGrid();
     p.grid->SetWindowStyleFlag(p.grid->GetWindowStyleFlag() | wxBORDER_SUNKEN);
-    p.grid->SetMinSize(wxSize(-1, 150));
-    p.sizer->Add(p.grid, 1, wxEXPAND);
+    // Sized by LayoutSeisekiPage; the wheel goes on to the payouts when its last row is in sight.
+    p.sizer->Add(p.grid);
+    scrollPageBeyond(page, p.grid);
 
     p.strip = new wxBoxSizer(wxHORIZONTAL);
     p.payouts = new HaraimodosiView(p.panel, wxID_ANY);
@@ -70,7 +84,6 @@ void ShutsubahyouFrame::BuildSeisekiPage(wxWindow* placeholder)
     p.payouts->SetBackgroundColour(GetBackgroundColour());
     p.strip->Add(p.payouts, 0, wxALL, 2);
     p.sizer->Add(p.strip, 0, wxEXPAND);
-    p.sizer->AddGrowableRow(1);
     p.sizer->AddGrowableCol(0);
     p.panel->SetSizer(p.sizer);
 
@@ -99,19 +112,40 @@ void ShutsubahyouFrame::LayoutSeisekiPage()
     if (p.info) sideBySide += p.info->GetMinSize().x + 4;
     const int orientation = p.info && p.panel->GetClientSize().x < sideBySide ? wxVERTICAL : wxHORIZONTAL;
     if (p.strip->GetOrientation() != orientation) p.strip->SetOrientation(orientation);
+    SizeSeisekiGrid();
     p.panel->FitInside();
     p.panel->Layout();
+}
+
+void ShutsubahyouFrame::SizeSeisekiGrid()
+{
+    SeisekiPage& p = *seiseki_;
+    // As wide as the page shows, not as wide as what it scrolls over, so
+    // that the grid's own bars stay in sight. It takes the height below the
+    // toolbar and above the payouts; where that is too little for all its
+    // rows, as much as all its rows need, up to the page's height below the
+    // toolbar, and the page scrolls to the payouts.
+    const wxSize client = p.panel->GetClientSize();
+    p.grid->SetMinSize(wxSize(client.x, 0));
+    const int rest = client.y - p.sizer->CalcMin().y;
+    const int belowToolbar = client.y - p.toolbar->GetEffectiveMinSize().y - p.sizer->GetVGap();
+    const int all = heightForAllRows(*seisekiHelper_->GetGrid());
+    const int height = rest >= all ? rest : std::min(all, belowToolbar);
+    p.grid->SetMinSize(wxSize(client.x, std::max(height, kLeastGridHeight)));
 }
 
 void ShutsubahyouFrame::ShowSeisekiPage()
 {
     if (!seisekiHelper_) return;
     // Handed over once per reading of the race, so that a memo or mark item keeps the user's sort.
-    if (seisekiHandedOver_ != reloads_ && hasResultData(model_.Header())) {
+    const bool handOver = seisekiHandedOver_ != reloads_ && hasResultData(model_.Header());
+    if (handOver) {
         seisekiHelper_->SetData(model_.Header(), model_.Runners(), model_.Summaries());
         seisekiHandedOver_ = reloads_;
     }
     seisekiHelper_->LoadRows();
+    // The grid's height follows its rows.
+    if (handOver) LayoutSeisekiPage();
 }
 
 void ShutsubahyouFrame::BuildRaceInfoPanel()

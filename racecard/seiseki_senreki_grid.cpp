@@ -145,7 +145,9 @@ wxString GridSeisekiSenrekiHelper::ReadModeText(const IBPP::Row& r) const
 
 void GridSeisekiSenrekiHelper::LoadRows()
 {
-    if (grid) runReportingDbError([&] { Fill(); });
+    if (!grid) return;
+    runReportingDbError([&] { Fill(); });
+    KeepNamingColumns();
 }
 
 void GridSeisekiSenrekiHelper::Fill()
@@ -331,6 +333,8 @@ GridSeisekiSenrekiHelper* createSeisekiGrid(wxWindow* parent, bool largeFont)
     auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxALWAYS_SHOW_SB, "grid");
     auto* helper = new GridSeisekiSenrekiHelper;
     helper->SetLargeFont(largeFont);
+    // 着順 to 馬名 say which runner a row is.
+    helper->SetNamingColumns(GridSeisekiSenrekiHelper::kUmaName + 1);
     helper->AttachGrid(grid);
     helper->BindGridDestroy();
     return helper;

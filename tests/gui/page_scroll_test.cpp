@@ -1,6 +1,6 @@
 // What every window that scrolls shares, set once by the application object:
 // its scroll bars stay on the screen, and Shift with the wheel scrolls it
-// sideways.
+// sideways; and a page whose grid hands the wheel on at its ends.
 #include "gui_test.h"
 #include "page_scroll.h"
 
@@ -60,20 +60,6 @@ struct ScrollingWindows {
     wxGrid* inner;
 };
 
-// One notch of the wheel over `over`, as the toolkit hands it on: down
-// (towards the user) for a negative rotation.
-void turnWheel(wxWindow* over, int rotation, bool shift)
-{
-    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-    wheel.SetEventObject(over);
-    wheel.SetPosition(wxPoint(20, 20));
-    wheel.m_wheelRotation = rotation;
-    wheel.m_wheelDelta = 120;
-    wheel.m_linesPerAction = 3;
-    wheel.m_shiftDown = shift;
-    over->GetEventHandler()->ProcessEvent(wheel);
-}
-
 TEST(ScrollBars, StayShownInEveryWindowThatScrolls)
 {
     REQUIRE_GUI();
@@ -116,6 +102,46 @@ TEST(SidewaysWheel, ShiftWithTheWheelScrollsGridsAndPagesSideways)
         turnWheel(c.over, -120, false);
         EXPECT_EQ(c.scrolled->GetViewStart().x, 0);
     }
+}
+
+TEST(ScrollPageBeyond, TheWheelOverAGridAtItsEndScrollsThePage)
+{
+    REQUIRE_GUI();
+    // A page of 300 x 200 over 1000 x 1000, with a grid of 60 rows and 30
+    // columns in 250 x 150 of it.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "beyond", wxPoint(0, 0), wxSize(400, 300));
+    auto* page = new wxScrolledWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxHSCROLL | wxVSCROLL);
+    page->SetScrollRate(10, 10);
+    page->SetVirtualSize(1000, 1000);
+    auto* grid = new wxGrid(page, wxID_ANY, wxPoint(0, 0), wxSize(250, 150));
+    grid->CreateGrid(60, 30);
+    scrollPageBeyond(page, grid);
+    frame->Show();
+    pumpEvents();
+    const struct {
+        const char* name;
+        wxPoint gridAt;  // the grid's view, in its scroll units
+        int rotation;
+        bool shift;
+        wxPoint pageFrom, pageTo;  // the page's view before and after the turn
+    } cases[] = {
+        {"down, rows below", {0, 0}, -120, false, {0, 0}, {0, 0}},
+        {"down, the last row in sight", {0, 1000}, -120, false, {0, 0}, {0, 3}},
+        {"up, rows above", {0, 1000}, 120, false, {0, 3}, {0, 3}},
+        {"up, the first row in sight", {0, 0}, 120, false, {0, 3}, {0, 0}},
+        {"sideways, columns to the right", {0, 0}, -120, true, {0, 0}, {0, 0}},
+        {"sideways, the last column in sight", {1000, 0}, -120, true, {0, 0}, {3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->Scroll(c.pageFrom);
+        grid->Scroll(c.gridAt);
+        pumpEvents();
+        turnWheel(grid->GetGridWindow(), c.rotation, c.shift);
+        EXPECT_EQ(page->GetViewStart(), c.pageTo);
+    }
+    frame->Destroy();
+    pumpEvents();
 }
 
 }  // namespace

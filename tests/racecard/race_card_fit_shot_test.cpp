@@ -1,8 +1,9 @@
 // Screenshots for a person to look at, taken only with KT_SHOT_DIR set: the
 // main window maximised on the screen it runs on (start it on a 1280x800 and
 // on an 800x600 screen under a window manager), in either font, showing the
-// 対戦 page, the results page with its information panel, the results grid
-// back from 成績メモ, or a newly opened card with the program's print tool.
+// 対戦 page, the 対戦 or 適性 page scrolled to its right end, the results page
+// as it opens and with its information panel, the results grid back from
+// 成績メモ, or a newly opened card with the program's print tool.
 #include "kani_pages.h"
 #include "openers.h"
 #include "race_card_frame_fixture.h"
@@ -19,11 +20,12 @@
 
 namespace {
 
-enum class Subject { HeadToHead, Results, ResultsMemoAndBack, NewCard };
+enum class Subject { HeadToHead, RightEnd, Results, ResultsTop, ResultsMemoAndBack, NewCard };
 
 struct ShotCase {
     Subject subject;
     const char* name;
+    int page = 0;  // of a page scrolled to its right end
 };
 
 class RaceCardFitShot : public RaceCardFrameTest, public ::testing::WithParamInterface<std::tuple<ShotCase, long>> {
@@ -71,7 +73,15 @@ TEST_P(RaceCardFitShot, Shot)
                 }
         }
         break;
+    case Subject::RightEnd:
+        card = open(world->fixtureRace);
+        ASSERT_TRUE(card && card->IsBuilt());
+        card->Notebook()->SetSelection(static_cast<size_t>(c.page));
+        settle(parent);
+        if (GridKaniPageBase* h = card->KaniHelper(c.page)) h->GetGrid()->Scroll(h->GetGrid()->GetScrollRange(wxHORIZONTAL), 0);
+        break;
     case Subject::Results:
+    case Subject::ResultsTop:
     case Subject::ResultsMemoAndBack:
         writeSomePayouts(world->fixtureRace);
         card = open(world->fixtureRace, kPageSeiseki);
@@ -112,7 +122,10 @@ void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
 
 const ShotCase kShots[] = {
     {Subject::HeadToHead, "taisen"},
+    {Subject::RightEnd, "taisen_right_end", 7},
+    {Subject::RightEnd, "tekisei_right_end", 8},
     {Subject::Results, "results"},
+    {Subject::ResultsTop, "results_top"},
     {Subject::ResultsMemoAndBack, "results_memo_and_back"},
     {Subject::NewCard, "new_card"},
 };

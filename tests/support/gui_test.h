@@ -26,3 +26,6 @@ bool waitFor(const std::function<bool()>& done, int seconds = 30);
 // the window and then its parents up to the dialog), then the key itself to
 // `at`, unless a hook kept it.
 void pressKey(wxWindow* at, int keyCode);
+// One notch of the wheel over `at`, as the toolkit hands it on: down
+// (towards the user) for a negative rotation; with Shift held when `shift`.
+void turnWheel(wxWindow* at, int rotation, bool shift = false);

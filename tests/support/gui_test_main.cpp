@@ -68,6 +68,18 @@ void pressKey(wxWindow* at, int keyCode)
     at->GetEventHandler()->ProcessEvent(down);
 }
 
+void turnWheel(wxWindow* at, int rotation, bool shift)
+{
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(at);
+    wheel.SetPosition(wxPoint(20, 20));
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.m_shiftDown = shift;
+    at->GetEventHandler()->ProcessEvent(wheel);
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
