@@ -560,52 +560,6 @@ size_t foreignByteLine(std::string_view text, bool nul)
     return static_cast<size_t>(std::count(text.begin(), foreign, '\n')) + 1;
 }
 
-}  // namespace
-
-IdxFileCheck checkIdxFile(std::string_view name, const std::string& text)
-{
-    IdxFileCheck out;
-    const IdxFile kind = idxFileKind(name);
-    if (kind == IdxFile::None) {
-        out.fault = "指数ファイルの名前ではありません";
-        return out;
-    }
-    Unread unread;
-    Parsed parsed;
-    bool threw = false;
-    try {
-        parsed = parseFile(kind, text, &unread);
-    } catch (const IdxFileError&) {
-        threw = true;
-    }
-    const std::string_view read = readerView(kind, text);
-    const size_t lines = lineCount(read);
-    const size_t rows = fixedRows(kind);
-    if (const size_t foreign = foreignByteLine(read, kind == IdxFile::Kijun))
-        out.fault = format("%zu行目に指数ファイルでは使われない文字があります", foreign);
-    else if (!read.empty() && read.back() != '\n')
-        out.fault = format("%zu行目の途中で切れています", lines);  // every writer ends its last line
-    else if (unread.refused != 0)
-        out.fault = format("%zu行目を読み込めません", unread.refused);
-    else if (unread.missingRows)
-        out.fault = format("%zu行のうち%zu行しかありません", rows, lines);
-    else if (unread.extraRows != 0)
-        out.fault = format("%zu行のはずが%zu行あります", rows, rows + unread.extraRows);
-    else if (threw)
-        out.fault = "読み込めません";
-    else if (parsed.entries == 0)
-        out.fault = lines == 0 ? "中身がありません" : "読み込める行がありません";
-    if (out.fault.empty()) {
-        out.skipped = std::move(unread.skipped);
-        out.skippedCount = unread.skippedCount;
-    }
-    return out;
-}
-
-std::string idxFileFault(std::string_view name, const std::string& text) { return checkIdxFile(name, text).fault; }
-
-namespace {
-
 // yyyymmdd -> "2019年6月1日".
 std::string dateWords(std::string_view digits)
 {
@@ -624,18 +578,10 @@ std::string distanceRange(int32_t shortest, int32_t longest)
     return (shortest == longest ? std::string() : format("%d〜", shortest)) + format("%dm", longest);
 }
 
-}  // namespace
-
-IdxFileContent idxFileContent(std::string_view name, const std::string& text)
+// What a file read into `p` holds.
+IdxFileContent contentOf(IdxFile kind, const Parsed& p)
 {
     IdxFileContent out;
-    const IdxFile kind = idxFileKind(name);
-    Parsed p;
-    try {
-        p = parseFile(kind, text, nullptr);
-    } catch (const IdxFileError&) {
-        return out;
-    }
     out.entries = p.entries;
     if (p.entries == 0) return out;
     switch (kind) {
@@ -679,6 +625,61 @@ IdxFileContent idxFileContent(std::string_view name, const std::string& text)
         default: break;
     }
     return out;
+}
+
+}  // namespace
+
+IdxFileCheck checkIdxFile(std::string_view name, const std::string& text)
+{
+    IdxFileCheck out;
+    const IdxFile kind = idxFileKind(name);
+    if (kind == IdxFile::None) {
+        out.fault = "指数ファイルの名前ではありません";
+        return out;
+    }
+    Unread unread;
+    Parsed parsed;
+    bool threw = false;
+    try {
+        parsed = parseFile(kind, text, &unread);
+    } catch (const IdxFileError&) {
+        threw = true;
+    }
+    const std::string_view read = readerView(kind, text);
+    const size_t lines = lineCount(read);
+    const size_t rows = fixedRows(kind);
+    if (const size_t foreign = foreignByteLine(read, kind == IdxFile::Kijun))
+        out.fault = format("%zu行目に指数ファイルでは使われない文字があります", foreign);
+    else if (!read.empty() && read.back() != '\n')
+        out.fault = format("%zu行目の途中で切れています", lines);  // every writer ends its last line
+    else if (unread.refused != 0)
+        out.fault = format("%zu行目を読み込めません", unread.refused);
+    else if (unread.missingRows)
+        out.fault = format("%zu行のうち%zu行しかありません", rows, lines);
+    else if (unread.extraRows != 0)
+        out.fault = format("%zu行のはずが%zu行あります", rows, rows + unread.extraRows);
+    else if (threw)
+        out.fault = "読み込めません";
+    else if (parsed.entries == 0)
+        out.fault = lines == 0 ? "中身がありません" : "読み込める行がありません";
+    if (out.fault.empty()) {
+        out.skipped = std::move(unread.skipped);
+        out.skippedCount = unread.skippedCount;
+        out.content = contentOf(kind, parsed);
+    }
+    return out;
+}
+
+std::string idxFileFault(std::string_view name, const std::string& text) { return checkIdxFile(name, text).fault; }
+
+IdxFileContent idxFileContent(std::string_view name, const std::string& text)
+{
+    const IdxFile kind = idxFileKind(name);
+    try {
+        return contentOf(kind, parseFile(kind, text, nullptr));
+    } catch (const IdxFileError&) {
+        return {};
+    }
 }
 
 bool IdxFileContent::holdsLessThan(const IdxFileContent& other) const

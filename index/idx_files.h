@@ -67,26 +67,6 @@ inline constexpr size_t kIdxLineKept = 100;
 // How many skipped lines a check keeps with their text; the rest are counted.
 inline constexpr size_t kIdxSkippedNamed = 10;
 
-// How the text of an index file reads, for taking it in whole.
-struct IdxFileCheck {
-    // Why it is no file as the writers leave it, for the user; empty when it
-    // reads: a byte that is no writer's text, a last line without its line
-    // end, a line that makes the reader refuse the file, rows of a fixed
-    // table missing or extra, or no entry that reads.
-    std::string fault;
-    // In a file that reads, the lines that its reader passes over: the first
-    // kIdxSkippedNamed of them, and how many there are.
-    std::vector<IdxFileLine> skipped;
-    size_t skippedCount = 0;
-};
-
-// The check of the text of the index file `name` (QelKijun.dat and the
-// others, in any case). A file cut just after a line end reads as a
-// shorter whole file.
-IdxFileCheck checkIdxFile(std::string_view name, const std::string& text);
-// Its fault alone.
-std::string idxFileFault(std::string_view name, const std::string& text);
-
 // What an index file holds, to tell a file that holds less than another.
 struct IdxFileContent {
     size_t entries = 0;  // the entries with a value; the rows of a fixed table
@@ -100,6 +80,29 @@ struct IdxFileContent {
     // Fewer entries, or an earlier end.
     bool holdsLessThan(const IdxFileContent& other) const;
 };
+
+// How the text of an index file reads, for taking it in whole.
+struct IdxFileCheck {
+    // Why it is no file as the writers leave it, for the user; empty when it
+    // reads: a byte that is no writer's text, a last line without its line
+    // end, a line that makes the reader refuse the file, rows of a fixed
+    // table missing or extra, or no entry that reads.
+    std::string fault;
+    // In a file that reads, the lines that its reader passes over: the first
+    // kIdxSkippedNamed of them, and how many there are.
+    std::vector<IdxFileLine> skipped;
+    size_t skippedCount = 0;
+    // In a file that reads, what it holds.
+    IdxFileContent content;
+};
+
+// The check of the text of the index file `name` (QelKijun.dat and the
+// others, in any case). A file cut just after a line end reads as a
+// shorter whole file.
+IdxFileCheck checkIdxFile(std::string_view name, const std::string& text);
+// Its fault alone.
+std::string idxFileFault(std::string_view name, const std::string& text);
+// What the index file `name` holds; nothing for one that does not read.
 IdxFileContent idxFileContent(std::string_view name, const std::string& text);
 
 // The file texts. A value that its field cannot hold (outside -999 to 9999

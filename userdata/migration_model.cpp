@@ -366,7 +366,7 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
             skipped += "\n";
         }
         if (f.hasCurrent) {
-            const IdxFileContent taken = idxFileContent(f.source->name, f.bytes);
+            const IdxFileContent& taken = f.check.content;
             const IdxFileContent before = idxFileContent(f.source->name, f.current);
             if (taken.holdsLessThan(before))
                 less += "　" + std::string(f.source->label) + ": " + taken.words + "\n　　置き換えたもの: " + before.words + "\n";
