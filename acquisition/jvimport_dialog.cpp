@@ -172,6 +172,12 @@ void JVAcquisitionDialog::queueProgress(const JVImportProgressState& state)
     queueJVImportProgressEvent(this, state);
 }
 
+JVGoOnAnswer JVAcquisitionDialog::askToGoOnWithout(const wxString& question)
+{
+    if (closesWhenFinished()) return JVGoOnAnswer::NobodyToAsk;
+    return askYesNo(question) ? JVGoOnAnswer::GoOn : JVGoOnAnswer::Stop;
+}
+
 void JVAcquisitionDialog::startRun(std::unique_ptr<JVImportThreadBase> machine)
 {
     importThread = std::move(machine);
@@ -433,7 +439,8 @@ void JVImportDialog::onRunEnded()
         break;
     case JVImportKind::UpToDate:
         endCode_ = AcquisitionEnd::NotCompleted;
-        showMessage(u8("データベースは最新です。") + closeHint);
+        showMessage(u8("データベースは最新です。") + (outcome_.detail.empty() ? wxString() : "\n" + outcome_.detail)
+                    + closeHint);
         break;
     default:
         endCode_ = AcquisitionEnd::NotCompleted;

@@ -43,6 +43,8 @@ public:
     ~JVAcquisitionDialog() override;
 
     void queueProgress(const JVImportProgressState& state) override;
+    // A Yes/No box; a dialog that closes by itself has nobody to ask.
+    JVGoOnAnswer askToGoOnWithout(const wxString& question) override;
     // Ends the run too: the machine (importThread) is destroyed and what it
     // had not committed is rolled back.
     void EndModal(int retCode) override;

@@ -296,7 +296,8 @@ void initDbSchema(IBPP::Database db)
 {
     runArchive(db, dbFilePath(DbId::JV),
                {{"init/", Handling::AtOnceWhole}, {"jvspec/", Handling::AtOnceSplit},
-                {"jvsearch/", Handling::AtOnceWhole}, {"insert/", Handling::Kept}});
+                {"jvsearch/", Handling::AtOnceWhole}, {"jvfiles/", Handling::AtOnceWhole},
+                {"insert/", Handling::Kept}});
 }
 
 void initVUXDbSchema(IBPP::Database db)
@@ -384,6 +385,28 @@ void ensureUmaSearch(IBPP::Database db)
     fill->Commit();
 }
 
+void ensureJVFileLedger(IBPP::Database db)
+{
+    IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
+    tr->Start();
+    IBPP::Statement st =
+        IBPP::StatementFactory(db, tr, "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILE'");
+    st->Execute();
+    IBPP::Row row;
+    st->Fetch(row);
+    int32_t table = 0;
+    row->Get(1, table);
+    st.clear();
+    tr->Commit();
+    if (table > 0) return;
+    // An acquisition run finds the table empty and takes what its specs
+    // have read so far as read.
+    IBPP::Transaction ddl = IBPP::TransactionFactory(db);
+    ddl->Start();
+    execute(db, ddl, archiveStatement("jvfiles/jvfile.sql"), dbFilePath(DbId::JV), " の更新に失敗しました: ");
+    ddl->Commit();
+}
+
 namespace {
 
 struct UpgradeStep {
@@ -458,6 +481,7 @@ bool openOrCreateJVDb()
             IBPP::Database db = openDbFile(path);
             ensureGradeCodeL(db);
             ensureUmaSearch(db);
+            ensureJVFileLedger(db);
         }
         IBPP::Database db = openDbFile(path);
         IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);

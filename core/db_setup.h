@@ -24,6 +24,9 @@ void ensureGradeCodeL(IBPP::Database db);
 // filled from uma, and the trigger that keeps it in step; nothing when the
 // trigger is there.
 void ensureUmaSearch(IBPP::Database db);
+// The record of the stored files an acquisition read, in a database made
+// before it was kept.
+void ensureJVFileLedger(IBPP::Database db);
 // The steps of the user-database upgrade that this file still needs; runs
 // them and returns how many ran.
 int upgradeUserDb();

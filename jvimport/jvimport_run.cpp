@@ -13,6 +13,12 @@ void JVImportProgressLog::queueProgress(const JVImportProgressState& state)
     if (echo) echo(state);
 }
 
+JVGoOnAnswer JVImportProgressLog::askToGoOnWithout(const wxString& question)
+{
+    questions.push_back(question);
+    return goOnAnswer;
+}
+
 std::vector<int> JVImportProgressLog::kinds() const
 {
     std::vector<int> out;

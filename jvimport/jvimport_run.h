@@ -19,8 +19,13 @@ public:
     // The last report of a kind, or nullptr.
     const JVImportProgressState* last(int kind) const;
 
+    // Answers and keeps the questions whether to go on without owed files.
+    JVGoOnAnswer askToGoOnWithout(const wxString& question) override;
+
     std::vector<JVImportProgressState> reports;
     std::function<void(const JVImportProgressState&)> echo;
+    JVGoOnAnswer goOnAnswer = JVGoOnAnswer::NobodyToAsk;
+    std::vector<wxString> questions;
 };
 
 // One line for a report: the kind, the file and the texts.

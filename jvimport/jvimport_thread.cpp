@@ -114,43 +114,137 @@ wxString jvOpenFailureText(int code)
 
 namespace {
 
-// The system's reason in words, and what the user can do about it.
+// The system's reason in words, what the user can do about it, and when the
+// next acquisition takes the file in.
 struct UnreadableReason {
     wxString reason;
     wxString remedy;
+    wxString closing;
 };
 
-UnreadableReason unreadableReason(int error)
+const char* const kKeptClosing = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
+
+UnreadableReason unreadableFileReason(const JVReadFailure& f)
 {
+    const wxString notAFile = u8("JVデータフォルダーから取り除くか、データのファイルに置き換えてください。");
+    const wxString notAFileClosing =
+        u8("何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。");
+    switch (f.type) {
+    case JVEntryType::DanglingLink:
+        return {u8("リンク先のファイルがありません"), u8("リンク先（共有フォルダーなど）を使えるようにしてください。"),
+                u8("ファイルは削除していません。リンク先を使えるようにしてからもう一度データ取得を行うと、"
+                   "このファイルを取り込みます。")};
+    case JVEntryType::Folder: return {u8("フォルダーで、データのファイルではありません"), notAFile, notAFileClosing};
+    case JVEntryType::Pipe: return {u8("名前付きパイプで、データのファイルではありません"), notAFile, notAFileClosing};
+    case JVEntryType::Device: return {u8("デバイスで、データのファイルではありません"), notAFile, notAFileClosing};
+    case JVEntryType::Socket: return {u8("ソケットで、データのファイルではありません"), notAFile, notAFileClosing};
+    case JVEntryType::Unknown: return {u8("データのファイルではありません"), notAFile, notAFileClosing};
+    case JVEntryType::File: break;
+    }
+    switch (f.error) {
+    case EACCES:
+    case EPERM:
+        return {u8("読み取りの権限がありません"), u8("ファイルの所有者か権限を直して、読めるようにしてください。"),
+                u8(kKeptClosing)};
+    case ENOENT:
+    case ENOTDIR:
+        // Only a file put back is read: one gone for good is asked about.
+        return {u8("ファイルがありません"), u8("ファイルをJVデータフォルダーの元の場所に戻してください。"),
+                u8("ファイルを元の場所に戻してからもう一度データ取得を行うと、このファイルを取り込みます。"
+                   "戻せないときは、次のデータ取得で、このファイルなしで続けるかを選べます。")};
+    case EIO:
+        return {u8("ディスクの読み込みでエラーが発生しました"), u8("ディスクや共有フォルダーの接続を確かめてください。"),
+                u8(kKeptClosing)};
+    default: break;
+    }
+    const char* name = f.error > 0 ? strerrorname_np(f.error) : nullptr;
+    return {wxString::Format(u8("システムエラー %s (%d)"), name ? name : "", f.error),
+            u8("ファイルを読めるようにしてください。"), u8(kKeptClosing)};
+}
+
+UnreadableReason unreadableFolderReason(int error)
+{
+    const wxString closing = u8("直してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。");
     switch (error) {
     case EACCES:
     case EPERM:
-        return {u8("読み取りの権限がありません"), u8("ファイルの所有者か権限を直して、読めるようにしてください。")};
+        return {u8("読み取りの権限がありません"), u8("フォルダーの所有者か権限を直して、読めるようにしてください。"),
+                closing};
     case ENOENT:
     case ENOTDIR:
-        return {u8("ファイルがありません"), u8("ファイルをJVデータフォルダーの元の場所に戻してください。")};
+        return {u8("フォルダーがありません"), u8("フォルダーをJVデータフォルダーの元の場所に戻してください。"),
+                u8("フォルダーを元の場所に戻してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。")};
     case EIO:
-        return {u8("ディスクの読み込みでエラーが発生しました"),
-                u8("ディスクや共有フォルダーの接続を確かめてください。")};
+        return {u8("ディスクの読み込みでエラーが発生しました"), u8("ディスクや共有フォルダーの接続を確かめてください。"),
+                closing};
     default: break;
     }
     const char* name = error > 0 ? strerrorname_np(error) : nullptr;
     return {wxString::Format(u8("システムエラー %s (%d)"), name ? name : "", error),
-            u8("ファイルを読めるようにしてください。")};
+            u8("フォルダーを読めるようにしてください。"), closing};
 }
 
 }  // namespace
 
 wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName)
 {
-    const UnreadableReason why = unreadableReason(failure.error);
+    const UnreadableReason why = failure.folder ? unreadableFolderReason(failure.error) : unreadableFileReason(failure);
+    wxString place = lenientText(failure.path.empty() ? fileName : failure.path);
+    if (!failure.linkTarget.empty()) place += u8(" → ") + lenientText(failure.linkTarget);
     // A sentence a line: a box does not wrap.
-    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n%s\n"
-                               "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。"),
-                            why.reason, lenientText(failure.path.empty() ? fileName : failure.path), why.remedy);
+    return wxString::Format(failure.folder ? u8("JVデータのフォルダーを読み込めませんでした（%s）。\n%s\n%s\n%s")
+                                           : u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n%s\n%s"),
+                            why.reason, place, why.remedy, why.closing);
+}
+
+namespace {
+
+// "20260831180000" as "2026/08/31 18:00:00".
+wxString stampText(const std::string& stamp)
+{
+    if (stamp.size() != 14) return lenientText(stamp);
+    return wxString::Format("%s/%s/%s %s:%s:%s", stamp.substr(0, 4), stamp.substr(4, 2), stamp.substr(6, 2),
+                            stamp.substr(8, 2), stamp.substr(10, 2), stamp.substr(12, 2));
+}
+
+const char* const kMissingHead = "前回のデータ取得で読み込めなかったファイルが、JVデータフォルダーにありません。\n";
+const char* const kMissingHolds = "このファイルを読み込むまで、これより後のデータは取り込みません。\n";
+
+}  // namespace
+
+wxString jvStoredFilesText(const std::vector<JVFileEntry>& files)
+{
+    wxString text;
+    for (const JVFileEntry& f : files) {
+        if (!text.empty()) text += "\n";
+        text += wxString::Format(u8("　%s（データ「%s」、%sのファイル）"), lenientText(f.name), lenientText(f.spec),
+                                 stampText(f.stamp));
+        if (!f.path.empty()) text += u8("\n　　元の場所: ") + lenientText(f.path);
+    }
+    return text;
+}
+
+wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing)
+{
+    return u8(kMissingHead) + jvStoredFilesText(missing) + "\n" + u8(kMissingHolds)
+           + u8("ファイルを元の場所に戻せるときは「いいえ」を選び、戻してからもう一度データ取得を行ってください。\n"
+                "「はい」を選ぶと、このファイルのデータを取り込まずに、後のファイルから続けます。\n\n"
+                "このファイルなしで続けますか？");
+}
+
+wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk)
+{
+    return u8(kMissingHead) + jvStoredFilesText(missing) + "\n" + u8(kMissingHolds)
+           + u8("ファイルを元の場所に戻してから、もう一度データ取得を行ってください。\n")
+           + (nobodyToAsk ? u8("戻せないときは、データベース > データ取得 を画面から行い、"
+                               "このファイルなしで続けるかの問いに「はい」と答えてください。")
+                          : u8("戻せないときは、もう一度データ取得を行い、"
+                               "このファイルなしで続けるかの問いに「はい」と答えてください。"));
 }
 
 JVImportUserInterface::~JVImportUserInterface() = default;
+
+JVGoOnAnswer JVImportUserInterface::askToGoOnWithout(const wxString&) { return JVGoOnAnswer::NobodyToAsk; }
 
 JVImportThreadBase::JVImportThreadBase(JVImportUserInterface* ui) : userInterface(ui), clock_(&systemJVImportClock()) {}
 
@@ -319,8 +413,92 @@ void JVImportThreadBase::postCompleted(const wxString& message)
             s.detail += wxString::Format(u8("不正な値を置換文字または空にして取り込んだフィールド: %d件\n"), fieldsAltered_)
                         + joinedFaults(alteredLines_, fieldsAltered_, "\n");
         }
+        if (const wxString notes = storedFilesNotes(); !notes.empty())
+            s.detail += (s.detail.empty() ? "" : "\n") + notes;
     }
     postProgress(s);
+}
+
+wxString JVImportThreadBase::storedFilesNotes() const
+{
+    wxString text;
+    if (!passedOver_.empty())
+        text = u8("読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:\n") + jvStoredFilesText(passedOver_);
+    if (!readAgain_.empty())
+        text += (text.empty() ? "" : "\n")
+                + u8("取得済みの位置より前の時刻のファイルが後から置かれていたため、"
+                     "そのファイルの位置から後のファイルを読み直しました:\n")
+                + jvStoredFilesText(readAgain_);
+    return text;
+}
+
+void JVImportThreadBase::noteReadAgain(const std::vector<JVFileEntry>& files)
+{
+    readAgain_.insert(readAgain_.end(), files.begin(), files.end());
+}
+
+void JVImportThreadBase::noteFileRead()
+{
+    if (keepsFileLedger) ledgerWriter_.noteRead(database, transaction, jvLink->CurrentFile());
+}
+
+JVImportProgressState JVImportThreadBase::openFailure(int code) const
+{
+    JVImportProgressState s(JVImportKind::Error);
+    // A folder that cannot be read is named with its reason: the code adds nothing.
+    if (code == jvresult::Unreadable) {
+        s.message = jvUnreadableFileText(jvLink->ReadFailure(), {});
+        return s;
+    }
+    s.code = code;
+    s.message = jvOpenFailureText(code);
+    return s;
+}
+
+int JVImportThreadBase::checkStoredFiles(const std::string& specIds, const std::vector<JVSpecPosition>& positions,
+                                         JVFileCheck& check)
+{
+    check = {};
+    if (!keepsFileLedger || specIds.empty()) return 0;
+    std::vector<JVFileEntry> listing;
+    const int rc = jvLink->StoredFiles(specIds, listing);
+    if (rc == -1) return 0;  // a component that cannot list: nothing to hold against
+    try {
+        IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
+        tr->Start();
+        if (rc < 0) {
+            // A data folder without stored data has nothing to give (open
+            // says so) until files have been read from it: then it is gone.
+            const JVReadFailure f = jvLink->ReadFailure();
+            const bool noStoreYet = rc == jvresult::Unreadable && f.folder && f.error == ENOENT
+                                    && !JVFileLedger::holdsAnyFile(database, tr);
+            tr->Commit();
+            if (noStoreYet) return 0;
+            postProgress(openFailure(rc));
+            return JVImportStep::Stopped;
+        }
+        std::vector<std::string> specs;
+        for (size_t i = 0; i + 4 <= specIds.size(); i += 4) specs.push_back(specIds.substr(i, 4));
+        const JVFileLedger ledger = JVFileLedger::load(database, tr, specs);
+        tr->Commit();
+        check = compareStoredFiles(listing, positions, ledger);
+        seedReadFiles(database, check.seed);
+        if (check.missing.empty()) return 0;
+        const JVGoOnAnswer answer = userInterface ? userInterface->askToGoOnWithout(jvGoOnWithoutQuestion(check.missing))
+                                                  : JVGoOnAnswer::NobodyToAsk;
+        if (answer != JVGoOnAnswer::GoOn) {
+            JVImportProgressState s(JVImportKind::Error);
+            s.message = jvMissingFilesStopText(check.missing, answer == JVGoOnAnswer::NobodyToAsk);
+            postProgress(s);
+            return JVImportStep::Stopped;
+        }
+        forgetOwedFiles(database, check.missing);
+        passedOver_.insert(passedOver_.end(), check.missing.begin(), check.missing.end());
+    } catch (const IBPP::Exception& e) {
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    return 0;
 }
 
 wxString JVImportThreadBase::recordPlace() const
@@ -377,6 +555,7 @@ JVRowImporter* JVImportThreadBase::importerFor(std::string_view rec)
 
 void JVImportThreadBase::resetImporters()
 {
+    ledgerWriter_.reset();
     importer = nullptr;
     importers_.clear();
     importersDb_ = nullptr;
@@ -439,7 +618,17 @@ int JVImportThreadBase::getsAtFileStart()
 
 int JVImportThreadBase::readFailed()
 {
-    if (lastCode == -402 || lastCode == -403) jvLink->FileDelete(fileName);
+    const bool damaged = lastCode == -402 || lastCode == -403;
+    // The file stays owed: no later run reads past it without a word.
+    bool owedKept = true;
+    if (keepsFileLedger && (damaged || lastCode == jvresult::Unreadable)) {
+        try {
+            noteOwedFile(database, jvLink->CurrentFile());
+        } catch (const IBPP::Exception&) {
+            owedKept = false;
+        }
+    }
+    if (damaged) jvLink->FileDelete(fileName);
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileSize;
     s.message = jvOpenFailureText(lastCode);
@@ -447,6 +636,9 @@ int JVImportThreadBase::readFailed()
     if (!s.message.empty()) s.code = lastCode;
     else if (lastCode == jvresult::Unreadable) s.message = jvUnreadableFileText(jvLink->ReadFailure(), fileName);
     else s.message = jvErrorText(lastCode);
+    if (!owedKept)
+        s.message += u8("\nこのファイルを読み込むまで後のデータを取り込まないよう記録することが、"
+                        "データベースのエラーでできませんでした。");
     postProgress(s);
     return JVImportStep::Stopped;
 }
@@ -546,6 +738,12 @@ int JVImportThreadBase::importFirstRecord()
         return JVImportStep::Stopped;
     }
     if (!importer) {
+        try {
+            noteFileRead();  // passed over by design: read
+        } catch (const IBPP::Exception& e) {
+            postDbError(e);
+            return JVImportStep::Stopped;
+        }
         fileSkipped();
         jvLink->Skip();
         fileBytesRead = fileSize;

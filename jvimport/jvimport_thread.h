@@ -7,6 +7,7 @@
 
 #include "ibpp.h"
 #include "jv_data_row_import.h"
+#include "jv_file_ledger.h"
 #include "jvlink_holder.h"
 
 #include <memory>
@@ -86,6 +87,14 @@ wxString jvOpenFailureText(int code);
 // `fileName` stands in for a path the component did not give.
 wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName);
 
+// The stored files named in a text, a line each: the name, the data spec
+// and the time stamp, and where the file lay when that is known.
+wxString jvStoredFilesText(const std::vector<JVFileEntry>& files);
+// The question whether to go on without owed files that are gone, and the
+// end of a run that did not: `nobodyToAsk` for a run without a person.
+wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing);
+wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk);
+
 // The wall clock of the read slices and the wait of a downloading answer.
 class JVImportClock {
 public:
@@ -98,12 +107,18 @@ JVImportClock& systemJVImportClock();
 
 class JVImportThreadBase;
 
+// The answer to whether a run goes on without files it owes.
+enum class JVGoOnAnswer { GoOn, Stop, NobodyToAsk };
+
 // The side of the owning window (the dialog) that the machine talks to.
 class JVImportUserInterface {
 public:
     virtual ~JVImportUserInterface();
     // Takes a report; the dialog queues it and shows it later, in order.
     virtual void queueProgress(const JVImportProgressState& state) = 0;
+    // Asks whether the run goes on without the stored files that an earlier
+    // run could not read and that are gone. Without a person: NobodyToAsk.
+    virtual JVGoOnAnswer askToGoOnWithout(const wxString& question);
 
     std::unique_ptr<JVImportThreadBase> importThread;  // the acquisition, owned
     bool stopRequest = false;
@@ -179,6 +194,24 @@ protected:
     // A stop request seen at a file start: 209, Stopped.
     int stopAtFileStart();
     void postReading();
+
+    // The record of the stored files (set-up and update): each file read
+    // goes into it with its records, and a file the run stopped on is owed.
+    bool keepsFileLedger = false;
+    // Before a stored-data open: the listing of `specIds` against what the
+    // database holds. Seeds a record made before it kept files, and asks
+    // (through the dialog) before it goes on without owed files that are
+    // gone. Returns 0 to go on, with the files to read again in
+    // `check.late`, or the step to return, its report posted.
+    int checkStoredFiles(const std::string& specIds, const std::vector<JVSpecPosition>& positions, JVFileCheck& check);
+    // The file of the last gets is read: it goes into the record in `transaction`.
+    void noteFileRead();
+    // Files read again in their place, for the end report.
+    void noteReadAgain(const std::vector<JVFileEntry>& files);
+    // Kind 207 of an open that failed with `code`.
+    JVImportProgressState openFailure(int code) const;
+    // What the end reports add of the stored files passed over or read again.
+    wxString storedFilesNotes() const;
 
     // The shared ends of a run. A database that cannot be opened or read at
     // the start: 207 with its detail, Stopped.
@@ -264,6 +297,9 @@ private:
     std::vector<std::unique_ptr<JVRowImporter>> importers_;
     IBPP::IDatabase* importersDb_ = nullptr;
     IBPP::ITransaction* importersTr_ = nullptr;
+    JVFileLedgerWriter ledgerWriter_;
+    std::vector<JVFileEntry> passedOver_;  // owed files the user chose to go on without
+    std::vector<JVFileEntry> readAgain_;   // files that showed up behind what was read
     std::string writerMark_;  // this run's mark beside the database, once written
     bool dbFailed_ = false;    // a database error was met: the mark stays
     void endRun();

@@ -41,6 +41,7 @@ bool updateEachSpec(IBPP::Database db, IBPP::Transaction tr, const std::string& 
 JVSetupThread::JVSetupThread(JVImportUserInterface* ui, int year) : JVImportThreadBase(ui), startYear(year)
 {
     holdMasterRows = true;
+    keepsFileLedger = true;
 }
 
 JVSetupThread::~JVSetupThread()
@@ -109,6 +110,13 @@ int JVSetupThread::jvInit()
 
     resetCounters();
     const std::string fromTime = wxString::Format("%04d0000000000", startYear).ToStdString();
+    JVFileCheck check;
+    if (const int next = checkStoredFiles(specIds, {{specIds, fromTime, {}, resumeFile}}, check)) return next;
+    if (!check.late.empty()) {
+        // Read in its place: from the file before it, with every file after it.
+        resumeFile = resumeFileBefore(check.listing, check.late.front(), fromTime);
+        noteReadAgain(check.late);
+    }
     const int code = jvLink->Open(specIds, fromTime, 4, readCount, downloadCount, lastFileTimestamp);
     if (code == -2) {
         JVImportProgressState s(JVImportKind::Cancelled);
@@ -117,10 +125,7 @@ int JVSetupThread::jvInit()
         return JVImportStep::Stopped;
     }
     if (code < 0 && code != -1) {
-        JVImportProgressState s(JVImportKind::Error);
-        s.code = code;
-        s.message = jvOpenFailureText(code);
-        postProgress(s);
+        postProgress(openFailure(code));
         return JVImportStep::Stopped;
     }
     JVImportProgressState s(JVImportKind::Started);
@@ -242,6 +247,7 @@ int JVSetupThread::fileEnd()
             positionStatement->Set(3, id);
             positionStatement->Execute();
         }
+        noteFileRead();
         // The file and its resume point belong to the group from here on.
         keepFileRows();
         fileInGroup = false;

@@ -98,9 +98,7 @@ int JVSokuhouThread::jvInit()
     }
     if (code < 0) {
         jvLink->Close();
-        JVImportProgressState s(JVImportKind::Error);
-        s.code = code;
-        s.message = jvOpenFailureText(code);
+        JVImportProgressState s = openFailure(code);
         if (s.message.empty()) s.message = jvErrorText(code);
         postProgress(s);
         return JVImportStep::Stopped;

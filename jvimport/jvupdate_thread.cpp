@@ -3,6 +3,8 @@
 #include "dbaccess.h"
 #include "text_convert.h"
 
+#include <algorithm>
+
 void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP::Transaction tr)
 {
     IBPP::Statement st = IBPP::StatementFactory(
@@ -13,7 +15,11 @@ void setNextUpdateFromtime(const std::string& fromTime, IBPP::Database db, IBPP:
     st->Execute();
 }
 
-JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui) { holdMasterRows = true; }
+JVUpdateThread::JVUpdateThread(JVImportUserInterface* ui) : JVImportThreadBase(ui)
+{
+    holdMasterRows = true;
+    keepsFileLedger = true;
+}
 
 int JVUpdateThread::jvInit()
 {
@@ -21,6 +27,7 @@ int JVUpdateThread::jvInit()
     jvLink.Init();
     std::string fromTime;
     std::string specIds;
+    std::vector<JVSpecPosition> positions;
     try {
         database = openJVDbForImport();
         IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
@@ -39,20 +46,42 @@ int JVUpdateThread::jvInit()
             specIds += id;
         }
         st->Close();
+        // How far each spec has read: its own position, from its set-up's start.
+        st->Prepare("SELECT u.spec,u.fromtime,s.startyear FROM jvupdate u INNER JOIN jvsetup s ON s.spec=u.spec "
+                    "WHERE s.state=2");
+        st->Execute();
+        while (st->Fetch()) {
+            JVSpecPosition p;
+            int32_t year = 0;
+            st->Get(1, p.spec);
+            st->Get(2, p.upTo);
+            if (!st->Get(3, year) && year > 0) p.from = wxString::Format("%04d0000000000", year).ToStdString();
+            positions.push_back(std::move(p));
+        }
+        st->Close();
         tr->Commit();
     } catch (const IBPP::Exception& e) {
         return dbConnectFailed(e);
     }
 
     resetCounters();
+    JVFileCheck check;
+    if (const int next = checkStoredFiles(specIds, positions, check)) return next;
+    if (!check.late.empty()) {
+        // Read in their place: from the earliest of them, with every file after it.
+        for (const JVFileEntry& f : check.late) fromTime = std::min(fromTime, fromTimeBefore(f.stamp));
+        noteReadAgain(check.late);
+    }
     const int code = specIds.empty()
                          ? -1  // no spec is set up: nothing to fetch
                          : jvLink->Open(specIds, fromTime, 1, readCount, downloadCount, lastFileTimestamp);
     if (code < 0) {
-        JVImportProgressState s(code == -2 ? JVImportKind::Cancelled
-                                           : code == -1 ? JVImportKind::UpToDate : JVImportKind::Error);
-        s.code = code;
-        s.message = jvOpenFailureText(code);
+        JVImportProgressState s = openFailure(code);
+        if (code == -2) s.kind = JVImportKind::Cancelled;
+        if (code == -1) {
+            s.kind = JVImportKind::UpToDate;
+            s.detail = storedFilesNotes();  // owed files passed over
+        }
         postProgress(s);
         return JVImportStep::Stopped;
     }
@@ -77,6 +106,7 @@ int JVUpdateThread::fileStart()
 int JVUpdateThread::fileEnd()
 {
     // Nothing is committed before the run ends.
+    noteFileRead();
     keepFileRows();
     endFile();
     return reportFileDone();

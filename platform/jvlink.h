@@ -3,12 +3,31 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// A file gets could not open or read: where it is and the system's error
-// number (errno).
+// What stands at a path named like a data file when it is no file to read.
+enum class JVEntryType { File, Folder, DanglingLink, Pipe, Device, Socket, Unknown };
+
+// A file gets could not open or read, or a folder a listing could not read:
+// where it is, the system's error number (errno) and what stands there.
 struct JVReadFailure {
     std::string path;
     int error = 0;
+    JVEntryType type = JVEntryType::File;
+    // `path` is a folder of the data (gone, or not to be listed), not a file.
+    bool folder = false;
+    // Of a dangling link: where it points.
+    std::string linkTarget;
+};
+
+// A stored file as the component lists it: its data spec, its time stamp
+// (14 digits), the name gets returns, and where it lies (for messages).
+struct JVFileEntry {
+    std::string spec;
+    std::string stamp;
+    std::string name;
+    std::string path;
+    bool sameFile(const JVFileEntry& o) const { return spec == o.spec && stamp == o.stamp && name == o.name; }
 };
 
 class JVLink {
@@ -37,9 +56,21 @@ public:
     // file (fileName names it); -3 still downloading; -402/-403 damaged file;
     // other negative values for errors.
     virtual int Gets(std::string& record, std::string& fileName) = 0;
-    // After gets answered that a file could not be opened or read: which
-    // file and why; empty where the component cannot tell.
+    // After gets or a listing answered that a file or folder could not be
+    // read: which and why; empty where the component cannot tell.
     virtual JVReadFailure ReadFailure() const { return {}; }
+    // Every stored file of the data specs whatever its time stamp, in the
+    // order open gives them. 0; -201 the data folder gone; -404 a folder
+    // that cannot be listed, or no stored data at all (ReadFailure names
+    // it). A component that cannot list answers -1 and lists nothing.
+    virtual int StoredFiles(const std::string& /*specIds*/, std::vector<JVFileEntry>& files)
+    {
+        files.clear();
+        return -1;
+    }
+    // The stored file of the last gets answer (also one that could not be
+    // read); empty where the component cannot tell.
+    virtual JVFileEntry CurrentFile() const { return {}; }
     virtual int MVPlay(const std::string& key) = 0;
     virtual int MVCheck(const std::string& key) = 0;
     virtual int MVPlayWithType(const std::string& type, const std::string& key) = 0;

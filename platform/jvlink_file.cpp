@@ -182,6 +182,11 @@ JVFaultPlan& JVFaultPlan::unreadable(const std::string& fileName, int error, int
     return add({JVFault::Call::Read, {}, 0, fileName, 0, error, times, {}});
 }
 
+JVFaultPlan& JVFaultPlan::unlistable(const std::string& spec, int error, int times)
+{
+    return add({JVFault::Call::List, spec, 0, {}, 0, error, times, {}});
+}
+
 JVFaultPlan& JVFaultPlan::downloading(int files, int waitsPerFile)
 {
     std::lock_guard lock(mutex_);
@@ -275,6 +280,18 @@ bool JVFaultPlan::takeReadFault(const std::string& specIds, int file, const std:
     return false;
 }
 
+bool JVFaultPlan::takeListFault(const std::string& spec, int& error)
+{
+    std::lock_guard lock(mutex_);
+    for (JVFault& f : faults_) {
+        if (f.call != JVFault::Call::List || f.times == 0 || f.spec != spec) continue;
+        if (f.times > 0) --f.times;
+        error = f.code;
+        return true;
+    }
+    return false;
+}
+
 void JVFaultPlan::pauseAtClose(const std::string& specIds)
 {
     std::string marker;
@@ -336,6 +353,8 @@ bool JVFaultPlan::parse(const std::string& text)
             faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, nums[1], code, times, {}});
         } else if (kind == "damaged" && nums.size() == 1) {
             faults.push_back({JVFault::Call::Gets, spec, nums[0], {}, 1, value.empty() ? jvresult::Damaged : code, 1, {}});
+        } else if (kind == "unlistable" && nums.empty() && !spec.empty() && !value.empty()) {
+            faults.push_back({JVFault::Call::List, spec, 0, {}, 0, code, -1, {}});
         } else if (kind == "downloading" && nums.size() == 2 && value.empty() && spec.empty()) {
             dlFiles = nums[0];
             dlWaits = nums[1];
@@ -366,12 +385,15 @@ struct FileJVLink::Run {
         std::string name;  // what gets returns
         long long size = 0;
         bool deleted = false;
+        std::string spec;   // stored files only
+        std::string stamp;
     };
     std::string specIds;
     std::vector<File> files;
     size_t next = 0;  // file to start at the next gets
     bool inFile = false;
-    size_t current = std::numeric_limits<size_t>::max();  // file of the last answer
+    size_t current = std::numeric_limits<size_t>::max();  // file being read
+    size_t answered = std::numeric_limits<size_t>::max();  // file of the last answer
     std::string data;
     size_t pos = 0;
     int record = 0;  // records answered of the current file
@@ -427,47 +449,119 @@ int FileJVLink::Open(const std::string& specIds, const std::string& fromTime, in
     if (int code = 0; plan_->takeOpenFault(JVFault::Call::Open, specIds, code)) return code;
     if (!usableFolder(folder_)) return jvresult::NotInitialised;
 
-    struct Found {
-        std::string stamp;
-        size_t specOrder;
-        Run::File file;
-    };
-    std::vector<Found> found;
-    const auto ids = splitSpecIds(specIds);
-    const fs::path store = findFolder(folder_, "store");
-    for (size_t i = 0; i < ids.size() && !store.empty(); ++i) {
-        const fs::path dir = findFolder(store, ids[i]);
-        if (dir.empty()) continue;
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string n = it->path().filename().string();
-            // <YYYYMMDDhhmmss>_<name>.jvd
-            if (n.size() < 16 || n[14] != '_' || !allDigits(n.substr(0, 14))) continue;
-            const std::string name = n.substr(15);
-            std::error_code entryEc;  // an unreadable entry is passed over, not the folder
-            if (!isJVFileName(name) || !it->is_regular_file(entryEc)) continue;
-            const std::string stamp = n.substr(0, 14);
-            if (stamp <= fromTime) continue;
-            const auto size = it->file_size(entryEc);
-            found.push_back({stamp, i, {it->path(), name, entryEc ? 0 : static_cast<long long>(size)}});
-        }
-        if (ec) return jvresult::Internal;
-    }
-    if (found.empty()) return jvresult::NoData;
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        if (a.stamp != b.stamp) return a.stamp < b.stamp;
-        if (a.specOrder != b.specOrder) return a.specOrder < b.specOrder;
-        return a.file.name < b.file.name;
-    });
+    std::vector<JVFileEntry> listed;
+    if (const int rc = listStore(specIds, fromTime, false, listed); rc != 0) return rc;
+    if (listed.empty()) return jvresult::NoData;
 
     auto run = std::make_unique<Run>();
     run->specIds = specIds;
-    for (Found& f : found) run->files.push_back(std::move(f.file));
+    for (JVFileEntry& e : listed) {
+        std::error_code ec;
+        const auto size = fs::file_size(e.path, ec);
+        run->files.push_back({e.path, e.name, ec ? 0 : static_cast<long long>(size), false, e.spec, e.stamp});
+    }
     readCount = static_cast<int>(run->files.size());
-    lastFileTimestamp = found.back().stamp;
+    lastFileTimestamp = listed.back().stamp;
     const int rc = openFiles(std::move(run));
     downloadCount = run_->downloadFiles;
     return rc;
+}
+
+int FileJVLink::StoredFiles(const std::string& specIds, std::vector<JVFileEntry>& files)
+{
+    files.clear();
+    if (!isJVSpecIdList(specIds)) return jvresult::BadSpec;
+    if (!usableFolder(folder_)) return jvresult::NotInitialised;
+    return listStore(specIds, {}, true, files);
+}
+
+JVFileEntry FileJVLink::CurrentFile() const
+{
+    if (!run_ || run_->answered >= run_->files.size()) return {};
+    const Run::File& f = run_->files[run_->answered];
+    if (f.stamp.empty()) return {};  // a real-time file
+    return {f.spec, f.stamp, f.name, f.path.string()};
+}
+
+namespace {
+
+// The subfolder of `parent` named `name` whatever its case; false with the
+// system's error when `parent` cannot be looked into (not when it lacks it).
+bool lookupFolder(const fs::path& parent, const std::string& name, fs::path& found, int& error)
+{
+    found.clear();
+    std::error_code ec;
+    if (fs::is_directory(parent / name, ec)) {
+        found = parent / name;
+        return true;
+    }
+    const std::string wanted = upper(name);
+    fs::directory_iterator it(parent, ec);
+    if (ec) {
+        error = ec.value();
+        return false;
+    }
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        std::error_code entryEc;
+        if (it->is_directory(entryEc) && upper(it->path().filename().string()) == wanted) {
+            found = it->path();
+            return true;
+        }
+    }
+    if (ec) {
+        error = ec.value();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FileJVLink::listStore(const std::string& specIds, const std::string& fromTime, bool needStore,
+                          std::vector<JVFileEntry>& files)
+{
+    struct Found {
+        size_t specOrder;
+        JVFileEntry entry;
+    };
+    std::vector<Found> found;
+    const auto ids = splitSpecIds(specIds);
+    const auto unreadable = [this](const fs::path& path, int error) {
+        readFailure_ = {path.string(), error, JVEntryType::Folder, true, {}};
+        return jvresult::Unreadable;
+    };
+    fs::path store;
+    int error = 0;
+    if (!lookupFolder(folder_, "store", store, error)) return unreadable(fs::path(folder_) / "store", error);
+    if (store.empty()) return needStore ? unreadable(fs::path(folder_) / "store", ENOENT) : 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        fs::path dir;
+        if (!lookupFolder(store, ids[i], dir, error)) return unreadable(store, error);
+        if (dir.empty()) continue;
+        if (plan_->takeListFault(ids[i], error)) return unreadable(dir, error);
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+            const std::string n = it->path().filename().string();
+            // <YYYYMMDDhhmmss>_<name>.jvd; whatever stands there (a dangling
+            // link, a pipe) is listed in its place, and gets says what it is.
+            if (n.size() < 16 || n[14] != '_' || !allDigits(n.substr(0, 14))) continue;
+            const std::string name = n.substr(15);
+            if (!isJVFileName(name)) continue;
+            const std::string stamp = n.substr(0, 14);
+            if (!fromTime.empty() && stamp <= fromTime) continue;
+            found.push_back({i, {ids[i], stamp, name, it->path().string()}});
+        }
+        if (ec) return unreadable(dir, ec.value());
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.entry.stamp != b.entry.stamp) return a.entry.stamp < b.entry.stamp;
+        if (a.specOrder != b.specOrder) return a.specOrder < b.specOrder;
+        return a.entry.name < b.entry.name;
+    });
+    files.clear();
+    for (Found& f : found) files.push_back(std::move(f.entry));
+    return 0;
 }
 
 int FileJVLink::openFiles(std::unique_ptr<Run> run)
@@ -498,14 +592,22 @@ int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
         Run::File file;
     };
     std::vector<Found> found;
-    const fs::path realtime = findFolder(folder_, "realtime");
-    const fs::path dir = realtime.empty() ? fs::path() : findFolder(realtime, spec);
+    const auto unreadable = [this](const fs::path& path, int error) {
+        readFailure_ = {path.string(), error, JVEntryType::Folder, true, {}};
+        return jvresult::Unreadable;
+    };
+    fs::path realtime, dir;
+    int error = 0;
+    if (!lookupFolder(folder_, "realtime", realtime, error)) return unreadable(fs::path(folder_) / "realtime", error);
+    if (!realtime.empty() && !lookupFolder(realtime, spec, dir, error)) return unreadable(realtime, error);
     std::error_code ec;
+    if (!dir.empty() && plan_->takeListFault(spec, error)) return unreadable(dir, error);
     if (!dir.empty()) {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code entryEc;
-            if (!isJVFileName(name) || !it->is_regular_file(entryEc)) continue;
+            // Whatever stands under a data file's name is listed; gets says what it is.
+            if (!isJVFileName(name)) continue;
             // <KEY>[_n].jvd
             std::string stem = name.substr(0, name.size() - 4);
             long long n = 0;
@@ -518,10 +620,10 @@ int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
             if (!isJVKey(stem)) continue;
             const bool match = key.size() == 8 ? stem.compare(0, 8, key) == 0 : stem == key;
             if (!match) continue;
-            const auto size = it->file_size(entryEc);
-            found.push_back({stem, n, {it->path(), name, entryEc ? 0 : static_cast<long long>(size)}});
+            const auto size = fs::file_size(it->path(), entryEc);
+            found.push_back({stem, n, {it->path(), name, entryEc ? 0 : static_cast<long long>(size), false, {}, {}}});
         }
-        if (ec) return jvresult::Internal;
+        if (ec) return unreadable(dir, ec.value());
     }
     if (found.empty()) return jvresult::NoData;
     std::sort(found.begin(), found.end(),
@@ -589,34 +691,73 @@ int FileJVLink::Skip()
 
 namespace {
 
+JVEntryType entryType(mode_t mode)
+{
+    if (S_ISREG(mode)) return JVEntryType::File;
+    if (S_ISDIR(mode)) return JVEntryType::Folder;
+    if (S_ISFIFO(mode)) return JVEntryType::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return JVEntryType::Device;
+    if (S_ISSOCK(mode)) return JVEntryType::Socket;
+    return JVEntryType::Unknown;
+}
+
+// Refuses what is no file by what it is; EISDIR tells a folder as the
+// system would.
+bool refuseNonFile(mode_t mode, JVReadFailure& failure)
+{
+    failure.type = entryType(mode);
+    if (failure.type == JVEntryType::File) return false;
+    failure.error = failure.type == JVEntryType::Folder ? EISDIR : 0;
+    return true;
+}
+
 // One read into a buffer of the file's size: growing a string stream copied
-// every file several times over. False with errno's value in `error`.
-bool readWholeFile(const fs::path& path, std::string& data, int& error)
+// every file several times over. What is no file (a pipe, a device) is
+// refused before it is opened, and opened without waiting in case it took
+// the file's place meanwhile: an open of a pipe waits for a writer. False
+// with what went wrong in `failure`.
+bool readWholeFile(const fs::path& path, std::string& data, JVReadFailure& failure)
 {
     data.clear();
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        failure.error = errno;
         return false;
     }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        ok = false;
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        failure.error = errno;
+        if (errno == ENOENT) {
+            failure.type = JVEntryType::DanglingLink;
+            std::error_code ec;
+            failure.linkTarget = fs::read_symlink(path, ec).string();
+        }
+        return false;
     }
+    if (refuseNonFile(st.st_mode, failure)) return false;
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        failure.error = errno;
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) failure.error = errno;
+    if (ok && refuseNonFile(st.st_mode, failure)) ok = false;
     if (ok) data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (ok && got < data.size()) {
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else if (n == 0) break;  // shorter than it was a moment ago
-        else got += static_cast<size_t>(n);
+        if (n < 0) {
+            failure.error = errno;
+            ok = false;
+        } else if (n == 0) {
+            break;  // shorter than it was a moment ago
+        } else {
+            got += static_cast<size_t>(n);
+        }
     }
-    if (!ok) error = errno;
     ::close(fd);
     data.resize(ok ? got : 0);
     return ok;
@@ -624,17 +765,39 @@ bool readWholeFile(const fs::path& path, std::string& data, int& error)
 
 }  // namespace
 
-bool FileJVLink::loadFile(size_t index, int& error)
+bool FileJVLink::loadFile(size_t index, JVReadFailure& failure)
 {
     Run& r = *run_;
     Run::File& f = r.files[index];
-    if (plan_->takeReadFault(r.specIds, static_cast<int>(index) + 1, f.name, error)) {
+    if (plan_->takeReadFault(r.specIds, static_cast<int>(index) + 1, f.name, failure.error)) {
         r.data.clear();
         return false;
     }
-    if (!readWholeFile(f.path, r.data, error)) return false;
+    if (!readWholeFile(f.path, r.data, failure)) return false;
     f.size = static_cast<long long>(r.data.size());
     return true;
+}
+
+JVReadFailure FileJVLink::failureOf(size_t index, JVReadFailure failure) const
+{
+    const fs::path file = run_->files[index].path;
+    failure.path = file.string();
+    if (failure.error != ENOENT || failure.type != JVEntryType::File) return failure;
+    // The file is gone: with its folder (the spec's, or store), the folder is named.
+    const fs::path root = fs::path(folder_).lexically_normal();
+    fs::path gone;
+    std::error_code ec;
+    for (fs::path dir = file.parent_path(); !dir.empty() && dir.lexically_normal() != root; dir = dir.parent_path()) {
+        if (fs::exists(dir, ec) || ec) break;  // there, or not to be looked at
+        gone = dir;
+        if (dir == dir.parent_path()) break;
+    }
+    if (!gone.empty()) {
+        failure.path = gone.string();
+        failure.type = JVEntryType::Folder;
+        failure.folder = true;
+    }
+    return failure;
 }
 
 int FileJVLink::Gets(std::string& record, std::string& fileName)
@@ -653,13 +816,14 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
             r.waitsLeft[i] = -1;  // downloaded
             ++r.downloaded;
         }
-        int error = 0;
-        if (r.files[i].deleted || !loadFile(i, error)) {
+        r.answered = i;
+        JVReadFailure failure;
+        if (r.files[i].deleted || !loadFile(i, failure)) {
             // A folder gone meanwhile is the service no longer set up, not a damaged file.
             if (!usableFolder(folder_)) return jvresult::NotInitialised;
             if (r.files[i].deleted) return jvresult::Damaged;
             // The file stays where it is: once it can be read, it is read.
-            readFailure_ = {r.files[i].path.string(), error};
+            readFailure_ = failureOf(i, failure);
             return jvresult::Unreadable;
         }
         r.inFile = true;

@@ -43,13 +43,14 @@ constexpr int DamagedHeader = -403;
 constexpr int Internal = -401;  // the folder could not be read
 // Gets: the file could not be opened or read (ReadFailure names it and the
 // reason). Not a damaged file: nothing is to be deleted, and the next gets
-// tries the same file again.
+// tries the same file again. Open and the listings: a folder of the data
+// could not be listed (ReadFailure names it).
 constexpr int Unreadable = -404;
 }  // namespace jvresult
 
 // One scripted answer.
 struct JVFault {
-    enum class Call { Open, RTOpen, Gets, Close, Read };
+    enum class Call { Open, RTOpen, Gets, Close, Read, List };
     Call call = Call::Gets;
     // Only in a run whose spec ids (open) or spec (real-time open) hold this
     // 4-character id; empty: any run.
@@ -61,7 +62,8 @@ struct JVFault {
     // Gets: the record (from 1) in place of which the code is answered; one
     // past the last record is the file's end.
     int record = 1;
-    // Read: the system's error number the file's open fails with.
+    // Read and List: the system's error number the file's open or the spec
+    // folder's listing fails with.
     int code = 0;
     // Answers left before the fault is used up; below 0: never used up.
     int times = 1;
@@ -87,6 +89,9 @@ public:
     // (errno), as for a file this user may not read or a failing disk, even
     // for root; `times` reads (below 0: until the plan is cleared).
     JVFaultPlan& unreadable(const std::string& fileName, int error, int times = -1);
+    // Listing the folder of `spec` (stored or real-time) fails with `error`,
+    // as for a folder this user may not read, even for root.
+    JVFaultPlan& unlistable(const std::string& spec, int error, int times = -1);
     // The first `files` files of the next opens are still to be downloaded:
     // open reports them as its download count, and the first gets of each
     // answers -3 `waitsPerFile` times before the file counts as downloaded
@@ -100,7 +105,8 @@ public:
 
     // Reads faults from text, one per ';': "open=-2", "open:RACE=-1",
     // "rtopen=-1", "gets:4:1=-201" (file 4, record 1), "gets:RACE:4:1=-201",
-    // "damaged:2", "downloading:3:2", and pause points "pause:RACE:4:2=<marker
+    // "damaged:2", "downloading:3:2", "unlistable:RACE=13" (errno), and
+    // pause points "pause:RACE:4:2=<marker
     // path>", "pause:RACE:close=<marker path>". Returns false (and adds
     // nothing) on a text it does not know.
     bool parse(const std::string& text);
@@ -113,6 +119,7 @@ public:
     bool takeOpenFault(JVFault::Call call, const std::string& specIds, int& code);
     bool takeGetsFault(const std::string& specIds, int file, const std::string& fileName, int record, int& code);
     bool takeReadFault(const std::string& specIds, int file, const std::string& fileName, int& error);
+    bool takeListFault(const std::string& spec, int& error);
     // Waits at a pause point of close, if one is due.
     void pauseAtClose(const std::string& specIds);
     void downloadPlan(int& files, int& waitsPerFile) const;
@@ -168,6 +175,8 @@ public:
     int Skip() override;
     int Gets(std::string& record, std::string& fileName) override;
     JVReadFailure ReadFailure() const override { return readFailure_; }
+    int StoredFiles(const std::string& specIds, std::vector<JVFileEntry>& files) override;
+    JVFileEntry CurrentFile() const override;
     int MVPlay(const std::string& key) override;
     int MVCheck(const std::string& key) override;
     int MVPlayWithType(const std::string& type, const std::string& key) override;
@@ -178,8 +187,16 @@ public:
 private:
     struct Run;
     int openFiles(std::unique_ptr<Run> run);
-    // Reads the whole file; false with the system's error number in `error`.
-    bool loadFile(size_t index, int& error);
+    // The stored files of the specs later than `fromTime` (all when empty),
+    // in the order of a run. 0, or -404 with readFailure_ naming a folder
+    // that cannot be listed (also a missing store folder, with `needStore`).
+    int listStore(const std::string& specIds, const std::string& fromTime, bool needStore,
+                  std::vector<JVFileEntry>& files);
+    // What stands in place of a file that could not be read: a folder of
+    // the data gone meanwhile is named rather than the file.
+    JVReadFailure failureOf(size_t index, JVReadFailure failure) const;
+    // Reads the whole file; false with what went wrong in `failure`.
+    bool loadFile(size_t index, JVReadFailure& failure);
     int videoCheck(const char* list, const std::string& key);
 
     JVDataFolderAccess access_;

@@ -542,26 +542,38 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
 {
     const std::string store = folder.path() + "/store";
     const std::string unread = store + "/RACE/20210601120000_RA2021B.jvd";
+    const std::string share = folder.path() + ".share";
     struct Case {
         const char* name;
         bool update;
         std::function<void(JVImportProgressLog&)> spoil;  // at the first run
         std::function<void()> mend;
         bool lasts;  // unreadable in every run until mended
-        int error;
+        JVReadFailure named;
     };
     const Case cases[] = {
         {"set-up, no right to read", false, [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EACCES); },
-         [this] { plan.clear(); }, true, EACCES},
+         [this] { plan.clear(); }, true, {unread, EACCES}},
+        // The folder gone is named, not the file in it.
         {"set-up, the store folder gone during the run", false,
          [&](JVImportProgressLog& log) {
              log.echo = [&](const JVImportProgressState& s) {
                  if (s.kind == JVImportKind::FileDone && s.fileName == "SE2021A.jvd") fs::rename(store, store + ".away");
              };
          },
-         [&] { fs::rename(store + ".away", store); }, false, ENOENT},
+         [&] { fs::rename(store + ".away", store); }, false, {store, ENOENT, JVEntryType::Folder, true}},
         {"update, an I/O error", true, [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EIO); },
-         [this] { plan.clear(); }, true, EIO},
+         [this] { plan.clear(); }, true, {unread, EIO}},
+        // A link into a share that is not mounted: listed in its place.
+        {"set-up, a link into a share not there", false,
+         [&](JVImportProgressLog&) {
+             fs::create_directories(share);
+             fs::rename(unread, share + "/RA2021B.jvd");
+             fs::rename(share, share + ".off");
+             fs::create_symlink(share + "/RA2021B.jvd", unread);
+         },
+         [&] { fs::rename(share + ".off", share); }, true,
+         {unread, ENOENT, JVEntryType::DanglingLink, false, share + "/RA2021B.jvd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,7 +592,7 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
             const JVImportProgressState& error = log.reports.back();
             EXPECT_EQ(error.kind, JVImportKind::Error);
             EXPECT_EQ(error.fileName, "RA2021B.jvd");
-            EXPECT_EQ(error.message, jvUnreadableFileText({unread, c.error}, "RA2021B.jvd"));
+            EXPECT_EQ(error.message, jvUnreadableFileText(c.named, "RA2021B.jvd"));
             EXPECT_EQ(countKind(log, 206), 0);
             EXPECT_TRUE(plan.deletedFiles().empty());
             // The set-up keeps the files before it and resumes at it; the
@@ -596,11 +608,201 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
         }
         c.mend();
         EXPECT_TRUE(fs::exists(unread));
+        EXPECT_EQ(jvCount("jvfile", "state=0"), 1);  // owed until read
         JVImportProgressLog mended;
         ASSERT_EQ(run(mended), JVImportStep::Finished);
         EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
         EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
         EXPECT_EQ(fromTime("RACE"), "20220401120001");
+        EXPECT_EQ(jvCount("jvfile", "state=0"), 0);
+    }
+    fs::remove_all(share);
+}
+
+// A file that a run stopped on stays owed: a later run whose JV data folder
+// lacks it reads nothing past it, says so naming it, and reads it in its
+// place once it is back. Asked, the user may go on without it; nobody to
+// ask, the run says how.
+TEST_F(AcquisitionTest, AFileARunStoppedOnIsOwedUntilItIsRead)
+{
+    const std::string unread = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string away = folder.path() + ".away";
+    const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", unread};
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "set-up");
+        freshJVDatabase();
+        othersDone("20220401120001");
+        if (update)
+            jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
+                       "UPDATE jvupdate SET fromtime='20210301120001' WHERE spec='RACE'"});
+        const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+        plan.unreadable("RA2021B.jvd", EACCES);
+        JVImportProgressLog first;
+        ASSERT_EQ(run(first), JVImportStep::Stopped);
+        plan.clear();
+        EXPECT_EQ(jvQuery("SELECT spec,stamp,name,path FROM jvfile WHERE state=0"),
+                  (Rows{{owed.spec, owed.stamp, owed.name, owed.path}}));
+        const Rows setupRows = positions();
+        const Rows times = fromTimes();
+        const auto stored = storedKeys();
+
+        // The user takes "the file that does not work" out of the folder.
+        fs::rename(unread, away);
+        for (const JVGoOnAnswer answer : {JVGoOnAnswer::Stop, JVGoOnAnswer::NobodyToAsk}) {
+            JVImportProgressLog log;
+            log.goOnAnswer = answer;
+            ASSERT_EQ(run(log), JVImportStep::Stopped);
+            EXPECT_EQ(log.questions, (std::vector<wxString>{jvGoOnWithoutQuestion({owed})}));
+            EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+            EXPECT_EQ(log.reports.back().message, jvMissingFilesStopText({owed}, answer == JVGoOnAnswer::NobodyToAsk));
+            EXPECT_EQ(countKind(log, 200), 0);  // nothing opened, nothing read past it
+            EXPECT_EQ(storedKeys(), stored);
+            EXPECT_EQ(positions(), setupRows);
+            EXPECT_EQ(fromTimes(), times);
+        }
+
+        fs::rename(away, unread);
+        JVImportProgressLog back;
+        ASSERT_EQ(run(back), JVImportStep::Finished);
+        EXPECT_TRUE(back.questions.empty());
+        // The update's database holds no files before its position.
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + (update ? 4 : 2), files.end())));
+        EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"1"}}));
+        EXPECT_EQ(fromTime("RACE"), "20220401120001");
+    }
+}
+
+// Told to go on without a gone file, the run reads the files after it and
+// its end names the file passed over; the file back later is read in its
+// place, with every file after it.
+TEST_F(AcquisitionTest, GoingOnWithoutAGoneFileNamesItAndTakesItInWhenItComesBack)
+{
+    othersDone("20220401120001");
+    const std::string unread = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string away = folder.path() + ".away";
+    plan.unreadable("RA2021B.jvd", EACCES);
+    JVImportProgressLog first;
+    ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+    plan.clear();
+    fs::rename(unread, away);
+
+    JVImportProgressLog without;
+    without.goOnAnswer = JVGoOnAnswer::GoOn;
+    ASSERT_EQ(runSetup(2021, without), JVImportStep::Finished);
+    EXPECT_EQ(without.questions.size(), 1u);
+    std::vector<WorldFile> rest(files.begin() + 2, files.end());
+    rest.erase(rest.begin() + 2);  // RA2021B
+    EXPECT_EQ(storedKeys(), keysOf(rest));
+    const wxString& detail = without.reports.back().detail;
+    EXPECT_TRUE(detail.Contains(u8("読み込まずに進めたファイル"))) << detail;
+    EXPECT_TRUE(detail.Contains("RA2021B.jvd")) << detail;
+    EXPECT_EQ(jvCount("jvfile", "state=0"), 0);
+
+    fs::rename(away, unread);
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+    EXPECT_TRUE(update.reports.back().detail.Contains(u8("読み直しました"))) << update.reports.back().detail;
+    JVImportProgressLog again;
+    EXPECT_EQ(runUpdate(again), JVImportStep::Stopped);
+    EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+}
+
+// A file that shows up behind what its spec has read (a late copy) is read
+// in its place: the files after it are read again, so that none of its
+// older records stays over a newer one. Its run's end names it.
+TEST_F(AcquisitionTest, AFileBehindWhatWasReadIsReadInItsPlaceUnderTheNewerRecords)
+{
+    // A race of 2021-06-01 that RA2021B holds as it ended; the late file an
+    // earlier state of it and a race of its own.
+    RaceKey june;
+    june.year = 2021;
+    june.monthDay = 601;
+    june.raceNum = 1;
+    RaceKey april = june;
+    april.monthDay = 401;
+    const WorldFile late{"20210401120000", "RA2021L.jvd", {raRecord(june, '2', "古い名前"), raRecord(april, '7', "四月")}};
+    struct Case {
+        const char* name;
+        std::function<int(JVImportProgressLog&)> before;  // the run before the file shows up
+        std::function<int(JVImportProgressLog&)> after;
+        int afterEnd;
+    };
+    const Case cases[] = {
+        {"update", [this](JVImportProgressLog& log) { return runSetup(2021, log); },
+         [this](JVImportProgressLog& log) { return runUpdate(log); }, JVImportStep::Finished},
+        {"set-up under way",
+         [this](JVImportProgressLog& log) {
+             log.echo = [&log](const JVImportProgressState& s) {
+                 if (s.kind == JVImportKind::FileDone && s.fileName == "SE2021B.jvd") log.stopRequest = true;
+             };
+             return runSetup(2021, log);
+         },
+         [this](JVImportProgressLog& log) { return runSetup(2021, log); }, JVImportStep::Finished},
+    };
+    const fs::path lateFile = fs::path(folder.path()) / "store/RACE" / (late.stamp + "_" + late.name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        JVImportProgressLog before;
+        c.before(before);
+        folder.addFile("RACE", late.stamp, late.name, late.records);
+        JVImportProgressLog after;
+        ASSERT_EQ(c.after(after), c.afterEnd);
+        std::vector<WorldFile> all(files.begin() + 2, files.end());
+        all.push_back(late);
+        EXPECT_EQ(storedKeys(), keysOf(all));
+        // The newer record stands.
+        EXPECT_EQ(jvQuery("SELECT rn_hondai,data_kubun FROM race WHERE racecode=?", {june.raceCode()}).at(0),
+                  (std::vector<std::string>{"レース1", "7"}));
+        const wxString& detail = after.reports.back().detail;
+        EXPECT_TRUE(detail.Contains("RA2021L.jvd")) << detail;
+        EXPECT_TRUE(detail.Contains(u8("読み直しました"))) << detail;
+        EXPECT_EQ(jvCount("jvfile", "name='RA2021L.jvd' AND state=1"), 1);
+        fs::remove(lateFile);
+    }
+}
+
+// A folder of the data that cannot be read is named with its reason: the
+// store folder gone between two specs of a set-up (not specs without files),
+// and a spec's folder this user may not list.
+TEST_F(AcquisitionTest, AFolderOfTheDataGoneOrNotToBeListedIsNamed)
+{
+    const std::string store = folder.path() + "/store";
+    folder.addFile("DIFN", "20210105120000", "RA2021D.jvd", raceDay(2021, 105, 'R', 1, 0));
+    struct Case {
+        const char* name;
+        std::function<void(JVImportProgressLog&)> spoil;
+        std::function<void()> mend;
+        JVReadFailure named;
+        int specsDone;
+    };
+    const Case cases[] = {
+        {"store gone after the first spec",
+         [&](JVImportProgressLog& log) {
+             log.echo = [&](const JVImportProgressState& s) {
+                 if (s.kind == JVImportKind::Completed) fs::rename(store, store + ".away");
+             };
+         },
+         [&] { fs::rename(store + ".away", store); }, {store, ENOENT, JVEntryType::Folder, true}, 1},
+        {"RACE not to be listed", [this](JVImportProgressLog&) { plan.unlistable("RACE", EACCES); },
+         [this] { plan.clear(); }, {store + "/RACE", EACCES, JVEntryType::Folder, true}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        JVImportProgressLog log;
+        c.spoil(log);
+        ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+        c.mend();
+        EXPECT_EQ(log.reports.back().kind, JVImportKind::Error);
+        EXPECT_EQ(log.reports.back().message, jvUnreadableFileText(c.named, {}));
+        EXPECT_EQ(jvCount("jvsetup", "state=2"), c.specsDone);
+        JVImportProgressLog again;
+        ASSERT_EQ(runSetup(2021, again), JVImportStep::Finished);
+        EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+        EXPECT_EQ(jvCount("race"), 8 + 1);
     }
 }
 

@@ -114,29 +114,52 @@ TEST(JVErrorText, CodesAndTheirTexts)
         EXPECT_TRUE(jvErrorText(c).Contains(wxString::FromUTF8("Data Lab.サーバーへの接続時にエラーが発生しました。")));
 }
 
-// A file that could not be read: the reason, the file and what to do, a
-// line each, and that it was kept.
+// A file or a folder that could not be read: the reason, where it is, what
+// to do and when the next acquisition takes it in, a line each.
 TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
 {
-    const struct {
-        int error;
-        const char* reason;
-        const char* remedy;
-    } cases[] = {
-        {EACCES, "（読み取りの権限がありません）", "ファイルの所有者か権限を直して、読めるようにしてください。"},
-        {EPERM, "（読み取りの権限がありません）", "ファイルの所有者か権限を直して、読めるようにしてください。"},
-        {ENOENT, "（ファイルがありません）", "ファイルをJVデータフォルダーの元の場所に戻してください。"},
-        {EIO, "（ディスクの読み込みでエラーが発生しました）", "ディスクや共有フォルダーの接続を確かめてください。"},
-        {EMFILE, "（システムエラー EMFILE (24)）", "ファイルを読めるようにしてください。"},
-    };
+    const std::string kept = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
+    const std::string notAFile = "JVデータフォルダーから取り除くか、データのファイルに置き換えてください。\n"
+                                 "何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、"
+                                 "このファイルを取り込みます。";
     const std::string path = "/data/jv/store/RACE/20260830000000_RA7_20260801_20260830.jvd";
+    const std::string file = "JVデータのファイルを読み込めませんでした";
+    const struct {
+        JVReadFailure failure;
+        std::string text;
+    } cases[] = {
+        {{path, EACCES},
+         file + "（読み取りの権限がありません）。\n" + path + "\nファイルの所有者か権限を直して、読めるようにしてください。\n" + kept},
+        {{path, EPERM},
+         file + "（読み取りの権限がありません）。\n" + path + "\nファイルの所有者か権限を直して、読めるようにしてください。\n" + kept},
+        {{path, EIO},
+         file + "（ディスクの読み込みでエラーが発生しました）。\n" + path + "\nディスクや共有フォルダーの接続を確かめてください。\n" + kept},
+        {{path, EMFILE}, file + "（システムエラー EMFILE (24)）。\n" + path + "\nファイルを読めるようにしてください。\n" + kept},
+        // Gone: read only once it is put back.
+        {{path, ENOENT},
+         file + "（ファイルがありません）。\n" + path + "\nファイルをJVデータフォルダーの元の場所に戻してください。\n"
+             "ファイルを元の場所に戻してからもう一度データ取得を行うと、このファイルを取り込みます。"
+             "戻せないときは、次のデータ取得で、このファイルなしで続けるかを選べます。"},
+        {{path, ENOENT, JVEntryType::DanglingLink, false, "/mnt/share/RA7.jvd"},
+         file + "（リンク先のファイルがありません）。\n" + path + " → /mnt/share/RA7.jvd\n"
+             "リンク先（共有フォルダーなど）を使えるようにしてください。\n"
+             "ファイルは削除していません。リンク先を使えるようにしてからもう一度データ取得を行うと、このファイルを取り込みます。"},
+        {{path, 0, JVEntryType::Pipe}, file + "（名前付きパイプで、データのファイルではありません）。\n" + path + "\n" + notAFile},
+        {{path, 0, JVEntryType::Device}, file + "（デバイスで、データのファイルではありません）。\n" + path + "\n" + notAFile},
+        {{path, EISDIR, JVEntryType::Folder}, file + "（フォルダーで、データのファイルではありません）。\n" + path + "\n" + notAFile},
+        // A folder: named as one.
+        {{"/data/jv/store/RACE", EACCES, JVEntryType::Folder, true},
+         "JVデータのフォルダーを読み込めませんでした（読み取りの権限がありません）。\n/data/jv/store/RACE\n"
+         "フォルダーの所有者か権限を直して、読めるようにしてください。\n"
+         "直してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。"},
+        {{"/data/jv/store", ENOENT, JVEntryType::Folder, true},
+         "JVデータのフォルダーを読み込めませんでした（フォルダーがありません）。\n/data/jv/store\n"
+         "フォルダーをJVデータフォルダーの元の場所に戻してください。\n"
+         "フォルダーを元の場所に戻してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        const wxString text = jvUnreadableFileText({path, c.error}, "RA7_20260801_20260830.jvd");
-        EXPECT_EQ(text, wxString::FromUTF8(std::string("JVデータのファイルを読み込めませんでした") + c.reason + "。\n" + path
-                                           + "\n" + c.remedy
-                                           + "\nファイルは削除していません。もう一度データ取得を行うと、"
-                                             "このファイルを取り込みます。"));
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(jvUnreadableFileText(c.failure, "RA7_20260801_20260830.jvd"), wxString::FromUTF8(c.text));
     }
     // A component that gives no path: the file's name stands for it.
     EXPECT_TRUE(jvUnreadableFileText({}, "RAAA.jvd").Contains("\nRAAA.jvd\n"));

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <chrono>
 #include <regex>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -294,17 +297,20 @@ TEST_F(FileJVLinkTest, AFileOrTheFolderGoneDuringARun)
         std::function<void()> remove;
         int code;
         int error;
+        std::string named;  // what the failure names: the file, or the folder gone with it
     } cases[] = {
-        {"the file", [&] { fs::remove(file); }, jvresult::Unreadable, ENOENT},
+        {"the file", [&] { fs::remove(file); }, jvresult::Unreadable, ENOENT, file},
         {"the store folder", [this] { fs::rename(root + "/store", root + "/store.away"); }, jvresult::Unreadable,
-         ENOENT},
-        {"the folder", [this] { fs::rename(root, root + ".away"); }, jvresult::NotInitialised, 0},
+         ENOENT, root + "/store"},
+        {"the spec's folder", [this] { fs::rename(root + "/store/RACE", root + "/RACE.away"); }, jvresult::Unreadable,
+         ENOENT, root + "/store/RACE"},
+        {"the folder", [this] { fs::rename(root, root + ".away"); }, jvresult::NotInitialised, 0, ""},
         {"a file in the folder's place",
          [this] {
              fs::rename(root, root + ".away");
              writeText(root, "x");
          },
-         jvresult::NotInitialised, 0},
+         jvresult::NotInitialised, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,12 +323,14 @@ TEST_F(FileJVLinkTest, AFileOrTheFolderGoneDuringARun)
         EXPECT_EQ(got.front().code, c.code);
         EXPECT_EQ(got.front().file, "SEb2021.jvd");
         if (c.error) {
-            EXPECT_EQ(link->ReadFailure().path, file);
+            EXPECT_EQ(link->ReadFailure().path, c.named);
             EXPECT_EQ(link->ReadFailure().error, c.error);
+            EXPECT_EQ(link->ReadFailure().folder, c.named != file);
         }
         link->Close();
         fs::remove_all(root);
         fs::remove_all(root + ".away");
+        fs::remove_all(root + "/RACE.away");
         fs::rename(root + ".kept", root);
     }
 }
@@ -367,6 +375,104 @@ TEST_F(FileJVLinkTest, AFileThatCannotBeReadIsKeptAndReadOnceItCanBe)
         EXPECT_TRUE(plan.deletedFiles().empty());
         link->Close();
     }
+}
+
+// Whatever stands under a data file's name is listed in its place and named
+// by gets with what it is, never read: a pipe would hold the open until a
+// writer came, and a device would give whatever it gives.
+TEST_F(FileJVLinkTest, WhatStandsUnderADataFileNameIsNamedInItsPlaceWithoutWaiting)
+{
+    const fs::path odd = fs::path(root) / "store/RACE/20210200000000_XXa2021.jvd";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        JVEntryType type;
+        int error;
+        std::string target;
+    } cases[] = {
+        {"a link into a share that is not there", [&] { fs::create_symlink(root + "/share/XXa2021.jvd", odd); },
+         JVEntryType::DanglingLink, ENOENT, root + "/share/XXa2021.jvd"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0); }, JVEntryType::Pipe, 0, ""},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", odd); }, JVEntryType::Device, 0, ""},
+        {"a folder", [&] { fs::create_directories(odd); }, JVEntryType::Folder, EISDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ASSERT_EQ(open("RACE", "19860000000000"), 0);
+        EXPECT_EQ(readCount, 4);
+        // RAa2020 and SEb2021 to their ends, then what stands in the third place.
+        auto answers = std::async(std::launch::async, [this] { return readAll(*link); });
+        if (answers.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // A reader held in the open of the pipe: a writer lets it go.
+            const int fd = ::open(odd.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            ADD_FAILURE() << "gets waited";
+        }
+        const auto got = answers.get();
+        ASSERT_GE(got.size(), 6u);
+        EXPECT_EQ(got[5].code, jvresult::Unreadable);
+        EXPECT_EQ(got[5].file, "XXa2021.jvd");
+        const JVReadFailure f = link->ReadFailure();
+        EXPECT_EQ(f.path, odd.string());
+        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.error, c.error);
+        EXPECT_EQ(f.linkTarget, c.target);
+        EXPECT_FALSE(f.folder);
+        const JVFileEntry current = link->CurrentFile();
+        EXPECT_EQ(current.name, "XXa2021.jvd");
+        EXPECT_EQ(current.stamp, "20210200000000");
+        EXPECT_EQ(current.spec, "RACE");
+        link->Close();
+        fs::remove_all(odd);
+    }
+}
+
+// The listing gives every stored file whatever its stamp, in the order of a
+// run; a folder that cannot be listed is named, by the listing and by the
+// opens alike. Without a store folder an open has no data, while the listing
+// names the folder it lacks.
+TEST_F(FileJVLinkTest, StoredFilesListEveryFileAndNameAFolderThatCannotBeListed)
+{
+    std::vector<JVFileEntry> files;
+    ASSERT_EQ(link->StoredFiles("RACEDIFN", files), 0);
+    std::vector<std::string> seen;
+    for (const JVFileEntry& f : files) seen.push_back(f.spec + " " + f.stamp + " " + f.name);
+    EXPECT_EQ(seen, (std::vector<std::string>{"RACE 20200105120000 RAa2020.jvd", "RACE 20210105120000 SEb2021.jvd",
+                                              "DIFN 20210105120000 UMd2021.jvd", "RACE 20210301000000 RAc2021.jvd"}));
+    EXPECT_EQ(files[0].path, root + "/store/RACE/20200105120000_RAa2020.jvd");
+    ASSERT_EQ(open("RACE", "20210105120000"), 0);  // an open does not change what is listed
+    EXPECT_EQ(link->StoredFiles("RACE", files), 0);
+    EXPECT_EQ(files.size(), 3u);
+    link->Close();
+
+    writeText(fs::path(root) / "realtime/0B12/202101050511.jvd", "RA\r\n");
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        std::string folder;
+    } unlistable[] = {
+        {"listing", [&] { return link->StoredFiles("RACE", files); }, root + "/store/RACE"},
+        {"open", [&] { return open("RACE", "19860000000000"); }, root + "/store/RACE"},
+        {"real-time open", [&] { return link->RTOpen("0B12", "20210105"); }, root + "/realtime/0B12"},
+    };
+    for (const auto& c : unlistable) {
+        SCOPED_TRACE(c.name);
+        plan.clear();
+        plan.unlistable("RACE", EACCES).unlistable("0B12", EACCES);
+        EXPECT_EQ(c.call(), jvresult::Unreadable);
+        EXPECT_EQ(link->ReadFailure().path, c.folder);
+        EXPECT_EQ(link->ReadFailure().error, EACCES);
+        EXPECT_TRUE(link->ReadFailure().folder);
+    }
+    plan.clear();
+
+    fs::rename(root + "/store", root + "/store.away");
+    EXPECT_EQ(link->StoredFiles("RACE", files), jvresult::Unreadable);
+    EXPECT_EQ(link->ReadFailure().path, root + "/store");
+    EXPECT_EQ(link->ReadFailure().error, ENOENT);
+    EXPECT_EQ(open("RACE", "19860000000000"), jvresult::NoData);
+    fs::rename(root + "/store.away", root + "/store");
 }
 
 TEST_F(FileJVLinkTest, DownloadingAnswersMinusThreeWhileStatusCountsUp)
@@ -441,7 +547,7 @@ TEST_F(FileJVLinkTest, VideoChecksAnswerFromTheLists)
 TEST(JVFaultPlanText, ParsesTheFaultsOfATaskProcess)
 {
     JVFaultPlan plan;
-    ASSERT_TRUE(plan.parse("open:RACE=-1; gets:4:1=-201*2; damaged:2; downloading:3:1; rtopen=-504"));
+    ASSERT_TRUE(plan.parse("open:RACE=-1; gets:4:1=-201*2; damaged:2; downloading:3:1; rtopen=-504; unlistable:RACE=13"));
     int code = 0, files = 0, waits = 0;
     EXPECT_FALSE(plan.takeOpenFault(JVFault::Call::Open, "DIFN", code));
     EXPECT_TRUE(plan.takeOpenFault(JVFault::Call::Open, "DIFNRACE", code));
@@ -456,9 +562,12 @@ TEST(JVFaultPlanText, ParsesTheFaultsOfATaskProcess)
     plan.downloadPlan(files, waits);
     EXPECT_EQ(files, 3);
     EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(plan.takeListFault("DIFN", code));
+    EXPECT_TRUE(plan.takeListFault("RACE", code));
+    EXPECT_EQ(code, EACCES);
 
     for (const char* bad : {"gets:4=-1", "open", "open=x", "explode:1=-1", "gets:4:1:2=-1", "damaged:-1", "pause:4:1",
-                            "pause:close"}) {
+                            "pause:close", "unlistable=13"}) {
         SCOPED_TRACE(bad);
         JVFaultPlan p;
         EXPECT_FALSE(p.parse(bad));
