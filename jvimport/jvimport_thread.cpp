@@ -212,21 +212,21 @@ const char* const kMissingHolds = "このファイルを読み込むまで、こ
 
 }  // namespace
 
-wxString jvStoredFilesText(const std::vector<JVFileEntry>& files)
+wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone)
 {
     wxString text;
     for (const JVFileEntry& f : files) {
         if (!text.empty()) text += "\n";
         text += wxString::Format(u8("　%s（データ「%s」、%sのファイル）"), lenientText(f.name), lenientText(f.spec),
                                  stampText(f.stamp));
-        if (!f.path.empty()) text += u8("\n　　元の場所: ") + lenientText(f.path);
+        if (!f.path.empty()) text += (gone ? u8("\n　　元の場所: ") : u8("\n　　場所: ")) + lenientText(f.path);
     }
     return text;
 }
 
 wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing)
 {
-    return u8(kMissingHead) + jvStoredFilesText(missing) + "\n" + u8(kMissingHolds)
+    return u8(kMissingHead) + jvStoredFilesText(missing, true) + "\n" + u8(kMissingHolds)
            + u8("ファイルを元の場所に戻せるときは「いいえ」を選び、戻してからもう一度データ取得を行ってください。\n"
                 "「はい」を選ぶと、このファイルのデータを取り込まずに、後のファイルから続けます。\n\n"
                 "このファイルなしで続けますか？");
@@ -234,7 +234,7 @@ wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing)
 
 wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk)
 {
-    return u8(kMissingHead) + jvStoredFilesText(missing) + "\n" + u8(kMissingHolds)
+    return u8(kMissingHead) + jvStoredFilesText(missing, true) + "\n" + u8(kMissingHolds)
            + u8("ファイルを元の場所に戻してから、もう一度データ取得を行ってください。\n")
            + (nobodyToAsk ? u8("戻せないときは、データベース > データ取得 を画面から行い、"
                                "このファイルなしで続けるかの問いに「はい」と答えてください。")
@@ -423,12 +423,12 @@ wxString JVImportThreadBase::storedFilesNotes() const
 {
     wxString text;
     if (!passedOver_.empty())
-        text = u8("読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:\n") + jvStoredFilesText(passedOver_);
+        text = u8("読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:\n") + jvStoredFilesText(passedOver_, true);
     if (!readAgain_.empty())
         text += (text.empty() ? "" : "\n")
                 + u8("取得済みの位置より前の時刻のファイルが後から置かれていたため、"
                      "そのファイルの位置から後のファイルを読み直しました:\n")
-                + jvStoredFilesText(readAgain_);
+                + jvStoredFilesText(readAgain_, false);
     return text;
 }
 

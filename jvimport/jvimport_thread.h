@@ -88,8 +88,8 @@ wxString jvOpenFailureText(int code);
 wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName);
 
 // The stored files named in a text, a line each: the name, the data spec
-// and the time stamp, and where the file lay when that is known.
-wxString jvStoredFilesText(const std::vector<JVFileEntry>& files);
+// and the time stamp, and where the file is (`gone`: was) when that is known.
+wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone);
 // The question whether to go on without owed files that are gone, and the
 // end of a run that did not: `nobodyToAsk` for a run without a person.
 wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing);

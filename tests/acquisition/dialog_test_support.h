@@ -88,6 +88,11 @@ public:
         return code;
     }
     JVReadFailure ReadFailure() const override { return inner_->ReadFailure(); }
+    int StoredFiles(const std::string& specIds, std::vector<JVFileEntry>& files) override
+    {
+        return inner_->StoredFiles(specIds, files);
+    }
+    JVFileEntry CurrentFile() const override { return inner_->CurrentFile(); }
     int MVPlay(const std::string& key) override { return inner_->MVPlay(key); }
     int MVCheck(const std::string& key) override { return inner_->MVCheck(key); }
     int MVPlayWithType(const std::string& t, const std::string& key) override { return inner_->MVPlayWithType(t, key); }

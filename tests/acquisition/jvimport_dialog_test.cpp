@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -271,6 +272,57 @@ TEST_F(ImportDialogTest, AWindowThatClosesItselfAsksNobodyToCloseIt)
         ASSERT_EQ(notices.size(), 1u);
         expectLines(notices, {c.box});
         EXPECT_EQ(notices[0].find("閉じるボタン"), std::string::npos) << notices[0];
+    }
+}
+
+// A stored file that an earlier run stopped on and that is gone: the window
+// asks whether to go on without it. Yes reads on, and the end names the file
+// passed over; No ends the run saying how to go on; a window without a
+// person asks nobody and says how.
+TEST_F(ImportDialogTest, AGoneFileThatAnEarlierRunOwesIsAskedAbout)
+{
+    REQUIRE_GUI();
+    const JVFileEntry owed{"RACE", "20210201120000", "RA0.jvd", "/mnt/jv/store/RACE/20210201120000_RA0.jvd"};
+    const std::string question = utf8(jvGoOnWithoutQuestion({owed}));
+    struct Case {
+        const char* name;
+        std::optional<bool> answer;  // none: nobody there
+        int end;
+        std::vector<std::string> boxes;
+        int races;
+    } cases[] = {
+        {"go on", true, AcquisitionEnd::Completed,
+         {question, "~データベース取得が完了しました。\n読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:\n"
+                    "　RA0.jvd（データ「RACE」、2021/02/01 12:00:00のファイル）"},
+         2},
+        {"stop", false, AcquisitionEnd::NotCompleted,
+         {question, "以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({owed}, false))}, 0},
+        {"nobody there", std::nullopt, AcquisitionEnd::NotCompleted,
+         {"以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({owed}, true))}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        testMessages().clear();
+        allSetUp("20210101000000");
+        jvExecute("INSERT INTO jvfile(spec,stamp,name,state,path) VALUES(?,?,?,0,?)",
+                  {owed.spec, owed.stamp, owed.name, owed.path});
+        JVDataFolder files;
+        files.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 2));
+        UseFileJVLink use(files.path(), plan);
+        JVImportDialog dlg(true, 1986);
+        int end;
+        if (c.answer) {
+            testMessages().answers.push_back(*c.answer);
+            end = runDialog(dlg);
+        } else {
+            dlg.setCloseWhenFinished(true);
+            end = dlg.ShowModal();
+        }
+        EXPECT_EQ(end, c.end);
+        expectLines(noticesSeen(), c.boxes);
+        EXPECT_EQ(jvCount("race"), c.races);
+        EXPECT_EQ(jvCount("jvfile", "state=0"), c.answer.value_or(false) ? 0 : 1);
     }
 }
 

@@ -151,19 +151,27 @@ TEST_F(KillRerunTest, RerunAfterAKillOrAFullDiskAmongThePageWritesLeavesEveryTab
             ASSERT_EQ(writesCounted(), at - 1);
         }
 
-        IBPP::ValidationWarnings killed, warnings;
+        IBPP::ValidationWarnings killed, repaired;
         warningsOfTheFile(killed);
         ASSERT_GT(killed.pages, 0);
+        // A run that ends at its open has repaired the file and written
+        // nothing: the pages the kill left marked in use with nothing to
+        // reach them are freed.
+        plan.failOpen(jvresult::Cancelled);
+        JVImportProgressLog repairOnly;
+        ASSERT_EQ(runUpdateOverFolder(folder.path(), plan, clock, repairOnly), JVImportStep::Stopped);
+        EXPECT_EQ(warningsOfTheFile(repaired), 0);
+        EXPECT_LT(repaired.pages, killed.pages);
         JVImportProgressLog rerun;
         ASSERT_EQ(runUpdateOverFolder(folder.path(), plan, clock, rerun), JVImportStep::Finished) << describeJVImportProgress(rerun.reports.back());
         EXPECT_EQ(rerun.reports.back().kind, JVImportKind::Completed);
         EXPECT_EQ(scanAndKeyDiffer(), std::vector<std::string>{});
         EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
         EXPECT_FALSE(jvHoldsDeadWork());
-        // The pages the kill left marked in use with nothing to reach them
-        // are freed: what stays comes of backing out its work.
+        // Backing out the killed run's work as the rerun meets it may leave
+        // pages nothing reaches again, but never an error.
+        IBPP::ValidationWarnings warnings;
         EXPECT_EQ(warningsOfTheFile(warnings), 0);
-        EXPECT_LT(warnings.pages, killed.pages);
     }
 }
 
