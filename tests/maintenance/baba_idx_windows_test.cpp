@@ -503,7 +503,7 @@ TEST_F(BabaIdxCalcDialogTest, ItsHeadingStripPaintsItsGroundAndFollowsTheColumns
 {
     parent->Hide();
     const wxColour under(255, 0, 255);
-    auto* cover = new wxFrame(nullptr, wxID_ANY, "under", wxPoint(0, 0), wxSize(1280, 1024),
+    auto* cover = new wxFrame(parent, wxID_ANY, "under", wxPoint(0, 0), wxSize(1280, 1024),
                               wxBORDER_NONE | wxFRAME_NO_TASKBAR);
     (new wxPanel(cover))->SetBackgroundColour(under);
     cover->Show();
