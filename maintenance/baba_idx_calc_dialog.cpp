@@ -2,6 +2,7 @@
 
 #include "db_error_report.h"
 #include "dialog_layout.h"
+#include "idx_table_editor_model.h"
 #include "ipc.h"
 #include "ipc_items.h"
 #include "jv_video.h"
@@ -183,7 +184,9 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
                                    wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
         t->SetFont(storedFont);
         t->SetBackgroundColour(*wxWHITE);
-        reserveLabelWidth(t, {u8("仮馬場"), "-99", "998"});
+        std::vector<wxString> texts = idxCellWidestTexts();
+        texts.push_back(u8("仮馬場"));
+        reserveLabelWidth(t, texts);
         t->SetMinSize(wxSize(std::max(t->GetMinSize().x, scaled(scale, 50)), -1));
         return t;
     };

@@ -672,6 +672,64 @@ TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
 // In a main window of 800 x 600, in either font, every course box is in
 // view above the list, none over another: the boxes that do not fit beside
 // the tools go on to a row of their own.
+// Values of four characters (-999 to -100, 1000 to 9999), which the file
+// holds without the blank before them, show as stored in the day window in
+// either font, and in the calculation's labels of the stored values.
+TEST_F(BabaIdxSelectFrameTest, FourCharacterValuesShowAsStored)
+{
+    const struct {
+        const char* key;
+        int32_t siba, dirt;
+        const char* sibaText;
+        const char* dirtText;
+    } days[] = {{"2024060205", -150, 1200, "-150", "1200"},  // turf and dirt races
+                {"2024060105", -999, 5, "-999", "---"},      // turf races only
+                {"2024060209", 7, 9999, "---", "9999"}};     // dirt races only
+    for (const auto& day : days) {
+        BabaIdxRecord r;
+        r.key = day.key;
+        r.siba = day.siba;
+        r.dirt = day.dirt;
+        putBabaIdxRecord(r);
+    }
+    for (int large : {0, 1}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        wxGrid* grid = frame->Grid();
+        const wxImage image = renderGridCells(*grid);
+        for (const auto& day : days) {
+            SCOPED_TRACE(day.key);
+            const int row = dayRow(frame, day.key);
+            ASSERT_GE(row, 0);
+            const BabaIdxDayRow& shown = frame->Helper().ShownDays()[static_cast<size_t>(row)];
+            EXPECT_EQ(shown.siba, day.sibaText);
+            EXPECT_EQ(shown.dirt, day.dirtText);
+            EXPECT_EQ(grid->GetCellValue(row, 3), day.sibaText);
+            EXPECT_EQ(grid->GetCellValue(row, 4), day.dirtText);
+            EXPECT_TRUE(cellShowsWhole(*grid, image, row, 3, day.sibaText));
+            EXPECT_TRUE(cellShowsWhole(*grid, image, row, 4, day.dirtText));
+        }
+        const std::vector<std::string> faults = textFitFaults(*grid);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        frame->Close(true);
+        pumpEvents();
+
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        EXPECT_EQ(d->SibaLabel()->GetLabel(), "-150");
+        EXPECT_EQ(d->DirtLabel()->GetLabel(), "1200");
+        for (wxStaticText* label : {d->SibaLabel(), d->DirtLabel()}) {
+            label->InvalidateBestSize();
+            EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << label->GetLabel().utf8_string();
+        }
+        d->Close();
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
 TEST_F(BabaIdxSelectFrameTest, EveryCourseBoxIsInViewInAWindowOf800x600)
 {
     parent->SetSize(800, 600);
