@@ -3,8 +3,6 @@
 // the copy and writes its file (ending with 4), キャンセル drops it.
 #pragma once
 
-#include <vector>
-
 #include "idx_table_editor_model.h"
 
 #include <wx/dialog.h>
