@@ -2,6 +2,7 @@
 
 #include "db_error_report.h"
 #include "dialog_layout.h"
+#include "idx_table_editor_model.h"
 #include "ipc.h"
 #include "ipc_items.h"
 #include "jv_video.h"
@@ -19,6 +20,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -72,12 +74,30 @@ private:
     bool navigating_ = false;  // a Tab moves the focus: the next focused control is its
 };
 
+// A window that paints its own ground in the dialog's colour. The toolkit
+// paints none for a plain window: one with an X window of its own would show
+// what lies under the dialog, and texts moved across it would leave their
+// old ink behind.
+class GroundWindow : public wxWindow {
+public:
+    explicit GroundWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            // The windows inside the dialog paint none and show the dialog's.
+            dc.SetBackground(wxBrush(wxGetTopLevelParent(this)->GetBackgroundColour()));
+            dc.Clear();
+        });
+    }
+};
+
 // A strip beside the scrolled rows that shows a part of its one child, a
 // row of headings or the column of race numbers, which the dialog moves as
 // the rows scroll. It is as large as the layout makes it, not as its child.
-class FrozenStrip : public wxWindow {
+class FrozenStrip : public GroundWindow {
 public:
-    explicit FrozenStrip(wxWindow* parent) : wxWindow(parent, wxID_ANY) {}
+    explicit FrozenStrip(wxWindow* parent) : GroundWindow(parent) {}
 
 protected:
     wxSize DoGetBestSize() const override { return GetMinSize(); }
@@ -164,7 +184,9 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
                                    wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
         t->SetFont(storedFont);
         t->SetBackgroundColour(*wxWHITE);
-        reserveLabelWidth(t, {u8("仮馬場"), "-99", "998"});
+        std::vector<wxString> texts = idxCellWidestTexts();
+        texts.push_back(u8("仮馬場"));
+        reserveLabelWidth(t, texts);
         t->SetMinSize(wxSize(std::max(t->GetMinSize().x, scaled(scale, 50)), -1));
         return t;
     };
@@ -246,9 +268,9 @@ wxSizer* BabaIdxCalcDialog::BuildTable(wxWindow* panel, double scale)
     rows_ = new CalcPanel(panel, [this] { FollowRows(); });
     rows_->SetScrollRate(10, 10);
     headStrip_ = new FrozenStrip(panel);
-    headRow_ = new wxWindow(headStrip_, wxID_ANY);
+    headRow_ = new GroundWindow(headStrip_);
     numberStrip_ = new FrozenStrip(panel);
-    numberColumn_ = new wxWindow(numberStrip_, wxID_ANY);
+    numberColumn_ = new GroundWindow(numberStrip_);
 
     corner_ = new wxStaticText(panel, wxID_ANY, "R", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
     const char* headers[] = {"種別/条件", "レース名", "距離", "馬場", "天候", "基準T", "平均T", "クラス", "", "", ""};

@@ -52,6 +52,11 @@ public:
     // The panel of the race rows on it, which scrolls when the screen has no
     // room for them all: the commands below stay in view.
     wxScrolledWindow* RowsPanel() const { return rows_; }
+    // The strip of headings above the rows, the headings in it, and the strip
+    // of race numbers beside the rows (the numbers are RowTexts(i)[0]).
+    wxWindow* HeadStrip() const { return headStrip_; }
+    const std::vector<wxStaticText*>& Headings() const { return headings_; }
+    wxWindow* NumberStrip() const { return numberStrip_; }
     // A fit after the dialog was painted found its content as it was: the
     // toolkit has settled the sizes of the controls.
     bool Settled() const { return settled_; }

@@ -32,7 +32,7 @@ KariBabaInputPopup::KariBabaInputPopup(wxWindow* parent, std::array<int32_t, 12>
     grid_->SetRowLabelAlignment(wxALIGN_CENTER, wxALIGN_CENTER);
     for (int r = 0; r < 12; ++r) grid_->SetRowLabelValue(r, wxString::Format("%dR", r + 1));
     grid_->SetRowLabelSize(static_cast<int>(79 * scale));
-    sizeIdxEditorColumn(grid_, 0, u8("指数"), 79, "-99");
+    sizeIdxEditorColumn(grid_, 0, u8("指数"), 79, idxCellWidestTexts());
     grid_->Bind(wxEVT_GRID_CELL_CHANGING, &KariBabaInputPopup::OnCellChanging, this);
     grid_->Bind(wxEVT_GRID_CELL_CHANGED, &KariBabaInputPopup::OnCellChanged, this);
 
@@ -61,7 +61,7 @@ bool KariBabaInputPopup::EnterCell(int row, const wxString& text)
 {
     if (row < 0 || row >= 12) return false;
     if (!acceptIdxCellText(text)) {
-        showMessage(u8("仮馬場指数は-99から999までの数値、または空白を入力してください"));
+        showMessage(idxCellRejection(u8("仮馬場指数")));
         return false;
     }
     values_[static_cast<size_t>(row)] = parseIdxCellText(text);
@@ -72,7 +72,7 @@ bool KariBabaInputPopup::EnterCell(int row, const wxString& text)
 void KariBabaInputPopup::OnCellChanging(wxGridEvent& event)
 {
     if (acceptIdxCellText(event.GetString())) return;
-    showMessage(u8("仮馬場指数は-99から999までの数値、または空白を入力してください"));
+    showMessage(idxCellRejection(u8("仮馬場指数")));
     event.Veto();
 }
 
@@ -115,7 +115,8 @@ BabaIdxInputDialog::BabaIdxInputDialog(wxWindow* parent) : wxDialog(parent, wxID
     const char* const labels[] = {"日付", "芝", "ダート", "仮馬場"};
     int width = 1;
     for (int c = 0; c < 4; ++c) {
-        sizeIdxEditorColumn(grid_, c, u8(labels[c]), 63, c == 0 ? u8("12月31日") : u8("-99"));
+        sizeIdxEditorColumn(grid_, c, u8(labels[c]), 63,
+                            c == 0 ? std::vector<wxString>{u8("12月31日")} : idxCellWidestTexts());
         width += grid_->GetColSize(c);
         // A shown row is white on the dialog's colour; its day values take whole numbers.
         auto* attr = new wxGridCellAttr;

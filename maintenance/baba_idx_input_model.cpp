@@ -9,8 +9,6 @@
 
 namespace {
 
-bool ownValue(int32_t v) { return v >= -99 && v <= 998; }
-
 int keyNumber(const std::string& key, size_t pos, size_t len) { return std::stoi(key.substr(pos, len)); }
 
 }  // namespace
@@ -18,7 +16,7 @@ int keyNumber(const std::string& key, size_t pos, size_t len) { return std::stoi
 int32_t parseBabaDayValueText(const wxString& text)
 {
     long v = 0;
-    if (!text.ToLong(&v, 10) || !ownValue(static_cast<int32_t>(v)) || v != static_cast<int32_t>(v)) return kBlankIdxCell;
+    if (!text.ToLong(&v, 10) || v != static_cast<int32_t>(v) || !idxOwnValue(static_cast<int32_t>(v))) return kBlankIdxCell;
     return static_cast<int32_t>(v);
 }
 
@@ -43,9 +41,9 @@ BabaIdxGridRow BabaIdxInputModel::GridRow(int row) const
     const BabaIdxRecord& r = Record(row);
     BabaIdxGridRow out;
     out.date = wxString::Format(u8("%d月%d日"), keyNumber(r.key, 4, 2), keyNumber(r.key, 6, 2));
-    out.siba = idxValueText(r.siba, "*");
-    out.dirt = idxValueText(r.dirt, "*");
-    const bool provisional = std::any_of(r.race.begin(), r.race.end(), ownValue);
+    out.siba = idxValueText(r.siba, kIdxFourCharCells, "*");
+    out.dirt = idxValueText(r.dirt, kIdxFourCharCells, "*");
+    const bool provisional = std::any_of(r.race.begin(), r.race.end(), [](int32_t v) { return idxOwnValue(v); });
     out.kari = provisional ? u8("○") : wxString();
     return out;
 }

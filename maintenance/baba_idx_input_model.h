@@ -13,8 +13,9 @@
 // The first year of the year lists.
 inline constexpr int kIdxFirstYear = 1986;
 
-// A day value typed: a whole number from -99 to 998 is kept; anything else
-// (999, empty, out of range) is 999, a provisional track.
+// A day value typed: a whole number from -999 to 9999 other than 999 is kept
+// (the file holds that); anything else (999, empty, out of range) is 999, a
+// provisional track.
 int32_t parseBabaDayValueText(const wxString& text);
 
 // One grid row: 日付, 芝, ダート, 仮馬場.

@@ -1,6 +1,7 @@
 #include "baba_idx_select_model.h"
 
 #include "dbaccess.h"
+#include "idx_table_editor_model.h"
 #include "race_helpers.h"
 #include "text_convert.h"
 
@@ -92,7 +93,11 @@ std::vector<BabaIdxDayRow> babaIdxDayRows(const std::vector<BabaIdxDayEntry>& en
         row.siba = row.dirt = "---";
         BabaIdxRecord record;
         if (findBabaIdxRecord(table, e->key, record)) {
-            auto text = [](int32_t v) { return v == kBlankIdxCell ? u8("仮馬場") : formatIdxValue(v); };
+            // As stored: the figures' own format would show -999 to -100 as -99.
+            auto text = [](int32_t v) {
+                if (v == kBlankIdxCell) return u8("仮馬場");
+                return idxOwnValue(v) ? wxString::Format("%3d", v) : wxString("---");
+            };
             if (!e->noTurfRace) row.siba = text(record.siba);
             if (!e->noDirtRace) row.dirt = text(record.dirt);
         }

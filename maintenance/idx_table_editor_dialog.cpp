@@ -41,7 +41,7 @@ IdxTableEditorDialog::IdxTableEditorDialog(wxWindow* parent, IdxEditorTable tabl
     }
     grid_->SetRowLabelSize(rowLabelWidth);
     for (int c = 0; c < model_.Cols(); ++c)
-        sizeIdxEditorColumn(grid_, c, t.colLabels[static_cast<size_t>(c)], t.colWidth, wxString());
+        sizeIdxEditorColumn(grid_, c, t.colLabels[static_cast<size_t>(c)], t.colWidth, t.widestTexts);
     grid_->Bind(wxEVT_GRID_CELL_CHANGING, &IdxTableEditorDialog::OnCellChanging, this);
     grid_->Bind(wxEVT_GRID_CELL_CHANGED, &IdxTableEditorDialog::OnCellChanged, this);
     // Long distance lists scroll.
@@ -116,7 +116,7 @@ void setupIdxEditorGrid(wxGrid* grid, const wxFont& font)
     grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, [grid](wxGridEvent&) { grid->ClearSelection(); });
 }
 
-void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const wxString& widest)
+void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const std::vector<wxString>& widest)
 {
     const double scale = getDpiScale();
     const int pad = static_cast<int>(10 * scale);
@@ -124,7 +124,7 @@ void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width
     dc.SetFont(grid->GetLabelFont());
     int w = std::max(static_cast<int>(width * scale), dc.GetTextExtent(label).x + pad);
     dc.SetFont(grid->GetDefaultCellFont());
-    w = std::max(w, dc.GetTextExtent(widest).x + pad);
+    for (const wxString& text : widest) w = std::max(w, dc.GetTextExtent(text).x + pad);
     grid->SetColLabelValue(col, label);
     grid->SetColSize(col, w);
 }

@@ -24,8 +24,8 @@ inline constexpr int kIdxPopupAccepted = 4;
 // a label click only clears the selection.
 void setupIdxEditorGrid(wxGrid* grid, const wxFont& font);
 // Column `col` at its width at 96 dpi (scaled), or wider for its label and
-// its widest cell text in the grid's fonts.
-void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const wxString& widest);
+// its widest cell texts in the grid's fonts.
+void sizeIdxEditorColumn(wxGrid* grid, int col, const wxString& label, int width, const std::vector<wxString>& widest);
 // The radio box "競馬場" of the courses in their list order (kIdxCourses), two columns.
 wxRadioBox* makeIdxCourseBox(wxWindow* parent, int id);
 // A saved editor ends with kIdxEditorSaved; when its file was not written it

@@ -18,14 +18,15 @@ std::vector<wxString> labels(const char* const* first, const char* const* last)
     return out;
 }
 
-// The integer tables share their entry rule.
-void integerCells(IdxEditorTable& t, const char* name)
+// The integer tables share their entry rule over the range their file holds.
+void integerCells(IdxEditorTable& t, const char* name, IdxCellRange range)
 {
-    t.rejection = u8(name) + u8("は-99から999までの数値、または空白を入力してください");
+    t.rejection = idxCellRejection(u8(name), range);
     t.saveFailed = u8(name) + u8("の保存に失敗しました");
-    t.accept = acceptIdxCellText;
+    t.widestTexts = idxCellWidestTexts(range);
+    t.accept = [range](const wxString& text) { return acceptIdxCellText(text, range); };
     t.parse = parseIdxCellText;
-    t.format = [](int32_t v) { return idxValueText(v); };
+    t.format = [range](int32_t v) { return idxValueText(v, range); };
 }
 
 // Row of the table = section x 4 + column; the grid's rows are its classes.
@@ -45,16 +46,31 @@ std::vector<wxString> distanceLabels(const std::vector<int32_t>& distances)
 
 }  // namespace
 
-wxString idxValueText(int32_t value, const wxString& blank)
+bool idxOwnValue(int32_t value, IdxCellRange range)
 {
-    return value >= -99 && value <= 998 ? wxString::Format("%d", value) : blank;
+    return value >= range.min && value <= range.max && value != kBlankIdxCell;
 }
 
-bool acceptIdxCellText(const wxString& text)
+wxString idxValueText(int32_t value, IdxCellRange range, const wxString& blank)
+{
+    return idxOwnValue(value, range) ? wxString::Format("%d", value) : blank;
+}
+
+bool acceptIdxCellText(const wxString& text, IdxCellRange range)
 {
     if (text.empty()) return true;
     long v = 0;
-    return text.ToLong(&v, 10) && v >= -99 && v <= 999;
+    return text.ToLong(&v, 10) && v >= range.min && v <= range.max;
+}
+
+wxString idxCellRejection(const wxString& what, IdxCellRange range)
+{
+    return what + wxString::Format(u8("は%dから%dまでの数値、または空白を入力してください"), range.min, range.max);
+}
+
+std::vector<wxString> idxCellWidestTexts(IdxCellRange range)
+{
+    return {wxString::Format("%d", range.min), wxString::Format("%d", range.max)};
 }
 
 int32_t parseIdxCellText(const wxString& text)
@@ -87,7 +103,7 @@ IdxEditorTable classIdxEditorTable()
     t.rowLabels = labels(std::begin(kClasses), std::end(kClasses));
     t.colLabels = labels(std::begin(kColumns), std::end(kColumns));
     t.colWidth = 53;
-    integerCells(t, "クラス指数");
+    integerCells(t, "クラス指数", kIdxFourCharCells);
     sectionCells(t, copy);
     t.save = [copy] {
         replaceClassIdxTable(*copy);
@@ -105,7 +121,7 @@ IdxEditorTable levelIdxEditorTable()
     t.rowLabels = labels(std::begin(kClasses) + 1, std::end(kClasses));
     t.colLabels = labels(std::begin(kColumns), std::end(kColumns));
     t.colWidth = 53;
-    integerCells(t, "レベル指数");
+    integerCells(t, "レベル指数", kIdxFourCharCells);
     sectionCells(t, copy);
     t.save = [copy] {
         replaceLevelIdxTable(*copy);
@@ -121,7 +137,7 @@ IdxEditorTable slowPaceEditorTable()
     t.title = u8("スローペースチェック");
     t.rowLabels = labels(std::begin(kClasses), std::end(kClasses));
     t.colLabels = {u8("芝"), u8("ダート")};
-    integerCells(t, "スローペースチェック");
+    integerCells(t, "スローペースチェック", kIdxFourCharCells);
     t.get = [copy](int, int r, int c) { return (*copy)[static_cast<size_t>(c)][static_cast<size_t>(r)]; };
     t.set = [copy](int, int r, int c, int32_t v) { (*copy)[static_cast<size_t>(c)][static_cast<size_t>(r)] = v; };
     t.save = [copy] {
@@ -145,6 +161,7 @@ IdxEditorTable kyoriIdxEditorTable()
     t.accept = acceptKyoriIdxText;
     t.parse = parseKyoriIdxText;
     t.format = [](int32_t k) { return wxString::Format("%1.1f", k / 10.0); };
+    t.widestTexts = {"10.0"};
     t.get = [copy, distances](int, int r, int) { return copy->at((*distances)[static_cast<size_t>(r)]); };
     t.set = [copy, distances](int, int r, int, int32_t v) { (*copy)[(*distances)[static_cast<size_t>(r)]] = v; };
     t.save = [copy] {
@@ -163,7 +180,7 @@ IdxEditorTable stdPaceEditorTable()
     t.title = u8("標準ペース指数");
     t.rowLabels = distanceLabels(*distances);
     t.colLabels = {u8("芝"), u8("ダート")};
-    integerCells(t, "標準ペース指数");
+    integerCells(t, "標準ペース指数", kIdxThreeCharCells);
     t.get = [copy, distances](int, int r, int c) {
         const StdPaceRecord& p = copy->at((*distances)[static_cast<size_t>(r)]);
         return c == 0 ? p.siba : p.dirt;

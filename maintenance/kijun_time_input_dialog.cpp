@@ -161,7 +161,7 @@ wxGrid* KijunTimeInputDialog::MakeGrid()
         const char* widest;
     } columns[] = {{"距離", 60, "0000m外"}, {"基準", 51, "0000"}, {"上がり", 51, "0000"}};
     for (int c = 0; c < 3; ++c) {
-        sizeIdxEditorColumn(grid, c, u8(columns[c].label), columns[c].width, u8(columns[c].widest));
+        sizeIdxEditorColumn(grid, c, u8(columns[c].label), columns[c].width, {u8(columns[c].widest)});
         if (c > 0) {
             auto* attr = new wxGridCellAttr;
             attr->SetEditor(new wxGridCellNumberEditor);

@@ -49,8 +49,9 @@ TEST(BabaIdxInputRules, ADayValueOutsideItsRangeIsAProvisionalTrack)
     const struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"-99", -99}, {"998", 998}, {"0", 0}, {"999", 999}, {"-100", 999}, {"1500", 999}, {"", 999},
-                 {"99999999999", 999}};
+    } cases[] = {{"-99", -99},   {"998", 998},     {"0", 0},         {"999", 999},  {"-100", -100},
+                 {"1500", 1500}, {"-999", -999},   {"9999", 9999},   {"-1000", 999}, {"10000", 999},
+                 {"", 999},      {"99999999999", 999}};
     for (const auto& c : cases) EXPECT_EQ(parseBabaDayValueText(c.text), c.value) << c.text;
 }
 
@@ -128,8 +129,9 @@ TEST_F(BabaIdxInputDialogTest, DayValuesOutsideTheirRangeStore999)
         const char* text;
         const char* shown;
         int32_t stored;
-    } cases[] = {{"-99", "-99", -99}, {"998", "998", 998}, {"999", "*", 999},
-                 {"-100", "*", 999},  {"1500", "*", 999},  {"", "*", 999}};
+    } cases[] = {{"-99", "-99", -99},    {"998", "998", 998},   {"999", "*", 999},      {"-100", "-100", -100},
+                 {"1500", "1500", 1500}, {"-999", "-999", -999}, {"9999", "9999", 9999}, {"-1000", "*", 999},
+                 {"10000", "*", 999},    {"", "*", 999}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(d.EnterCell(0, 2, c.text));
@@ -139,6 +141,74 @@ TEST_F(BabaIdxInputDialogTest, DayValuesOutsideTheirRangeStore999)
     EXPECT_FALSE(d.EnterCell(0, 0, "5"));
     EXPECT_FALSE(d.EnterCell(0, 3, "5"));
     EXPECT_TRUE(testMessages().notices.empty());
+}
+
+// Values of four characters (-999 to -100, 1000 to 9999), which the file
+// holds without the blank before them, show as stored: a day's values in
+// the grid, a day's race values in the popup and as its 仮馬場 mark. Typed,
+// they are taken, and the file reads back what was typed.
+TEST_F(BabaIdxInputDialogTest, FourCharacterValuesShowAsStoredAndSaveAsTyped)
+{
+    replaceBabaIdxTable({day("2024060105", -150, 1200),
+                         day("2024060205", -999, 9999, {1000, -100, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999})});
+    BabaIdxInputDialog d(parent);
+    d.Show();
+    pumpEvents();
+    const struct {
+        const char* siba;
+        const char* dirt;
+        const char* kari;
+    } shown[] = {{"-150", "1200", ""}, {"-999", "9999", "○"}};
+    ASSERT_EQ(d.Grid()->GetNumberRows(), 2);
+    wxImage image = renderGridCells(*d.Grid());
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        const BabaIdxGridRow model = d.Model().GridRow(r);
+        EXPECT_EQ(model.siba, shown[r].siba);
+        EXPECT_EQ(model.dirt, shown[r].dirt);
+        EXPECT_EQ(model.kari, u8(shown[r].kari));
+        EXPECT_EQ(row(d.Grid(), r), (std::vector<wxString>{d.Grid()->GetCellValue(r, 0), shown[r].siba, shown[r].dirt,
+                                                          u8(shown[r].kari)}));
+        EXPECT_TRUE(cellShowsWhole(*d.Grid(), image, r, 1, shown[r].siba));
+        EXPECT_TRUE(cellShowsWhole(*d.Grid(), image, r, 2, shown[r].dirt));
+    }
+    std::vector<std::string> cut = textFitFaults(*d.Grid());
+    EXPECT_TRUE(cut.empty()) << cut.front();
+
+    std::array<int32_t, 12> races = d.Model().Record(1).race;
+    {
+        KariBabaInputPopup popup(parent, races);
+        popup.Show();
+        pumpEvents();
+        image = renderGridCells(*popup.Grid());
+        EXPECT_EQ(popup.Grid()->GetCellValue(0, 0), "1000");
+        EXPECT_EQ(popup.Grid()->GetCellValue(1, 0), "-100");
+        EXPECT_TRUE(cellShowsWhole(*popup.Grid(), image, 0, 0, "1000"));
+        EXPECT_TRUE(cellShowsWhole(*popup.Grid(), image, 1, 0, "-100"));
+        ASSERT_TRUE(popup.EnterCell(2, "-999"));
+        ASSERT_TRUE(popup.EnterCell(3, "9999"));
+        EXPECT_EQ(popup.Grid()->GetCellValue(3, 0), "9999");
+        cut = textFitFaults(*popup.Grid());
+        EXPECT_TRUE(cut.empty()) << cut.front();
+    }
+    d.SetRaceValues(1, races);
+    ASSERT_TRUE(d.EnterCell(0, 1, "-500"));
+    ASSERT_TRUE(d.EnterCell(0, 2, "5000"));
+    EXPECT_EQ(row(d.Grid(), 0)[1], "-500");
+    EXPECT_EQ(row(d.Grid(), 0)[2], "5000");
+    EXPECT_TRUE(testMessages().notices.empty());
+
+    ASSERT_TRUE(d.Save());
+    BabaIdxTable read;
+    parseQelBabaData(readFile(getDatFolder() + "/QelBaba.dat"), read);
+    BabaIdxRecord r;
+    ASSERT_TRUE(findBabaIdxRecord(read, "2024060105", r));
+    EXPECT_EQ(r.siba, -500);
+    EXPECT_EQ(r.dirt, 5000);
+    ASSERT_TRUE(findBabaIdxRecord(read, "2024060205", r));
+    EXPECT_EQ(r.siba, -999);
+    EXPECT_EQ(r.dirt, 9999);
+    EXPECT_EQ(r.race, (std::array<int32_t, 12>{1000, -100, -999, 9999, 999, 999, 999, 999, 999, 999, 999, 999}));
 }
 
 TEST_F(BabaIdxInputDialogTest, ThePopupEditsTheDaysRaceValues)
@@ -154,9 +224,10 @@ TEST_F(BabaIdxInputDialogTest, ThePopupEditsTheDaysRaceValues)
         bool accepted;
         const char* shown;
         int32_t stored;
-    } cases[] = {{"-99", true, "-99", -99}, {"998", true, "998", 998}, {"999", true, "", 999},
-                 {"", true, "", 999},       {"1000", false, "", 999},  {"-100", false, "", 999},
-                 {"abc", false, "", 999}};
+    } cases[] = {{"-99", true, "-99", -99},    {"998", true, "998", 998},       {"999", true, "", 999},
+                 {"", true, "", 999},          {"1000", true, "1000", 1000},    {"-100", true, "-100", -100},
+                 {"9999", true, "9999", 9999}, {"-999", true, "-999", -999},    {"10000", false, "-999", -999},
+                 {"-1000", false, "-999", -999}, {"abc", false, "-999", -999}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         testMessages().clear();
@@ -165,7 +236,7 @@ TEST_F(BabaIdxInputDialogTest, ThePopupEditsTheDaysRaceValues)
         EXPECT_EQ(values[4], c.stored);
         EXPECT_EQ(testMessages().notices.size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
-            EXPECT_EQ(testMessages().notices[0], u8("仮馬場指数は-99から999までの数値、または空白を入力してください"));
+            EXPECT_EQ(testMessages().notices[0], u8("仮馬場指数は-999から9999までの数値、または空白を入力してください"));
         }
     }
     const std::vector<std::string> faults = layoutFaults(&popup);

@@ -73,7 +73,7 @@ TEST_F(BabaIdxSelectWorld, IndexTexts)
     const struct {
         const char* siba;
         const char* dirt;
-    } texts[] = {{" -5", "---"}, {"---", "---"}, {"仮馬場", "-99"}, {"---", "  7"}, {"---", "---"}};
+    } texts[] = {{" -5", "---"}, {"---", "---"}, {"仮馬場", "-150"}, {"---", "  7"}, {"---", "---"}};
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].entry.key);
         EXPECT_EQ(rows[i].siba, u8(texts[i].siba));

@@ -7,6 +7,7 @@
 #include "ipc_items.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
+#include "screen_pixels.h"
 #include "screenshot.h"
 #include "text_convert.h"
 #include "text_fit.h"
@@ -16,6 +17,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/grid.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -24,6 +27,7 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +460,96 @@ TEST_P(BabaIdxCalcScrolledShot, Shot)
 
 INSTANTIATE_TEST_SUITE_P(BothFonts, BabaIdxCalcScrolledShot, ::testing::Values(0, 1));
 
+// What a strip beside the race rows shows wrong: a pixel off the dialog's
+// ground outside every text of it in view (what lies under the dialog, or a
+// text where it stood before a scroll), or a text wholly in view without
+// ink; empty when none.
+std::string stripFault(wxWindow* strip, const std::vector<wxStaticText*>& texts, const wxColour& ground,
+                       const std::string& shot)
+{
+    const wxImage seen = screenPixels(strip);
+    if (!seen.IsOk()) return "the strip cannot be read";
+    auto colour = [&](int x, int y) { return wxColour(seen.GetRed(x, y), seen.GetGreen(x, y), seen.GetBlue(x, y)); };
+    const wxRect shown(seen.GetSize());
+    std::vector<wxRect> inView;
+    for (wxStaticText* t : texts) {
+        const wxRect at(strip->ScreenToClient(t->GetScreenPosition()), t->GetSize());
+        if (!shown.Intersects(at)) continue;
+        inView.push_back(at);
+        if (t->GetLabel().empty() || !shown.Contains(at)) continue;
+        bool ink = false;
+        for (int y = at.GetTop(); y <= at.GetBottom() && !ink; ++y)
+            for (int x = at.GetLeft(); x <= at.GetRight() && !ink; ++x) ink = colour(x, y) != ground;
+        if (!ink) return t->GetLabel().utf8_string() + " shows nothing";
+    }
+    for (int y = 0; y < seen.GetHeight(); ++y)
+        for (int x = 0; x < seen.GetWidth(); ++x) {
+            if (std::any_of(inView.begin(), inView.end(), [&](const wxRect& r) { return r.Contains(x, y); })) continue;
+            if (colour(x, y) == ground) continue;
+            if (std::getenv("KT_SHOT_DIR")) saveShotFile(wxBitmap(seen), shot);
+            return "at " + std::to_string(x) + "," + std::to_string(y) + " " +
+                   colour(x, y).GetAsString(wxC2S_HTML_SYNTAX).utf8_string() + " instead of the dialog's " +
+                   ground.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+        }
+    return {};
+}
+
+// Over a window of another colour, in either font, the strip of headings
+// above the race rows and the strip of race numbers beside them show the
+// dialog's ground and their texts, nothing of what lies under the dialog;
+// as the rows scroll sideways (or down) the headings (or numbers) stand at
+// their columns' (or rows') new places and nothing is left where they stood.
+TEST_F(BabaIdxCalcDialogTest, ItsHeadingStripPaintsItsGroundAndFollowsTheColumns)
+{
+    parent->Hide();
+    const wxColour under(255, 0, 255);
+    auto* cover = new wxFrame(parent, wxID_ANY, "under", wxPoint(0, 0), wxSize(1280, 1024),
+                              wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+    (new wxPanel(cover))->SetBackgroundColour(under);
+    cover->Show();
+    pumpEvents();
+    pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        // As in the program, where a window beside them needs an X window of its own.
+        ASSERT_TRUE(giveOwnXWindow(d->HeadStrip()));
+        ASSERT_TRUE(giveOwnXWindow(d->NumberStrip()));
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        pumpEvents();
+        // The dialog's ground at the panel's corner, beside "R".
+        const wxImage panel = screenPixels(d->Panel());
+        ASSERT_TRUE(panel.IsOk());
+        const wxColour ground(panel.GetRed(1, 1), panel.GetGreen(1, 1), panel.GetBlue(1, 1));
+        ASSERT_NE(ground, under);
+        std::vector<wxStaticText*> numbers;
+        for (size_t i = 0; i < d->Model().Races().size(); ++i) numbers.push_back(d->RowTexts(i)[0]);
+        auto check = [&] {
+            std::string fault = stripFault(d->HeadStrip(), d->Headings(), ground, "baba_idx_calc_head_strip.png");
+            EXPECT_TRUE(fault.empty()) << "heading strip: " << fault;
+            fault = stripFault(d->NumberStrip(), numbers, ground, "baba_idx_calc_number_strip.png");
+            EXPECT_TRUE(fault.empty()) << "race numbers: " << fault;
+        };
+        check();
+        wxScrolledWindow* rows = d->RowsPanel();
+        for (const wxPoint step : {wxPoint(7, 0), wxPoint(7, 0), wxPoint(7, 0), wxPoint(0, 3), wxPoint(0, 3)}) {
+            rows->Scroll(rows->GetViewStart() + step);
+            pumpEvents();
+            SCOPED_TRACE("scrolled to " + std::to_string(rows->GetViewStart().x) + "," +
+                         std::to_string(rows->GetViewStart().y));
+            check();
+        }
+        if (large) EXPECT_GT(rows->GetViewStart().x, 0) << "the rows do not scroll sideways";
+        d->Close();
+        pumpEvents();
+    }
+    cover->Destroy();
+    pumpEvents();
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
 // 馬場指数読み出し on a day without a record: every race, the jump race too,
 // provisional at 0, so that an update stores 0 for every race present.
 TEST_F(BabaIdxCalcDialogTest, ReadingADayWithoutARecordMakesEveryRaceProvisional)
@@ -578,6 +672,64 @@ TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
 // In a main window of 800 x 600, in either font, every course box is in
 // view above the list, none over another: the boxes that do not fit beside
 // the tools go on to a row of their own.
+// Values of four characters (-999 to -100, 1000 to 9999), which the file
+// holds without the blank before them, show as stored in the day window in
+// either font, and in the calculation's labels of the stored values.
+TEST_F(BabaIdxSelectFrameTest, FourCharacterValuesShowAsStored)
+{
+    const struct {
+        const char* key;
+        int32_t siba, dirt;
+        const char* sibaText;
+        const char* dirtText;
+    } days[] = {{"2024060205", -150, 1200, "-150", "1200"},  // turf and dirt races
+                {"2024060105", -999, 5, "-999", "---"},      // turf races only
+                {"2024060209", 7, 9999, "---", "9999"}};     // dirt races only
+    for (const auto& day : days) {
+        BabaIdxRecord r;
+        r.key = day.key;
+        r.siba = day.siba;
+        r.dirt = day.dirt;
+        putBabaIdxRecord(r);
+    }
+    for (int large : {0, 1}) {
+        SCOPED_TRACE(large);
+        setUserSettingLong("FontOtherWindow", large);
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        wxGrid* grid = frame->Grid();
+        const wxImage image = renderGridCells(*grid);
+        for (const auto& day : days) {
+            SCOPED_TRACE(day.key);
+            const int row = dayRow(frame, day.key);
+            ASSERT_GE(row, 0);
+            const BabaIdxDayRow& shown = frame->Helper().ShownDays()[static_cast<size_t>(row)];
+            EXPECT_EQ(shown.siba, day.sibaText);
+            EXPECT_EQ(shown.dirt, day.dirtText);
+            EXPECT_EQ(grid->GetCellValue(row, 3), day.sibaText);
+            EXPECT_EQ(grid->GetCellValue(row, 4), day.dirtText);
+            EXPECT_TRUE(cellShowsWhole(*grid, image, row, 3, day.sibaText));
+            EXPECT_TRUE(cellShowsWhole(*grid, image, row, 4, day.dirtText));
+        }
+        const std::vector<std::string> faults = textFitFaults(*grid);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        frame->Close(true);
+        pumpEvents();
+
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        EXPECT_EQ(d->SibaLabel()->GetLabel(), "-150");
+        EXPECT_EQ(d->DirtLabel()->GetLabel(), "1200");
+        for (wxStaticText* label : {d->SibaLabel(), d->DirtLabel()}) {
+            label->InvalidateBestSize();
+            EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << label->GetLabel().utf8_string();
+        }
+        d->Close();
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
 TEST_F(BabaIdxSelectFrameTest, EveryCourseBoxIsInViewInAWindowOf800x600)
 {
     parent->SetSize(800, 600);

@@ -2,6 +2,7 @@
 // window at a fixed "now", this instance's messaging and recorded openers.
 #pragma once
 
+#include "grid_render.h"
 #include "ipc.h"
 #include "ipc_item_log.h"
 #include "maintenance_world.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/dialog.h>
 
 // The race cards asked for: (race code, page).
@@ -56,6 +58,38 @@ inline bool shoot(wxWindow* w, const std::string& name, int placedWidth = 300)
     }
     w->Update();
     return saveScreenshot(w, name);
+}
+
+// How wide the ink of a cell is in an image made by renderGridCells: from
+// its first to its last column of pixels off the cell's ground, inside the
+// cell's lines; 0 for a blank cell.
+inline int cellInkWidth(const wxGrid& grid, const wxImage& image, int row, int col)
+{
+    const wxPoint at = cellOrigin(grid, row, col);
+    const wxColour ground = cellPixel(grid, image, row, col, 1, 1);
+    int first = -1, last = -1;
+    for (int x = 0; x < grid.GetColSize(col) - 1; ++x)
+        for (int y = 0; y < grid.GetRowSize(row) - 1; ++y) {
+            const wxPoint p = at + wxPoint(x, y);
+            if (wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y)) == ground) continue;
+            if (first < 0) first = x;
+            last = x;
+            break;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Whether a cell of an image made by renderGridCells shows `text` whole: its
+// ink as wide as the text in the cell's font, give or take the glyphs' sides.
+inline ::testing::AssertionResult cellShowsWhole(wxGrid& grid, const wxImage& image, int row, int col,
+                                                 const wxString& text)
+{
+    wxClientDC dc(&grid);
+    dc.SetFont(grid.GetCellFont(row, col));
+    const int width = dc.GetTextExtent(text).x, ink = cellInkWidth(grid, image, row, col);
+    if (ink <= width && ink >= width - 4) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cell " << row << "," << col << " draws " << ink << " px of ink for \""
+                                         << text.utf8_string() << "\", " << width << " px wide";
 }
 
 // Answers the next modal popup of type Popup once its loop runs: `fill` sets
