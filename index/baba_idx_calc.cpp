@@ -50,7 +50,8 @@ double babaIdxSpinValue(double value)
 int32_t babaIdxStoredValue(double value)
 {
     // 999 is the file's "no value": a computed 999 must not read as a provisional track.
-    return std::clamp(static_cast<int32_t>(std::round(value)), kBabaIdxStoredMin, kBabaIdxStoredMax);
+    const int32_t v = std::clamp(static_cast<int32_t>(std::round(value)), kBabaIdxStoredMin, kBabaIdxStoredMax);
+    return v == kBlankIdxCell ? kBlankIdxCell - 1 : v;
 }
 
 BabaIdxTotals babaIdxTotals(const std::vector<BabaIdxRow>& rows)

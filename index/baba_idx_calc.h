@@ -16,10 +16,11 @@
 // The per-race choice; its value is the entry's index in the choice control.
 enum class BabaIdxChoice { Count = 0, Exclude = 1, Provisional = 2 };
 
-// The value controls' range and the file's range of a stored value.
+// The value controls' range and the file's range of a stored value: its
+// four-character fields hold -999 to 9999, 999 being "no value".
 inline constexpr double kBabaIdxSpinLimit = 999.9;
-inline constexpr int32_t kBabaIdxStoredMin = -99;
-inline constexpr int32_t kBabaIdxStoredMax = 998;
+inline constexpr int32_t kBabaIdxStoredMin = -999;
+inline constexpr int32_t kBabaIdxStoredMax = 9999;
 
 // Surface kinds of a course type.
 inline constexpr int kSurfaceTurf = 1;
@@ -60,7 +61,7 @@ double babaIdxProposal(const BabaIdxMeasure& race);
 BabaIdxChoice babaIdxInitialChoice(const BabaIdxMeasure& race);
 // A value as the spin control keeps it: within +-999.9, to two decimals.
 double babaIdxSpinValue(double value);
-// Rounded half away from zero into the file's range -99 to 998.
+// Rounded half away from zero into the file's range -999 to 9999, never 999.
 int32_t babaIdxStoredValue(double value);
 
 // One race row as the calculation holds it.

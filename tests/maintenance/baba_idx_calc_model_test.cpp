@@ -57,7 +57,8 @@ TEST(BabaIdxProposal, StoredAndShownValues)
     const struct {
         double in;
         int32_t stored;
-    } stored[] = {{-2.5, -3}, {2.5, 3}, {0.49, 0}, {998.4, 998}, {998.5, 998}, {999.0, 998}, {-150, -99}};
+    } stored[] = {{-2.5, -3}, {2.5, 3},        {0.49, 0},     {998.4, 998}, {998.5, 998},
+                  {999.0, 998}, {999.6, 1000}, {-150, -150}, {-999.9, -999}, {-1234.5, -999}};
     for (const auto& c : stored) EXPECT_EQ(babaIdxStoredValue(c.in), c.stored) << c.in;
     EXPECT_DOUBLE_EQ(babaIdxSpinValue(1234.5), 999.9);
     EXPECT_DOUBLE_EQ(babaIdxSpinValue(-1234.5), -999.9);
