@@ -795,6 +795,21 @@ TEST_F(SpeedIdxTakeoverTest, AKeptFolderLeftWithoutCopiesIsRemovedAndNotNamed)
     EXPECT_EQ(readFile(datFile("QelBaba.dat")), predecessor::indexFileText("QelBaba.dat"));
 }
 
+// An index file of the predecessor that is no file (a named pipe) is
+// refused unopened, with what it is; the others are taken.
+TEST_F(SpeedIdxTakeoverTest, AnIndexFileThatIsNoFileIsRefusedWithWhatItIs)
+{
+    const std::string pipe = (fs::path(folder) / "Dat" / "QelBaba.dat").string();
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SpeedIdxTakeover takeover;
+    EXPECT_TRUE(endsWithoutWaitingOn(pipe, [&] { takeover = migrateSpeedIdxFiles(folder); }));
+    EXPECT_EQ(takeover.report,
+              "馬場指数ファイル(QelBaba.dat)は移行しませんでした: ファイルを読み込めません(ファイルではなく名前付きパイプです)。\n");
+    EXPECT_EQ(takeover.replaced.size(), 6u);
+    EXPECT_EQ(readFile(datFile("QelBaba.dat")), own["QelBaba.dat"]);
+}
+
 // The copies of the program's files reach the disk before the files they
 // keep are replaced: the kept folder's name in DAT is synced once it is
 // made, each copy is synced and then, linked to its name, the kept folder;
