@@ -18,6 +18,7 @@
 #include <climits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,19 +45,35 @@ std::string getDatBackupFolder() { return (fs::path(getDatFolder()) / "BACKUP").
 
 // ---------------------------------------------------------------- reading and writing whole files
 
-bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes)
+bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes, FileReadFault* fault)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return false;
-    in.seekg(0, std::ios::beg);
-    out.assign(static_cast<size_t>(size), '\0');
-    if (size > 0 && !in.read(out.data(), size)) return false;
-    return true;
+    FileReadFault why;
+    const bool ok = [&] {
+        const int fd = openRegularFile(path, why);
+        if (fd < 0) return false;
+        struct stat st {};
+        bool read = ::fstat(fd, &st) == 0;
+        if (!read) why.error = errno;
+        if (read && static_cast<uint64_t>(st.st_size) > maxBytes) read = false;
+        if (read) {
+            out.assign(static_cast<size_t>(st.st_size), '\0');
+            size_t done = 0;
+            while (read && done < out.size()) {
+                const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    why.error = n < 0 ? errno : EIO;  // shorter than its size: changed while read
+                    read = false;
+                    break;
+                }
+                done += static_cast<size_t>(n);
+            }
+        }
+        ::close(fd);
+        return read;
+    }();
+    if (!ok && fault) *fault = why;
+    return ok;
 }
 
 namespace {
@@ -89,10 +106,10 @@ IdxFileBatch::~IdxFileBatch()
     for (const Staged& s : staged_) ::unlink(s.temp.c_str());
 }
 
-void IdxFileBatch::fail(std::string what, int error, bool source)
+void IdxFileBatch::fail(std::string what, int error, bool source, NotAFile kind)
 {
-    error_ = std::move(what) + ": " + std::strerror(error);
-    fault_ = {error, source};
+    error_ = std::move(what) + ": " + (kind == NotAFile::None ? std::strerror(error) : "not a regular file");
+    fault_ = {error, source, kind};
 }
 
 bool IdxFileBatch::stageWith(const std::string& path, const std::function<bool(int fd)>& write)
@@ -137,9 +154,11 @@ bool IdxFileBatch::stage(const std::string& path, const std::string& content)
 
 bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe or a device of the name is refused, never waited on.
+    FileReadFault opening;
+    const int in = openRegularFile(source, opening);
     if (in < 0) {
-        fail("Cannot open " + source, errno, true);
+        fail("Cannot open " + source, opening.error, true, opening.kind);
         return false;
     }
     const bool ok = stageWith(path, [&](int fd) {
@@ -162,15 +181,42 @@ bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
     return ok;
 }
 
+bool syncFolder(const std::string& folder)
+{
+    const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    const bool ok = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return ok;
+}
+
+namespace {
+
+// Each folder once, in order.
+void syncFolders(const std::vector<std::string>& folders)
+{
+    std::set<std::string> done;
+    for (const std::string& f : folders)
+        if (done.insert(f).second) syncFolder(f);
+}
+
+}  // namespace
+
 bool IdxFileBatch::linkNew()
 {
     bool ok = true;
+    std::vector<std::string> folders;
     for (const Staged& s : staged_) {
         if (::link(s.temp.c_str(), s.target.c_str()) != 0) {
             if (ok) fail("Cannot create " + s.target, errno);
             ok = false;
+            continue;
         }
+        folders.push_back(fs::path(s.target).parent_path().string());
     }
+    // The new names reach the disk before the caller goes on (to replace
+    // what they keep a copy of); the batch then drops the temporary names.
+    syncFolders(folders);
     return ok;
 }
 
@@ -189,13 +235,7 @@ bool IdxFileBatch::commit()
     }
     staged_.clear();
     // The renames themselves reach the disk with the folder.
-    for (const std::string& f : folders) {
-        const int dfd = ::open(f.empty() ? "." : f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-    }
+    syncFolders(folders);
     return ok;
 }
 
@@ -560,6 +600,16 @@ size_t foreignByteLine(std::string_view text, bool nul)
     return static_cast<size_t>(std::count(text.begin(), foreign, '\n')) + 1;
 }
 
+// The line (from 1) where a run of NUL bytes starts that more than NULs
+// follow; 0 for none. The reader ends the text at its first NUL, so what
+// follows would be dropped unseen: a block zeroed in the middle of a file.
+size_t nulBlockLine(const std::string& text)
+{
+    const size_t nul = text.find('\0');
+    if (nul == std::string::npos || text.find_first_not_of('\0', nul) == std::string::npos) return 0;
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) + 1;
+}
+
 // yyyymmdd -> "2019年6月1日".
 std::string dateWords(std::string_view digits)
 {
@@ -603,24 +653,32 @@ IdxFileContent contentOf(IdxFile kind, const Parsed& p)
             out.end = newest;
             out.words = format("%zu場・", courses.size()) + distanceRange(shortest, longest) +
                         format("の基準タイム%zu件", p.entries);
-            if (newest != "19000101") out.words += "(最新の期間は" + dateWords(newest) + "から)";
+            if (newest != "19000101") {
+                out.words += "(最新の期間は" + dateWords(newest) + "から)";
+                out.beyondEnd = dateWords(newest) + "より後に始まる期間";
+            } else {
+                out.beyondEnd = "日付で区切られた期間";  // it has the first period alone
+            }
             break;
         }
         case IdxFile::Baba: {
             const std::string first = p.baba.front().key.substr(0, 8), last = p.baba.back().key.substr(0, 8);
             out.end = last;
             out.words = rangeWords(dateWords(first), dateWords(last)) + format("の馬場指数%zu件", p.entries);
+            out.beyondEnd = dateWords(last) + "より後の馬場指数";
             break;
         }
         case IdxFile::Kyori:
             out.end = format("%04d", p.kyori.rbegin()->first);
             out.words = distanceRange(p.kyori.begin()->first, p.kyori.rbegin()->first) +
                         format("の距離指数%zu件", p.entries);
+            out.beyondEnd = format("%dmより長い距離の距離指数", p.kyori.rbegin()->first);
             break;
         case IdxFile::Pace:
             out.end = format("%04d", p.pace.rbegin()->first);
             out.words = distanceRange(p.pace.begin()->first, p.pace.rbegin()->first) +
                         format("のペース指数%zu件", p.entries);
+            out.beyondEnd = format("%dmより長い距離のペース指数", p.pace.rbegin()->first);
             break;
         default: break;
     }
@@ -648,8 +706,11 @@ IdxFileCheck checkIdxFile(std::string_view name, const std::string& text)
     const std::string_view read = readerView(kind, text);
     const size_t lines = lineCount(read);
     const size_t rows = fixedRows(kind);
+    const size_t nulBlock = kind == IdxFile::Kijun ? 0 : nulBlockLine(text);  // QelKijun.dat reads NULs as "0"
     if (const size_t foreign = foreignByteLine(read, kind == IdxFile::Kijun))
         out.fault = format("%zu行目に指数ファイルでは使われない文字があります", foreign);
+    else if (nulBlock != 0)
+        out.fault = format("%zu行目からNULバイトで埋まった部分があり、その後ろにも続きがあります", nulBlock);
     else if (!read.empty() && read.back() != '\n')
         out.fault = format("%zu行目の途中で切れています", lines);  // every writer ends its last line
     else if (unread.refused != 0)
@@ -682,9 +743,14 @@ IdxFileContent idxFileContent(std::string_view name, const std::string& text)
     }
 }
 
+bool IdxFileContent::endsBefore(const IdxFileContent& other) const
+{
+    return !end.empty() && !other.end.empty() && end < other.end;
+}
+
 bool IdxFileContent::holdsLessThan(const IdxFileContent& other) const
 {
-    return entries < other.entries || (!end.empty() && !other.end.empty() && end < other.end);
+    return entries < other.entries || endsBefore(other);
 }
 
 // ---------------------------------------------------------------- file texts

@@ -6,6 +6,7 @@
 // parser reads back to the same table.
 #pragma once
 
+#include "file_fault.h"
 #include "idx_tables.h"
 
 #include <functional>
@@ -77,6 +78,12 @@ struct IdxFileContent {
     // The entries in plain words for the user ("2019年5月1日〜2019年6月8日の
     // 馬場指数4件"); empty for a fixed table.
     std::string words;
+    // What a file that ends later holds beyond this one's end, in plain
+    // words: "2019年6月8日より後の馬場指数", "2400mより長い距離の距離指数",
+    // "2019年6月1日より後に始まる期間"; empty for a fixed table.
+    std::string beyondEnd;
+    // An earlier end than `other`'s: it lacks what `other` holds beyond it.
+    bool endsBefore(const IdxFileContent& other) const;
     // Fewer entries, or an earlier end.
     bool holdsLessThan(const IdxFileContent& other) const;
 };
@@ -84,9 +91,10 @@ struct IdxFileContent {
 // How the text of an index file reads, for taking it in whole.
 struct IdxFileCheck {
     // Why it is no file as the writers leave it, for the user; empty when it
-    // reads: a byte that is no writer's text, a last line without its line
-    // end, a line that makes the reader refuse the file, rows of a fixed
-    // table missing or extra, or no entry that reads.
+    // reads: a byte that is no writer's text, NUL bytes with more than NULs
+    // after them (the files other than QelKijun.dat), a last line without
+    // its line end, a line that makes the reader refuse the file, rows of a
+    // fixed table missing or extra, or no entry that reads.
     std::string fault;
     // In a file that reads, the lines that its reader passes over: the first
     // kIdxSkippedNamed of them, and how many there are.
@@ -129,10 +137,12 @@ bool writeQelPaceFile();
 bool writeQelSlowFile();
 
 // Why a file could not be written: the error number of the call that
-// failed, and whether it was the reading of the file copied.
+// failed, and whether it was the reading of the file copied (which may be
+// no file at all: `kind`).
 struct FileWriteFault {
     int error = 0;
     bool source = false;
+    NotAFile kind = NotAFile::None;
 };
 
 // Files replaced whole: each is written to a uniquely named temporary file
@@ -149,12 +159,14 @@ public:
     // False (with error() and fault()) when the temporary file could not be
     // written.
     bool stage(const std::string& path, const std::string& content);
-    // The same with the bytes of the file `source`, read a piece at a time.
+    // The same with the bytes of the file `source`, read a piece at a time;
+    // a source that is no regular file is refused unopened (openRegularFile).
     bool stageCopy(const std::string& path, const std::string& source);
     // Renames every staged file over its target, in staging order.
     bool commit();
-    // Gives every staged file its target's name where that name is free;
-    // false when one was taken. Existing targets are left as they are.
+    // Gives every staged file its target's name where that name is free,
+    // and syncs the folders that got one; false when one was taken.
+    // Existing targets are left as they are.
     bool linkNew();
     const std::string& error() const { return error_; }
     const FileWriteFault& fault() const { return fault_; }
@@ -165,7 +177,7 @@ private:
         std::string target;
     };
     bool stageWith(const std::string& path, const std::function<bool(int fd)>& write);
-    void fail(std::string what, int error, bool source = false);
+    void fail(std::string what, int error, bool source = false, NotAFile kind = NotAFile::None);
     std::vector<Staged> staged_;
     std::string error_;
     FileWriteFault fault_;
@@ -180,5 +192,12 @@ bool writeNewFile(const std::string& path, const std::string& content, FileWrite
 bool copyFileReplacing(const std::string& from, const std::string& to, FileWriteFault* fault = nullptr);
 
 // Reads a whole file of at most maxBytes; false when it cannot be opened or
-// read, or is larger.
-bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = 30000000);
+// read (with the fault when given one), or is larger. What is no regular
+// file is refused without waiting on it.
+inline constexpr size_t kWholeFileLimit = 30000000;
+bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = kWholeFileLimit,
+                   FileReadFault* fault = nullptr);
+
+// fsync of a folder, so that the names made in it last; false when it
+// could not be opened or synced.
+bool syncFolder(const std::string& folder);

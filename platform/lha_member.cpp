@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include <lhasa.h>
 
 namespace {
 
-LhaMember failure(LhaStatus status, std::string detail, uint64_t length = 0)
+LhaMember failure(LhaStatus status, std::string detail, uint64_t length = 0, FileReadFault fault = {})
 {
-    return LhaMember{status, {}, std::move(detail), length};
+    return LhaMember{status, {}, std::move(detail), length, fault};
 }
 
 struct FileCloser {
@@ -53,10 +56,18 @@ unsigned short lhaCrc16(const void* data, size_t size, unsigned short crc)
 LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view name, size_t maxLength)
 {
     const std::string where = archive.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(archive, ec)) return failure(LhaStatus::CannotOpen, where + " is no file");
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(where.c_str(), "rb"));
-    if (!file) return failure(LhaStatus::CannotOpen, "cannot open " + where);
+    FileReadFault fault;
+    const int fd = openRegularFile(where, fault);
+    if (fd < 0)
+        return failure(LhaStatus::CannotOpen,
+                       "cannot open " + where + " (no regular file, or error " + std::to_string(fault.error) + ")", 0,
+                       fault);
+    std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return failure(LhaStatus::CannotOpen, "cannot open " + where, 0, {error, NotAFile::None});
+    }
     // The stream does not close the FILE; the closer above does.
     std::unique_ptr<LHAInputStream, StreamFree> stream(lha_input_stream_from_FILE(file.get()));
     if (!stream) return failure(LhaStatus::CannotOpen, "cannot read " + where);
@@ -75,7 +86,7 @@ LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view n
             return failure(LhaStatus::TooLarge, std::string(header->filename) + " in " + where + ": " +
                                                     std::to_string(expected) + " bytes, more than " +
                                                     std::to_string(maxLength), expected);
-        LhaMember member{LhaStatus::Ok, {}, {}, expected};
+        LhaMember member{LhaStatus::Ok, {}, {}, expected, {}};
         member.data.reserve(expected + 1);
         std::array<char, 64 * 1024> chunk;
         unsigned short crc = 0;

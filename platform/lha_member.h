@@ -1,6 +1,8 @@
 // One member of an LHA archive, decompressed into memory and checked.
 #pragma once
 
+#include "file_fault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +11,7 @@
 
 enum class LhaStatus {
     Ok,
-    CannotOpen,     // the archive file cannot be opened for reading
+    CannotOpen,     // the archive cannot be opened for reading, or is no file (see `fault`)
     NotAnArchive,   // no member header could be read at all
     MemberMissing,  // no member of that name
     BadLength,      // fewer or more bytes than the header promises (truncated, damaged)
@@ -22,6 +24,7 @@ struct LhaMember {
     std::string data;    // the member's bytes; empty unless status is Ok
     std::string detail;  // what went wrong, in English, for logs
     uint64_t length = 0; // the length the header promises, when one was found
+    FileReadFault fault; // why the archive could not be opened (CannotOpen)
 };
 
 // Finds the first member whose file name equals `name` without regard to
@@ -29,7 +32,8 @@ struct LhaMember {
 // file is written. The length and the CRC-16 of the header are checked here,
 // since liblhasa checks neither. A member whose header promises more than
 // `maxLength` bytes is refused before any of it is read, so that memory
-// stays bounded whatever an archive declares or holds.
+// stays bounded whatever an archive declares or holds. A named pipe or a
+// device of the archive's name is refused without waiting on it.
 LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view name, size_t maxLength);
 
 // CRC-16 as LHA computes it (polynomial 0xA001, reflected, start 0).

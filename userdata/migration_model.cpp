@@ -5,6 +5,7 @@
 #include "case_path.h"
 #include "cp932_decode.h"
 #include "dbaccess.h"
+#include "file_fault.h"
 #include "folders.h"
 #include "idx_files.h"
 #include "ini_profile.h"
@@ -219,31 +220,51 @@ bool holdsPredecessor(const std::string& folder)
 
 namespace {
 
-// Why a file could not be written into `folder`, or read, for the user.
-std::string writeFault(const FileWriteFault& fault, const fs::path& folder)
+// Why a file could not be written into a folder, or read: the folder at
+// fault and what befell it, said after the folder's name.
+struct WriteProblem {
+    std::string folder;  // empty when the file copied could not be read
+    std::string what;
+    // "フォルダ <folder> に書き込む権限がありません", for one line.
+    std::string inLine() const { return folder.empty() ? what : "フォルダ " + folder + " " + what; }
+    // "次のフォルダに書き込む権限がありません:" and the folder on a line of its
+    // own, however long it is.
+    std::string asBlock() const { return folder.empty() ? what : "次のフォルダ" + what + ":\n　" + folder; }
+};
+
+// The problem of `fault` in `folder`; `name` is what could not be made there.
+WriteProblem writeProblem(const FileWriteFault& fault, const fs::path& folder, const std::string& name = {})
 {
-    if (fault.source) return format("ケルヴォ2005のファイルを読み込めません(エラー番号 %d)", fault.error);
-    const std::string where = "フォルダ " + folder.string();
+    if (fault.source) return {{}, "読み込めません: " + fileReadFaultText({fault.error, fault.kind})};
+    const auto in = [&](std::string what) { return WriteProblem{folder.string(), std::move(what)}; };
     switch (fault.error) {
         case ENOSPC:
-        case EDQUOT: return where + " のファイルシステムに空きがありません";
+        case EDQUOT: return in("のファイルシステムに空きがありません");
         case EACCES:
-        case EPERM: return where + " に書き込む権限がありません";
-        case EROFS: return where + " は読み取り専用です";
-        case EEXIST: return where + " と同じ名前のファイルがあります";
-        default: return where + format(" に書き込めません(エラー番号 %d)", fault.error);
+        case EPERM: return in("に書き込む権限がありません");
+        case EROFS: return in("は読み取り専用です");
+        case EEXIST: return in(name.empty() ? "と同じ名前のファイルがあります" : "に " + name + " と同じ名前のファイルがあります");
+        case EISDIR: return in("に同じ名前のフォルダがあります");
+        case ENOENT:
+        case ENOTDIR: return in("がありません");
+        case EIO: return in("に書き込む途中でディスクのエラーが発生しました");
+        default: return in("に書き込めません(" + systemErrorText(fault.error) + ")");
     }
 }
 
-// DAT/移行前_<date>_<time>, a name not yet taken; false (with the fault
-// and the folder it concerns) when it cannot be made.
+// DAT/移行前_<date>_<time>, a name not yet taken, made and synced into DAT;
+// false (with the fault, which concerns DAT) when it cannot be made.
 bool makeKeptFolder(const fs::path& dat, fs::path& folder, FileWriteFault& fault)
 {
     const std::string stamp = appclock::now().Format("%Y%m%d_%H%M%S").utf8_string();
     for (int n = 1; n < 100; ++n) {
         folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
         std::error_code ec;
-        if (fs::create_directory(folder, ec)) return true;
+        if (fs::create_directory(folder, ec)) {
+            // The folder's name lasts in DAT before a copy in it stands for a file replaced.
+            syncFolder(dat.string());
+            return true;
+        }
         if (ec) {
             fault = {ec.value(), false};
             return false;
@@ -251,6 +272,15 @@ bool makeKeptFolder(const fs::path& dat, fs::path& folder, FileWriteFault& fault
     }
     fault = {EEXIST, false};
     return false;
+}
+
+// Names three a line, each line indented: seven side by side are wider
+// than a small screen.
+std::string labelLines(const std::vector<std::string>& labels)
+{
+    std::string text;
+    for (size_t i = 0; i < labels.size(); ++i) text += (i == 0 ? "　" : i % 3 == 0 ? "、\n　" : "、") + labels[i];
+    return labels.empty() ? text : text + "\n";
 }
 
 // A line of an index file as the report shows it: its start when it is long.
@@ -292,6 +322,26 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
         f.state = State::Refused;
         out.report += std::string(f.source->label) + "(" + f.source->name + ")は移行しませんでした: " + why + "。\n";
     };
+    // Files refused for a folder's fault are listed together under what
+    // befell it, so that the folder, however long, stands once on a line
+    // of its own.
+    struct Group {
+        const char* heading;
+        std::string problem;
+        std::vector<std::string> labels;
+    };
+    std::vector<Group> groups;
+    const auto refuseFor = [&](File& f, const char* heading, const WriteProblem& problem) {
+        f.state = State::Refused;
+        const std::string block = problem.asBlock();
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& g) { return g.heading == heading && g.problem == block; });
+        if (group == groups.end()) group = groups.insert(groups.end(), Group{heading, block, {}});
+        group->labels.push_back(f.source->label);
+    };
+    static const char* const kNotKept = "置き換える前のファイルを保存できないため、移行しなかったファイル:";
+    static const char* const kNotCopied = "コピーに失敗したファイル:";
+
     const fs::path dat = getDatFolder();
     // Every file is read as the program reads it before anything is replaced.
     for (File& f : files) {
@@ -302,8 +352,9 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
             out.report += std::string(f.source->label) + "が見つかりませんでした。\n";
             continue;
         }
-        if (!::readWholeFile(source.string(), f.bytes)) {
-            refuse(f, "ファイルを読み込めません");
+        FileReadFault unread;
+        if (!::readWholeFile(source.string(), f.bytes, kWholeFileLimit, &unread)) {
+            refuse(f, "ファイルを読み込めません" + (unread.any() ? "(" + fileReadFaultText(unread) + ")" : std::string()));
             continue;
         }
         f.hasCurrent = fs::exists(target, ec);
@@ -324,35 +375,43 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
 
     fs::path kept;
     bool keptMade = false;
+    size_t keptCopies = 0;
     FileWriteFault keptFault;
     for (File& f : files) {
         if (f.state != State::Readable) continue;
         const fs::path target = dat / f.source->name;
         if (f.hasCurrent) {
             if (!keptMade && keptFault.error == 0) keptMade = makeKeptFolder(dat, kept, keptFault);
-            FileWriteFault fault = keptFault;
-            if (!keptMade || !writeNewFile((kept / f.source->name).string(), f.current, &fault)) {
-                refuse(f, "置き換える前のファイルを保存できません(" + writeFault(fault, kept) + ")");
+            if (!keptMade) {
+                // The folder at fault is DAT, in which it could not be made.
+                refuseFor(f, kNotKept, writeProblem(keptFault, dat, kept.filename().string()));
                 continue;
             }
+            // Written whole and synced, file and folder, before the file it keeps is replaced.
+            FileWriteFault fault;
+            if (!writeNewFile((kept / f.source->name).string(), f.current, &fault)) {
+                refuseFor(f, kNotKept, writeProblem(fault, kept));
+                continue;
+            }
+            ++keptCopies;
         }
         FileWriteFault fault;
         if (!writeFileReplacing(target.string(), f.bytes, &fault)) {
-            f.state = State::Refused;
-            out.report += std::string(f.source->label) + "のコピーに失敗しました: " + writeFault(fault, dat) + "。\n";
+            refuseFor(f, kNotCopied, writeProblem(fault, dat));
             // Its kept copy is the file still in place.
             std::error_code ec;
-            if (f.hasCurrent) fs::remove(kept / f.source->name, ec);
+            if (f.hasCurrent && fs::remove(kept / f.source->name, ec)) --keptCopies;
             continue;
         }
         f.state = State::Replaced;
     }
+    for (const Group& g : groups) out.report += g.heading + std::string("\n") + labelLines(g.labels) + g.problem + "\n";
 
     // One line a file under each heading, so that the box of the longest
     // report still fits a small screen: the first line passed over with what
-    // it held, the others counted; what the file holds against the file it
-    // replaced.
-    std::string skipped, less;
+    // it held, the others counted; what the file lacks of the file it
+    // replaced: what that one holds beyond its end, or else its entries.
+    std::string skipped, lacking;
     for (File& f : files) {
         if (f.state == State::Same) out.identical.push_back(f.source->label);
         if (f.state == State::Replaced) out.replaced.push_back(f.source->label);
@@ -368,22 +427,27 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
         if (f.hasCurrent) {
             const IdxFileContent& taken = f.check.content;
             const IdxFileContent before = idxFileContent(f.source->name, f.current);
-            if (taken.holdsLessThan(before))
-                less += "　" + std::string(f.source->label) + ": " + taken.words + "\n　　置き換えたもの: " + before.words + "\n";
+            const std::string head = "　" + std::string(f.source->label) + ": " + taken.words + "\n　　";
+            // A file may hold more entries and still lack the newer ones.
+            if (taken.endsBefore(before))
+                lacking += head + "置き換えたものにある" + taken.beyondEnd + "がありません\n";
+            else if (taken.holdsLessThan(before))
+                lacking += head + "置き換えたもの: " + before.words + "\n";
         }
     }
     if (!skipped.empty()) out.notes = "読み込めない次の行を除いて移行したファイル:\n" + skipped;
-    if (!less.empty())
+    if (!lacking.empty())
         out.notes += (out.notes.empty() ? "" : "\n") +
-                     std::string("置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n") + less;
+                     std::string("置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n") + lacking;
 
-    // A folder made for copies of files that were then not replaced.
+    // The folder is named only while it keeps a copy: copies of files that
+    // were then not replaced went again.
     if (keptMade) {
         std::error_code ec;
-        if (out.changed())
+        if (keptCopies > 0)
             out.keptFolder = kept.string();
         else if (!fs::remove(kept, ec))
-            out.report += "置き換えなかったファイルのためのフォルダ " + kept.string() + " を消せませんでした。\n";
+            out.report += "置き換えなかったファイルのためのフォルダを消せませんでした:\n　" + kept.string() + "\n";
     }
     return out;
 }
@@ -393,11 +457,7 @@ std::string SpeedIdxTakeover::message() const
     static const char* const kEnding = "指数再読み込みのため、ソフトを終了します。";
     std::string text;
     const auto list = [&](const char* heading, const std::vector<std::string>& labels) {
-        if (labels.empty()) return;
-        // Three a line: seven side by side are wider than a small screen.
-        text += heading;
-        for (size_t i = 0; i < labels.size(); ++i) text += (i == 0 ? "\n　" : i % 3 == 0 ? "、\n　" : "、") + labels[i];
-        text += "\n";
+        if (!labels.empty()) text += heading + std::string("\n") + labelLines(labels);
     };
     if (complete()) {
         text = notes.empty() ? "スピード指数の移行が正常に完了しました。\n" : "スピード指数の移行が完了しました。\n";
@@ -447,7 +507,7 @@ bool migrateVuxArchives(const std::string& folder, std::string& report)
             if (copyFileReplacing((source / name).string(), (target / lower).string(), &fault))
                 ++copied;
             else
-                failed.push_back(name + " (" + writeFault(fault, target) + ")");
+                failed.push_back(name + " (" + writeProblem(fault, target).inLine() + ")");
         }
     }
     if (copied == 0 && failed.empty()) {

@@ -21,13 +21,15 @@ struct SpeedIdxTakeover {
     std::vector<std::string> taken;
     std::vector<std::string> replaced;
     std::vector<std::string> identical;
-    // One line for each file not taken and why; empty when all seven were.
+    // Why files were not taken, empty when all seven were: a line for each
+    // file missing or refused for what it holds; the files refused for a
+    // folder's fault listed together, the folder on a line of its own.
     std::string report;
     // What the user should know of the files replaced: lines their reader
     // passes over, and a file that holds less than the one it replaced.
     std::string notes;
     // Where the program's files that were replaced are kept for the user to
-    // put back; empty when none was replaced.
+    // put back; empty when it keeps none (it is then removed).
     std::string keptFolder;
 
     bool complete() const { return report.empty(); }
@@ -41,14 +43,16 @@ struct SpeedIdxTakeover {
 // DAT folder. Each is read first as the program reads its own; one that is
 // missing or shows damage (see checkIdxFile) leaves the program's file as
 // it is. The program's files that are replaced are first copied into a
-// folder of their own under DAT, which goes again when nothing was
-// replaced; each copy goes through a temporary file renamed over the
+// folder of their own under DAT, which goes again when it keeps no copy;
+// the copies, the folder and its name in DAT are synced before any file is
+// replaced, and each file goes through a temporary file renamed over the
 // target. A file the same as the program's own is left as it is.
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder);
 // Copies the comment archives vx3_[lm]b<6 digits>.lzh (any case) of the
 // folder's VXDATA/BACKUP into the program's VXDATA folder (lower-case
 // names); true when at least one was copied. The report holds the summary
-// and names each archive that could not be copied, and why.
+// and names each archive that could not be copied, and why; a named pipe
+// or a device of an archive's name is refused without waiting on it.
 bool migrateVuxArchives(const std::string& folder, std::string& report);
 // Runs the twelve steps in order, every one whatever the others returned;
 // `report` receives the joined report, one line per step. True when every

@@ -1,6 +1,7 @@
 #include "vux_import_model.h"
 
 #include "dbaccess.h"
+#include "file_fault.h"
 #include "jv_fields.h"
 #include "lha_member.h"
 #include "text_convert.h"
@@ -49,7 +50,8 @@ std::vector<std::string> listVuxArchives(const std::string& folder)
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
+        // Anything but a folder: a pipe or a device of an archive's name is refused by name when read.
+        if (entry.is_directory(ec)) continue;
         const std::string file = entry.path().filename().string();
         if (std::regex_match(file, name)) names.push_back(file);
     }
@@ -100,7 +102,7 @@ std::string grouped(uint64_t n)
 std::string unreadReason(const LhaMember& member)
 {
     switch (member.status) {
-        case LhaStatus::CannotOpen: return "開けません";
+        case LhaStatus::CannotOpen: return fileReadFaultText(member.fault);
         case LhaStatus::NotAnArchive: return "LHA形式の書庫ではないか、壊れています";
         case LhaStatus::MemberMissing: return std::string(kVuxCommentFile) + " がありません";
         case LhaStatus::TooLarge:

@@ -18,9 +18,10 @@ inline constexpr const char* kVuxCommentFile = "vux_com1.vx3";
 // The file whose flock lets one import run at a time (in the VXDATA folder).
 inline constexpr const char* kVuxImportLockFile = "kvro_tarly_vux_importing";
 
-// The archive names of `folder` (its own files, not its subfolders') that are
-// "vx3_[lm]b" six digits ".lzh" without regard to case, sorted by name
-// without regard to case.
+// The archive names of `folder` (its own entries, not its subfolders) that
+// are "vx3_[lm]b" six digits ".lzh" without regard to case, sorted by name
+// without regard to case. A named pipe or a device of such a name is
+// listed too: the import refuses it unopened and names it.
 std::vector<std::string> listVuxArchives(const std::string& folder);
 
 // One record of the comment file.

@@ -333,6 +333,9 @@ TEST(IdxFileWhole, FilesAsTheWritersLeaveThemReadWhole)
     }
     EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + "\r\n"), "");
     EXPECT_EQ(idxFileFault("QelPace.dat", fixtureText("QelPace.dat") + std::string(4, '\0')), "");
+    EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + std::string(512, '\0')), "");
+    // QelKijun.dat reads NULs as "0" wherever they stand.
+    EXPECT_EQ(idxFileFault("QelKijun.dat", std::string("@05\r\n016000134\0\0", 16) + "345\r\n"), "");
 }
 
 // Every cut of a file inside a line is noticed, whichever file: the half
@@ -353,9 +356,9 @@ TEST(IdxFileWhole, EveryCutInsideALineIsNoticed)
 }
 
 // A file that shows damage is refused, and the fault says where: a byte no
-// writer writes, a last line without its line end, a line the reader
-// refuses the file for, rows of a fixed table missing or extra, nothing
-// that reads.
+// writer writes, NUL bytes that more than NULs follow, a last line without
+// its line end, a line the reader refuses the file for, rows of a fixed
+// table missing or extra, nothing that reads.
 TEST(IdxFileWhole, TheFaultSaysWhere)
 {
     const std::string garbage("\377\376 garbage \000\001", 13);
@@ -376,7 +379,13 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
         {"QelClass.dat", klass + "  40  50  60  70  80  90 100\r\n", "12行のはずが13行あります"},
         {"QelSlow.dat", fixtureText("QelSlow.dat") + "extra\r\n\r\n", "2行のはずが3行あります"},
         {"QelLevel.dat", "  70  76\r\n", "1行目を読み込めません"},
-        {"QelBaba.dat", std::string(baba).insert(70, "\0", 1), "2行目の途中で切れています"},
+        // NULs with more after them: a block zeroed in the middle of the file, which the reader would end at.
+        {"QelBaba.dat", std::string(baba).insert(70, "\0", 1), "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelBaba.dat", std::string(baba).insert(69, std::string(512, '\0')),
+         "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelKyori.dat", "120011\r\n140011\r\n" + std::string(512, '\0') + "160012\r\n",
+         "3行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelKyori.dat", "120011\r\n" + std::string(512, '\0') + "\r\n", "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
         {"QelKijun.dat", "016000134003451350035\r\n@05\r\n", "読み込める行がありません"},
         {"QelKijun.dat", "@05\r\n016000134\r\n", "2行目を読み込めません"},
         {"QelKijun.dat", "@0520190631\r\n016000134003451350035\r\n", "1行目を読み込めません"},
@@ -384,7 +393,8 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
         {"QelPace.dat", "1600 -4 -2\r\n1800 -4", "2行目の途中で切れています"},
         {"QelKyori.dat", "12001\r\nabc\r\n", "読み込める行がありません"},
         {"QELBABA.DAT", "", "中身がありません"},
-        {"QelPace.dat", std::string(4, '\0') + "1600 -4 -2\r\n", "中身がありません"},
+        {"QelPace.dat", std::string(4, '\0') + "1600 -4 -2\r\n", "1行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelPace.dat", std::string(4, '\0'), "中身がありません"},
         {"Qel.dat", baba, "指数ファイルの名前ではありません"},
     };
     for (const Case& c : cases) {
@@ -474,4 +484,44 @@ TEST(IdxFileWhole, AFileHoldsLessWithFewerEntriesOrAnEarlierEnd)
         EXPECT_EQ(content.words, c.words) << c.name << ": " << c.text;
         EXPECT_EQ(content.holdsLessThan(idxFileContent(c.name, c.current)), c.less) << c.name << ": " << c.text;
     }
+}
+
+// A file that ends earlier than another lacks what that one holds beyond its
+// end, whatever its number of entries: standard times of more entries whose
+// newest period starts earlier lack the newer periods.
+TEST(IdxFileWhole, AFileThatEndsEarlierSaysWhatLiesBeyondItsEnd)
+{
+    const auto babaLine = [](const char* key) {
+        return std::string(key) + "  -5   30 999 999 999 999 999 999 999 999 999 999 999 999\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string other;
+        bool endsBefore;
+        const char* beyondEnd;
+    };
+    const Case cases[] = {
+        {"QelBaba.dat", babaLine("2019060705") + babaLine("2019060105"), babaLine("2019060805"), true,
+         "2019年6月7日より後の馬場指数"},
+        {"QelBaba.dat", babaLine("2019060805"), babaLine("2019060805") + babaLine("2019060105"), false,
+         "2019年6月8日より後の馬場指数"},
+        // Five entries from 1900 and 2019-06-01 against one from 2019-07-01.
+        {"QelKijun.dat", fixtureText("QelKijun.dat"), "@0520190701\r\n0160000000000013400345\r\n", true,
+         "2019年6月1日より後に始まる期間"},
+        {"QelKijun.dat", "@09\r\n01200011100340\r\n01400012200340\r\n", fixtureText("QelKijun.dat"), true,
+         "日付で区切られた期間"},
+        {"QelKyori.dat", "120011\r\n140011\r\n150011\r\n160012\r\n", fixtureText("QelKyori.dat"), true,
+         "1600mより長い距離の距離指数"},
+        {"QelPace.dat", "1400 -3 -1\r\n2000 -5  0\r\n", "1200 -3 -1\r\n2000 -5  0\r\n", false,
+         "2000mより長い距離のペース指数"},
+        {"QelClass.dat", fixtureText("QelClass.dat"), fixtureText("QelClass.dat"), false, ""},
+    };
+    for (const Case& c : cases) {
+        const IdxFileContent content = idxFileContent(c.name, c.text), other = idxFileContent(c.name, c.other);
+        EXPECT_EQ(content.endsBefore(other), c.endsBefore) << c.name << ": " << c.text;
+        EXPECT_EQ(content.beyondEnd, c.beyondEnd) << c.name << ": " << c.text;
+    }
+    EXPECT_GT(idxFileContent("QelKijun.dat", fixtureText("QelKijun.dat")).entries,
+              idxFileContent("QelKijun.dat", "@0520190701\r\n0160000000000013400345\r\n").entries);
 }

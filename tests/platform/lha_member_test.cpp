@@ -1,9 +1,13 @@
 #include "lha_member.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,36 @@ TEST(LhaMember, EveryTruncationOfAnArchiveFails)
         EXPECT_TRUE(got.data.empty()) << "cut at " << size;
     }
     fs::remove(cut);
+}
+
+// An archive name that is a named pipe or a device is refused unopened and
+// says what it is: its open would wait for a writer, its reading might
+// never end. A pipe that was waited on is let go before the test ends.
+TEST(LhaMember, AnArchiveThatIsNoFileIsRefusedWithoutWaiting)
+{
+    const fs::path folder = fs::temp_directory_path() / ("lha_nofile_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path pipe = folder / "vx3_lb000001.lzh", device = folder / "vx3_lb000002.lzh";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", device);
+    struct Case {
+        fs::path archive;
+        NotAFile kind;
+    };
+    for (const Case& c : {Case{pipe, NotAFile::Pipe}, Case{device, NotAFile::Device}, Case{folder, NotAFile::Folder}}) {
+        auto reading = std::async(std::launch::async, [&] { return readLhaMember(c.archive, "vux_com1.vx3", kNoLimit); });
+        // Far beyond what a refusal takes: the bound only turns a hang into a failure.
+        const bool waited = reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+        EXPECT_FALSE(waited) << c.archive;
+        while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+        }
+        const LhaMember got = reading.get();
+        EXPECT_EQ(got.status, LhaStatus::CannotOpen) << c.archive;
+        EXPECT_EQ(got.fault.kind, c.kind) << c.archive;
+    }
+    fs::remove_all(folder);
 }
 
 TEST(LhaMember, Crc16MatchesTheKnownCheckValue)

@@ -13,6 +13,7 @@
 #include "migration_reader_model.h"
 #include "predecessor_fixture.h"
 #include "sample_index_files.h"
+#include "sync_log.h"
 #include "world.h"
 #include "test_support.h"
 
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using predecessor::crlf;
@@ -377,11 +380,17 @@ const char* const kAllSeven =
     "　基準タイムファイル、馬場指数ファイル、スローペース指数ファイル、\n"
     "　距離指数ファイル、レベル指数ファイル、ペース指数ファイル、\n"
     "　クラス指数ファイル";
+// The seven labels as a report lists them, three a line.
+const char* const kAllSevenLabels =
+    "　基準タイムファイル、馬場指数ファイル、スローペース指数ファイル、\n"
+    "　距離指数ファイル、レベル指数ファイル、ペース指数ファイル、\n"
+    "　クラス指数ファイル\n";
+const char* const kNotKept = "置き換える前のファイルを保存できないため、移行しなかったファイル:\n";
 const char* const kKeptText = "\n\n置き換える前のファイルの保存先(元に戻すときはDATフォルダへコピーしてください):\n";
 // The predecessor's standard times, distance indices and pace standards hold
 // fewer entries than the program's own (the index tests' files).
 const char* const kHoldsLess =
-    "\n\n置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+    "\n\n置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
     "　基準タイムファイル: 3場・1200〜1800mの基準タイム5件(最新の期間は2019年6月1日から)\n"
     "　　置き換えたもの: 2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)\n"
     "　距離指数ファイル: 1200〜2400mの距離指数4件\n"
@@ -500,10 +509,11 @@ TEST_F(SpeedIdxTakeoverTest, TheFilesReplacedAndThoseAlreadyTheSameAreListedApar
 // A file that reads and ends at a line end is taken whatever its length: a
 // track-index history that starts later than the program's own, one that
 // ends earlier, a distance table shorter than the program's, standard times
-// without the program's last course. What it holds less is said with both
-// files' entries; lines its reader passes over are named with what they
-// held; a value of -100 that the four-character field holds without its
-// blank reads.
+// of more entries whose newest period starts earlier, standard times
+// without the program's last course. What it lacks is said: what the file
+// it replaced holds beyond its end, or else both files' entries; lines its
+// reader passes over are named with what they held; a value of -100 that
+// the four-character field holds without its blank reads.
 TEST_F(SpeedIdxTakeoverTest, AFileThatReadsIsTakenWhateverItsLengthAndWhatItLacksIsSaid)
 {
     const std::string laterBaba = babaLine("2019061505") + babaLine("2019060905") + babaLine("2019060805");
@@ -516,17 +526,25 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatReadsIsTakenWhateverItsLengthAndWhatItLack
     const Case cases[] = {
         {"a later history", "QelBaba.dat", laterBaba, ""},
         {"an earlier end", "QelBaba.dat", babaLine("2019060705") + babaLine("2019060105") + babaLine("2019053105"),
-         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
          "　馬場指数ファイル: 2019年5月31日〜2019年6月7日の馬場指数3件\n"
-         "　　置き換えたもの: 2019年5月31日〜2019年6月8日の馬場指数3件\n"},
+         "　　置き換えたものにある2019年6月7日より後の馬場指数がありません\n"},
         {"-100 without its blank", "QelBaba.dat", babaLine("2019061505", "-100-1001") + laterBaba.substr(69), ""},
         {"a shorter distance table", "QelKyori.dat", "120011\r\n140011\r\n160012\r\n",
-         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
          "　距離指数ファイル: 1200〜1600mの距離指数3件\n"
-         "　　置き換えたもの: 1200〜2400mの距離指数5件\n"},
+         "　　置き換えたものにある1600mより長い距離の距離指数がありません\n"},
+        // More entries than the program's file (ten against seven), but the newest period starts earlier.
+        {"more entries, an earlier period", "QelKijun.dat",
+         "@0520190501\r\n"
+         "0100001000035012000355\r\n0120001100034011100345\r\n0140001220034012300345\r\n"
+         "0160001340034513500350\r\n1160001370037013720372\r\n",
+         "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
+         "　基準タイムファイル: 1場・1000〜1600mの基準タイム10件(最新の期間は2019年5月1日から)\n"
+         "　　置き換えたものにある2019年5月1日より後に始まる期間がありません\n"},
         {"without the last course", "QelKijun.dat",
          "@0520190601\r\n0140001220034000000000\r\n0160001340034513600350\r\n",
-         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
          "　基準タイムファイル: 1場・1400〜1600mの基準タイム3件(最新の期間は2019年6月1日から)\n"
          "　　置き換えたもの: 2場・1200〜2000mの基準タイム7件(最新の期間は2019年6月1日から)\n"},
         {"lines passed over", "QelPace.dat",
@@ -579,7 +597,7 @@ TEST_F(SpeedIdxTakeoverTest, SampleWorldsOfTwoDaysAndADamagedSet)
               "今のものと同じ内容のため、置き換えなかったファイル:\n"
               "　スローペース指数ファイル、距離指数ファイル、レベル指数ファイル、\n"
               "　ペース指数ファイル、クラス指数ファイル\n\n"
-              "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+              "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
               "　基準タイムファイル: 6場・1000〜2400mの基準タイム158件(最新の期間は2026年8月22日から)\n"
               "　　置き換えたもの: 6場・1000〜2400mの基準タイム164件(最新の期間は2026年7月25日から)" +
                   std::string(kKeptText) + keptFolder());
@@ -606,13 +624,33 @@ TEST_F(SpeedIdxTakeoverTest, SampleWorldsOfTwoDaysAndADamagedSet)
               "　ペース指数ファイル\n"
               "ほかのファイルは今のものをそのまま使います。\n"
               "指数再読み込みのため、ソフトを終了します。\n\n"
-              "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+              "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
               "　馬場指数ファイル: 2026年10月3日〜2026年12月6日の馬場指数40件\n"
               "　　置き換えたもの: 2026年7月25日〜2026年12月6日の馬場指数80件" +
                   std::string(kKeptText) + keptFolder());
     for (const char* name : kIndexFiles)
         EXPECT_EQ(readFile(datFile(name)), std::string(name) == "QelBaba.dat" ? halfBaba : before[name]) << name;
     EXPECT_EQ(readFile((fs::path(keptFolder()) / "QelBaba.dat").string()), before["QelBaba.dat"]);
+}
+
+// The predecessor's sample world four weeks before the program's: its
+// standard times and track indices end earlier, and what they lack, the
+// newer periods and days, is said.
+TEST_F(SpeedIdxTakeoverTest, AnEarlierSampleWorldLacksTheNewerPeriodsAndDays)
+{
+    const std::string predDat = (fs::path(folder) / "Dat").string();
+    for (const auto& [day, dat] : {std::pair{"20261213", getDatFolder()}, std::pair{"20261115", predDat}}) {
+        fs::remove_all(dat);
+        const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber(day)));
+        ASSERT_TRUE(jvgen::writeSampleIndexFiles(world, dat).ok());
+    }
+    const SpeedIdxTakeover older = migrateSpeedIdxFiles(folder);
+    EXPECT_TRUE(older.complete()) << older.report;
+    EXPECT_EQ(older.notes, "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
+                           "　基準タイムファイル: 6場・1000〜2400mの基準タイム158件(最新の期間は2026年6月27日から)\n"
+                           "　　置き換えたものにある2026年6月27日より後に始まる期間がありません\n"
+                           "　馬場指数ファイル: 2026年6月27日〜2026年11月8日の馬場指数80件\n"
+                           "　　置き換えたものにある2026年11月8日より後の馬場指数がありません\n");
 }
 
 // A file that shows damage (cut inside a line, bytes no writer writes,
@@ -647,7 +685,7 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatShowsDamageKeepsTheProgramsOwnAndIsNamed)
          "　レベル指数ファイル、ペース指数ファイル\n"
          "ほかのファイルは今のものをそのまま使います。\n"
          "指数再読み込みのため、ソフトを終了します。\n\n"
-         "置き換えたもの(下のフォルダに同じ名前で保存)より少ない内容のファイル:\n"
+         "置き換えたもの(下のフォルダに同じ名前で保存)にある内容が欠けたファイル:\n"
          "　馬場指数ファイル: 2019年6月8日〜2019年6月9日の馬場指数2件\n"
          "　　置き換えたもの: 2019年5月31日〜2019年6月8日の馬場指数3件\n"
          "　距離指数ファイル: 1200〜2400mの距離指数4件\n"
@@ -708,16 +746,108 @@ TEST_F(SpeedIdxTakeoverTest, AFileThatShowsDamageKeepsTheProgramsOwnAndIsNamed)
 }
 
 // The program's file cannot be kept (the dated folder's name is taken by a
-// file): it is not replaced, and the reason says why.
+// file): it is not replaced, and the reason says why, naming DAT, in which
+// the folder could not be made.
 TEST_F(SpeedIdxTakeoverTest, AFileThatCannotBeKeptIsNotReplaced)
 {
     predecessor::writeFile(getDatFolder(), "移行前_20261216_101500", "in the way");
     const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
     EXPECT_FALSE(takeover.changed());
-    EXPECT_EQ(takeover.report.substr(0, takeover.report.find('\n')),
-              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません(フォルダ " +
-                  keptFolder() + " と同じ名前のファイルがあります)。");
+    EXPECT_EQ(takeover.report, std::string(kNotKept) + kAllSevenLabels +
+                                   "次のフォルダに 移行前_20261216_101500 と同じ名前のファイルがあります:\n　" +
+                                   getDatFolder() + "\n");
     for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
+}
+
+// A kept folder that cannot be made (DAT immutable): no file is replaced,
+// and the reason names DAT, the folder in which it could not be made, on a
+// line of its own after the files it concerns.
+TEST_F(SpeedIdxTakeoverTest, AKeptFolderThatCannotBeMadeNamesDat)
+{
+    const Immutable dat(getDatFolder());
+    if (!dat.set()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    EXPECT_FALSE(takeover.changed());
+    EXPECT_EQ(takeover.report, std::string(kNotKept) + kAllSevenLabels + "次のフォルダに書き込む権限がありません:\n　" +
+                                   getDatFolder() + "\n");
+    EXPECT_EQ(takeover.keptFolder, "");
+    for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
+}
+
+// A file whose replacing fails (the program's own is immutable) loses its
+// kept copy again; a folder left without copies goes and is not named,
+// though another file, which had none of its own to keep, was replaced.
+TEST_F(SpeedIdxTakeoverTest, AKeptFolderLeftWithoutCopiesIsRemovedAndNotNamed)
+{
+    for (const char* name : kIndexFiles)
+        if (std::string(name) != "QelKijun.dat" && std::string(name) != "QelBaba.dat") putIndexFile(name, own[name]);
+    fs::remove(datFile("QelBaba.dat"));
+    const Immutable kijun(datFile("QelKijun.dat"));
+    if (!kijun.set()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+    const SpeedIdxTakeover takeover = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(takeover.replaced, std::vector<std::string>{"馬場指数ファイル"});
+    EXPECT_EQ(takeover.report, "コピーに失敗したファイル:\n　基準タイムファイル\n次のフォルダに書き込む権限がありません:\n　" +
+                                   getDatFolder() + "\n");
+    EXPECT_EQ(takeover.keptFolder, "");
+    EXPECT_FALSE(fs::exists(keptFolder()));
+    EXPECT_EQ(takeover.message().find("保存先"), std::string::npos) << takeover.message();
+    EXPECT_EQ(readFile(datFile("QelKijun.dat")), own["QelKijun.dat"]);
+    EXPECT_EQ(readFile(datFile("QelBaba.dat")), predecessor::indexFileText("QelBaba.dat"));
+}
+
+// An index file of the predecessor that is no file (a named pipe) is
+// refused unopened, with what it is; the others are taken.
+TEST_F(SpeedIdxTakeoverTest, AnIndexFileThatIsNoFileIsRefusedWithWhatItIs)
+{
+    const std::string pipe = (fs::path(folder) / "Dat" / "QelBaba.dat").string();
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SpeedIdxTakeover takeover;
+    EXPECT_TRUE(endsWithoutWaitingOn(pipe, [&] { takeover = migrateSpeedIdxFiles(folder); }));
+    EXPECT_EQ(takeover.report,
+              "馬場指数ファイル(QelBaba.dat)は移行しませんでした: ファイルを読み込めません(ファイルではなく名前付きパイプです)。\n");
+    EXPECT_EQ(takeover.replaced.size(), 6u);
+    EXPECT_EQ(readFile(datFile("QelBaba.dat")), own["QelBaba.dat"]);
+}
+
+// The copies of the program's files reach the disk before the files they
+// keep are replaced: the kept folder's name in DAT is synced once it is
+// made, each copy is synced and then, linked to its name, the kept folder;
+// only then is the file in DAT renamed over, and DAT synced.
+TEST_F(SpeedIdxTakeoverTest, TheKeptCopiesReachTheDiskBeforeTheFilesTheyKeepAreReplaced)
+{
+    using synclog::Event;
+    std::vector<Event> events;
+    {
+        const synclog::Recording log;
+        ASSERT_TRUE(migrateSpeedIdxFiles(folder).changed());
+        events = log.events();
+    }
+    const std::string dat = fs::canonical(getDatFolder()).string(), kept = fs::canonical(keptFolder()).string();
+    const auto at = [&](const Event& e, size_t from = 0) {
+        const auto it = std::find(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), e);
+        return static_cast<size_t>(it - events.begin());
+    };
+    const auto syncedBetween = [&](const std::string& path, size_t from, size_t to) {
+        return at({Event::Sync, path}, from) < to;
+    };
+    const size_t made = at({Event::MakeFolder, kept});
+    ASSERT_LT(made, events.size());
+    for (const char* name : kIndexFiles) {
+        SCOPED_TRACE(name);
+        const std::string copy = kept + "/" + name;
+        const size_t linked = at({Event::Link, copy}), replaced = at({Event::Rename, dat + "/" + name});
+        ASSERT_LT(replaced, events.size());
+        ASSERT_LT(linked, replaced);
+        const bool copySynced = std::any_of(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(linked),
+                                            [&](const Event& e) {
+                                                return e.kind == Event::Sync && e.path.rfind(copy + ".", 0) == 0;
+                                            });
+        EXPECT_TRUE(copySynced);
+        EXPECT_TRUE(syncedBetween(kept, linked, replaced));
+        EXPECT_TRUE(syncedBetween(dat, made, replaced));
+        EXPECT_TRUE(syncedBetween(dat, replaced, events.size()));
+    }
 }
 
 // On a full disk: a file that cannot be written is named with the folder
@@ -744,18 +874,14 @@ TEST_F(SpeedIdxTakeoverTest, AFullDiskIsNamedAndLeavesNothingBehind)
     fs::remove_all(datLink);
     fs::create_directory_symlink(smallDat, datLink);
     installIndexFiles(getProgramFolder());
-    const std::string full = "フォルダ " + getDatFolder();
+    const std::string full = "次のフォルダのファイルシステムに空きがありません:\n　" + getDatFolder() + "\n";
 
     // With the program's own files: one page left holds a kept copy, and then
     // no file; each kept copy goes again with its file not replaced.
     ASSERT_TRUE(small.fillLeaving(4096));
     const SpeedIdxTakeover kept = migrateSpeedIdxFiles(folder);
     EXPECT_FALSE(kept.changed());
-    std::string report;
-    for (const char* label : {"基準タイムファイル", "馬場指数ファイル", "スローペース指数ファイル", "距離指数ファイル",
-                              "レベル指数ファイル", "ペース指数ファイル", "クラス指数ファイル"})
-        report += label + std::string("のコピーに失敗しました: ") + full + " のファイルシステムに空きがありません。\n";
-    EXPECT_EQ(kept.report, report);
+    EXPECT_EQ(kept.report, "コピーに失敗したファイル:\n" + std::string(kAllSevenLabels) + full);
     EXPECT_EQ(kept.keptFolder, "");
     EXPECT_FALSE(fs::exists(keptFolder()));
     for (const char* name : kIndexFiles) EXPECT_EQ(readFile(datFile(name)), own[name]) << name;
@@ -765,9 +891,8 @@ TEST_F(SpeedIdxTakeoverTest, AFullDiskIsNamedAndLeavesNothingBehind)
     small.fill();
     const SpeedIdxTakeover noCopy = migrateSpeedIdxFiles(folder);
     EXPECT_FALSE(noCopy.changed());
-    EXPECT_EQ(noCopy.report.substr(0, noCopy.report.find('\n')),
-              "基準タイムファイル(QelKijun.dat)は移行しませんでした: 置き換える前のファイルを保存できません(フォルダ " +
-                  keptFolder() + " のファイルシステムに空きがありません)。");
+    EXPECT_EQ(noCopy.report, std::string(kNotKept) + kAllSevenLabels +
+                                 "次のフォルダのファイルシステムに空きがありません:\n　" + keptFolder() + "\n");
     EXPECT_FALSE(fs::exists(keptFolder()));
     small.unfill();
 
@@ -783,6 +908,36 @@ TEST_F(SpeedIdxTakeoverTest, AFullDiskIsNamedAndLeavesNothingBehind)
                         "コピーできなかったファイル(1個):\nVX3_LB123456.LZH (フォルダ " + getVxdataFolder() +
                         " のファイルシステムに空きがありません)");
     small.unfill();
+}
+
+// Archives that are no files are refused unopened, never waited on: a
+// named pipe (whose open would wait for a writer), a link to a device, a
+// folder, a link to nothing. Each is named with the reason in words, and
+// the archive beside them is still copied and offered for the import.
+TEST_F(MigrationTest, ArchivesThatAreNoFilesAreRefusedWithoutWaitingAndNamed)
+{
+    predecessor::writeInstallation(folder);
+    const fs::path backup = fs::path(folder) / "VxData/Backup";
+    const std::string pipe = (backup / "VX3_LB123457.LZH").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", backup / "vx3_lb123458.lzh");
+    fs::create_directory(backup / "vx3_lb123459.lzh");
+    fs::create_symlink(backup / "gone", backup / "vx3_lb123460.lzh");
+    std::string report;
+    bool offered = false;
+    EXPECT_TRUE(endsWithoutWaitingOn(pipe, [&] { offered = migrateVuxArchives(folder, report); }));
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(report, "1個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n"
+                      "コピーできなかったファイル(4個):\n"
+                      "VX3_LB123457.LZH (読み込めません: ファイルではなく名前付きパイプです)\n"
+                      "vx3_lb123458.lzh (読み込めません: ファイルではなくデバイスです)\n"
+                      "vx3_lb123459.lzh (読み込めません: ファイルではなくフォルダです)\n"
+                      "vx3_lb123460.lzh (読み込めません: ファイルがありません)\n\n"
+                      "続けてデータの読み込みを行います。");
+    const fs::path vxdata = getVxdataFolder();
+    EXPECT_EQ(readFile((vxdata / "vx3_lb123456.lzh").string()), "archive lb");
+    for (const char* name : {"vx3_lb123457.lzh", "vx3_lb123458.lzh", "vx3_lb123459.lzh", "vx3_lb123460.lzh"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(vxdata / name))) << name;
 }
 
 TEST_F(MigrationTest, OnlyArchivesOfTheVx3FormAreCopiedInAnyCase)
@@ -822,7 +977,7 @@ TEST_F(MigrationTest, ArchivesOfAnySizeAreCopiedAndOneThatCannotBeIsNamed)
     EXPECT_TRUE(migrateVuxArchives(folder, report));
     EXPECT_EQ(report, "1個のVUXコメントファイルをケルヴォ2005のバックアップから移行しました。\n"
                       "コピーできなかったファイル(1個):\n"
-                      "VX3_LB123456.LZH (フォルダ " + vxdata.string() + " に書き込めません(エラー番号 21))\n\n"
+                      "VX3_LB123456.LZH (フォルダ " + vxdata.string() + " に同じ名前のフォルダがあります)\n\n"
                       "続けてデータの読み込みを行います。");
     EXPECT_TRUE(readFile((vxdata / "vx3_mb123457.lzh").string()) == big);
     fs::remove_all(vxdata / "vx3_lb123456.lzh");

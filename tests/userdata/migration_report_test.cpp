@@ -1,7 +1,7 @@
 // The reports of the takeover as their boxes show them: every line whole
 // on the screen. With KT_SHOT_DIR set, the boxes are saved there as
-// <KT_SHOT_NAME>.png (default migration_report.png) and
-// speed_idx_report.png.
+// <KT_SHOT_NAME>.png (default migration_report.png), speed_idx_report.png
+// and speed_idx_unwritable.png.
 #include "folders.h"
 #include "gui_test.h"
 #include "idx_files.h"
@@ -20,6 +20,31 @@
 #include <wx/generic/msgdlgg.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+
+namespace {
+
+// The box the message service shows with `text` keeps to a screen of
+// 800 x 600; with KT_SHOT_DIR set it is saved there as `shot`.
+void expectBoxFitsASmallScreen(const std::string& text, const char* shot)
+{
+    struct Box : wxGenericMessageDialog {
+        using wxGenericMessageDialog::wxGenericMessageDialog;
+        using wxGenericMessageDialog::DoCreateMsgdialog;
+    };
+    Box box(nullptr, wxString::FromUTF8(text), "Message", wxOK | wxCENTRE);
+    box.DoCreateMsgdialog();
+    EXPECT_LE(box.GetSize().x, 800) << text;
+    EXPECT_LE(box.GetSize().y, 600) << text;
+    if (std::getenv("KT_SHOT_DIR")) {
+        box.Show();
+        pumpEvents();
+        waitFor([] { return false; }, 1);
+        EXPECT_TRUE(saveScreenshot(&box, shot));
+        box.Hide();
+    }
+}
+
+}  // namespace
 
 TEST(MigrationReport, TheJoinedReportFitsItsBox)
 {
@@ -89,19 +114,26 @@ TEST(MigrationReport, TheLongestIndexFileReportFitsTheScreen)
     ASSERT_EQ(takeover.replaced.size(), 4u);
     ASSERT_EQ(takeover.identical.size(), 3u);
 
-    struct Box : wxGenericMessageDialog {
-        using wxGenericMessageDialog::wxGenericMessageDialog;
-        using wxGenericMessageDialog::DoCreateMsgdialog;
-    };
-    Box box(nullptr, wxString::FromUTF8(takeover.message()), "Message", wxOK | wxCENTRE);
-    box.DoCreateMsgdialog();
-    EXPECT_LE(box.GetSize().x, 800) << takeover.message();
-    EXPECT_LE(box.GetSize().y, 600) << takeover.message();
-    if (std::getenv("KT_SHOT_DIR")) {
-        box.Show();
-        pumpEvents();
-        waitFor([] { return false; }, 1);
-        EXPECT_TRUE(saveScreenshot(&box, "speed_idx_report.png"));
-        box.Hide();
+    expectBoxFitsASmallScreen(takeover.message(), "speed_idx_report.png");
+}
+
+// The report of a DAT folder in which nothing can be made (immutable): the
+// folder stands once, on a line of its own, and the box keeps to a screen
+// of 800 x 600.
+TEST(MigrationReport, TheReportOfAnUnwritableDatFolderFitsTheScreen)
+{
+    REQUIRE_GUI();
+    namespace fs = std::filesystem;
+    fs::remove_all(getDatFolder());
+    installIndexFiles(getProgramFolder());
+    const std::string folder = makeTempDir("kvro2005");
+    predecessor::writeInstallation(folder);
+    SpeedIdxTakeover takeover;
+    {
+        const Immutable dat(getDatFolder());
+        if (!dat.set()) GTEST_SKIP() << "the immutable attribute cannot be set here";
+        takeover = migrateSpeedIdxFiles(folder);
     }
+    ASSERT_FALSE(takeover.changed()) << takeover.message();
+    expectBoxFitsASmallScreen(takeover.message(), "speed_idx_unwritable.png");
 }

@@ -6,9 +6,16 @@
 #include "idx_text.h"
 #include "jv_test_support.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -143,3 +150,49 @@ const char* const kJoinedReport =
     "スローペースチェック変更: 4件中 2件の移行に成功、2件の移行に失敗しました。\n";
 
 }  // namespace predecessor
+
+namespace {
+
+// The attribute flags of `path`, changed by `change`; false when they could not be read or set.
+bool changeFlags(const std::string& path, const std::function<void(int&)>& change)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        change(flags);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+Immutable::Immutable(std::string path) : path_(std::move(path))
+{
+    set_ = changeFlags(path_, [](int& flags) { flags |= FS_IMMUTABLE_FL; });
+}
+
+Immutable::~Immutable()
+{
+    if (set_) changeFlags(path_, [](int& flags) { flags &= ~FS_IMMUTABLE_FL; });
+}
+
+bool endsWithoutWaitingOn(const std::string& pipe, const std::function<void()>& work)
+{
+    auto done = std::async(std::launch::async, work);
+    // Far beyond what the work takes when it does not wait: the bound only
+    // turns a hang into a failure.
+    if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    done.get();
+    return false;
+}

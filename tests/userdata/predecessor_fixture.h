@@ -4,6 +4,7 @@
 // themselves.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -33,3 +34,25 @@ void addRunnersAndAnOldMark();
 extern const char* const kJoinedReport;
 
 }  // namespace predecessor
+
+// The immutable attribute (chattr +i) of a file or folder for the life of
+// the object: nothing in it can be made, removed, renamed or written, not
+// even by root. set() is false where the file system or the user may not.
+class Immutable {
+public:
+    explicit Immutable(std::string path);
+    ~Immutable();
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool set() const { return set_; }
+
+private:
+    std::string path_;
+    bool set_ = false;
+};
+
+// Runs `work` on a thread of its own and waits for it as long as a test
+// may; false when it had not ended by then: it is then waiting on the
+// named pipe `pipe`, which is opened for writing and closed, so that it
+// reads an end and the thread ends before the test does.
+bool endsWithoutWaitingOn(const std::string& pipe, const std::function<void()>& work);

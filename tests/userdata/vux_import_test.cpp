@@ -8,6 +8,7 @@
 #include "dbaccess.h"
 #include "gui_test.h"
 #include "layout_check.h"
+#include "predecessor_fixture.h"
 #include "screenshot.h"
 #include "test_support.h"
 #include "text_convert.h"
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -214,6 +217,26 @@ TEST_F(VuxImportTest, DamagedArchivesStoreNothingAndAreNamed)
                  "vx3_lb000002.lzh (壊れています)\nvx3_lb000003.lzh (壊れています)\n"
                  "vx3_mb000004.lzh (vux_com1.vx3 がありません)\nvx3_mb000005.lzh (" + huge + ")"));
     EXPECT_EQ(vuxCompletionText({}), u8("VUXコメントファイルの読み込みを完了しました"));
+}
+
+// A named pipe or a device of an archive's name is refused unopened, never
+// waited on: each is named with the reason in words and goes to BACKUP with
+// nothing stored, and the archive beside them is read.
+TEST_F(VuxImportTest, ArchivesThatAreNoFilesAreRefusedWithoutWaitingAndNamed)
+{
+    put("a.lzh", kFirst);
+    const std::string pipe = (fs::path(folder) / "vx3_lb000002.lzh").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", fs::path(folder) / "vx3_lb000003.lzh");
+    VuxImport import(folder, listVuxArchives(folder));
+    EXPECT_TRUE(endsWithoutWaitingOn(pipe, [&] { runAll(import); }));
+    EXPECT_EQ(rows(), kFirstArchiveRows);
+    EXPECT_EQ(import.damaged(), (std::vector<UnreadArchive>{{"vx3_lb000002.lzh", "ファイルではなく名前付きパイプです"},
+                                                            {"vx3_lb000003.lzh", "ファイルではなくデバイスです"}}));
+    for (const char* name : {kFirst, "vx3_lb000002.lzh", "vx3_lb000003.lzh"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(folder) / name))) << name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(fs::path(folder) / "BACKUP" / name))) << name;
+    }
 }
 
 // An unread archive that cannot go to BACKUP (a folder of its name stands
