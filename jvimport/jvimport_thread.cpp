@@ -126,40 +126,27 @@ const char* const kKeptClosing = "ファイルは削除していません。も�
 
 UnreadableReason unreadableFileReason(const JVReadFailure& f)
 {
-    const wxString notAFile = u8("JVデータフォルダーから取り除くか、データのファイルに置き換えてください。");
-    const wxString notAFileClosing =
-        u8("何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。");
-    switch (f.type) {
-    case JVEntryType::DanglingLink:
+    if (!f.linkTarget.empty())
         return {u8("リンク先のファイルがありません"), u8("リンク先（共有フォルダーなど）を使えるようにしてください。"),
                 u8("ファイルは削除していません。リンク先を使えるようにしてからもう一度データ取得を行うと、"
                    "このファイルを取り込みます。")};
-    case JVEntryType::Folder: return {u8("フォルダーで、データのファイルではありません"), notAFile, notAFileClosing};
-    case JVEntryType::Pipe: return {u8("名前付きパイプで、データのファイルではありません"), notAFile, notAFileClosing};
-    case JVEntryType::Device: return {u8("デバイスで、データのファイルではありません"), notAFile, notAFileClosing};
-    case JVEntryType::Socket: return {u8("ソケットで、データのファイルではありません"), notAFile, notAFileClosing};
-    case JVEntryType::Unknown: return {u8("データのファイルではありません"), notAFile, notAFileClosing};
-    case JVEntryType::File: break;
-    }
+    const wxString reason = u8(fileReadFaultText({f.error, f.kind}));
+    if (f.kind != NotAFile::None)
+        return {reason, u8("JVデータフォルダーから取り除くか、データのファイルに置き換えてください。"),
+                u8("何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、"
+                   "このファイルを取り込みます。")};
     switch (f.error) {
     case EACCES:
-    case EPERM:
-        return {u8("読み取りの権限がありません"), u8("ファイルの所有者か権限を直して、読めるようにしてください。"),
-                u8(kKeptClosing)};
+    case EPERM: return {reason, u8("ファイルの所有者か権限を直して、読めるようにしてください。"), u8(kKeptClosing)};
     case ENOENT:
     case ENOTDIR:
         // Only a file put back is read: one gone for good is asked about.
-        return {u8("ファイルがありません"), u8("ファイルをJVデータフォルダーの元の場所に戻してください。"),
+        return {reason, u8("ファイルをJVデータフォルダーの元の場所に戻してください。"),
                 u8("ファイルを元の場所に戻してからもう一度データ取得を行うと、このファイルを取り込みます。"
                    "戻せないときは、次のデータ取得で、このファイルなしで続けるかを選べます。")};
-    case EIO:
-        return {u8("ディスクの読み込みでエラーが発生しました"), u8("ディスクや共有フォルダーの接続を確かめてください。"),
-                u8(kKeptClosing)};
-    default: break;
+    case EIO: return {reason, u8("ディスクや共有フォルダーの接続を確かめてください。"), u8(kKeptClosing)};
+    default: return {reason, u8("ファイルを読めるようにしてください。"), u8(kKeptClosing)};
     }
-    const char* name = f.error > 0 ? strerrorname_np(f.error) : nullptr;
-    return {wxString::Format(u8("システムエラー %s (%d)"), name ? name : "", f.error),
-            u8("ファイルを読めるようにしてください。"), u8(kKeptClosing)};
 }
 
 UnreadableReason unreadableFolderReason(int error)
@@ -168,20 +155,14 @@ UnreadableReason unreadableFolderReason(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-        return {u8("読み取りの権限がありません"), u8("フォルダーの所有者か権限を直して、読めるようにしてください。"),
-                closing};
+        return {u8(fileErrorText(error)), u8("フォルダーの所有者か権限を直して、読めるようにしてください。"), closing};
     case ENOENT:
     case ENOTDIR:
         return {u8("フォルダーがありません"), u8("フォルダーをJVデータフォルダーの元の場所に戻してください。"),
                 u8("フォルダーを元の場所に戻してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。")};
-    case EIO:
-        return {u8("ディスクの読み込みでエラーが発生しました"), u8("ディスクや共有フォルダーの接続を確かめてください。"),
-                closing};
-    default: break;
+    case EIO: return {u8(fileErrorText(error)), u8("ディスクや共有フォルダーの接続を確かめてください。"), closing};
+    default: return {u8(fileErrorText(error)), u8("フォルダーを読めるようにしてください。"), closing};
     }
-    const char* name = error > 0 ? strerrorname_np(error) : nullptr;
-    return {wxString::Format(u8("システムエラー %s (%d)"), name ? name : "", error),
-            u8("フォルダーを読めるようにしてください。"), closing};
 }
 
 }  // namespace

@@ -2,21 +2,21 @@
 // files (FileJVLink in jvlink_file.h); tests script faults through a fault plan.
 #pragma once
 
+#include "file_fault.h"
+
 #include <string>
 #include <vector>
 
-// What stands at a path named like a data file when it is no file to read.
-enum class JVEntryType { File, Folder, DanglingLink, Pipe, Device, Socket, Unknown };
-
 // A file gets could not open or read, or a folder a listing could not read:
-// where it is, the system's error number (errno) and what stands there.
+// where it is, the system's error number (errno) and what stands there
+// instead of a file.
 struct JVReadFailure {
     std::string path;
     int error = 0;
-    JVEntryType type = JVEntryType::File;
+    NotAFile kind = NotAFile::None;
     // `path` is a folder of the data (gone, or not to be listed), not a file.
     bool folder = false;
-    // Of a dangling link: where it points.
+    // `path` is a link to nothing: where it points.
     std::string linkTarget;
 };
 

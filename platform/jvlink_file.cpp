@@ -527,7 +527,7 @@ int FileJVLink::listStore(const std::string& specIds, const std::string& fromTim
     std::vector<Found> found;
     const auto ids = splitSpecIds(specIds);
     const auto unreadable = [this](const fs::path& path, int error) {
-        readFailure_ = {path.string(), error, JVEntryType::Folder, true, {}};
+        readFailure_ = {path.string(), error, NotAFile::None, true, {}};
         return jvresult::Unreadable;
     };
     fs::path store;
@@ -593,7 +593,7 @@ int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
     };
     std::vector<Found> found;
     const auto unreadable = [this](const fs::path& path, int error) {
-        readFailure_ = {path.string(), error, JVEntryType::Folder, true, {}};
+        readFailure_ = {path.string(), error, NotAFile::None, true, {}};
         return jvresult::Unreadable;
     };
     fs::path realtime, dir;
@@ -691,59 +691,26 @@ int FileJVLink::Skip()
 
 namespace {
 
-JVEntryType entryType(mode_t mode)
-{
-    if (S_ISREG(mode)) return JVEntryType::File;
-    if (S_ISDIR(mode)) return JVEntryType::Folder;
-    if (S_ISFIFO(mode)) return JVEntryType::Pipe;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return JVEntryType::Device;
-    if (S_ISSOCK(mode)) return JVEntryType::Socket;
-    return JVEntryType::Unknown;
-}
-
-// Refuses what is no file by what it is; EISDIR tells a folder as the
-// system would.
-bool refuseNonFile(mode_t mode, JVReadFailure& failure)
-{
-    failure.type = entryType(mode);
-    if (failure.type == JVEntryType::File) return false;
-    failure.error = failure.type == JVEntryType::Folder ? EISDIR : 0;
-    return true;
-}
-
 // One read into a buffer of the file's size: growing a string stream copied
 // every file several times over. What is no file (a pipe, a device) is
-// refused before it is opened, and opened without waiting in case it took
-// the file's place meanwhile: an open of a pipe waits for a writer. False
-// with what went wrong in `failure`.
+// refused without an open that waits. False with what went wrong in
+// `failure`; a link to nothing says where it points.
 bool readWholeFile(const fs::path& path, std::string& data, JVReadFailure& failure)
 {
     data.clear();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        failure.error = errno;
-        return false;
-    }
-    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
-        failure.error = errno;
-        if (errno == ENOENT) {
-            failure.type = JVEntryType::DanglingLink;
-            std::error_code ec;
-            failure.linkTarget = fs::read_symlink(path, ec).string();
-        }
-        return false;
-    }
-    if (refuseNonFile(st.st_mode, failure)) return false;
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    FileReadFault fault;
+    const int fd = openRegularFile(path.string(), fault);
     if (fd < 0) {
-        failure.error = errno;
+        failure.error = fault.error;
+        failure.kind = fault.kind;
+        std::error_code ec;
+        if (fault.error == ENOENT && fs::is_symlink(fs::symlink_status(path, ec)))
+            failure.linkTarget = fs::read_symlink(path, ec).string();
         return false;
     }
+    struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
     if (!ok) failure.error = errno;
-    if (ok && refuseNonFile(st.st_mode, failure)) ok = false;
     if (ok) data.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (ok && got < data.size()) {
@@ -782,7 +749,7 @@ JVReadFailure FileJVLink::failureOf(size_t index, JVReadFailure failure) const
 {
     const fs::path file = run_->files[index].path;
     failure.path = file.string();
-    if (failure.error != ENOENT || failure.type != JVEntryType::File) return failure;
+    if (failure.error != ENOENT || !failure.linkTarget.empty()) return failure;
     // The file is gone: with its folder (the spec's, or store), the folder is named.
     const fs::path root = fs::path(folder_).lexically_normal();
     fs::path gone;
@@ -794,7 +761,6 @@ JVReadFailure FileJVLink::failureOf(size_t index, JVReadFailure failure) const
     }
     if (!gone.empty()) {
         failure.path = gone.string();
-        failure.type = JVEntryType::Folder;
         failure.folder = true;
     }
     return failure;

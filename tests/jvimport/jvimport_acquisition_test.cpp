@@ -561,7 +561,7 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
                  if (s.kind == JVImportKind::FileDone && s.fileName == "SE2021A.jvd") fs::rename(store, store + ".away");
              };
          },
-         [&] { fs::rename(store + ".away", store); }, false, {store, ENOENT, JVEntryType::Folder, true}},
+         [&] { fs::rename(store + ".away", store); }, false, {store, ENOENT, NotAFile::None, true}},
         {"update, an I/O error", true, [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EIO); },
          [this] { plan.clear(); }, true, {unread, EIO}},
         // A link into a share that is not mounted: listed in its place.
@@ -573,7 +573,7 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
              fs::create_symlink(share + "/RA2021B.jvd", unread);
          },
          [&] { fs::rename(share + ".off", share); }, true,
-         {unread, ENOENT, JVEntryType::DanglingLink, false, share + "/RA2021B.jvd"}},
+         {unread, ENOENT, NotAFile::None, false, share + "/RA2021B.jvd"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -785,9 +785,9 @@ TEST_F(AcquisitionTest, AFolderOfTheDataGoneOrNotToBeListedIsNamed)
                  if (s.kind == JVImportKind::Completed) fs::rename(store, store + ".away");
              };
          },
-         [&] { fs::rename(store + ".away", store); }, {store, ENOENT, JVEntryType::Folder, true}, 1},
+         [&] { fs::rename(store + ".away", store); }, {store, ENOENT, NotAFile::None, true}, 1},
         {"RACE not to be listed", [this](JVImportProgressLog&) { plan.unlistable("RACE", EACCES); },
-         [this] { plan.clear(); }, {store + "/RACE", EACCES, JVEntryType::Folder, true}, 5},
+         [this] { plan.clear(); }, {store + "/RACE", EACCES, NotAFile::None, true}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -140,19 +140,19 @@ TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
          file + "（ファイルがありません）。\n" + path + "\nファイルをJVデータフォルダーの元の場所に戻してください。\n"
              "ファイルを元の場所に戻してからもう一度データ取得を行うと、このファイルを取り込みます。"
              "戻せないときは、次のデータ取得で、このファイルなしで続けるかを選べます。"},
-        {{path, ENOENT, JVEntryType::DanglingLink, false, "/mnt/share/RA7.jvd"},
+        {{path, ENOENT, NotAFile::None, false, "/mnt/share/RA7.jvd"},
          file + "（リンク先のファイルがありません）。\n" + path + " → /mnt/share/RA7.jvd\n"
              "リンク先（共有フォルダーなど）を使えるようにしてください。\n"
              "ファイルは削除していません。リンク先を使えるようにしてからもう一度データ取得を行うと、このファイルを取り込みます。"},
-        {{path, 0, JVEntryType::Pipe}, file + "（名前付きパイプで、データのファイルではありません）。\n" + path + "\n" + notAFile},
-        {{path, 0, JVEntryType::Device}, file + "（デバイスで、データのファイルではありません）。\n" + path + "\n" + notAFile},
-        {{path, EISDIR, JVEntryType::Folder}, file + "（フォルダーで、データのファイルではありません）。\n" + path + "\n" + notAFile},
+        {{path, 0, NotAFile::Pipe}, file + "（ファイルではなく名前付きパイプです）。\n" + path + "\n" + notAFile},
+        {{path, 0, NotAFile::Device}, file + "（ファイルではなくデバイスです）。\n" + path + "\n" + notAFile},
+        {{path, 0, NotAFile::Folder}, file + "（ファイルではなくフォルダです）。\n" + path + "\n" + notAFile},
         // A folder: named as one.
-        {{"/data/jv/store/RACE", EACCES, JVEntryType::Folder, true},
+        {{"/data/jv/store/RACE", EACCES, NotAFile::None, true},
          "JVデータのフォルダーを読み込めませんでした（読み取りの権限がありません）。\n/data/jv/store/RACE\n"
          "フォルダーの所有者か権限を直して、読めるようにしてください。\n"
          "直してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。"},
-        {{"/data/jv/store", ENOENT, JVEntryType::Folder, true},
+        {{"/data/jv/store", ENOENT, NotAFile::None, true},
          "JVデータのフォルダーを読み込めませんでした（フォルダーがありません）。\n/data/jv/store\n"
          "フォルダーをJVデータフォルダーの元の場所に戻してください。\n"
          "フォルダーを元の場所に戻してからもう一度データ取得を行うと、このフォルダーのファイルを取り込みます。"},

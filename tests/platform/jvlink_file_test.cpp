@@ -386,15 +386,15 @@ TEST_F(FileJVLinkTest, WhatStandsUnderADataFileNameIsNamedInItsPlaceWithoutWaiti
     const struct {
         const char* name;
         std::function<void()> make;
-        JVEntryType type;
+        NotAFile kind;
         int error;
         std::string target;
     } cases[] = {
         {"a link into a share that is not there", [&] { fs::create_symlink(root + "/share/XXa2021.jvd", odd); },
-         JVEntryType::DanglingLink, ENOENT, root + "/share/XXa2021.jvd"},
-        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0); }, JVEntryType::Pipe, 0, ""},
-        {"a link to a device", [&] { fs::create_symlink("/dev/zero", odd); }, JVEntryType::Device, 0, ""},
-        {"a folder", [&] { fs::create_directories(odd); }, JVEntryType::Folder, EISDIR, ""},
+         NotAFile::None, ENOENT, root + "/share/XXa2021.jvd"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0); }, NotAFile::Pipe, 0, ""},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", odd); }, NotAFile::Device, 0, ""},
+        {"a folder", [&] { fs::create_directories(odd); }, NotAFile::Folder, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,7 +415,7 @@ TEST_F(FileJVLinkTest, WhatStandsUnderADataFileNameIsNamedInItsPlaceWithoutWaiti
         EXPECT_EQ(got[5].file, "XXa2021.jvd");
         const JVReadFailure f = link->ReadFailure();
         EXPECT_EQ(f.path, odd.string());
-        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.kind, c.kind);
         EXPECT_EQ(f.error, c.error);
         EXPECT_EQ(f.linkTarget, c.target);
         EXPECT_FALSE(f.folder);
