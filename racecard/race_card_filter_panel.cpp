@@ -2,6 +2,7 @@
 // of the first pages and the comment tooltip of the standard grid.
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "grid_sort.h"
 #include "ipc_items.h"
 #include "kani_pages.h"
 #include "navigraph_source.h"
@@ -345,8 +346,8 @@ void ShutsubahyouFrame::OnGridMotionVuxPopup(wxMouseEvent& event)
 {
     if (!standardHelper_ || !standardHelper_->GetGrid()) return;
     wxGrid* grid = standardHelper_->GetGrid();
-    const wxPoint at = grid->CalcUnscrolledPosition(event.GetPosition());
-    runReportingDbError([&] { UpdateVuxPopup(wxGridCellCoords(grid->YToRow(at.y), grid->XToCol(at.x))); });
+    const wxGridCellCoords cell = gridCellAt(*grid, grid->GetGridWindow(), event.GetPosition());
+    runReportingDbError([&] { UpdateVuxPopup(cell); });
 }
 
 void ShutsubahyouFrame::UpdateVuxPopup(const wxGridCellCoords& cell)
