@@ -105,6 +105,13 @@ WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std:
     return p;
 }
 
+WindowPlacement defaultPlacement(const wxRect& workArea)
+{
+    wxSize size(800, 600);
+    size.DecTo(wxSize(workArea.width * 9 / 10, workArea.height * 9 / 10));
+    return WindowPlacement{wxRect(size).CentreIn(workArea).GetPosition(), size, true};
+}
+
 void saveWindowPlacement(const FrameCloseState& state)
 {
     // A minimised window keeps the placement it had before.
@@ -187,6 +194,10 @@ MyFrame::MyFrame()
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MyFrame::OnPageChanging, this);
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MyFrame::OnPageChanged, this);
     Bind(wxEVT_MENU_OPEN, &MyFrame::OnMenuOpen, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && event.GetEventObject() == this) mapped_ = true;
+    });
     searchText_->Bind(wxEVT_TEXT_ENTER, &MyFrame::OnToolbarSearch, this);
 }
 
@@ -489,15 +500,18 @@ void MyFrame::OnCloseTab(wxCommandEvent&)
 
 void MyFrame::RestorePlacement()
 {
-    WindowPlacement stored;
+    WindowPlacement p = defaultPlacement(displayWorkArea(this));
     try {
-        stored.pos = wxPoint(getUserSettingLong("DisplayX", 100), getUserSettingLong("DisplayY", 100));
-        stored.size = wxSize(getUserSettingLong("DisplayWidth", 800), getUserSettingLong("DisplayHeight", 600));
-        stored.maximized = getUserSettingLong("DisplayMaximize", 1) == 1;
+        // Without a stored size no normal placement was ever saved.
+        const wxSize size(getUserSettingLong("DisplayWidth", -1), getUserSettingLong("DisplayHeight", -1));
+        if (size.x >= 0 && size.y >= 0) {
+            const WindowPlacement stored{wxPoint(getUserSettingLong("DisplayX", 100), getUserSettingLong("DisplayY", 100)),
+                                         size, false};
+            p = fitPlacementToDisplays(stored, displayRects());
+        }
+        p.maximized = getUserSettingLong("DisplayMaximize", 1) == 1;
     } catch (const IBPP::Exception&) {
-        stored = WindowPlacement{wxPoint(100, 100), wxSize(800, 600), true};
     }
-    const WindowPlacement p = fitPlacementToDisplays(stored, displayRects());
     Move(p.pos);
     SetSize(p.size);
     normalRect_ = wxRect(p.pos, p.size);
@@ -507,9 +521,24 @@ void MyFrame::RestorePlacement()
 
 void MyFrame::RememberNormalPlacement()
 {
-    if (IsIconized()) return;
-    lastMaximized_ = IsMaximized();
-    if (!lastMaximized_) normalRect_ = GetRect();
+    if (!mapped_ || IsIconized()) return;
+    if (IsMaximized()) {
+        lastMaximized_ = true;
+        maximizedSize_ = GetSize();
+        return;
+    }
+    // GTK gives a window first shown maximised no normal size of its own: the
+    // window manager restores it to its smallest. The normal placement is
+    // ours, given once the manager's restored size has come.
+    if (lastMaximized_) restorePending_ = true;
+    lastMaximized_ = false;
+    if (restorePending_) {
+        if (GetSize() == maximizedSize_) return;
+        restorePending_ = false;
+        if (GetRect() != normalRect_) SetSize(normalRect_);
+        return;
+    }
+    normalRect_ = GetRect();
 }
 
 void MyFrame::OnSize(wxSizeEvent&)
