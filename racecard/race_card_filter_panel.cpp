@@ -284,8 +284,10 @@ void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
 
 namespace {
 
-// The rectangles of the page at its size, the filter strip wrapped to its width.
-CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel, int naviGridWidth)
+// The rectangles of the page at its size, the filter strip wrapped to its
+// width, the page's own tool row `strip` high.
+CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel, int naviGridWidth,
+                              int strip = cardStripHeight())
 {
     ShutsubahyouFrame::FilterPanel& filter = *card.Filter();
     // A bar learns the width of a widened control from GTK only after the
@@ -297,7 +299,7 @@ CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel
             card.LayoutNavigraphPage();
         });
     const wxSize client = panel->GetClientSize();
-    const CardPageRects r = cardPageRects(page, client, cardStripHeight(), filter.Height(client.x), naviGridWidth);
+    const CardPageRects r = cardPageRects(page, client, strip, filter.Height(client.x), naviGridWidth);
     if (filter.strip->GetParent() == panel) filter.Place(r.filter);
     return r;
 }
@@ -317,9 +319,14 @@ void ShutsubahyouFrame::LayoutKaniPage()
     GridKaniPageBase* kani = KaniHelper(1);
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != 1 || !kani || !kani->GetGrid() || !filter_) return;
     wxWindow* page = kani->GetGrid()->GetParent();
-    const CardPageRects r = filterPageRects(*this, 1, page, 0);
+    wxWindow* items = nullptr;
     for (wxWindow* child : page->GetChildren())
-        if (child->GetName() == "toolbar") child->SetSize(r.toolbar);
+        if (child->GetName() == "toolbar") items = child;
+    // The item tools' pictures are taller than the strips' text: the row is
+    // as high as the toolkit draws them whole.
+    const int strip = std::max(cardStripHeight(), items ? items->GetBestSize().y : 0);
+    const CardPageRects r = filterPageRects(*this, 1, page, 0, strip);
+    if (items) items->SetSize(r.toolbar);
     kani->GetGrid()->SetSize(r.grid);
 }
 
