@@ -108,7 +108,7 @@ WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std:
 WindowPlacement defaultPlacement(const wxRect& workArea)
 {
     wxSize size(800, 600);
-    size.DecTo(wxSize(workArea.width * 9 / 10, workArea.height * 9 / 10));
+    size.DecTo(workArea.GetSize());
     return WindowPlacement{wxRect(size).CentreIn(workArea).GetPosition(), size, true};
 }
 

@@ -78,8 +78,9 @@ struct WindowPlacement {
 // is cut to the bounding box of all displays.
 WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std::vector<wxRect>& displays);
 std::vector<wxRect> displayRects();
-// The normal placement when none is stored: 800 x 600, at most nine tenths
-// of the work area, centred on it; maximised.
+// The normal placement when none is stored: 800 x 600 (at most the work
+// area, narrower than which the tool bar would not show every tool), centred
+// on the work area; maximised.
 WindowPlacement defaultPlacement(const wxRect& workArea);
 
 // The frame's state at close, and what of it is written to the settings.

@@ -270,7 +270,8 @@ TEST(WindowPlacement, WithoutAStoredOneTheWindowIsCentredOnTheWorkArea)
     } cases[] = {
         {wxRect(0, 0, 1280, 1024), wxRect(240, 212, 800, 600)},
         {wxRect(0, 0, 1280, 800), wxRect(240, 100, 800, 600)},
-        {wxRect(0, 0, 800, 600), wxRect(40, 30, 720, 540)},  // nine tenths of a small screen
+        {wxRect(0, 0, 800, 600), wxRect(0, 0, 800, 600)},
+        {wxRect(0, 0, 1024, 576), wxRect(112, 0, 800, 576)},  // a low screen
         {wxRect(0, 24, 1024, 744), wxRect(112, 96, 800, 600)},  // below a panel
     };
     for (const auto& c : cases) {
