@@ -196,7 +196,9 @@ MyFrame::MyFrame()
     Bind(wxEVT_MENU_OPEN, &MyFrame::OnMenuOpen, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown() && event.GetEventObject() == this) mapped_ = true;
+        if (!event.IsShown() || event.GetEventObject() != this || mapped_) return;
+        mapped_ = true;
+        CallAfter([this] { SetMinSize(wxDefaultSize); });
     });
     searchText_->Bind(wxEVT_TEXT_ENTER, &MyFrame::OnToolbarSearch, this);
 }
@@ -511,10 +513,16 @@ void MyFrame::RestorePlacement()
         }
         p.maximized = getUserSettingLong("DisplayMaximize", 1) == 1;
     } catch (const IBPP::Exception&) {
+        // What cannot be read keeps the default.
     }
     Move(p.pos);
     SetSize(p.size);
     normalRect_ = wxRect(p.pos, p.size);
+    // GTK puts a window on the screen at the smallest size its content
+    // allows before it gives it its own, and a window manager restores a
+    // window shown maximised to the size it came with: until the window is
+    // on the screen, its normal size is its least.
+    SetMinSize(p.size);
     Maximize(p.maximized);
     lastMaximized_ = p.maximized;
 }
@@ -524,16 +532,17 @@ void MyFrame::RememberNormalPlacement()
     if (!mapped_ || IsIconized()) return;
     if (IsMaximized()) {
         lastMaximized_ = true;
+        restorePending_ = false;
         maximizedSize_ = GetSize();
         return;
     }
-    // GTK gives a window first shown maximised no normal size of its own: the
-    // window manager restores it to its smallest. The normal placement is
-    // ours, given once the manager's restored size has come.
+    // Taken out of the maximised state, the window comes back at its normal
+    // placement, given once the manager's restored size has come: the manager
+    // may know another (the place it chose as the window came).
     if (lastMaximized_) restorePending_ = true;
     lastMaximized_ = false;
     if (restorePending_) {
-        if (GetSize() == maximizedSize_) return;
+        if (GetSize() == maximizedSize_ && GetSize() != normalRect_.GetSize()) return;
         restorePending_ = false;
         if (GetRect() != normalRect_) SetSize(normalRect_);
         return;
