@@ -105,6 +105,13 @@ WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std:
     return p;
 }
 
+WindowPlacement defaultPlacement(const wxRect& workArea)
+{
+    wxSize size(800, 600);
+    size.DecTo(workArea.GetSize());
+    return WindowPlacement{wxRect(size).CentreIn(workArea).GetPosition(), size, true};
+}
+
 void saveWindowPlacement(const FrameCloseState& state)
 {
     // A minimised window keeps the placement it had before.
@@ -187,6 +194,12 @@ MyFrame::MyFrame()
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MyFrame::OnPageChanging, this);
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &MyFrame::OnPageChanged, this);
     Bind(wxEVT_MENU_OPEN, &MyFrame::OnMenuOpen, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || event.GetEventObject() != this || mapped_) return;
+        mapped_ = true;
+        CallAfter([this] { SetMinSize(wxDefaultSize); });
+    });
     searchText_->Bind(wxEVT_TEXT_ENTER, &MyFrame::OnToolbarSearch, this);
 }
 
@@ -489,27 +502,52 @@ void MyFrame::OnCloseTab(wxCommandEvent&)
 
 void MyFrame::RestorePlacement()
 {
-    WindowPlacement stored;
+    WindowPlacement p = defaultPlacement(displayWorkArea(this));
     try {
-        stored.pos = wxPoint(getUserSettingLong("DisplayX", 100), getUserSettingLong("DisplayY", 100));
-        stored.size = wxSize(getUserSettingLong("DisplayWidth", 800), getUserSettingLong("DisplayHeight", 600));
-        stored.maximized = getUserSettingLong("DisplayMaximize", 1) == 1;
+        // Without a stored size no normal placement was ever saved.
+        const wxSize size(getUserSettingLong("DisplayWidth", -1), getUserSettingLong("DisplayHeight", -1));
+        if (size.x >= 0 && size.y >= 0) {
+            const WindowPlacement stored{wxPoint(getUserSettingLong("DisplayX", 100), getUserSettingLong("DisplayY", 100)),
+                                         size, false};
+            p = fitPlacementToDisplays(stored, displayRects());
+        }
+        p.maximized = getUserSettingLong("DisplayMaximize", 1) == 1;
     } catch (const IBPP::Exception&) {
-        stored = WindowPlacement{wxPoint(100, 100), wxSize(800, 600), true};
+        // What cannot be read keeps the default.
     }
-    const WindowPlacement p = fitPlacementToDisplays(stored, displayRects());
     Move(p.pos);
     SetSize(p.size);
     normalRect_ = wxRect(p.pos, p.size);
+    // GTK puts a window on the screen at the smallest size its content
+    // allows before it gives it its own, and a window manager restores a
+    // window shown maximised to the size it came with: until the window is
+    // on the screen, its normal size is its least.
+    SetMinSize(p.size);
     Maximize(p.maximized);
     lastMaximized_ = p.maximized;
 }
 
 void MyFrame::RememberNormalPlacement()
 {
-    if (IsIconized()) return;
-    lastMaximized_ = IsMaximized();
-    if (!lastMaximized_) normalRect_ = GetRect();
+    if (!mapped_ || IsIconized()) return;
+    if (IsMaximized()) {
+        lastMaximized_ = true;
+        restorePending_ = false;
+        maximizedSize_ = GetSize();
+        return;
+    }
+    // Taken out of the maximised state, the window comes back at its normal
+    // placement, given once the manager's restored size has come: the manager
+    // may know another (the place it chose as the window came).
+    if (lastMaximized_) restorePending_ = true;
+    lastMaximized_ = false;
+    if (restorePending_) {
+        if (GetSize() == maximizedSize_ && GetSize() != normalRect_.GetSize()) return;
+        restorePending_ = false;
+        if (GetRect() != normalRect_) SetSize(normalRect_);
+        return;
+    }
+    normalRect_ = GetRect();
 }
 
 void MyFrame::OnSize(wxSizeEvent&)

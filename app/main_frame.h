@@ -78,6 +78,10 @@ struct WindowPlacement {
 // is cut to the bounding box of all displays.
 WindowPlacement fitPlacementToDisplays(const WindowPlacement& stored, const std::vector<wxRect>& displays);
 std::vector<wxRect> displayRects();
+// The normal placement when none is stored: 800 x 600 (at most the work
+// area, narrower than which the tool bar would not show every tool), centred
+// on the work area; maximised.
+WindowPlacement defaultPlacement(const wxRect& workArea);
 
 // The frame's state at close, and what of it is written to the settings.
 struct FrameCloseState {
@@ -163,6 +167,8 @@ private:
     void OnPageChanging(wxAuiNotebookEvent& event);
     void OnPageChanged(wxAuiNotebookEvent& event);
     void UpdatePrintTool(wxWindow* page);
+    // Keeps the normal placement while the window is in its normal state, and
+    // gives it back when the window leaves the maximised state.
     void RememberNormalPlacement();
     void InitialiseDatabase(DbId id, const wxString& question);
     void StartAcquisition(const std::vector<wxString>& args);
@@ -181,6 +187,12 @@ private:
     wxRadioButton* searchRace_ = nullptr;
     wxRect normalRect_;
     bool lastMaximized_ = false;
+    // The sizes a window has before it is on the screen are the toolkit's
+    // passing ones, not a placement.
+    bool mapped_ = false;
+    // Left the maximised state; the window manager's restored size not yet come.
+    bool restorePending_ = false;
+    wxSize maximizedSize_;
     std::unique_ptr<AcquisitionStartCursor> startCursor_;
 
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,21 @@ bool endsWith(const wxString& text, const wxString& tail)
 
 }  // namespace
 
+wxGridCellCoords gridCellAt(const wxGrid& grid, const wxWindow* window, const wxPoint& pos)
+{
+    const wxWindow* cellWindows[] = {grid.GetGridWindow(), grid.GetFrozenColGridWindow(), grid.GetFrozenRowGridWindow(),
+                                     grid.GetFrozenCornerGridWindow()};
+    if (!window || std::find(std::begin(cellWindows), std::end(cellWindows), window) == std::end(cellWindows))
+        return wxGridCellCoords(-1, -1);
+    // The toolkit names its cell windows by the place they take in the grid.
+    wxGridWindow* cells = grid.DevicePosToGridWindow(window->GetPosition());
+    if (!cells) return wxGridCellCoords(-1, -1);
+    // As the toolkit's own mouse handling: the window's offset beside the
+    // frozen parts first, then its scroll position.
+    const wxPoint logical = grid.CalcGridWindowUnscrolledPosition(pos + grid.GetGridWindowOffset(cells), cells);
+    return wxGridCellCoords(grid.YToRow(logical.y, false, cells), grid.XToCol(logical.x, false, cells));
+}
+
 bool parseLeadingNumber(const wxString& text, double& value)
 {
     const std::string s = text.utf8_string();
@@ -103,11 +118,39 @@ void GridHelper::SetupGrid()
         grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &GridHelper::OnLabelLeftClick, this);
         handlersBound = true;
     }
+    BindCellWindows();
+}
+
+void GridHelper::BindCellWindows()
+{
+    if (!handlersBound) return;
+    for (wxWindow* w : {grid->GetFrozenColGridWindow(), grid->GetFrozenRowGridWindow(), grid->GetFrozenCornerGridWindow()}) {
+        if (!w || std::find(frozenWindows.begin(), frozenWindows.end(), w) != frozenWindows.end()) continue;
+        w->Bind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
+        w->Bind(wxEVT_DESTROY, &GridHelper::OnCellWindowDestroy, this);
+        frozenWindows.push_back(w);
+    }
+}
+
+void GridHelper::OnCellWindowDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const auto it = std::find(frozenWindows.begin(), frozenWindows.end(), w);
+    if (it == frozenWindows.end()) return;
+    frozenWindows.erase(it);
+    if (lastTipWindow == w) lastTipWindow = nullptr;
 }
 
 void GridHelper::UnbindGrid()
 {
     if (!handlersBound) return;
+    for (wxWindow* w : frozenWindows) {
+        w->Unbind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
+        w->Unbind(wxEVT_DESTROY, &GridHelper::OnCellWindowDestroy, this);
+    }
+    frozenWindows.clear();
+    lastTipWindow = nullptr;
     cellWindow->Unbind(wxEVT_MOTION, &GridHelper::OnGridMotion, this);
     cellWindow->Unbind(wxEVT_SIZE, &GridHelper::OnGridSize, this);
     for (const auto& type : kScrollEvents) gridWindow->Unbind(type, &GridHelper::OnGridScroll, this);
@@ -185,24 +228,24 @@ wxString GridHelper::GetToolTipText(int row, int col) const
     return width < grid->GetColSize(col) ? wxString() : text;
 }
 
-void GridHelper::ShowToolTipAt(const wxPoint& pos)
+void GridHelper::ShowToolTipAt(wxWindow* window, const wxPoint& pos)
 {
-    if (!grid || !table || table->GetNumberRows() < 1 || table->GetNumberCols() < 1) return;
-    const wxPoint logical = grid->CalcUnscrolledPosition(pos);
-    const int row = grid->YToRow(logical.y);
-    const int col = grid->XToCol(logical.x);
-    if (row == lastTipRow && col == lastTipCol) return;
-    currentTip = GetToolTipText(row, col);
-    grid->GetGridWindow()->SetToolTip(currentTip);
-    lastTipRow = row;
-    lastTipCol = col;
+    if (!grid || !table || !window || table->GetNumberRows() < 1 || table->GetNumberCols() < 1) return;
+    const wxGridCellCoords cell = gridCellAt(*grid, window, pos);
+    if (window == lastTipWindow && cell.GetRow() == lastTipRow && cell.GetCol() == lastTipCol) return;
+    // Each cell window has a tooltip of its own.
+    currentTip = GetToolTipText(cell.GetRow(), cell.GetCol());
+    window->SetToolTip(currentTip);
+    lastTipWindow = window;
+    lastTipRow = cell.GetRow();
+    lastTipCol = cell.GetCol();
 }
 
 void GridHelper::OnGridMotion(wxMouseEvent& event)
 {
     // Passed on as well: the grid's own hover and drag handling need it.
     event.Skip();
-    ShowToolTipAt(event.GetPosition());
+    ShowToolTipAt(dynamic_cast<wxWindow*>(event.GetEventObject()), event.GetPosition());
 }
 
 void GridHelper::OnGridScroll(wxScrollWinEvent& event)
@@ -235,7 +278,9 @@ void GridHelper::OnGridSize(wxSizeEvent& event)
 
 void GridHelper::KeepNamingColumns()
 {
-    if (grid && namingColumns > 0) freezeNamingColumns(*grid, namingColumns);
+    if (!grid || namingColumns <= 0) return;
+    freezeNamingColumns(*grid, namingColumns);
+    BindCellWindows();
 }
 
 void GridHelper::OnLabelLeftClick(wxGridEvent&)

@@ -58,6 +58,12 @@ bool sortGridRows(std::vector<Row>& rows, const GridSortComparer* comparer)
     return true;
 }
 
+// The cell under `pos` of `window`, one of the grid's cell windows (the main
+// one or that of its frozen columns or rows), found as the toolkit finds it:
+// each window shows its own columns and rows, the main one scrolled and
+// beside the frozen ones. (-1, -1) off the cells or for another window.
+wxGridCellCoords gridCellAt(const wxGrid& grid, const wxWindow* window, const wxPoint& pos);
+
 // The number a cell text starts with (after blanks; sign and decimals
 // allowed), or false when it has none.
 bool parseLeadingNumber(const wxString& text, double& value);
@@ -175,10 +181,11 @@ public:
     void SetRowHidden(int row, bool hidden);
     bool IsRowHidden(int row) const;
 
-    // The tooltip currently set on the cell window (for the owning window).
+    // The tooltip last set on a cell window (for the owning window).
     const wxString& CurrentToolTip() const { return currentTip; }
-    // What a mouse motion to the cell window position `pos` does.
-    void ShowToolTipAt(const wxPoint& pos);
+    // What a mouse motion to `pos` of the cell window `window` (the main one
+    // or that of the frozen columns) does.
+    void ShowToolTipAt(wxWindow* window, const wxPoint& pos);
 
 protected:
     wxGrid* grid = nullptr;
@@ -197,19 +204,25 @@ private:
     // The grid is going: let go of it and, after BindGridDestroy, delete this.
     void OnGridDestroy(wxWindowDestroyEvent& event);
     void AfterScroll();
+    // Motion over every cell window the grid has now: the frozen columns get
+    // a window of their own when they freeze and lose it when let go.
+    void BindCellWindows();
+    void OnCellWindowDestroy(wxWindowDestroyEvent& event);
     void UnbindGrid();
     void GridDestroyed();
 
+    const wxWindow* lastTipWindow = nullptr;
     wxCoord lastTipRow = -1;
     wxCoord lastTipCol = -1;
     wxString currentTip;
     bool handlersBound = false;
     bool deleteWithGrid = false;
     bool destroyBound = false;
-    // The grid as a window and its cell window, kept for unbinding while the
+    // The grid as a window and its cell windows, kept for unbinding while the
     // grid is being destroyed, when it is no longer a wxGrid.
     wxWindow* gridWindow = nullptr;
     wxWindow* cellWindow = nullptr;
+    std::vector<wxWindow*> frozenWindows;
     GridSorter* sorter = nullptr;
     // Cleared when the controller goes, so that late calls do nothing.
     std::shared_ptr<bool> alive;

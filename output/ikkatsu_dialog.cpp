@@ -110,6 +110,19 @@ IkkatsuDialog::IkkatsuDialog(wxWindow* parent, const std::vector<std::string>& p
     });
 }
 
+void IkkatsuDialog::DoCentre(int direction)
+{
+    wxWindow* top = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+    const wxRect screen = displayWorkArea(top ? top : this);
+    wxRect on = top && !(direction & wxCENTRE_ON_SCREEN) ? top->GetScreenRect() : screen;
+    if (!on.Intersects(screen)) on = screen;
+    wxRect rect = GetRect().CentreIn(on, direction & wxBOTH ? direction & wxBOTH : wxBOTH);
+    // Wholly on the screen; one larger than it keeps its top left corner there.
+    rect.x = std::max(screen.x, std::min(rect.x, screen.GetRight() + 1 - rect.width));
+    rect.y = std::max(screen.y, std::min(rect.y, screen.GetBottom() + 1 - rect.height));
+    Move(rect.GetPosition());
+}
+
 void IkkatsuDialog::SetKaiNichi(const std::string& place, int kai, int nichi) { model_.SetKaiNichi(place, kai, nichi); }
 
 std::vector<std::string> IkkatsuDialog::SelectedRaces() const

@@ -37,6 +37,11 @@ public:
     // nothing is selected or the drawers are missing).
     std::unique_ptr<MyPrintout> BuildPrintout(IkkatsuPrint what) const;
 
+protected:
+    // Centred on the top window of the page that opens it (the page lies below
+    // that window's menus, tool bar and tabs) and wholly on its screen.
+    void DoCentre(int direction) override;
+
 private:
     void OnPrint(wxCommandEvent& event);
     void OnCsv(wxCommandEvent& event);

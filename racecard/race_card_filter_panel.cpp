@@ -2,6 +2,7 @@
 // of the first pages and the comment tooltip of the standard grid.
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "grid_sort.h"
 #include "ipc_items.h"
 #include "kani_pages.h"
 #include "navigraph_source.h"
@@ -283,8 +284,10 @@ void ShutsubahyouFrame::OnToggleKesiUma(wxCommandEvent&)
 
 namespace {
 
-// The rectangles of the page at its size, the filter strip wrapped to its width.
-CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel, int naviGridWidth)
+// The rectangles of the page at its size, the filter strip wrapped to its
+// width, the page's own tool row `strip` high.
+CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel, int naviGridWidth,
+                              int strip = cardStripHeight())
 {
     ShutsubahyouFrame::FilterPanel& filter = *card.Filter();
     // A bar learns the width of a widened control from GTK only after the
@@ -296,7 +299,7 @@ CardPageRects filterPageRects(ShutsubahyouFrame& card, int page, wxWindow* panel
             card.LayoutNavigraphPage();
         });
     const wxSize client = panel->GetClientSize();
-    const CardPageRects r = cardPageRects(page, client, cardStripHeight(), filter.Height(client.x), naviGridWidth);
+    const CardPageRects r = cardPageRects(page, client, strip, filter.Height(client.x), naviGridWidth);
     if (filter.strip->GetParent() == panel) filter.Place(r.filter);
     return r;
 }
@@ -316,9 +319,14 @@ void ShutsubahyouFrame::LayoutKaniPage()
     GridKaniPageBase* kani = KaniHelper(1);
     if (!notebook_ || LogicalPage(notebook_->GetSelection()) != 1 || !kani || !kani->GetGrid() || !filter_) return;
     wxWindow* page = kani->GetGrid()->GetParent();
-    const CardPageRects r = filterPageRects(*this, 1, page, 0);
+    wxWindow* items = nullptr;
     for (wxWindow* child : page->GetChildren())
-        if (child->GetName() == "toolbar") child->SetSize(r.toolbar);
+        if (child->GetName() == "toolbar") items = child;
+    // The item tools' pictures are taller than the strips' text: the row is
+    // as high as the toolkit draws them whole.
+    const int strip = std::max(cardStripHeight(), items ? items->GetBestSize().y : 0);
+    const CardPageRects r = filterPageRects(*this, 1, page, 0, strip);
+    if (items) items->SetSize(r.toolbar);
     kani->GetGrid()->SetSize(r.grid);
 }
 
@@ -345,8 +353,8 @@ void ShutsubahyouFrame::OnGridMotionVuxPopup(wxMouseEvent& event)
 {
     if (!standardHelper_ || !standardHelper_->GetGrid()) return;
     wxGrid* grid = standardHelper_->GetGrid();
-    const wxPoint at = grid->CalcUnscrolledPosition(event.GetPosition());
-    runReportingDbError([&] { UpdateVuxPopup(wxGridCellCoords(grid->YToRow(at.y), grid->XToCol(at.x))); });
+    const wxGridCellCoords cell = gridCellAt(*grid, grid->GetGridWindow(), event.GetPosition());
+    runReportingDbError([&] { UpdateVuxPopup(cell); });
 }
 
 void ShutsubahyouFrame::UpdateVuxPopup(const wxGridCellCoords& cell)

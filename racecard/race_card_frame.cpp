@@ -1103,21 +1103,19 @@ bool ShutsubahyouFrame::ShowPageEmptyMessage()
 {
     UpdatePrintTool();
     const int page = LogicalPage(notebook_->GetSelection());
-    if (page == kPageOdds && !model_.Odds()) {
-        showMessage(u8("オッズデータが取得されていません。"));
-        return false;
-    }
+    const char* refusal = nullptr;
+    if (page == kPageOdds && !model_.Odds()) refusal = "オッズデータが取得されていません。";
     if (page == kPageSeiseki && model_.Header()) {
         const std::string stage = text(model_.Header(), header_col::kDataKubun);
-        const char* refusal = stage == "1" || stage == "2" ? "成績データが取得されていません。"
-                              : stage == "9"               ? "このレースは中止されました。"
-                                                           : nullptr;
-        if (refusal) {
-            showMessage(u8(refusal));
-            return false;
-        }
+        if (stage == "1" || stage == "2") refusal = "成績データが取得されていません。";
+        if (stage == "9") refusal = "このレースは中止されました。";
     }
-    return true;
+    if (!refusal) return true;
+    // Told once the tab strip has done with the click that chose the page: a
+    // box shown from within takes the button's release, and the strip's arrow,
+    // still held down for it, steps on to the page once more.
+    CallAfter([message = u8(refusal)] { showMessage(message); });
+    return false;
 }
 
 void ShutsubahyouFrame::OnNotebookPageChanged(wxBookCtrlEvent& event)

@@ -372,7 +372,8 @@ private:
     int NotebookIndex(int logicalPage) const;
     void OnClose(wxCloseEvent& event);
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
-    // False, after its message, when the selected page cannot be shown; sets the print tool by the selection.
+    // False when the selected page cannot be shown, its message then coming
+    // once the event that chose it is done; sets the print tool by the selection.
     bool ShowPageEmptyMessage();
     void OnGridCellDClick(wxGridEvent& event);
     void OnGridCellRightClick(wxGridEvent& event);

@@ -3,6 +3,7 @@
 // highlight of the horse under the mouse and the past race under a double click.
 #include "db_error_report.h"
 #include "dbaccess.h"
+#include "grid_sort.h"
 #include "mdi_child.h"
 #include "navigraph_source.h"
 #include "openers.h"
@@ -154,8 +155,7 @@ void ShutsubahyouFrame::OnNavigraphGridMotion(wxMouseEvent& event)
 {
     event.Skip();
     if (!navigraph_ || !navigraphGrid_ || !navigraphHelper_) return;
-    const wxPoint pos = navigraphGrid_->CalcUnscrolledPosition(event.GetPosition());
-    const int row = navigraphGrid_->YToRow(pos.y);
+    const int row = gridCellAt(*navigraphGrid_, navigraphGrid_->GetGridWindow(), event.GetPosition()).GetRow();
     // The helper's rows are in the grid's (sorted) order.
     navigraph_->SetHighlight(row >= 0 && row < navigraphHelper_->RunnerCount()
                                  ? ibppGet<std::string>(navigraphHelper_->Runner(row), runner_col::kUmacode)

@@ -2,7 +2,8 @@
 // the main window every time, at the same size: wx shows a window whose kind
 // of frame it does not know yet before GTK has moved it, and openbox then
 // put it at the screen's corner (the second preview of a run on, the first
-// search or options dialog now and then, a message box).
+// search or options dialog now and then, a message box). The main window,
+// started maximised, leaves that state at its normal placement.
 #include "dialog_layout.h"
 #include "main_frame_fixture.h"
 #include "message_boxes.h"
@@ -10,6 +11,7 @@
 #include "openers.h"
 #include "own_display.h"
 #include "text_convert.h"
+#include "user_setting.h"
 
 #include <wx/dialog.h>
 #include <wx/print.h>
@@ -245,25 +247,112 @@ TEST_F(DialogPlacementChild, BoxWithoutAWindowCentredChild)
     EXPECT_EQ(placed.size(), 1u);
 }
 
+// ------------------------------------------------ the main window restored
+
+// What the title bar's middle button (or wmctrl) asks of the window manager:
+// `w` maximised no longer.
+void unmaximiseAsTheUser(Display* x, Window w)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0;  // remove
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    ev.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    ev.xclient.data.l[3] = 2;  // asked for by a person's tool
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(x);
+}
+
+// The main window started maximised and then taken out of that state comes
+// back at its normal placement, the stored one or, with none stored, the
+// default one centred on the screen; closed then, it stores that placement.
+TEST_F(DialogPlacementChild, MainWindowRestoredToItsNormalPlacementChild)
+{
+    ASSERT_TRUE(freshTestDatabases());
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"nothing stored", false}, {"a placement stored", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowPlacement stored{wxPoint(120, 130), wxSize(700, 500), true};
+        if (c.stored) {
+            setUserSettingLong("DisplayX", stored.pos.x);
+            setUserSettingLong("DisplayY", stored.pos.y);
+            setUserSettingLong("DisplayWidth", stored.size.x);
+            setUserSettingLong("DisplayHeight", stored.size.y);
+        }
+        auto* frame = new MyFrame();
+        frame->RestorePlacement();
+        frame->Show();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return managed(x, frame->GetTitle()) && frame->IsMaximized() &&
+                       frame->GetSize().x >= displayWorkArea(frame).width - 4;
+            },
+            60))
+            << rectText(frame->GetRect());
+        const WindowPlacement normal =
+            c.stored ? fitPlacementToDisplays(stored, displayRects()) : defaultPlacement(displayWorkArea(frame));
+        const wxRect want(normal.pos, normal.size);
+
+        unmaximiseAsTheUser(x, clientWindow(x, frame->GetTitle()));
+        EXPECT_TRUE(waitFor([&] { return !frame->IsMaximized() && frame->GetSize() == want.GetSize(); }, 60))
+            << rectText(frame->GetRect()) << " for " << rectText(want);
+        throughTheWindowManager(x);
+        EXPECT_EQ(rectText(frame->GetRect()), rectText(want));
+        EXPECT_FALSE(frame->IsMaximized());
+
+        frame->Close();
+        pumpEvents();
+        EXPECT_EQ((std::vector<long>{getUserSettingLong("DisplayX", -1), getUserSettingLong("DisplayY", -1),
+                                     getUserSettingLong("DisplayWidth", -1), getUserSettingLong("DisplayHeight", -1),
+                                     getUserSettingLong("DisplayMaximize", -1)}),
+                  (std::vector<long>{want.x, want.y, want.width, want.height, 0}));
+        ASSERT_TRUE(freshTestDatabases());
+    }
+}
+
+// Runs the child test `child` on `display`, in a process of its own.
+void runPlacementChild(const own_display::OwnDisplay& display, const std::string& child)
+{
+    SCOPED_TRACE(child);
+    const std::string dir = makeTempDir("placement");
+    const std::string out = dir + "/out.txt", err = dir + "/err.txt";
+    const int pid =
+        startProcessToFiles({binPath("app_tests"), std::string("--gtest_filter=DialogPlacementChild.") + child},
+                            {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);
+    const std::string output = readFile(out);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DialogPlacement, OpenCentredOnTheMainWindowEveryTimeUnderOpenbox)
 {
     REQUIRE_GUI();
     own_display::OwnDisplay display(true);
     REQUIRE_DISPLAY(display);
-    const std::string dir = makeTempDir("placement");
     for (const char* child :
-         {"CentredEveryTimeChild", "BoxWithoutAWindowCentredChild", "MovesAfterThePlacementStayChild"}) {
-        SCOPED_TRACE(child);
-        const std::string out = dir + "/out.txt", err = dir + "/err.txt";
-        const int pid = startProcessToFiles(
-            {binPath("app_tests"), std::string("--gtest_filter=DialogPlacementChild.") + child},
-            {"KT_PLACEMENT_CHILD=1", "DISPLAY=" + display.name}, out, err);
-        ASSERT_GT(pid, 0);
-        EXPECT_EQ(waitProcessFor(pid, 600), 0) << readFile(out) << readFile(err);
-        const std::string output = readFile(out);
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+         {"CentredEveryTimeChild", "BoxWithoutAWindowCentredChild", "MovesAfterThePlacementStayChild"})
+        runPlacementChild(display, child);
+}
+
+// Openbox gives a window that GTK first showed maximised its smallest size
+// when it leaves that state, on a screen of any size.
+TEST(DialogPlacement, TheMainWindowLeavesTheMaximisedStateAtItsNormalPlacementUnderOpenbox)
+{
+    REQUIRE_GUI();
+    for (const wxSize screen : {wxSize(1280, 1024), wxSize(1280, 800), wxSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        own_display::OwnDisplay display(true, screen.x, screen.y);
+        REQUIRE_DISPLAY(display);
+        runPlacementChild(display, "MainWindowRestoredToItsNormalPlacementChild");
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "acquisition_lock.h"
 #include "db_reinit.h"
 #include "db_setup.h"
+#include "dialog_layout.h"
 #include "gui_test.h"
 #include "ipc.h"
 #include "jvlink_holder.h"
@@ -261,6 +262,25 @@ TEST(WindowPlacement, StoredPlacementIsFittedToTheScreens)
     }
 }
 
+TEST(WindowPlacement, WithoutAStoredOneTheWindowIsCentredOnTheWorkArea)
+{
+    const struct {
+        wxRect work;
+        wxRect want;
+    } cases[] = {
+        {wxRect(0, 0, 1280, 1024), wxRect(240, 212, 800, 600)},
+        {wxRect(0, 0, 1280, 800), wxRect(240, 100, 800, 600)},
+        {wxRect(0, 0, 800, 600), wxRect(0, 0, 800, 600)},
+        {wxRect(0, 0, 1024, 576), wxRect(112, 0, 800, 576)},  // a low screen
+        {wxRect(0, 24, 1024, 744), wxRect(112, 96, 800, 600)},  // below a panel
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement p = defaultPlacement(c.work);
+        EXPECT_EQ(wxRect(p.pos, p.size), c.want) << c.work.width << "x" << c.work.height;
+        EXPECT_TRUE(p.maximized);
+    }
+}
+
 class PlacementTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -307,12 +327,13 @@ TEST_F(PlacementTest, WhatClosingWrites)
 
 TEST_F(PlacementTest, ClosingSavesAndTheNextStartRestores)
 {
-    // Nothing stored: (100, 100), 800 x 600, maximised when the desktop can.
+    // Nothing stored: 800 x 600 centred on the screen, maximised when the desktop can.
     auto* frame = new MyFrame();
     frame->RestorePlacement();
     frame->Show();
     pumpEvents();
-    EXPECT_TRUE(frame->IsMaximized() || frame->GetRect() == wxRect(100, 100, 800, 600));
+    const WindowPlacement byDefault = defaultPlacement(displayWorkArea(frame));
+    EXPECT_TRUE(frame->IsMaximized() || frame->GetRect() == wxRect(byDefault.pos, byDefault.size));
     closeMainFrame(frame);
 
     store(120, 130, 700, 500, 0);

@@ -56,10 +56,12 @@ inline std::vector<Window> rootList(Display* d, const char* name)
     return windowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
 }
 
-// An Xvfb of its own at 1280×800, with openbox on it when asked.
+// An Xvfb of its own, 1280×800 unless asked for another size, with openbox
+// on it when asked.
 class OwnDisplay {
 public:
-    explicit OwnDisplay(bool windowManager)
+    explicit OwnDisplay(bool windowManager, int width = 1280, int height = 800)
+        : width_(width), height_(height)
     {
         const std::string xvfb = programOnPath("Xvfb");
         const std::string openbox = programOnPath("openbox");
@@ -67,7 +69,8 @@ public:
             missing = xvfb.empty() ? "Xvfb" : "openbox";
             return;
         }
-        server_ = startProcess({xvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-ac"}, {},
+        server_ = startProcess({xvfb, "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                "-nolisten", "tcp", "-ac"}, {},
                                &serverOutput_);
         // The display's number is a line of its own; warnings may come first.
         std::string line;
@@ -152,7 +155,8 @@ public:
 private:
     Window showStarterWindow() const
     {
-        const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1280, 800, 0, 0, 0xf0f0f0);
+        const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(width_),
+                                             static_cast<unsigned>(height_), 0, 0, 0xf0f0f0);
         const unsigned long pid = static_cast<unsigned long>(getpid());
         XChangeProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -162,6 +166,8 @@ private:
         return w;
     }
 
+    int width_;
+    int height_;
     XErrorHandler previousHandler_ = nullptr;
     int server_ = -1;
     int serverOutput_ = -1;

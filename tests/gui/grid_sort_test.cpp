@@ -219,14 +219,14 @@ TEST_F(GridTest, CutOffCellsGetTheirTextAsToolTip)
     // The mouse over the cell sets the tooltip; moving within it does not
     // build it again.
     const wxRect cell = grid->CellToRect(0, 0);
-    helper.ShowToolTipAt(cell.GetTopLeft() + wxPoint(2, 2));
+    helper.ShowToolTipAt(grid->GetGridWindow(), cell.GetTopLeft() + wxPoint(2, 2));
     EXPECT_EQ(helper.CurrentToolTip(), text);
     EXPECT_EQ(grid->GetGridWindow()->GetToolTipText(), text);
     grid->GetGridWindow()->SetToolTip("kept");
-    helper.ShowToolTipAt(cell.GetTopLeft() + wxPoint(4, 3));
+    helper.ShowToolTipAt(grid->GetGridWindow(), cell.GetTopLeft() + wxPoint(4, 3));
     EXPECT_EQ(grid->GetGridWindow()->GetToolTipText(), "kept");
     const wxRect other = grid->CellToRect(1, 1);
-    helper.ShowToolTipAt(other.GetTopLeft() + wxPoint(2, 2));
+    helper.ShowToolTipAt(grid->GetGridWindow(), other.GetTopLeft() + wxPoint(2, 2));
     EXPECT_EQ(helper.CurrentToolTip(), "");
 }
 
@@ -235,7 +235,7 @@ TEST_F(GridTest, AnEmptyGridGetsNoToolTip)
     helper.rows.clear();
     helper.LoadRows();
     grid->GetGridWindow()->SetToolTip("none");
-    helper.ShowToolTipAt(wxPoint(5, 5));
+    helper.ShowToolTipAt(grid->GetGridWindow(), wxPoint(5, 5));
     EXPECT_EQ(grid->GetGridWindow()->GetToolTipText(), "none");
 }
 

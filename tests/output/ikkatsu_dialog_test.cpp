@@ -1,9 +1,11 @@
 // The batch output dialog under a display: its columns, items and buttons,
 // the select-all toggle, the CSV buttons' messages and whether the dialog
-// ends, the printout of the print buttons, and its layout in both fonts.
+// ends, the printout of the print buttons, its layout in both fonts and its
+// place on the screen.
 #include "output_test_support.h"
 
 #include "csv_file_writer.h"
+#include "dialog_layout.h"
 #include "gui_test.h"
 #include "ikkatsu_dialog.h"
 #include "layout_check.h"
@@ -12,7 +14,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/aui/tabmdi.h>
 #include <wx/listbox.h>
+#include <wx/toolbar.h>
 
 using namespace output_test;
 using opener::RaceCsvKind;
@@ -291,3 +295,54 @@ TEST_F(IkkatsuDialogTest, LayoutHoldsInBothFonts)
         dialog.Hide();
     }
 }
+
+// Opened from the race list, a page below the main window's menus, tool bar
+// and tabs, it stands centred on the main window, wholly on the screen also
+// when that window reaches below it.
+TEST_F(IkkatsuDialogTest, CentredOnTheMainWindowAndWhollyOnTheScreen)
+{
+    const Day day = sixCourses("7");
+    const struct {
+        wxRect screen;
+        wxRect main;
+    } cases[] = {
+        {wxRect(0, 0, 1280, 1024), wxRect(0, 0, 1280, 1024)},
+        {wxRect(0, 0, 1280, 800), wxRect(0, 0, 1280, 800)},
+        {wxRect(0, 0, 800, 600), wxRect(0, 0, 800, 600)},
+        {wxRect(0, 0, 800, 600), wxRect(40, 200, 700, 500)},  // its lower part off the screen
+        {wxRect(0, 0, 1280, 1024), wxRect(-300, -100, 700, 500)},  // its upper left part off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.main.x << "," << c.main.y << " " << c.main.width << "x" << c.main.height
+                                        << " on " << c.screen.width << "x" << c.screen.height);
+        pretendDisplayWorkArea(c.screen);
+        // The main window with its tabs, the race list one of them.
+        auto* main = new wxAuiMDIParentFrame(nullptr, wxID_ANY, "main", c.main.GetPosition(), c.main.GetSize());
+        main->SetToolBar(new wxToolBar(main, wxID_ANY));
+        main->GetToolBar()->AddTool(wxID_ANY, "tool", wxBitmap(32, 60));
+        main->GetToolBar()->Realize();
+        auto* page = new wxAuiMDIChildFrame(main, wxID_ANY, "race list");
+        main->Show();
+        pumpEvents();
+        ASSERT_GT(page->GetScreenRect().y, main->GetScreenRect().y + 40);
+        {
+            IkkatsuDialog dialog(page, day.places, day.races, false);
+            const wxRect box = dialog.GetRect();
+            EXPECT_TRUE(c.screen.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+            const wxRect frame = main->GetScreenRect();
+            const wxPoint centre(frame.x + frame.width / 2, frame.y + frame.height / 2);
+            const wxPoint boxCentre(box.x + box.width / 2, box.y + box.height / 2);
+            // Centred where the screen lets it.
+            if (c.screen.Contains(wxRect(box.GetSize()).CentreIn(frame))) {
+                EXPECT_NEAR(boxCentre.x, centre.x, 1);
+                EXPECT_NEAR(boxCentre.y, centre.y, 1);
+            }
+        }
+        page->Close(true);
+        pumpEvents();
+        main->Destroy();
+        pumpEvents();
+    }
+    pretendDisplayWorkArea(wxRect());
+}
+

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -236,7 +237,8 @@ TEST(RaceCardLayout, PagesShareTheirClientArea)
 }
 
 // In the test's 1260-pixel window the filter strip takes two rows at either
-// font size; it goes with the page shown.
+// font size; it goes with the page shown, on the simple card below the item
+// tools.
 TEST_F(RaceCardFrameTest, FilterPanelMovesBetweenTheCardPagesAtEitherFontSize)
 {
     for (const long large : {0L, 1L}) {
@@ -257,8 +259,13 @@ TEST_F(RaceCardFrameTest, FilterPanelMovesBetweenTheCardPagesAtEitherFontSize)
         ASSERT_TRUE(card->KaniHelper(1));
         wxGrid* kani = card->KaniHelper(1)->GetGrid();
         EXPECT_EQ(panel->GetParent(), kani->GetParent());
-        EXPECT_EQ(panel->GetPosition(), wxPoint(0, strip + 4));
-        EXPECT_EQ(kani->GetPosition(), wxPoint(0, strip + 4 + filter));
+        // Above it the item tools, as high as the toolkit draws their pictures.
+        wxWindow* items = kani->GetParent()->FindWindow("toolbar");
+        ASSERT_TRUE(items);
+        const int row = std::max(strip, items->GetBestSize().y);
+        EXPECT_EQ(items->GetRect(), wxRect(0, 0, kani->GetParent()->GetClientSize().x, row));
+        EXPECT_EQ(panel->GetPosition(), wxPoint(0, row + 4));
+        EXPECT_EQ(kani->GetPosition(), wxPoint(0, row + 4 + filter));
         EXPECT_EQ(grid->GetParent()->GetChildren().size(), 1u);  // the standard card keeps its grid
 
         card->Notebook()->SetSelection(0);

@@ -3,7 +3,8 @@
 // on an 800x600 screen under a window manager), in either font, showing the
 // 対戦 page, the 対戦 or 適性 page scrolled to its right end, the results page
 // as it opens and with its information panel, the results grid back from
-// 成績メモ, or a newly opened card with the program's print tool.
+// 成績メモ, a newly opened card with the program's print tool, or the
+// 簡易出馬表 page with its item tools.
 #include "kani_pages.h"
 #include "openers.h"
 #include "race_card_frame_fixture.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum class Subject { HeadToHead, RightEnd, Results, ResultsTop, ResultsMemoAndBack, NewCard };
+enum class Subject { HeadToHead, RightEnd, Results, ResultsTop, ResultsMemoAndBack, NewCard, Page };
 
 struct ShotCase {
     Subject subject;
@@ -109,6 +110,11 @@ TEST_P(RaceCardFitShot, Shot)
         card = open(world->fixtureRace);
         ASSERT_TRUE(card && card->IsBuilt());
         break;
+    case Subject::Page:
+        card = open(world->fixtureRace);
+        ASSERT_TRUE(card && card->IsBuilt());
+        card->Notebook()->SetSelection(static_cast<size_t>(c.page));
+        break;
     }
     pump();
     const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
@@ -128,6 +134,7 @@ const ShotCase kShots[] = {
     {Subject::ResultsTop, "results_top"},
     {Subject::ResultsMemoAndBack, "results_memo_and_back"},
     {Subject::NewCard, "new_card"},
+    {Subject::Page, "kani", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, RaceCardFitShot, ::testing::Combine(::testing::ValuesIn(kShots), ::testing::Values(0L, 1L)),

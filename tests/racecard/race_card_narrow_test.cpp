@@ -2,16 +2,19 @@
 // lies within the part of its page in sight, with its scroll bars, shows
 // every row or reaches the bottom of that part, and hands the wheel on to the
 // page at its last row; and the columns that say which runner a row is stay
-// in sight when a page's grid scrolls to its right end.
+// in sight when a page's grid scrolls to its right end. The 簡易出馬表 page's
+// item tools show their captions whole on a small and a wide screen.
 #include "grid_render.h"
 #include "kani_pages.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_page_parts.h"
+#include "screen_pixels.h"
 #include "seiseki_senreki_grid.h"
 #include "user_setting.h"
 
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -143,6 +146,73 @@ const PageCase kPages[] = {
 INSTANTIATE_TEST_SUITE_P(Pages, NamingColumnsInSight, ::testing::Combine(::testing::ValuesIn(kPages), ::testing::Values(0L, 1L)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_large" : "");
+                         });
+
+// The rows of `image` in which the tools' pictures draw their frames' top or
+// bottom edge across every tool: bluish dark ink (the frame's and the
+// caption's colour, also where the frame's edge is blended with the bar's
+// background) over at least `tools` times 20 pixels.
+std::vector<int> frameEdgeRows(const wxImage& image, int tools)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < image.GetWidth(); ++x)
+            ink += image.GetBlue(x, y) >= image.GetRed(x, y) + 20 && image.GetRed(x, y) < 200;
+        if (ink >= tools * 20) rows.push_back(y);
+    }
+    return rows;
+}
+
+class KaniItemTools : public RaceCardFrameTest, public ::testing::WithParamInterface<std::tuple<wxSize, long>> {
+protected:
+    void TearDown() override
+    {
+        RaceCardFrameTest::TearDown();
+        setUserSettingLong("FontDenma", 0);
+    }
+};
+
+// Each of the twelve pictures (a caption in a frame 24 pixels high) shows
+// whole: the top and the bottom edge of every frame are on the screen, as
+// far apart as the picture draws them. A bar lower than the toolkit draws
+// its tools cut their captions at the top and the bottom (着 read as 看).
+TEST_P(KaniItemTools, ShowTheirCaptionsWhole)
+{
+    const auto& [screen, large] = GetParam();
+    setUserSettingLong("FontDenma", large);
+    // The main window maximised on the screen.
+    parent->SetSize(screen);
+    pump();
+    ShutsubahyouFrame* card = open(world->fixtureRace, 1);
+    ASSERT_TRUE(card && card->IsBuilt());
+    settle(parent);
+    GridKaniPageBase* kani = card->KaniHelper(1);
+    ASSERT_TRUE(kani);
+    auto* bar = dynamic_cast<wxToolBar*>(kani->GetGrid()->GetParent()->FindWindow("toolbar"));
+    ASSERT_TRUE(bar);
+    const int tools = static_cast<int>(bar->GetToolsCount());
+    ASSERT_EQ(tools, 12);
+    const wxRect page(kani->GetGrid()->GetParent()->GetClientSize());
+    EXPECT_TRUE(page.Contains(bar->GetRect())) << rectText(bar->GetRect()) << " in " << rectText(page);
+    EXPECT_LE(bar->GetRect().GetBottom(), kani->GetGrid()->GetRect().y) << "the grid lies over the bar";
+
+    // The bar as its page shows it (the toolkit draws a bar into its parent's window).
+    const wxImage shown = screenPixels(kani->GetGrid()->GetParent());
+    ASSERT_TRUE(shown.IsOk());
+    const wxImage seen = shown.GetSubImage(bar->GetRect().Intersect(wxRect(shown.GetSize())));
+    const std::vector<int> edges = frameEdgeRows(seen, tools);
+    ASSERT_FALSE(edges.empty()) << "no frame's edge in sight";
+    EXPECT_GE(edges.back() - edges.front(), 20) << "from row " << edges.front() << " to " << edges.back() << " of "
+                                                << seen.GetHeight();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndFonts, KaniItemTools,
+                         ::testing::Combine(::testing::Values(wxSize(800, 600), wxSize(1280, 800)), ::testing::Values(0L, 1L)),
+                         [](const auto& info) {
+                             const wxSize screen = std::get<0>(info.param);
+                             return std::to_string(screen.x) + "x" + std::to_string(screen.y) +
+                                    (std::get<1>(info.param) ? "_large" : "");
                          });
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The race card's results page (hand-over order, information panel, payouts)
-// and its race memo.
+// The race card's results page (hand-over order, information panel, payouts,
+// the page refused for a race without results) and its race memo.
 #include "dbaccess.h"
 #include "haraimodosi_view.h"
 #include "ipc_items.h"
 #include "jv_test_support.h"
+#include "message_boxes.h"
+#include "message_service.h"
 #include "race_card_frame_fixture.h"
 #include "race_card_page_parts.h"
 #include "race_card_results_model.h"
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/statbox.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
@@ -265,6 +271,79 @@ TEST_F(RaceCardResultsTest, ARaceWithoutResultsKeepsThePageAsItIs)
     EXPECT_EQ(testMessages().notices, std::vector<wxString>{wxString::FromUTF8("成績データが取得されていません。")});
     EXPECT_EQ(card->Notebook()->GetSelection(), 0);
     EXPECT_EQ(card->CurrentPage(), 0);
+}
+
+// The card's tab strip clicked with the mouse, as the X server delivers a
+// real click, with the program's real boxes.
+class TabArrowTest : public RaceCardFrameTest {
+protected:
+    void SetUp() override
+    {
+        RaceCardFrameTest::SetUp();
+        installMessageBoxes();
+        setMessageService(nullptr);
+        // Each box is answered as it comes; its text is kept.
+        boxes.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* box = dynamic_cast<wxGenericMessageDialog*>(w); box && box->IsModal()) {
+                    shown.push_back(box->GetMessage());
+                    box->EndModal(wxID_OK);
+                }
+        });
+        boxes.Start(100);
+    }
+    void TearDown() override
+    {
+        boxes.Stop();
+        setMessageService(&testMessages());
+        RaceCardFrameTest::TearDown();
+    }
+    // A click on the strip's arrow to the right, the one to the later pages;
+    // then time for the strip to repeat it if it would.
+    void ClickRightArrow(wxNotebook* notebook)
+    {
+        // The arrow stands at the strip's right end, as high as the tabs: the
+        // rows in which the strip finds a tab.
+        const wxSize size = notebook->GetClientSize();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < size.y / 2; ++y)
+            for (int x = 0; x < size.x; x += 4)
+                if (notebook->HitTest(wxPoint(x, y)) != wxNOT_FOUND) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+        ASSERT_GE(top, 0) << "no tabs";
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(notebook->ClientToScreen(wxPoint(size.x - 8, (top + bottom) / 2)));
+        pump();
+        mouse.MouseClick();
+        for (int i = 0; i < 30; ++i) {
+            pump();
+            wxMilliSleep(50);
+        }
+    }
+    wxTimer boxes;
+    std::vector<wxString> shown;
+};
+
+TEST_F(TabArrowTest, TheArrowToTheResultsOfARaceNotYetRunTellsItOnce)
+{
+    ShutsubahyouFrame* card = open(world->stageRaces.at('2'), kPageMemo - 1);
+    ASSERT_TRUE(card);
+    // Narrow: the tabs do not all fit, the strip has its arrows.
+    parent->SetSize(500, 700);
+    settle(parent);
+    wxNotebook* notebook = card->Notebook();
+    ASSERT_EQ(notebook->GetSelection(), kPageMemo - 1);
+    ClickRightArrow(notebook);
+    ASSERT_EQ(notebook->GetSelection(), kPageMemo) << "the click did not reach the arrow";
+    EXPECT_TRUE(shown.empty());
+
+    ClickRightArrow(notebook);
+    EXPECT_EQ(shown, std::vector<wxString>{wxString::FromUTF8("成績データが取得されていません。")});
+    EXPECT_EQ(notebook->GetSelection(), kPageMemo);
+    EXPECT_EQ(card->CurrentPage(), kPageMemo);
 }
 
 // ---------------------------------------------------------------- race memo
