@@ -86,6 +86,25 @@ std::string uniqueSuffix()
     return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
 }
 
+// The process of a temporary name `file` that uniqueSuffix made for
+// `target`; 0 for another name.
+long tempNameProcess(std::string_view file, std::string_view target)
+{
+    if (file.size() <= target.size() + 1 || file.substr(0, target.size()) != target || file[target.size()] != '.')
+        return 0;
+    const std::string_view suffix = file.substr(target.size() + 1);
+    long pid = 0;
+    size_t at = 0;
+    for (int part = 0; part < 3; ++part) {
+        const size_t end = part < 2 ? suffix.find('-', at) : suffix.size();
+        if (end == std::string_view::npos || end == at || end - at > 9 || !allDigits(suffix.substr(at, end - at)))
+            return 0;
+        if (part == 0) pid = cNumber(suffix.substr(at, end - at));
+        at = end + 1;
+    }
+    return pid;
+}
+
 bool writeAll(int fd, std::string_view content)
 {
     size_t done = 0;
@@ -180,6 +199,24 @@ bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
     });
     ::close(in);
     return ok;
+}
+
+size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets)
+{
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& target : targets) {
+            const long pid = tempNameProcess(name, target);
+            // A live process may be writing it now.
+            if (pid == 0 || !processGone(pid)) continue;
+            std::error_code gone;
+            if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
+            break;
+        }
+    }
+    return removed;
 }
 
 bool syncFolder(const std::string& folder)

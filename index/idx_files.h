@@ -200,6 +200,11 @@ inline constexpr size_t kWholeFileLimit = 30000000;
 bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = kWholeFileLimit,
                    FileReadFault* fault = nullptr);
 
+// Removes from `folder` the temporary files that writers killed before
+// their commit left for the files named `targets` (the batch's names of a
+// process that is gone; those of running processes stay). How many went.
+size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets);
+
 // fsync of a folder, so that the names made in it last; false when it
 // could not be opened or synced.
 bool syncFolder(const std::string& folder);

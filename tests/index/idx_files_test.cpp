@@ -88,6 +88,39 @@ TEST_F(IdxFilesTest, WritersReproduceTheFilesAndLeaveNoTemporaryFile)
     EXPECT_EQ(listing(getDatFolder()), expected);
 }
 
+// What writers killed before their commit left beside the files goes; the
+// temporary file of a writer that still runs stays, and so do other names.
+TEST_F(IdxFilesTest, TemporaryFilesOfGoneWritersAreRemoved)
+{
+    IdxFileBatch writing;
+    ASSERT_TRUE(writing.stage(dat("QelKijun.dat"), "@05\r\n"));
+    std::set<std::string> files(std::begin(kFiles), std::end(kFiles));
+    files.insert("BACKUP");
+    std::set<std::string> temps = listing(getDatFolder());
+    for (const std::string& f : files) temps.erase(f);
+    ASSERT_EQ(temps.size(), 1u);
+    const std::string live = *temps.begin();
+    const std::string mine = "." + std::to_string(getpid()) + "-";
+    ASSERT_EQ(live.rfind("QelKijun.dat" + mine, 0), 0u) << live;
+
+    const int gone = startProcess({"/bin/true"});
+    ASSERT_EQ(waitProcess(gone), 0);
+    const std::string dead = "." + std::to_string(gone) + "-";
+    const std::string left[] = {std::string(live).replace(12, mine.size(), dead), "QelBaba.dat" + dead + "0-7"};
+    const std::string others[] = {"QelKijun.dat" + dead + "x-7", "QelKijun.dat" + dead + "0", "QelKijun.dat.bak",
+                                  "QelKijun.dat" + dead + "0-7.txt", "Notes.dat" + dead + "0-7"};
+    for (const std::string& name : left) writeText(dat(name), "half");
+    for (const std::string& name : others) writeText(dat(name), "kept");
+    fs::create_directory(dat("QelPace.dat" + dead + "0-7"));  // no file a writer makes
+
+    EXPECT_EQ(removeLeftoverTempFiles(getDatFolder(), {"QelKijun.dat", "QelBaba.dat", "QelPace.dat"}), 2u);
+    std::set<std::string> expected = files;
+    expected.insert(live);
+    expected.insert(std::begin(others), std::end(others));
+    expected.insert("QelPace.dat" + dead + "0-7");
+    EXPECT_EQ(listing(getDatFolder()), expected);
+}
+
 TEST_F(IdxFilesTest, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     ASSERT_TRUE(loadSpeedIdxFiles());

@@ -690,6 +690,38 @@ TEST_F(SpeedIdxTakeoverTest, StandardTimesZeroedInABlockAreRefusedAndTheirPaddin
     EXPECT_EQ(readFile(datFile("QelKijun.dat")), padded);
 }
 
+// A takeover killed in its work leaves temporary copies in DAT and in the
+// folder that keeps the files it replaced. The next start and the next
+// takeover clear them, and a kept folder that held nothing else; a copy of
+// a process that still runs stays, and so does what a kept folder keeps.
+TEST_F(SpeedIdxTakeoverTest, WhatAKilledTakeoverLeftGoesAtTheNextStartAndTakeover)
+{
+    const int gone = startProcess({"/bin/true"});
+    ASSERT_EQ(waitProcess(gone), 0);
+    const std::string dead = "." + std::to_string(gone) + "-", alive = "." + std::to_string(getppid()) + "-";
+    const fs::path dat = getDatFolder();
+    const fs::path onlyLeft = dat / "移行前_20261201_090000", keeping = dat / "移行前_20261201_090000_2";
+    const fs::path leftovers[] = {dat / ("QelKijun.dat" + dead + "1-123456"), dat / ("QelBaba.dat" + dead + "0-5"),
+                                  onlyLeft / ("QelKijun.dat" + dead + "1-99"), keeping / ("QelPace.dat" + dead + "2-7")};
+    const fs::path staying[] = {dat / ("QelClass.dat" + alive + "0-1"), keeping / "QelKijun.dat"};
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"start", [] { clearTakeoverLeftovers(); }},
+        {"takeover", [&] { migrateSpeedIdxFiles(folder); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        freshFolders();
+        fs::create_directory(onlyLeft);
+        fs::create_directory(keeping);
+        for (const fs::path& p : leftovers) predecessor::writeFile(p.parent_path().string(), p.filename().string(), "half");
+        for (const fs::path& p : staying) predecessor::writeFile(p.parent_path().string(), p.filename().string(), "kept");
+        run();
+        for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+        for (const fs::path& p : staying) EXPECT_EQ(readFile(p.string()), "kept") << p;
+        EXPECT_FALSE(fs::exists(onlyLeft));
+    }
+}
+
 // A file that shows damage (cut inside a line, bytes no writer writes,
 // rows missing) or is missing keeps the program's own, which stays byte
 // for byte, and is named with the reason; the others are taken. A half
