@@ -5,6 +5,7 @@
 #include "idx_files.h"
 #include "jvlink_holder.h"
 #include "message_boxes.h"
+#include "migration_model.h"
 #include "seiseki_ichiran_grid.h"
 #include "startup.h"
 #include "stop_signal.h"
@@ -114,6 +115,7 @@ bool MyApp::OnInit()
         return false;
     }
 
+    clearTakeoverLeftovers();  // what a killed takeover or table writer left in DAT
     loadSpeedIdxFiles();  // a table that fails to load is told, the start goes on
     if (stopsignal::requested()) return false;  // stopped while a box was open
     wxImage::AddHandler(new wxPNGHandler);

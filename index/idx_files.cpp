@@ -78,11 +78,31 @@ bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes, F
 
 namespace {
 
+// ".<pid>-<n>-<m>": the process, a count within it, and a random number.
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 rng(std::random_device{}());
     return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+}
+
+// The process of a temporary name `file` that uniqueSuffix made for
+// `target`; 0 for another name.
+long tempNameProcess(std::string_view file, std::string_view target)
+{
+    if (file.size() <= target.size() + 1 || file.substr(0, target.size()) != target || file[target.size()] != '.')
+        return 0;
+    const std::string_view suffix = file.substr(target.size() + 1);
+    long pid = 0;
+    size_t at = 0;
+    for (int part = 0; part < 3; ++part) {
+        const size_t end = part < 2 ? suffix.find('-', at) : suffix.size();
+        if (end == std::string_view::npos || end == at || end - at > 9 || !allDigits(suffix.substr(at, end - at)))
+            return 0;
+        if (part == 0) pid = cNumber(suffix.substr(at, end - at));
+        at = end + 1;
+    }
+    return pid;
 }
 
 bool writeAll(int fd, std::string_view content)
@@ -179,6 +199,24 @@ bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
     });
     ::close(in);
     return ok;
+}
+
+size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets)
+{
+    size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& target : targets) {
+            const long pid = tempNameProcess(name, target);
+            // A live process may be writing it now.
+            if (pid == 0 || !processGone(pid)) continue;
+            std::error_code gone;
+            if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
+            break;
+        }
+    }
+    return removed;
 }
 
 bool syncFolder(const std::string& folder)
@@ -291,6 +329,7 @@ struct Unread {
     size_t refused = 0;  // the line (from 1) of a file the reader throws on
     bool missingRows = false;  // a file of fixed rows ended before its last row
     size_t extraRows = 0;      // lines beyond the rows of a fixed table
+    size_t zeroed = 0;  // QelKijun.dat: the first line holding NULs that the reader does not take whole
     void skip(size_t n, std::string_view line)
     {
         if (skipped.size() < kIdxSkippedNamed)
@@ -315,6 +354,14 @@ std::string_view upToNul(const std::string& text)
 {
     const size_t nul = text.find('\0');
     return nul == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, nul);
+}
+
+// QelKijun.dat up to where only NULs follow: padding after the last line
+// ends the text, as it does for the other files.
+std::string_view withoutNulPadding(const std::string& text)
+{
+    const size_t last = text.find_last_not_of('\0');
+    return std::string_view(text).substr(0, last == std::string::npos ? 0 : last + 1);
 }
 
 // yyyymmdd -> date; false when the group is no valid calendar date.
@@ -392,7 +439,8 @@ namespace {
 
 void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
 {
-    std::string data = text;
+    const std::string_view file = withoutNulPadding(text);
+    std::string data(file);
     for (char& c : data)
         if (c == '\0') c = '0';
     std::string course;
@@ -401,9 +449,22 @@ void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
     LineReader lines(data);
     std::string_view line;
     size_t lineNo = 0;
+    // NULs read as zero digits where they stand for digits, and the line
+    // still reads whole. A line they leave unreadable is a zeroed block, which
+    // has taken line ends with it.
+    const auto noteUnread = [&] {
+        if (!unread || unread->zeroed != 0) return;
+        if (file.substr(static_cast<size_t>(line.data() - data.data()), line.size()).find('\0') != std::string_view::npos)
+            unread->zeroed = lineNo;
+    };
     const auto fail = [&](const std::string& why) {
         noteRefused(unread, lineNo);
+        noteUnread();
         throw IdxFileError("QelKijun.dat: line " + std::to_string(lineNo) + why);
+    };
+    const auto skip = [&] {
+        noteSkipped(unread, lineNo, line);
+        noteUnread();
     };
     while (lines.next(line)) {
         ++lineNo;
@@ -428,7 +489,7 @@ void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
         const bool entry = l.size() >= 6 && (l[0] == '0' || l[0] == '1') && allDigits(l.substr(1, 4)) &&
                            (l[5] == '0' || l[5] == '1') && allDigits(l.substr(6));
         if (!entry) {
-            if (!l.empty()) noteSkipped(unread, lineNo, line);
+            if (!l.empty()) skip();
             continue;
         }
         const std::string_view groups = l.substr(6);
@@ -439,7 +500,7 @@ void parseKijun(const std::string& text, KijunTimeTable& into, Unread* unread)
             if (g.size() < 4) fail(" is cut short");
             // Entries before any header, and groups beyond the periods, have no period.
             if (!inCourse || i >= starts.size()) {
-                if (!partly) noteSkipped(unread, lineNo, line);
+                if (!partly) skip();
                 partly = true;
                 continue;
             }
@@ -574,10 +635,11 @@ Parsed parseFile(IdxFile kind, const std::string& text, Unread* unread)
     return p;
 }
 
-// What the reader of the file looks at: QelKijun.dat reads NULs as "0", the others end at the first NUL.
+// What the reader of the file looks at: QelKijun.dat reads NULs as "0" up to
+// its padding, the others end at the first NUL.
 std::string_view readerView(IdxFile kind, const std::string& text)
 {
-    return kind == IdxFile::Kijun ? std::string_view(text) : upToNul(text);
+    return kind == IdxFile::Kijun ? withoutNulPadding(text) : upToNul(text);
 }
 
 size_t lineCount(std::string_view text)
@@ -706,7 +768,8 @@ IdxFileCheck checkIdxFile(std::string_view name, const std::string& text)
     const std::string_view read = readerView(kind, text);
     const size_t lines = lineCount(read);
     const size_t rows = fixedRows(kind);
-    const size_t nulBlock = kind == IdxFile::Kijun ? 0 : nulBlockLine(text);  // QelKijun.dat reads NULs as "0"
+    // QelKijun.dat reads NULs as "0", so there a block shows as a line it leaves unreadable.
+    const size_t nulBlock = kind == IdxFile::Kijun ? unread.zeroed : nulBlockLine(text);
     if (const size_t foreign = foreignByteLine(read, kind == IdxFile::Kijun))
         out.fault = format("%zu行目に指数ファイルでは使われない文字があります", foreign);
     else if (nulBlock != 0)

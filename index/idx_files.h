@@ -36,7 +36,8 @@ public:
 // new table. They throw IdxFileError on a malformed file; lines that merely
 // do not match are skipped.
 //
-// QelKijun.dat: NUL bytes read as "0"; a header "@cc" + dates (yyyymmdd) opens
+// QelKijun.dat: NUL bytes read as "0", but those after the last byte that
+// is not NUL, padding, end the text as in the other files; a header "@cc" + dates (yyyymmdd) opens
 // a course whose periods are 1900-01-01 and the dates, or exactly the dates
 // when the first group is "00000000" (a course without a 1900 period). An
 // invalid or incomplete date, a group shorter than four digits, or a line
@@ -92,7 +93,8 @@ struct IdxFileContent {
 struct IdxFileCheck {
     // Why it is no file as the writers leave it, for the user; empty when it
     // reads: a byte that is no writer's text, NUL bytes with more than NULs
-    // after them (the files other than QelKijun.dat), a last line without
+    // after them (a block zeroed by a crash; in QelKijun.dat, which reads
+    // NULs as "0", NULs in a line they leave unreadable), a last line without
     // its line end, a line that makes the reader refuse the file, rows of a
     // fixed table missing or extra, or no entry that reads.
     std::string fault;
@@ -197,6 +199,11 @@ bool copyFileReplacing(const std::string& from, const std::string& to, FileWrite
 inline constexpr size_t kWholeFileLimit = 30000000;
 bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = kWholeFileLimit,
                    FileReadFault* fault = nullptr);
+
+// Removes from `folder` the temporary files that writers killed before
+// their commit left for the files named `targets` (the batch's names of a
+// process that is gone; those of running processes stay). How many went.
+size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets);
 
 // fsync of a folder, so that the names made in it last; false when it
 // could not be opened or synced.

@@ -70,6 +70,7 @@ std::string fileErrorText(int error)
         case EISDIR: return "ファイルではなくフォルダです";
         case ENOSPC:
         case EDQUOT: return "ディスクがいっぱいです";
+        case ENOMEM: return "メモリが足りません";
         default: return systemErrorText(error);
     }
 }

@@ -24,7 +24,7 @@ int openRegularFile(const std::string& path, FileReadFault& fault);
 
 // The reason in words, as a clause: "読み取りの権限がありません",
 // "ファイルがありません", "ディスクの読み込みでエラーが発生しました",
-// "ファイルではなくフォルダです", "ディスクがいっぱいです",
+// "ファイルではなくフォルダです", "ディスクがいっぱいです", "メモリが足りません",
 // "ファイルではなく名前付きパイプです", "ファイルではなくデバイスです"; any other
 // error as systemErrorText gives it.
 std::string fileReadFaultText(const FileReadFault& fault);

@@ -68,11 +68,13 @@ LhaMember readLhaMember(const std::filesystem::path& archive, std::string_view n
         ::close(fd);
         return failure(LhaStatus::CannotOpen, "cannot open " + where, 0, {error, NotAFile::None});
     }
-    // The stream does not close the FILE; the closer above does.
+    // The stream does not close the FILE; the closer above does. Neither it
+    // nor the reader fails but for memory that cannot be had.
     std::unique_ptr<LHAInputStream, StreamFree> stream(lha_input_stream_from_FILE(file.get()));
-    if (!stream) return failure(LhaStatus::CannotOpen, "cannot read " + where);
+    const FileReadFault noMemory{ENOMEM, NotAFile::None};
+    if (!stream) return failure(LhaStatus::CannotOpen, "no memory for a stream of " + where, 0, noMemory);
     std::unique_ptr<LHAReader, ReaderFree> reader(lha_reader_new(stream.get()));
-    if (!reader) return failure(LhaStatus::CannotOpen, "cannot read " + where);
+    if (!reader) return failure(LhaStatus::CannotOpen, "no memory for a reader of " + where, 0, noMemory);
     lha_reader_set_dir_policy(reader.get(), LHA_READER_DIR_PLAIN);
 
     bool anyHeader = false;

@@ -252,13 +252,16 @@ WriteProblem writeProblem(const FileWriteFault& fault, const fs::path& folder, c
     }
 }
 
+// The start of the name of a folder that keeps the files a takeover replaced.
+const std::string kKeptPrefix = "移行前_";
+
 // DAT/移行前_<date>_<time>, a name not yet taken, made and synced into DAT;
 // false (with the fault, which concerns DAT) when it cannot be made.
 bool makeKeptFolder(const fs::path& dat, fs::path& folder, FileWriteFault& fault)
 {
     const std::string stamp = appclock::now().Format("%Y%m%d_%H%M%S").utf8_string();
     for (int n = 1; n < 100; ++n) {
-        folder = dat / ("移行前_" + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
+        folder = dat / (kKeptPrefix + stamp + (n == 1 ? "" : "_" + std::to_string(n)));
         std::error_code ec;
         if (fs::create_directory(folder, ec)) {
             // The folder's name lasts in DAT before a copy in it stands for a file replaced.
@@ -303,6 +306,22 @@ const IdxFileSource kIdxFiles[] = {
 
 }  // namespace
 
+void clearTakeoverLeftovers()
+{
+    std::vector<std::string> names;
+    for (const IdxFileSource& f : kIdxFiles) names.push_back(f.name);
+    const fs::path dat = getDatFolder();
+    removeLeftoverTempFiles(dat.string(), names);
+    std::error_code ec;
+    for (fs::directory_iterator it(dat, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->path().filename().string().rfind(kKeptPrefix, 0) != 0 || !it->is_directory(kind)) continue;
+        // A folder that held nothing but what a killed takeover left keeps nothing.
+        if (removeLeftoverTempFiles(it->path().string(), names) > 0 && fs::is_empty(it->path(), kind))
+            fs::remove(it->path(), kind);
+    }
+}
+
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
 {
     enum class State { Missing, Refused, Same, Readable, Replaced };
@@ -342,6 +361,7 @@ SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder)
     static const char* const kNotKept = "置き換える前のファイルを保存できないため、移行しなかったファイル:";
     static const char* const kNotCopied = "コピーに失敗したファイル:";
 
+    clearTakeoverLeftovers();
     const fs::path dat = getDatFolder();
     // Every file is read as the program reads it before anything is replaced.
     for (File& f : files) {

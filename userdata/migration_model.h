@@ -48,6 +48,11 @@ struct SpeedIdxTakeover {
 // replaced, and each file goes through a temporary file renamed over the
 // target. A file the same as the program's own is left as it is.
 SpeedIdxTakeover migrateSpeedIdxFiles(const std::string& folder);
+// Removes what a takeover killed in its work left: the temporary copies of
+// the index files in DAT and in the folders that keep replaced files, and
+// such a folder that then holds nothing. Temporary files of a process that
+// still runs stay. The takeover calls it first; the start calls it too.
+void clearTakeoverLeftovers();
 // Copies the comment archives vx3_[lm]b<6 digits>.lzh (any case) of the
 // folder's VXDATA/BACKUP into the program's VXDATA folder (lower-case
 // names); true when at least one was copied. The report holds the summary

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using idxtest::installFixtureDat;
 using idxtest::listing;
@@ -86,6 +88,39 @@ TEST_F(IdxFilesTest, WritersReproduceTheFilesAndLeaveNoTemporaryFile)
     EXPECT_EQ(listing(getDatFolder()), expected);
 }
 
+// What writers killed before their commit left beside the files goes; the
+// temporary file of a writer that still runs stays, and so do other names.
+TEST_F(IdxFilesTest, TemporaryFilesOfGoneWritersAreRemoved)
+{
+    IdxFileBatch writing;
+    ASSERT_TRUE(writing.stage(dat("QelKijun.dat"), "@05\r\n"));
+    std::set<std::string> files(std::begin(kFiles), std::end(kFiles));
+    files.insert("BACKUP");
+    std::set<std::string> temps = listing(getDatFolder());
+    for (const std::string& f : files) temps.erase(f);
+    ASSERT_EQ(temps.size(), 1u);
+    const std::string live = *temps.begin();
+    const std::string mine = "." + std::to_string(getpid()) + "-";
+    ASSERT_EQ(live.rfind("QelKijun.dat" + mine, 0), 0u) << live;
+
+    const int gone = startProcess({"/bin/true"});
+    ASSERT_EQ(waitProcess(gone), 0);
+    const std::string dead = "." + std::to_string(gone) + "-";
+    const std::string left[] = {std::string(live).replace(12, mine.size(), dead), "QelBaba.dat" + dead + "0-7"};
+    const std::string others[] = {"QelKijun.dat" + dead + "x-7", "QelKijun.dat" + dead + "0", "QelKijun.dat.bak",
+                                  "QelKijun.dat" + dead + "0-7.txt", "Notes.dat" + dead + "0-7"};
+    for (const std::string& name : left) writeText(dat(name), "half");
+    for (const std::string& name : others) writeText(dat(name), "kept");
+    fs::create_directory(dat("QelPace.dat" + dead + "0-7"));  // no file a writer makes
+
+    EXPECT_EQ(removeLeftoverTempFiles(getDatFolder(), {"QelKijun.dat", "QelBaba.dat", "QelPace.dat"}), 2u);
+    std::set<std::string> expected = files;
+    expected.insert(live);
+    expected.insert(std::begin(others), std::end(others));
+    expected.insert("QelPace.dat" + dead + "0-7");
+    EXPECT_EQ(listing(getDatFolder()), expected);
+}
+
 TEST_F(IdxFilesTest, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
     ASSERT_TRUE(loadSpeedIdxFiles());
@@ -148,6 +183,9 @@ TEST(IdxFileParsers, StandardTimeLines)
         {"group below four digits", "@05\r\n016000134\r\n", true, 0, 0},
         {"line too long", "@05" + std::string(1100, '1') + "\r\n", true, 0, 0},
         {"other lines skipped", "# comment\r\n@05\r\n21600013400345\r\n01600013400345\r\n", false, 1, 1},
+        // Padding ends the text, as in the other files: no line of zeros, however long.
+        {"NUL padding after the last line", "@05\r\n01600013400345\r\n" + std::string(700, '\0'), false, 1, 1},
+        {"long NUL padding", "@05\r\n01600013400345\r\n" + std::string(2000, '\0'), false, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +372,12 @@ TEST(IdxFileWhole, FilesAsTheWritersLeaveThemReadWhole)
     EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + "\r\n"), "");
     EXPECT_EQ(idxFileFault("QelPace.dat", fixtureText("QelPace.dat") + std::string(4, '\0')), "");
     EXPECT_EQ(idxFileFault("QelBaba.dat", fixtureText("QelBaba.dat") + std::string(512, '\0')), "");
-    // QelKijun.dat reads NULs as "0" wherever they stand.
+    const std::string kijun = fixtureText("QelKijun.dat");
+    const IdxFileCheck padded = checkIdxFile("QelKijun.dat", kijun + std::string(700, '\0'));
+    EXPECT_EQ(padded.fault, "");
+    EXPECT_EQ(padded.skippedCount, 0u);
+    EXPECT_EQ(padded.content.words, idxFileContent("QelKijun.dat", kijun).words);
+    // QelKijun.dat reads NULs as "0" where they stand for the digits of a line.
     EXPECT_EQ(idxFileFault("QelKijun.dat", std::string("@05\r\n016000134\0\0", 16) + "345\r\n"), "");
 }
 
@@ -363,6 +406,9 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
 {
     const std::string garbage("\377\376 garbage \000\001", 13);
     const std::string baba = fixtureText("QelBaba.dat");
+    const std::string kijun = fixtureText("QelKijun.dat");
+    // `size` bytes from `at` overwritten with NULs, as a crash leaves a block.
+    const auto zeroed = [](std::string text, size_t at, size_t size) { return text.replace(at, size, size, '\0'); };
     const std::string klass = fixtureText("QelClass.dat");
     struct Case {
         const char* name;
@@ -395,6 +441,14 @@ TEST(IdxFileWhole, TheFaultSaysWhere)
         {"QELBABA.DAT", "", "中身がありません"},
         {"QelPace.dat", std::string(4, '\0') + "1600 -4 -2\r\n", "1行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
         {"QelPace.dat", std::string(4, '\0'), "中身がありません"},
+        // QelKijun.dat reads NULs as "0": a zeroed block shows as the line it leaves unreadable, its line
+        // ends gone, whether it starts in an entry, in a header, or takes a single line end.
+        {"QelKijun.dat", zeroed(kijun, 20, 60), "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelKijun.dat", zeroed(kijun, 5, 40), "1行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelKijun.dat", zeroed(kijun, 35, 2), "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        {"QelKijun.dat", zeroed(kijun, 36, 1), "2行目からNULバイトで埋まった部分があり、その後ろにも続きがあります"},
+        // NULs from inside a line to the end: a cut, padded.
+        {"QelKijun.dat", kijun.substr(0, 30) + std::string(100, '\0'), "2行目の途中で切れています"},
         {"Qel.dat", baba, "指数ファイルの名前ではありません"},
     };
     for (const Case& c : cases) {

@@ -69,6 +69,7 @@ TEST(FileFaultText, ErrorsInWords)
         {EIO, "ディスクの読み込みでエラーが発生しました"},
         {EISDIR, "ファイルではなくフォルダです"},
         {ENOSPC, "ディスクがいっぱいです"},
+        {ENOMEM, "メモリが足りません"},
         {EXDEV, "システムエラー EXDEV (18)"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(fileErrorText(error), text) << error;

@@ -5,14 +5,44 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <lhasa.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// liblhasa makes its stream and its reader with calloc, and gives nothing
+// back when no memory can be had. These stand before its own functions and
+// fail the next call when asked to.
+bool streamFails = false, readerFails = false;
+
+template <typename F>
+F following(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" LHAInputStream* lha_input_stream_from_FILE(FILE* file)
+{
+    static const auto lhasa = following<LHAInputStream* (*)(FILE*)>("lha_input_stream_from_FILE");
+    return std::exchange(streamFails, false) ? nullptr : lhasa(file);
+}
+
+extern "C" LHAReader* lha_reader_new(LHAInputStream* stream)
+{
+    static const auto lhasa = following<LHAReader* (*)(LHAInputStream*)>("lha_reader_new");
+    return std::exchange(readerFails, false) ? nullptr : lhasa(stream);
+}
 
 namespace {
 
@@ -122,6 +152,20 @@ TEST(LhaMember, AnArchiveThatIsNoFileIsRefusedWithoutWaiting)
         EXPECT_EQ(got.fault.kind, c.kind) << c.archive;
     }
     fs::remove_all(folder);
+}
+
+// An archive whose stream or reader cannot be made, for want of memory,
+// says so, rather than an error without a number.
+TEST(LhaMember, NoMemoryForTheStreamOrTheReaderIsTheReason)
+{
+    for (bool* fails : {&streamFails, &readerFails}) {
+        *fails = true;
+        const LhaMember got = readLhaMember(kFixtures / "level1.lzh", "vux_com1.vx3", kNoLimit);
+        EXPECT_FALSE(*fails);
+        EXPECT_EQ(got.status, LhaStatus::CannotOpen);
+        EXPECT_EQ(fileReadFaultText(got.fault), "メモリが足りません");
+    }
+    EXPECT_EQ(readLhaMember(kFixtures / "level1.lzh", "vux_com1.vx3", kNoLimit).status, LhaStatus::Ok);
 }
 
 TEST(LhaMember, Crc16MatchesTheKnownCheckValue)

@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using predecessor::crlf;
@@ -651,6 +653,73 @@ TEST_F(SpeedIdxTakeoverTest, AnEarlierSampleWorldLacksTheNewerPeriodsAndDays)
                            "　　置き換えたものにある2026年6月27日より後に始まる期間がありません\n"
                            "　馬場指数ファイル: 2026年6月27日〜2026年11月8日の馬場指数80件\n"
                            "　　置き換えたものにある2026年11月8日より後の馬場指数がありません\n");
+}
+
+// The standard times of the sample world with 512 bytes zeroed in place
+// over the ends of some twenty lines: refused, naming the line where the
+// block starts, though their reader takes NULs as zero digits. The same file
+// whole with NUL padding after its last line: taken, as the other files are.
+TEST_F(SpeedIdxTakeoverTest, StandardTimesZeroedInABlockAreRefusedAndTheirPaddingIsRead)
+{
+    const std::string predDat = (fs::path(folder) / "Dat").string();
+    for (const std::string& dat : {getDatFolder(), predDat}) {
+        fs::remove_all(dat);
+        const jvgen::World world(jvgen::WorldOptions::sample(jvgen::dayNumber("20261213")));
+        ASSERT_TRUE(jvgen::writeSampleIndexFiles(world, dat).ok());
+    }
+    const std::string kijun = readFile(datFile("QelKijun.dat"));
+    ASSERT_GT(kijun.size(), 1536u);
+    predecessor::writeFile(folder, "Dat/QelKijun.dat", std::string(kijun).replace(1024, 512, 512, '\0'));
+    const SpeedIdxTakeover block = migrateSpeedIdxFiles(folder);
+    EXPECT_EQ(block.message(),
+              "スピード指数移行時に以下のエラーが発生しました。\n\n"
+              "基準タイムファイル(QelKijun.dat)は移行しませんでした: "
+              "45行目からNULバイトで埋まった部分があり、その後ろにも続きがあります。\n\n"
+              "今のものと同じ内容のため、置き換えなかったファイル:\n"
+              "　馬場指数ファイル、スローペース指数ファイル、距離指数ファイル、\n"
+              "　レベル指数ファイル、ペース指数ファイル、クラス指数ファイル\n"
+              "ほかのファイルは今のものをそのまま使います。");
+    EXPECT_EQ(readFile(datFile("QelKijun.dat")), kijun);
+
+    const std::string padded = kijun + std::string(700, '\0');
+    predecessor::writeFile(folder, "Dat/QelKijun.dat", padded);
+    const SpeedIdxTakeover padding = migrateSpeedIdxFiles(folder);
+    EXPECT_TRUE(padding.complete()) << padding.report;
+    EXPECT_EQ(padding.replaced, std::vector<std::string>{"基準タイムファイル"});
+    EXPECT_EQ(padding.notes, "");
+    EXPECT_EQ(readFile(datFile("QelKijun.dat")), padded);
+}
+
+// A takeover killed in its work leaves temporary copies in DAT and in the
+// folder that keeps the files it replaced. The next start and the next
+// takeover clear them, and a kept folder that held nothing else; a copy of
+// a process that still runs stays, and so does what a kept folder keeps.
+TEST_F(SpeedIdxTakeoverTest, WhatAKilledTakeoverLeftGoesAtTheNextStartAndTakeover)
+{
+    const int gone = startProcess({"/bin/true"});
+    ASSERT_EQ(waitProcess(gone), 0);
+    const std::string dead = "." + std::to_string(gone) + "-", alive = "." + std::to_string(getppid()) + "-";
+    const fs::path dat = getDatFolder();
+    const fs::path onlyLeft = dat / "移行前_20261201_090000", keeping = dat / "移行前_20261201_090000_2";
+    const fs::path leftovers[] = {dat / ("QelKijun.dat" + dead + "1-123456"), dat / ("QelBaba.dat" + dead + "0-5"),
+                                  onlyLeft / ("QelKijun.dat" + dead + "1-99"), keeping / ("QelPace.dat" + dead + "2-7")};
+    const fs::path staying[] = {dat / ("QelClass.dat" + alive + "0-1"), keeping / "QelKijun.dat"};
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"start", [] { clearTakeoverLeftovers(); }},
+        {"takeover", [&] { migrateSpeedIdxFiles(folder); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        freshFolders();
+        fs::create_directory(onlyLeft);
+        fs::create_directory(keeping);
+        for (const fs::path& p : leftovers) predecessor::writeFile(p.parent_path().string(), p.filename().string(), "half");
+        for (const fs::path& p : staying) predecessor::writeFile(p.parent_path().string(), p.filename().string(), "kept");
+        run();
+        for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+        for (const fs::path& p : staying) EXPECT_EQ(readFile(p.string()), "kept") << p;
+        EXPECT_FALSE(fs::exists(onlyLeft));
+    }
 }
 
 // A file that shows damage (cut inside a line, bytes no writer writes,
