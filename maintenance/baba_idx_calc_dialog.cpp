@@ -120,7 +120,7 @@ BabaIdxCalcModel loadModel(const IBPP::Date& day, const std::string& course)
 wxSpinCtrlDouble* valueControl(wxWindow* parent, int width)
 {
     auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS | wxALIGN_RIGHT, -kBabaIdxSpinLimit, kBabaIdxSpinLimit, 0, 1.0);
+                                      wxSP_ARROW_KEYS | wxALIGN_RIGHT, kBabaIdxStoredMin, kBabaIdxStoredMax, 0, 1.0);
     spin->SetDigits(2);
     // The toolkit's spin buttons need more than the 80 pixels of the text.
     spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().x), -1));

@@ -60,9 +60,41 @@ TEST(BabaIdxProposal, StoredAndShownValues)
     } stored[] = {{-2.5, -3}, {2.5, 3},        {0.49, 0},     {998.4, 998}, {998.5, 998},
                   {999.0, 998}, {999.6, 1000}, {-150, -150}, {-999.9, -999}, {-1234.5, -999}};
     for (const auto& c : stored) EXPECT_EQ(babaIdxStoredValue(c.in), c.stored) << c.in;
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(1234.5), 999.9);
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(-1234.5), -999.9);
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(1.23456), 1.23);
+    // The controls keep what the file holds, -999 to 9999.
+    const struct {
+        double in, shown;
+    } shown[] = {{1234.5, 1234.5}, {9999.0, 9999.0}, {12345.0, 9999.0}, {-999.0, -999.0}, {-1234.5, -999.0},
+                 {1.23456, 1.23}};
+    for (const auto& c : shown) EXPECT_DOUBLE_EQ(babaIdxSpinValue(c.in), c.shown) << c.in;
+}
+
+// A record read into the controls (馬場指数読み出し) and updated untouched is
+// the record stored: every value the file holds, the four-character ones
+// too, on turf, on dirt and as a race's own value.
+TEST(BabaIdxCalcModel, AStoredRecordReadAndUpdatedUntouchedStaysAsStored)
+{
+    const struct {
+        int32_t siba, dirt, race;
+    } records[] = {{1500, -999, 9999}, {9999, 1000, -150}, {-999, 1500, 1000}, {-100, 998, -5}, {0, -150, 998}};
+    for (const auto& c : records) {
+        SCOPED_TRACE(std::to_string(c.siba) + " " + std::to_string(c.dirt) + " " + std::to_string(c.race));
+        BabaIdxRecord stored;
+        stored.key = "2024060205";
+        stored.siba = c.siba;
+        stored.dirt = c.dirt;
+        stored.race[1] = c.race;
+        BabaIdxCalcModel m("2024060205", {race(1, kSurfaceTurf, 1002, 996, 10, 3), race(2, kSurfaceTurf, 1000, 996, 10, 3),
+                                          race(4, kSurfaceDirt, 851, 850, 12, 3)},
+                           stored);
+        m.ReadStored();
+        EXPECT_EQ(m.Value(1), c.race);
+        EXPECT_EQ(m.SibaTotal(), c.siba);
+        EXPECT_EQ(m.DirtTotal(), c.dirt);
+        m.Update();
+        EXPECT_EQ(m.Record().siba, stored.siba);
+        EXPECT_EQ(m.Record().dirt, stored.dirt);
+        EXPECT_EQ(m.Record().race, stored.race);
+    }
 }
 
 // Three turf races and a dirt race of a day without a stored record.

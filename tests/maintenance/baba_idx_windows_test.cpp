@@ -440,7 +440,8 @@ TEST_F(BabaIdxCalcDialogTest, ItsHeadingsAndRaceNumbersStayInViewAsItsRowsScroll
 }
 
 // The dialog on a screen of 800 x 600 with its rows scrolled to their end
-// both ways, in the normal font and in the large one: for a person to look at.
+// both ways and the widest values of its controls read from the day's
+// record, in the normal font and in the large one: for a person to look at.
 class BabaIdxCalcScrolledShot : public MaintenanceWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BabaIdxCalcScrolledShot, Shot)
@@ -449,8 +450,15 @@ TEST_P(BabaIdxCalcScrolledShot, Shot)
     parent->Hide();
     pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
     setUserSettingLong("FontOtherWindow", GetParam());
+    BabaIdxRecord stored;
+    stored.key = "2024060205";
+    stored.siba = 9999;
+    stored.dirt = -999;
+    stored.race = {-999, 1500, 9999, -150, 1000, 9999, -999, 999, 999, 999, -999, 999};
+    replaceBabaIdxTable({stored});
     BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
     ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+    d->ReadStored();
     d->RowsPanel()->Scroll(1000, 1000);
     EXPECT_TRUE(
         shoot(d, GetParam() ? "baba_idx_calc_800x600_large_scrolled.png" : "baba_idx_calc_800x600_scrolled.png"));
@@ -567,6 +575,56 @@ TEST_F(BabaIdxCalcDialogTest, ReadingADayWithoutARecordMakesEveryRaceProvisional
     for (const BabaIdxCalcRace& race : d->Model().Races())
         if (race.racenum <= 12)  // the record has no room for 13R
             EXPECT_EQ(d->Model().Record().race.at(static_cast<size_t>(race.racenum - 1)), 0) << race.racenum;
+}
+
+// A day stored with four-character values: 馬場指数読み出し puts them into
+// the controls as they are, each control as wide as the widest value of its
+// range needs, in either font on a screen of 800 x 600; updated and saved
+// untouched, the record is stored as it was.
+TEST_F(BabaIdxCalcDialogTest, FourCharacterValuesReadAndSavedUntouchedStayAsStored)
+{
+    parent->Hide();
+    pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
+    BabaIdxRecord stored;
+    stored.key = "2024060205";
+    stored.siba = 1500;
+    stored.dirt = -999;
+    stored.race[5] = 9999;  // 6R, turf
+    stored.race[6] = -150;  // 7R, dirt
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        replaceBabaIdxTable({stored});
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        d->ReadStored();
+        EXPECT_DOUBLE_EQ(d->ValueControl(5)->GetValue(), 9999.0);
+        EXPECT_EQ(d->ValueControl(5)->GetTextValue(), "9999.00");
+        EXPECT_DOUBLE_EQ(d->ValueControl(6)->GetValue(), -150.0);
+        EXPECT_DOUBLE_EQ(d->SibaTotal()->GetValue(), 1500.0);
+        EXPECT_DOUBLE_EQ(d->DirtTotal()->GetValue(), -999.0);
+        std::vector<wxSpinCtrlDouble*> controls = {d->SibaTotal(), d->DirtTotal()};
+        for (size_t i = 0; i < d->Model().Races().size(); ++i) controls.push_back(d->ValueControl(i));
+        for (wxSpinCtrlDouble* spin : controls) {
+            spin->InvalidateBestSize();
+            EXPECT_GE(spin->GetSize().x, spin->GetBestSize().x);
+            EXPECT_GE(spin->GetSize().y, spin->GetBestSize().y);
+            for (const char* widest : {"9999.00", "-999.00"})
+                EXPECT_GE(spin->GetSize().x, spin->GetSizeFromTextSize(spin->GetTextExtent(widest).x).x) << widest;
+        }
+
+        d->UpdateRecord();
+        ASSERT_TRUE(d->Save());
+        pumpEvents();
+        BabaIdxTable read;
+        parseQelBabaData(readFile(getDatFolder() + "/QelBaba.dat"), read);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].siba, stored.siba);
+        EXPECT_EQ(read[0].dirt, stored.dirt);
+        EXPECT_EQ(read[0].race, stored.race);
+    }
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
 }
 
 // ------------------------------------------------------------ day window
