@@ -262,6 +262,42 @@ TEST_F(BabaIdxCalcWorld, LoadsTheDaysFinishedRacesWithTheirMeasures)
     EXPECT_DOUBLE_EQ(m.DirtTotal(), 4.2);
 }
 
+// A save of the table elsewhere: the day's record as the table now holds it,
+// unless an update built the record to save.
+TEST_F(BabaIdxCalcWorld, FollowsTheTableUntilAnUpdate)
+{
+    BabaIdxCalcModel m = BabaIdxCalcModel::load(mworld::kDay, mworld::kTokyo);
+    ASSERT_FALSE(m.Registered());
+    BabaIdxRecord saved;
+    saved.key = "2024060205";
+    saved.siba = -150;
+    saved.dirt = 1200;
+    saved.race[5] = 3;
+    putBabaIdxRecord(saved);
+    m.FollowTable();
+    EXPECT_EQ(m.StatusLabel(), u8("登録済み"));
+    EXPECT_EQ(m.SibaLabel(), "-150");
+    EXPECT_EQ(m.DirtLabel(), "1200");
+    EXPECT_EQ(m.ProvisionalNote(), u8("(仮馬場あり)"));
+    m.ReadStored();
+    EXPECT_EQ(m.SibaTotal(), -150.0);
+    EXPECT_EQ(m.DirtTotal(), 1200.0);
+
+    replaceBabaIdxTable({});
+    m.FollowTable();
+    EXPECT_EQ(m.StatusLabel(), u8("未登録"));
+    EXPECT_EQ(m.SibaLabel(), "");
+
+    m.Initialise();
+    m.Update();
+    const BabaIdxRecord pending = m.Record();
+    putBabaIdxRecord(saved);
+    m.FollowTable();
+    EXPECT_EQ(m.Record().siba, pending.siba);
+    EXPECT_EQ(m.Record().dirt, pending.dirt);
+    EXPECT_TRUE(m.CanSave());
+}
+
 TEST_F(BabaIdxCalcWorld, SaveWritesTheTableAndItsFile)
 {
     BabaIdxCalcModel m = BabaIdxCalcModel::load(mworld::kDay, mworld::kTokyo);

@@ -1,4 +1,5 @@
 #include "baba_idx_calc_dialog.h"
+#include "baba_idx_input_dialog.h"
 #include "baba_idx_select_frame.h"
 #include "dialog_layout.h"
 #include "jv_test_support.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <sys/wait.h>
@@ -701,6 +703,84 @@ TEST_F(BabaIdxSelectFrameTest, ReloadsOnASavedCalculationAndOpensOne)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Model().Key(), "2024060205");
     EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+}
+
+// Changes a total of the calculation as the user would.
+void setTotal(wxSpinCtrlDouble* total, double value)
+{
+    total->SetValue(value);
+    wxSpinDoubleEvent event(wxEVT_SPINCTRLDOUBLE, total->GetId(), value);
+    event.SetEventObject(total);
+    total->GetEventHandler()->ProcessEvent(event);
+}
+
+// A save of the track-index table, by the editor 馬場指数 or by a
+// calculation, reaches every open window that shows its values: the day
+// window's cells, and the stored-value labels of an open calculation of that
+// day, whose 馬場指数読み出し then reads the saved record. A calculation that
+// has an update of its own keeps the record it is to save.
+TEST_F(BabaIdxSelectFrameTest, EveryOpenWindowFollowsASaveOfTheTable)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestMainWindow*)> save;  // stores -150 on turf and 1200 on dirt
+    } sources[] = {
+        {"the editor",
+         [](TestMainWindow* parent) {
+             BabaIdxInputDialog editor(parent);
+             editor.Show();
+             ASSERT_EQ(editor.Grid()->GetNumberRows(), 1);
+             ASSERT_TRUE(editor.EnterCell(0, 1, "-150"));
+             ASSERT_TRUE(editor.EnterCell(0, 2, "1200"));
+             ASSERT_TRUE(editor.Save());
+         }},
+        {"a calculation",
+         [](TestMainWindow* parent) {
+             BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+             pumpEvents();
+             setTotal(d->SibaTotal(), -150);
+             setTotal(d->DirtTotal(), 1200);
+             d->UpdateRecord();
+             ASSERT_TRUE(d->Save());
+         }},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        BabaIdxRecord day;
+        day.key = "2024060205";
+        day.siba = -5;
+        day.dirt = 7;
+        replaceBabaIdxTable({day});
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        const int row = dayRow(frame, day.key);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(frame->Grid()->GetCellValue(row, 3), " -5");
+        BabaIdxCalcDialog* follower = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        BabaIdxCalcDialog* pending = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        pumpEvents();
+        ASSERT_EQ(follower->SibaLabel()->GetLabel(), "-5");
+        pending->UpdateRecord();
+        const wxString pendingSiba = pending->SibaLabel()->GetLabel(), pendingDirt = pending->DirtLabel()->GetLabel();
+
+        source.save(parent);
+        EXPECT_TRUE(waitFor([&] { return frame->Grid()->GetCellValue(row, 3) == "-150"; }));
+        EXPECT_EQ(frame->Grid()->GetCellValue(row, 4), "1200");
+        EXPECT_EQ(follower->StatusLabel()->GetLabel(), u8("登録済み"));
+        EXPECT_EQ(follower->SibaLabel()->GetLabel(), "-150");
+        EXPECT_EQ(follower->DirtLabel()->GetLabel(), "1200");
+        follower->ReadStored();
+        EXPECT_DOUBLE_EQ(follower->SibaTotal()->GetValue(), -150.0);
+        EXPECT_DOUBLE_EQ(follower->DirtTotal()->GetValue(), 1200.0);
+        EXPECT_EQ(pending->SibaLabel()->GetLabel(), pendingSiba);
+        EXPECT_EQ(pending->DirtLabel()->GetLabel(), pendingDirt);
+        EXPECT_TRUE(testMessages().notices.empty());
+
+        follower->Close();
+        pending->Close();
+        frame->Close(true);
+        pumpEvents();
+    }
 }
 
 // In the large font the year shows whole in its choice, and the cells take
