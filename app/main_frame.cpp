@@ -2,6 +2,7 @@
 
 #include "acquisition_end.h"
 #include "acquisition_lock.h"
+#include "baba_idx_select_frame.h"
 #include "db_reinit.h"
 #include "db_setup.h"
 #include "dialog_layout.h"
@@ -718,7 +719,10 @@ void MyFrame::OnOnlineHelp(wxCommandEvent&)
         showMessage(u8("ヘルプを開けませんでした。次のファイルをブラウザーで開いてください。\n") + wxString::FromUTF8(path));
 }
 
-void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&) { importKijunTimeInputFiles(); }
+void MyFrame::OnReadKijunTimeFiles(wxCommandEvent&)
+{
+    if (importKijunTimeInputFiles()) announceBabaIdxSaved();
+}
 
 void MyFrame::StartAcquisition(const std::vector<wxString>& args)
 {
@@ -792,7 +796,10 @@ void MyFrame::OnDataSetup(wxCommandEvent&)
     if (dialog.ShowModal() == AcquisitionEnd::YearChosen) StartAcquisition({"--jvimport", wxString::Format("%d", dialog.year())});
 }
 
-void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&) { ReadBabaIdxInputFiles(); }
+void MyFrame::OnReadBabaIdxFiles(wxCommandEvent&)
+{
+    if (ReadBabaIdxInputFiles()) announceBabaIdxSaved();
+}
 
 void MyFrame::OnInitJVDb(wxCommandEvent&)
 {

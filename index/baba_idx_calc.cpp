@@ -43,14 +43,14 @@ BabaIdxChoice babaIdxInitialChoice(const BabaIdxMeasure& race)
 
 double babaIdxSpinValue(double value)
 {
-    const double v = std::clamp(value, -kBabaIdxSpinLimit, kBabaIdxSpinLimit);
+    const double v = std::clamp(value, double{kBabaIdxStoredMin}, double{kBabaIdxStoredMax});
     return std::round(v * 100.0) / 100.0;
 }
 
 int32_t babaIdxStoredValue(double value)
 {
     // 999 is the file's "no value": a computed 999 must not read as a provisional track.
-    const int32_t v = std::clamp(static_cast<int32_t>(std::round(value)), kBabaIdxStoredMin, kBabaIdxStoredMax);
+    const auto v = static_cast<int32_t>(std::clamp(std::round(value), double{kBabaIdxStoredMin}, double{kBabaIdxStoredMax}));
     return v == kBlankIdxCell ? kBlankIdxCell - 1 : v;
 }
 

@@ -16,9 +16,9 @@
 // The per-race choice; its value is the entry's index in the choice control.
 enum class BabaIdxChoice { Count = 0, Exclude = 1, Provisional = 2 };
 
-// The value controls' range and the file's range of a stored value: its
-// four-character fields hold -999 to 9999, 999 being "no value".
-inline constexpr double kBabaIdxSpinLimit = 999.9;
+// The file's range of a stored value: its four-character fields hold -999
+// to 9999, 999 being "no value". The value controls take the same range, so
+// that every stored value reads back as it is.
 inline constexpr int32_t kBabaIdxStoredMin = -999;
 inline constexpr int32_t kBabaIdxStoredMax = 9999;
 
@@ -59,7 +59,7 @@ double babaIdxProposal(const BabaIdxMeasure& race);
 // Excluded: obstacle races, two- and three-year-old races, fillies' races
 // and races without a measure; otherwise counted.
 BabaIdxChoice babaIdxInitialChoice(const BabaIdxMeasure& race);
-// A value as the spin control keeps it: within +-999.9, to two decimals.
+// A value as the spin control keeps it: within -999 to 9999, to two decimals.
 double babaIdxSpinValue(double value);
 // Rounded half away from zero into the file's range -999 to 9999, never 999.
 int32_t babaIdxStoredValue(double value);

@@ -327,16 +327,16 @@ wxString notFoundMessage(const char* head, std::initializer_list<const char*> pa
 
 }  // namespace
 
-void ReadBabaIdxInputFiles()
+bool ReadBabaIdxInputFiles()
 {
     const std::vector<std::string> files = enumerateBabaIdxInputFiles();
     if (files.empty()) {
         showMessage(notFoundMessage("馬場指数ファイルが見つかりませんでした", {"BB*.bab"}));
-        return;
+        return false;
     }
     if (!askYesNo(wxString::Format(u8("%d個の馬場指数ファイルが見つかりました。読み込みを実行しますか？"),
                                    static_cast<int>(files.size()))))
-        return;
+        return false;
 
     BabaIdxTable baba = *currentIdxTables().baba;
     std::vector<std::string> read;
@@ -358,12 +358,12 @@ void ReadBabaIdxInputFiles()
     }
     if (read.empty()) {
         showMessage(closingMessage(u8(kBabReadFailure), failed, {}));
-        return;
+        return false;
     }
     IdxFileBatch batch;
     if (!batch.stage(datPath("QelBaba.dat"), formatQelBabaData(baba)) || !batch.commit()) {
         showMessage(u8("馬場指数ファイルの書き出しに失敗しました。"));
-        return;
+        return false;
     }
     replaceBabaIdxTable(std::move(baba));
 
@@ -371,15 +371,16 @@ void ReadBabaIdxInputFiles()
     for (const std::string& name : read)
         if (!moveToBackup(name)) notMoved.push_back(name);
     showMessage(closingMessage(u8("馬場指数ファイルの読み込みを完了しました。"), failed, notMoved));
+    return true;
 }
 
-void importKijunTimeInputFiles()
+bool importKijunTimeInputFiles()
 {
     std::vector<std::string> zips, kjns, babs;
     EnumerateKijunTimeInputFiles(zips, kjns, babs);
     if (zips.empty() && kjns.empty()) {
         showMessage(notFoundMessage("基準タイムファイルが見つかりませんでした。", {"KT*.zip", "KM*.kjn"}));
-        return;
+        return false;
     }
     wxString question;
     if (!zips.empty()) question += wxString::Format(u8("基準タイムファイル(Zip) %d個"), static_cast<int>(zips.size()));
@@ -392,7 +393,7 @@ void importKijunTimeInputFiles()
         question += wxString::Format(u8("馬場指数ファイル %d個"), static_cast<int>(babs.size()));
     }
     question += u8("の読み込みを実行します。よろしいですか？");
-    if (!askYesNo(question)) return;
+    if (!askYesNo(question)) return false;
 
     const IdxTables current = currentIdxTables();
     IdxInputTables work = inputTablesFrom(current);
@@ -439,7 +440,7 @@ void importKijunTimeInputFiles()
         });
     if (read.empty()) {
         showMessage(closingMessage(u8(kKmReadFailure), failed, {}));
-        return;
+        return false;
     }
 
     IdxFileBatch batch;
@@ -452,7 +453,7 @@ void importKijunTimeInputFiles()
     if (staged && work.stdPace) staged = batch.stage(datPath("QelPace.dat"), formatQelPaceData(*work.stdPace));
     if (!staged || !batch.commit()) {
         showMessage(u8("基準タイムファイルの書き出しに失敗しました。\n読み込むファイルはDATフォルダに残しています。"));
-        return;
+        return false;
     }
     replaceIdxTables(tablesWith(work, currentIdxTables()));
 
@@ -460,4 +461,5 @@ void importKijunTimeInputFiles()
     for (const std::string& name : read)
         if (!moveToBackup(name)) notMoved.push_back(name);
     showMessage(closingMessage(u8("基準タイムファイルの読み込みが完了しました"), failed, notMoved));
+    return true;
 }

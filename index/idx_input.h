@@ -17,10 +17,11 @@
 
 #include <wx/string.h>
 
-// "馬場指数読み込み": the BB*.bab files, oldest first.
-void ReadBabaIdxInputFiles();
-// "基準タイム読み込み": the KT*.zip, KM*.kjn and BB*.bab files.
-void importKijunTimeInputFiles();
+// "馬場指数読み込み": the BB*.bab files, oldest first. True when the tables
+// read were written and published.
+bool ReadBabaIdxInputFiles();
+// "基準タイム読み込み": the KT*.zip, KM*.kjn and BB*.bab files; true as above.
+bool importKijunTimeInputFiles();
 
 // Bare names in the DAT folder matching KT*.zip, KM*.kjn and BB*.bab, each
 // list sorted by name.

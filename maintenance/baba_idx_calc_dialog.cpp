@@ -1,9 +1,9 @@
 #include "baba_idx_calc_dialog.h"
 
+#include "baba_idx_select_frame.h"
 #include "db_error_report.h"
 #include "dialog_layout.h"
 #include "idx_table_editor_model.h"
-#include "ipc.h"
 #include "ipc_items.h"
 #include "jv_video.h"
 #include "mdi_child.h"
@@ -120,7 +120,7 @@ BabaIdxCalcModel loadModel(const IBPP::Date& day, const std::string& course)
 wxSpinCtrlDouble* valueControl(wxWindow* parent, int width)
 {
     auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS | wxALIGN_RIGHT, -kBabaIdxSpinLimit, kBabaIdxSpinLimit, 0, 1.0);
+                                      wxSP_ARROW_KEYS | wxALIGN_RIGHT, kBabaIdxStoredMin, kBabaIdxStoredMax, 0, 1.0);
     spin->SetDigits(2);
     // The toolkit's spin buttons need more than the 80 pixels of the text.
     spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().x), -1));
@@ -244,6 +244,16 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
         if (!settled_) ScheduleRefit(true);
     });
     ScheduleRefit(false);
+    registerIPCEventHandler(this);
+}
+
+BabaIdxCalcDialog::~BabaIdxCalcDialog() { unregisterIPCEventHandler(this); }
+
+void BabaIdxCalcDialog::OnIPCEvent(const wxString& item, const void*, size_t, wxIPCFormat)
+{
+    if (item != ipcitem::kBabaIdxCalc) return;
+    model_.FollowTable();
+    ShowStoredLabels();
 }
 
 void BabaIdxCalcDialog::ScheduleRefit(bool painted)
@@ -505,7 +515,7 @@ bool BabaIdxCalcDialog::Save()
         showMessage(u8("馬場指数の保存に失敗しました"));
         return false;
     }
-    ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kBabaIdxCalc, "", 0);
+    announceBabaIdxSaved();
     Close();
     return true;
 }
@@ -523,7 +533,9 @@ void BabaIdxCalcDialog::OnButton(wxCommandEvent& event)
 
 void BabaIdxCalcDialog::OnClose(wxCloseEvent&)
 {
-    // A closed calculation is not reused: every opening builds a new one.
+    // A closed calculation is not reused: every opening builds a new one. It
+    // takes no more items, though its destruction comes later.
+    unregisterIPCEventHandler(this);
     Destroy();
 }
 

@@ -1,9 +1,12 @@
 // The track-index calculation "馬場指数計算" of one meeting day at one
 // course: modeless, several at once, destroyed when closed. Its figures come
 // from BabaIdxCalcModel; the dialog shows them and forwards the commands.
+// Its labels of the stored values follow every save of the track-index
+// table ("BabaIdxCalc").
 #pragma once
 
 #include "baba_idx_calc_model.h"
+#include "ipc.h"
 
 #include <vector>
 
@@ -26,9 +29,12 @@ enum BabaIdxCalcId {
     ID_BabaIdxSave = 5100,
 };
 
-class BabaIdxCalcDialog : public wxDialog {
+class BabaIdxCalcDialog : public wxDialog, public IPCEventHandler {
 public:
     BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kaisaibi, const std::string& course);
+    ~BabaIdxCalcDialog() override;
+
+    void OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat format) override;
 
     const BabaIdxCalcModel& Model() const { return model_; }
     // The controls of race row i.

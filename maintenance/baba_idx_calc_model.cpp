@@ -205,6 +205,15 @@ void BabaIdxCalcModel::ReadStored()
     SetTotals(record_.siba == kBlankIdxCell ? 0 : record_.siba, record_.dirt == kBlankIdxCell ? 0 : record_.dirt);
 }
 
+void BabaIdxCalcModel::FollowTable()
+{
+    if (updated_) return;
+    BabaIdxRecord record;
+    registered_ = findBabaIdxRecord(key_, record);
+    record_ = registered_ ? record : BabaIdxRecord();
+    record_.key = key_;
+}
+
 wxString BabaIdxCalcModel::StatusLabel() const { return registered_ ? u8("登録済み") : u8("未登録"); }
 
 wxString BabaIdxCalcModel::StoredLabel(int32_t value, bool hasRaces) const

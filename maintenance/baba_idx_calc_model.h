@@ -78,6 +78,10 @@ public:
     // too, so that an update right after stores 0 for every race present.
     void ReadStored();
 
+    // The track-index table was saved: the day's record as the table now
+    // holds it, unless an update built the record to save, which stays.
+    void FollowTable();
+
     // The labels of the stored values.
     wxString StatusLabel() const;
     wxString SibaLabel() const;

@@ -1,6 +1,7 @@
 #include "baba_idx_input_dialog.h"
 
 #include "app_clock.h"
+#include "baba_idx_select_frame.h"
 #include "baba_idx_select_model.h"
 #include "dialog_layout.h"
 #include "idx_date_picker.h"
@@ -256,7 +257,12 @@ void BabaIdxInputDialog::DeleteMeeting()
     FillGrid();
 }
 
-bool BabaIdxInputDialog::Save() { return finishIdxEditorSave(this, model_.Save(), u8("馬場指数の保存に失敗しました")); }
+bool BabaIdxInputDialog::Save()
+{
+    const bool written = model_.Save();
+    if (written) announceBabaIdxSaved();
+    return finishIdxEditorSave(this, written, u8("馬場指数の保存に失敗しました"));
+}
 
 void BabaIdxInputDialog::OnButton(wxCommandEvent& event)
 {

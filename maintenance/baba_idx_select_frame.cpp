@@ -194,3 +194,5 @@ BabaIdxSelectFrame* openBabaIdxSelectFrame(MDIParentEx* parent)
         return dynamic_cast<BabaIdxSelectFrame*>(wxWindow::FindWindowByName(kWindowName, parent));
     return new BabaIdxSelectFrame(parent);
 }
+
+void announceBabaIdxSaved() { ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kBabaIdxCalc, nullptr, 0); }

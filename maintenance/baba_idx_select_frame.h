@@ -1,7 +1,7 @@
 // The track-index day window "馬場指数入力日選択": the meeting days of a
 // year by course with their main race and stored indices; a double click
 // opens the day's calculation. At most one exists ("BabaIdxSelectWindowName");
-// it reloads when any instance saved a calculation ("BabaIdxCalc").
+// it reloads when any instance saved the track-index table ("BabaIdxCalc").
 #pragma once
 
 #include "baba_idx_select_model.h"
@@ -80,3 +80,7 @@ private:
 
 // Activates the window, or creates it.
 BabaIdxSelectFrame* openBabaIdxSelectFrame(MDIParentEx* parent);
+
+// Tells every instance, this one included, that the track-index table was
+// saved ("BabaIdxCalc"): the windows that show its values reload them.
+void announceBabaIdxSaved();

@@ -60,9 +60,41 @@ TEST(BabaIdxProposal, StoredAndShownValues)
     } stored[] = {{-2.5, -3}, {2.5, 3},        {0.49, 0},     {998.4, 998}, {998.5, 998},
                   {999.0, 998}, {999.6, 1000}, {-150, -150}, {-999.9, -999}, {-1234.5, -999}};
     for (const auto& c : stored) EXPECT_EQ(babaIdxStoredValue(c.in), c.stored) << c.in;
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(1234.5), 999.9);
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(-1234.5), -999.9);
-    EXPECT_DOUBLE_EQ(babaIdxSpinValue(1.23456), 1.23);
+    // The controls keep what the file holds, -999 to 9999.
+    const struct {
+        double in, shown;
+    } shown[] = {{1234.5, 1234.5}, {9999.0, 9999.0}, {12345.0, 9999.0}, {-999.0, -999.0}, {-1234.5, -999.0},
+                 {1.23456, 1.23}};
+    for (const auto& c : shown) EXPECT_DOUBLE_EQ(babaIdxSpinValue(c.in), c.shown) << c.in;
+}
+
+// A record read into the controls (馬場指数読み出し) and updated untouched is
+// the record stored: every value the file holds, the four-character ones
+// too, on turf, on dirt and as a race's own value.
+TEST(BabaIdxCalcModel, AStoredRecordReadAndUpdatedUntouchedStaysAsStored)
+{
+    const struct {
+        int32_t siba, dirt, race;
+    } records[] = {{1500, -999, 9999}, {9999, 1000, -150}, {-999, 1500, 1000}, {-100, 998, -5}, {0, -150, 998}};
+    for (const auto& c : records) {
+        SCOPED_TRACE(std::to_string(c.siba) + " " + std::to_string(c.dirt) + " " + std::to_string(c.race));
+        BabaIdxRecord stored;
+        stored.key = "2024060205";
+        stored.siba = c.siba;
+        stored.dirt = c.dirt;
+        stored.race[1] = c.race;
+        BabaIdxCalcModel m("2024060205", {race(1, kSurfaceTurf, 1002, 996, 10, 3), race(2, kSurfaceTurf, 1000, 996, 10, 3),
+                                          race(4, kSurfaceDirt, 851, 850, 12, 3)},
+                           stored);
+        m.ReadStored();
+        EXPECT_EQ(m.Value(1), c.race);
+        EXPECT_EQ(m.SibaTotal(), c.siba);
+        EXPECT_EQ(m.DirtTotal(), c.dirt);
+        m.Update();
+        EXPECT_EQ(m.Record().siba, stored.siba);
+        EXPECT_EQ(m.Record().dirt, stored.dirt);
+        EXPECT_EQ(m.Record().race, stored.race);
+    }
 }
 
 // Three turf races and a dirt race of a day without a stored record.
@@ -228,6 +260,42 @@ TEST_F(BabaIdxCalcWorld, LoadsTheDaysFinishedRacesWithTheirMeasures)
     EXPECT_EQ(babaIdxDistanceText(m.Races()[2]), u8("ダ1400m"));
     EXPECT_DOUBLE_EQ(m.SibaTotal(), 9.5);
     EXPECT_DOUBLE_EQ(m.DirtTotal(), 4.2);
+}
+
+// A save of the table elsewhere: the day's record as the table now holds it,
+// unless an update built the record to save.
+TEST_F(BabaIdxCalcWorld, FollowsTheTableUntilAnUpdate)
+{
+    BabaIdxCalcModel m = BabaIdxCalcModel::load(mworld::kDay, mworld::kTokyo);
+    ASSERT_FALSE(m.Registered());
+    BabaIdxRecord saved;
+    saved.key = "2024060205";
+    saved.siba = -150;
+    saved.dirt = 1200;
+    saved.race[5] = 3;
+    putBabaIdxRecord(saved);
+    m.FollowTable();
+    EXPECT_EQ(m.StatusLabel(), u8("登録済み"));
+    EXPECT_EQ(m.SibaLabel(), "-150");
+    EXPECT_EQ(m.DirtLabel(), "1200");
+    EXPECT_EQ(m.ProvisionalNote(), u8("(仮馬場あり)"));
+    m.ReadStored();
+    EXPECT_EQ(m.SibaTotal(), -150.0);
+    EXPECT_EQ(m.DirtTotal(), 1200.0);
+
+    replaceBabaIdxTable({});
+    m.FollowTable();
+    EXPECT_EQ(m.StatusLabel(), u8("未登録"));
+    EXPECT_EQ(m.SibaLabel(), "");
+
+    m.Initialise();
+    m.Update();
+    const BabaIdxRecord pending = m.Record();
+    putBabaIdxRecord(saved);
+    m.FollowTable();
+    EXPECT_EQ(m.Record().siba, pending.siba);
+    EXPECT_EQ(m.Record().dirt, pending.dirt);
+    EXPECT_TRUE(m.CanSave());
 }
 
 TEST_F(BabaIdxCalcWorld, SaveWritesTheTableAndItsFile)

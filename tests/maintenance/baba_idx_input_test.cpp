@@ -1,6 +1,7 @@
 #include "baba_idx_input_dialog.h"
 #include "idx_files.h"
 #include "idx_table_editor_dialog.h"
+#include "ipc_items.h"
 #include "kijun_time_input_dialog.h"
 #include "layout_check.h"
 #include "maintenance_gui.h"
@@ -326,14 +327,18 @@ TEST_F(BabaIdxInputDialogTest, SavesWhatIsReadBackAndSaysSoWhenItCannot)
     const std::string path = getDatFolder() + "/QelBaba.dat";
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
+    ItemLog log;
     EXPECT_FALSE(d.Save());
     ASSERT_EQ(testMessages().notices.size(), 1u);
     EXPECT_EQ(testMessages().notices[0], u8("馬場指数の保存に失敗しました"));
     EXPECT_TRUE(d.IsShown());
     EXPECT_EQ(currentIdxTables().baba->size(), 5u);  // published all the same
+    EXPECT_TRUE(log.items.empty()) << "a save that did not reach the file is told to nobody";
     std::filesystem::remove_all(path);
 
     ASSERT_TRUE(d.Save());
+    ASSERT_EQ(log.items.size(), 1u);
+    EXPECT_EQ(log.items[0].first, ipcitem::kBabaIdxCalc);
     BabaIdxTable read;
     parseQelBabaData(readFile(path), read);
     EXPECT_EQ(formatQelBabaData(read), formatQelBabaData(d.Model().Copy()));

@@ -1,4 +1,5 @@
 #include "baba_idx_calc_dialog.h"
+#include "baba_idx_input_dialog.h"
 #include "baba_idx_select_frame.h"
 #include "dialog_layout.h"
 #include "jv_test_support.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <sys/wait.h>
@@ -440,7 +442,8 @@ TEST_F(BabaIdxCalcDialogTest, ItsHeadingsAndRaceNumbersStayInViewAsItsRowsScroll
 }
 
 // The dialog on a screen of 800 x 600 with its rows scrolled to their end
-// both ways, in the normal font and in the large one: for a person to look at.
+// both ways and the widest values of its controls read from the day's
+// record, in the normal font and in the large one: for a person to look at.
 class BabaIdxCalcScrolledShot : public MaintenanceWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BabaIdxCalcScrolledShot, Shot)
@@ -449,8 +452,15 @@ TEST_P(BabaIdxCalcScrolledShot, Shot)
     parent->Hide();
     pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
     setUserSettingLong("FontOtherWindow", GetParam());
+    BabaIdxRecord stored;
+    stored.key = "2024060205";
+    stored.siba = 9999;
+    stored.dirt = -999;
+    stored.race = {-999, 1500, 9999, -150, 1000, 9999, -999, 999, 999, 999, -999, 999};
+    replaceBabaIdxTable({stored});
     BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
     ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+    d->ReadStored();
     d->RowsPanel()->Scroll(1000, 1000);
     EXPECT_TRUE(
         shoot(d, GetParam() ? "baba_idx_calc_800x600_large_scrolled.png" : "baba_idx_calc_800x600_scrolled.png"));
@@ -569,6 +579,56 @@ TEST_F(BabaIdxCalcDialogTest, ReadingADayWithoutARecordMakesEveryRaceProvisional
             EXPECT_EQ(d->Model().Record().race.at(static_cast<size_t>(race.racenum - 1)), 0) << race.racenum;
 }
 
+// A day stored with four-character values: 馬場指数読み出し puts them into
+// the controls as they are, each control as wide as the widest value of its
+// range needs, in either font on a screen of 800 x 600; updated and saved
+// untouched, the record is stored as it was.
+TEST_F(BabaIdxCalcDialogTest, FourCharacterValuesReadAndSavedUntouchedStayAsStored)
+{
+    parent->Hide();
+    pretendDisplayWorkArea(wxRect(0, 0, 800, 600));
+    BabaIdxRecord stored;
+    stored.key = "2024060205";
+    stored.siba = 1500;
+    stored.dirt = -999;
+    stored.race[5] = 9999;  // 6R, turf
+    stored.race[6] = -150;  // 7R, dirt
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        replaceBabaIdxTable({stored});
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        ASSERT_TRUE(waitFor([&] { return d->Settled(); }, 20));
+        d->ReadStored();
+        EXPECT_DOUBLE_EQ(d->ValueControl(5)->GetValue(), 9999.0);
+        EXPECT_EQ(d->ValueControl(5)->GetTextValue(), "9999.00");
+        EXPECT_DOUBLE_EQ(d->ValueControl(6)->GetValue(), -150.0);
+        EXPECT_DOUBLE_EQ(d->SibaTotal()->GetValue(), 1500.0);
+        EXPECT_DOUBLE_EQ(d->DirtTotal()->GetValue(), -999.0);
+        std::vector<wxSpinCtrlDouble*> controls = {d->SibaTotal(), d->DirtTotal()};
+        for (size_t i = 0; i < d->Model().Races().size(); ++i) controls.push_back(d->ValueControl(i));
+        for (wxSpinCtrlDouble* spin : controls) {
+            spin->InvalidateBestSize();
+            EXPECT_GE(spin->GetSize().x, spin->GetBestSize().x);
+            EXPECT_GE(spin->GetSize().y, spin->GetBestSize().y);
+            for (const char* widest : {"9999.00", "-999.00"})
+                EXPECT_GE(spin->GetSize().x, spin->GetSizeFromTextSize(spin->GetTextExtent(widest).x).x) << widest;
+        }
+
+        d->UpdateRecord();
+        ASSERT_TRUE(d->Save());
+        pumpEvents();
+        BabaIdxTable read;
+        parseQelBabaData(readFile(getDatFolder() + "/QelBaba.dat"), read);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].siba, stored.siba);
+        EXPECT_EQ(read[0].dirt, stored.dirt);
+        EXPECT_EQ(read[0].race, stored.race);
+    }
+    pretendDisplayWorkArea(wxRect());
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
 // ------------------------------------------------------------ day window
 
 using BabaIdxSelectFrameTest = MaintenanceWindowTest;
@@ -643,6 +703,84 @@ TEST_F(BabaIdxSelectFrameTest, ReloadsOnASavedCalculationAndOpensOne)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Model().Key(), "2024060205");
     EXPECT_EQ(d->StatusLabel()->GetLabel(), u8("登録済み"));
+}
+
+// Changes a total of the calculation as the user would.
+void setTotal(wxSpinCtrlDouble* total, double value)
+{
+    total->SetValue(value);
+    wxSpinDoubleEvent event(wxEVT_SPINCTRLDOUBLE, total->GetId(), value);
+    event.SetEventObject(total);
+    total->GetEventHandler()->ProcessEvent(event);
+}
+
+// A save of the track-index table, by the editor 馬場指数 or by a
+// calculation, reaches every open window that shows its values: the day
+// window's cells, and the stored-value labels of an open calculation of that
+// day, whose 馬場指数読み出し then reads the saved record. A calculation that
+// has an update of its own keeps the record it is to save.
+TEST_F(BabaIdxSelectFrameTest, EveryOpenWindowFollowsASaveOfTheTable)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestMainWindow*)> save;  // stores -150 on turf and 1200 on dirt
+    } sources[] = {
+        {"the editor",
+         [](TestMainWindow* parent) {
+             BabaIdxInputDialog editor(parent);
+             editor.Show();
+             ASSERT_EQ(editor.Grid()->GetNumberRows(), 1);
+             ASSERT_TRUE(editor.EnterCell(0, 1, "-150"));
+             ASSERT_TRUE(editor.EnterCell(0, 2, "1200"));
+             ASSERT_TRUE(editor.Save());
+         }},
+        {"a calculation",
+         [](TestMainWindow* parent) {
+             BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+             pumpEvents();
+             setTotal(d->SibaTotal(), -150);
+             setTotal(d->DirtTotal(), 1200);
+             d->UpdateRecord();
+             ASSERT_TRUE(d->Save());
+         }},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        BabaIdxRecord day;
+        day.key = "2024060205";
+        day.siba = -5;
+        day.dirt = 7;
+        replaceBabaIdxTable({day});
+        BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+        pumpEvents();
+        const int row = dayRow(frame, day.key);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(frame->Grid()->GetCellValue(row, 3), " -5");
+        BabaIdxCalcDialog* follower = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        BabaIdxCalcDialog* pending = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        pumpEvents();
+        ASSERT_EQ(follower->SibaLabel()->GetLabel(), "-5");
+        pending->UpdateRecord();
+        const wxString pendingSiba = pending->SibaLabel()->GetLabel(), pendingDirt = pending->DirtLabel()->GetLabel();
+
+        source.save(parent);
+        EXPECT_TRUE(waitFor([&] { return frame->Grid()->GetCellValue(row, 3) == "-150"; }));
+        EXPECT_EQ(frame->Grid()->GetCellValue(row, 4), "1200");
+        EXPECT_EQ(follower->StatusLabel()->GetLabel(), u8("登録済み"));
+        EXPECT_EQ(follower->SibaLabel()->GetLabel(), "-150");
+        EXPECT_EQ(follower->DirtLabel()->GetLabel(), "1200");
+        follower->ReadStored();
+        EXPECT_DOUBLE_EQ(follower->SibaTotal()->GetValue(), -150.0);
+        EXPECT_DOUBLE_EQ(follower->DirtTotal()->GetValue(), 1200.0);
+        EXPECT_EQ(pending->SibaLabel()->GetLabel(), pendingSiba);
+        EXPECT_EQ(pending->DirtLabel()->GetLabel(), pendingDirt);
+        EXPECT_TRUE(testMessages().notices.empty());
+
+        follower->Close();
+        pending->Close();
+        frame->Close(true);
+        pumpEvents();
+    }
 }
 
 // In the large font the year shows whole in its choice, and the cells take
