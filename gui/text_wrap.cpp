@@ -1,5 +1,8 @@
 #include "text_wrap.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <wx/arrstr.h>
 
 namespace {
