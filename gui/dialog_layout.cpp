@@ -4,12 +4,12 @@
 #include <map>
 #include <memory>
 
+#include "text_wrap.h"
 #include "ui_style.h"
 
 #include <wx/arrstr.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
-#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -69,53 +69,29 @@ void refitOnceShown(wxWindow* window)
     });
 }
 
-namespace {
-
-bool breaksAfter(wxUniChar c) { return c == ' ' || c == '/' || c == 0x3001 || c == 0x3002 || c == 0xFF09; }
-
-// `text` (one paragraph) in lines of at most `width` pixels of `label`'s font.
-wxString wrapParagraph(wxStaticText* label, const wxString& text, int width)
-{
-    wxString out;
-    size_t start = 0;
-    while (start < text.length()) {
-        const wxString rest = text.Mid(start);
-        wxClientDC dc(label);
-        dc.SetFont(label->GetFont());
-        wxArrayInt ends;
-        if (!dc.GetPartialTextExtents(rest, ends)) return out + rest;
-        size_t fit = 0;
-        while (fit < ends.size() && ends[fit] <= width) ++fit;
-        if (fit >= rest.length()) return out + rest;
-        size_t take = std::max<size_t>(fit, 1);
-        for (size_t i = take; i > take / 2; --i)
-            if (breaksAfter(rest[i - 1])) {
-                take = i;
-                break;
-            }
-        out += rest.Left(take) + "\n";
-        start += take;
-    }
-    return out;
-}
-
-}  // namespace
-
 void setWrappedLabel(wxStaticText* label, const wxString& text)
 {
     const int width = std::max(label->GetSize().x, label->GetMinSize().x);
-    wxString lines;
-    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
-        if (!lines.empty()) lines += "\n";
-        lines += width > 0 ? wrapParagraph(label, paragraph, width) : paragraph;
+    if (width <= 0) {
+        label->SetLabel(text);
+        label->InvalidateBestSize();
+        label->SetMinSize(wxSize(label->GetMinSize().x, label->GetBestSize().y));
+    } else {
+        // The label may measure a line a pixel wider than the text extent
+        // the lines were broken by (a path's letters, rounded each): broken
+        // again that much narrower, it keeps its width.
+        const TextMeasure measure = [label](const wxString& line) { return label->GetTextExtent(line).x; };
+        int wrapWidth = width;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            label->SetLabel(wrapText(text, wrapWidth, measure));
+            label->InvalidateBestSize();
+            const int over = label->GetBestSize().x - width;
+            if (over <= 0) break;
+            wrapWidth -= over;
+        }
+        const wxSize best = label->GetBestSize();
+        label->SetMinSize(wxSize(std::max(label->GetMinSize().x, best.x), best.y));
     }
-    label->SetLabel(lines);
-    label->InvalidateBestSize();
-    // The toolkit may measure a wrapped line a pixel wider than its glyphs' sum.
-    const wxSize best = label->GetBestSize();
-    const int minWidth = width > 0 ? std::max(label->GetMinSize().x, std::min(best.x, width + dpiScaled(4)))
-                                   : label->GetMinSize().x;
-    label->SetMinSize(wxSize(minWidth, best.y));
     wxWindow* top = wxGetTopLevelParent(label);
     if (!top || !top->GetSizer()) return;
     const wxSize need = top->ClientToWindowSize(top->GetSizer()->GetMinSize());
@@ -238,6 +214,6 @@ void pretendDisplayWorkArea(const wxRect& area) { pretendedWorkArea = area; }
 wxRect displayWorkArea(const wxWindow* window)
 {
     if (!pretendedWorkArea.IsEmpty()) return pretendedWorkArea;
-    const int display = wxDisplay::GetFromWindow(window);
+    const int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
     return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }

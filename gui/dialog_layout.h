@@ -31,10 +31,9 @@ void growMinSizesToBest(wxWindow* window);
 // size grows to it and the window fits its content again.
 void refitOnceShown(wxWindow* window);
 // Sets the text of `label` (made with wxST_NO_AUTORESIZE) broken into lines
-// no wider than the label is, a line ending after a space, a slash or a
-// Japanese stop where one falls in its second half, else where the width
-// ends; the label grows to its lines, and its top window grows with it so
-// that nothing below is squeezed.
+// no wider than the label is (wrapText), as the label itself measures them:
+// it keeps its width. It grows to the height of its lines, and its top
+// window grows with it so that nothing below is squeezed.
 void setWrappedLabel(wxStaticText* label, const wxString& text);
 // Widens a top window (after its layout) whose title would be cut in its
 // title bar: the title in the bold interface font, beside room for the
