@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include <wx/app.h>
-#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/gauge.h>
@@ -356,9 +355,8 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     switch (s.kind) {
     case JVImportKind::Started:
         addRow(u8("データ取得を開始しました"), now());
-        // The files it reads again, said before it reads them.
-        for (const wxString& line : wxSplit(s.detail, '\n', '\0'))
-            if (!line.empty()) addRow(line);
+        // Said before they are read; the end's box tells why.
+        for (const wxString& file : s.readAgainFrom) addRow(file + u8("(読み直し)"));
         button_->SetLabel(u8("停止"));
         break;
     case JVImportKind::FileStarted:

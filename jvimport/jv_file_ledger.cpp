@@ -247,11 +247,9 @@ void inOwnTransaction(IBPP::Database db, const char* sql, const std::vector<JVFi
     }
 }
 
-// A path as the database's text can hold it: one that is not UTF-8 (a
-// folder named in another encoding) would refuse the row.
-std::string storablePath(const std::string& path) { return wstringToUtf8(utf8ToWstring(path)); }
-
 }  // namespace
+
+std::string jvLedgerPath(const std::string& path) { return wstringToUtf8(utf8ToWstring(path)); }
 
 void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile)
 {
@@ -261,7 +259,7 @@ void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile)
                      "MATCHING(spec,stamp,name)",
                      {file}, [notAFile](IBPP::Statement& st, const JVFileEntry& f) {
                          st->Set(4, static_cast<int16_t>(notAFile ? JVLedgerState::OwedNotAFile : JVLedgerState::Owed));
-                         st->Set(5, storablePath(f.path));
+                         st->Set(5, jvLedgerPath(f.path));
                      });
 }
 

@@ -127,6 +127,9 @@ private:
     IBPP::Statement statement_;
     IBPP::ITransaction* tr_ = nullptr;
 };
+// A path as the record keeps it: one that is not UTF-8 (a folder named in
+// another encoding) would make the database refuse the row.
+std::string jvLedgerPath(const std::string& path);
 // A file a run stopped on, in a transaction of its own; `notAFile` when what
 // stood under its name was no file.
 void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile = false);

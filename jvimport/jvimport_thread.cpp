@@ -126,7 +126,7 @@ struct UnreadableReason {
 const char* const kKeptClosing = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
 // How to go on when a file stays unreadable or without data for good.
 const char* const kLeaveOut =
-    "このファイルをJVデータフォルダーから取り除いてからデータ取得を行うと、このファイルなしで続けるかを選べます。";
+    "このファイルをJVデータフォルダーから取り除いてください。\n次のデータ取得で、このファイルなしで続けるかを選べます。";
 wxString keptClosing() { return u8(kKeptClosing) + "\n" + u8("直せないときは、") + u8(kLeaveOut); }
 
 UnreadableReason unreadableFileReason(const JVReadFailure& f)
@@ -189,20 +189,21 @@ wxString jvNoRecordFileText(FileContent content, const std::string& path)
     switch (content) {
     case FileContent::Empty:
         reason = u8("空です");
-        remedy = u8("コピーや同期が終わっていないときは、終わるまで待ってください。"
-                    "終わっていれば、元のファイルをもう一度JVデータフォルダーにコピーしてください。");
+        remedy = u8("コピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、");
         break;
     case FileContent::NulBytesOnly:
         reason = u8("NULバイトだけです");
-        remedy = u8("コピーが途中で止まったときに残るファイルです。元のファイルをもう一度JVデータフォルダーにコピーしてください。");
+        remedy = u8("コピーが途中で止まったときに残るファイルです。\n");
         break;
     case FileContent::Other:
         reason = u8("レコードが1件もありません");
-        remedy = u8("JVデータのファイルではないか、壊れています。元のファイルをもう一度JVデータフォルダーにコピーしてください。");
+        remedy = u8("JVデータのファイルではないか、壊れています。\n");
         break;
     }
-    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n%s\n"), reason, lenientText(path), remedy)
-           + u8("ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
+    // A sentence a line: a box does not wrap.
+    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n"), reason, lenientText(path)) + remedy
+           + u8("元のファイルをもう一度JVデータフォルダーにコピーしてください。\n"
+                "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
                 "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n"
                 "置き換えられないときは、")
            + u8(kLeaveOut);
@@ -457,28 +458,27 @@ wxString JVImportThreadBase::storedFilesNotes() const
     return text;
 }
 
-void JVImportThreadBase::noteReadAgain(const JVFileCheck& check, const std::string& spec)
+void JVImportThreadBase::noteReadAgain(const JVFileCheck& check)
 {
-    for (const JVFileEntry& f : check.late)
-        if (spec.empty() || f.spec == spec) readAgain_.push_back(f);
-    for (const JVFileEntry& f : check.changed)
-        if (spec.empty() || f.spec == spec) changedReadAgain_.push_back(f);
+    readAgain_.insert(readAgain_.end(), check.late.begin(), check.late.end());
+    changedReadAgain_.insert(changedReadAgain_.end(), check.changed.begin(), check.changed.end());
 }
 
-wxString JVImportThreadBase::readAgainStartText(const JVFileCheck& check, const std::vector<std::string>& specs)
+void JVImportThreadBase::tellReadAgain(JVImportProgressState& started, const JVFileCheck& check,
+                                       const std::vector<std::string>& specs)
 {
-    wxString text;
     for (const std::string& spec : specs) {
         const JVFileEntry* first = check.firstToReadAgain(spec);
         if (!first) continue;
         const bool changed = std::any_of(check.changed.begin(), check.changed.end(),
                                          [&](const JVFileEntry& f) { return f.sameFile(*first); });
-        text += (text.empty() ? "" : "\n")
-                + wxString::Format(changed ? u8("%sは読み込んだ後に大きさが変わったため、このファイルの位置から読み直します。")
-                                           : u8("%sは後から置かれたため、このファイルの位置から読み直します。"),
-                                   jvStoredFileName(*first));
+        started.detail += (started.detail.empty() ? "" : "\n")
+                          + wxString::Format(changed ? u8("%sは読み込んだ後に大きさが変わったため、"
+                                                          "このファイルの位置から読み直します。")
+                                                     : u8("%sは後から置かれたため、このファイルの位置から読み直します。"),
+                                             jvStoredFileName(*first));
+        started.readAgainFrom.push_back(lenientText(first->name));
     }
-    return text;
 }
 
 void JVImportThreadBase::noteFileRead()
@@ -557,7 +557,7 @@ void JVImportThreadBase::placeWhereLookedFor(JVFileEntry& owed) const
     // stopped; the user may have chosen another since.
     const std::string now = jvLink->StoredFilePath(owed);
     if (now.empty()) return;
-    if (lenientText(now) != lenientText(owed.path)) owed.formerPath = owed.path;
+    if (jvLedgerPath(now) != owed.path) owed.formerPath = owed.path;
     owed.path = now;
 }
 
@@ -720,6 +720,7 @@ int JVImportThreadBase::noRecordFile()
     const JVFileEntry file = jvLink->CurrentFile();
     const std::string path = file.path.empty() ? fileName : file.path;
     FileContent content = FileContent::Other;
+    // One gone meanwhile is told as holding no record.
     FileReadFault fault;
     if (!scanFileContent(path, content, fault)) content = FileContent::Other;
     // Not read: the file stays owed, and the resume point or the from-time before it.

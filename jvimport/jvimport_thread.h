@@ -75,6 +75,9 @@ struct JVImportProgressState {
     int recordsLeftOut = 0;
     int fieldsAltered = 0;
     wxString leftOutPlaces;
+    // 200: the stored files the run reads again from, one per data spec
+    // (`detail` says why).
+    std::vector<wxString> readAgainFrom;
 };
 
 // The message text of a JV-Link result code.
@@ -232,10 +235,11 @@ protected:
     // no record of the data): it is owed, named with what it holds; 207,
     // Stopped.
     int noRecordFile();
-    // Files read again in their place (of `spec`, or all), for the end report.
-    void noteReadAgain(const JVFileCheck& check, const std::string& spec = {});
-    // What the run says at its start of the specs it reads again from a file.
-    static wxString readAgainStartText(const JVFileCheck& check, const std::vector<std::string>& specs);
+    // Files read again in their place, for the end report.
+    void noteReadAgain(const JVFileCheck& check);
+    // What the run says at its start (200) of the specs it reads again from a file.
+    static void tellReadAgain(JVImportProgressState& started, const JVFileCheck& check,
+                              const std::vector<std::string>& specs);
     // An owed file named where the component looks for it now.
     void placeWhereLookedFor(JVFileEntry& owed) const;
     // Kind 207 of an open that failed with `code`.

@@ -150,7 +150,7 @@ int JVSetupThread::jvInit()
     s.code = code;
     s.message = wxString::Format(u8("データ「%s」の取得中(%d/%d)"), wxString::FromUTF8(specIds.c_str()), doneCount + 1,
                                  totalCount);
-    s.detail = readAgainStartText(check, readAgain);
+    tellReadAgain(s, check, readAgain);
     postProgress(s);
     if (code == -1) {
         // No data for the spec: it is finished with nothing fetched, and the
@@ -277,7 +277,7 @@ int JVSetupThread::fileEnd()
     }
     if (empty && fileInLedger()) return noRecordFile();
     try {
-        startFileTransaction();
+        startFileTransaction();  // an empty file has none of its own yet
         if (!positionStatement)
             positionStatement = IBPP::StatementFactory(
                 database, transaction, "UPDATE jvsetup SET startyear=? , state=1 ,resumefile=? WHERE spec=?");

@@ -70,7 +70,6 @@ int JVUpdateThread::jvInit()
         specs.push_back(p.spec);
     }
     noteReadAgain(check);
-    const wxString readAgain = readAgainStartText(check, specs);
     const int code = specIds.empty()
                          ? -1  // no spec is set up: nothing to fetch
                          : jvLink->Open(specIds, fromTime, 1, readCount, downloadCount, lastFileTimestamp);
@@ -87,7 +86,7 @@ int JVUpdateThread::jvInit()
     JVImportProgressState s(JVImportKind::Started);
     s.code = code;
     s.message = u8("JRA-VANデータの取得中です");
-    s.detail = readAgain;
+    tellReadAgain(s, check, specs);
     postProgress(s);
     totalSize = jvLink->TotalReadFileSize();
     transaction = IBPP::TransactionFactory(database);

@@ -187,8 +187,7 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
          "データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。", AcquisitionEnd::Completed, 2},
         // Said at the start, before the files are read.
         {"files behind the position never read", "20210301120001", "", false,
-         {started, "RA1.jvd（データ「RACE」、2021/03/01 12:00:00のファイル）は後から置かれたため、このファイルの位置から読み直します。|||",
-          ra, se, "データ取得が完了しました||T|"},
+         {started, "RA1.jvd(読み直し)|||", ra, se, "データ取得が完了しました||T|"},
          "データの取得が完了しました。",
          "~データベース取得が完了しました。\n取得済みの位置より前の時刻のファイルが後から置かれていたため、", AcquisitionEnd::Completed, 2,
          false},

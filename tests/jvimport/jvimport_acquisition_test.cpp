@@ -947,10 +947,12 @@ void writeBytes(const std::string& path, const std::string& bytes)
 
 int racesOf(const std::string& day) { return jvCount("race", "racecode STARTING WITH ?", {day}); }
 
-bool startSays(const JVImportProgressLog& log, const std::string& text)
+// Whether a start of the run says that it reads again from `file`, and why.
+bool startSays(const JVImportProgressLog& log, const std::string& file, const std::string& why)
 {
     return std::any_of(log.reports.begin(), log.reports.end(), [&](const JVImportProgressState& s) {
-        return s.kind == JVImportKind::Started && s.detail.Contains(u8(text));
+        return s.kind == JVImportKind::Started && s.detail.Contains(u8(why))
+               && std::find(s.readAgainFrom.begin(), s.readAgainFrom.end(), u8(file)) != s.readAgainFrom.end();
     });
 }
 
@@ -1047,7 +1049,7 @@ TEST_F(AcquisitionTest, AFileNotRecordedAsReadAsItIsNowIsReadAgainInItsPlace)
         ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
         EXPECT_EQ(racesOf("20210601"), 2);
         EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
-        EXPECT_TRUE(startSays(update, "RA2021B.jvd（データ「RACE」、2021/06/01 12:00:00のファイル）" + c.start));
+        EXPECT_TRUE(startSays(update, "RA2021B.jvd", "RA2021B.jvd（データ「RACE」、2021/06/01 12:00:00のファイル）" + c.start));
         const wxString& detail = update.reports.back().detail;
         EXPECT_TRUE(detail.Contains(u8(c.end + "\n　RA2021B.jvd"))) << detail;
         EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='RA2021B.jvd'"),
@@ -1172,7 +1174,7 @@ TEST_F(AcquisitionTest, ASetUpLooksForLateFilesOfTheSpecsItHasDone)
         ASSERT_EQ(runSetup(2021, second), JVImportStep::Finished);
         EXPECT_EQ(racesOf("20210104"), 2);
         EXPECT_EQ(racesOf("20210105"), 1);
-        EXPECT_TRUE(startSays(second, "RA2021E.jvd（データ「DIFN」、2021/01/04 12:00:00のファイル）は後から置かれたため"));
+        EXPECT_TRUE(startSays(second, "RA2021E.jvd", "RA2021E.jvd（データ「DIFN」、2021/01/04 12:00:00のファイル）は後から置かれたため"));
         const wxString& detail = second.reports.back().detail;
         EXPECT_TRUE(detail.Contains(u8("読み直しました:\n　RA2021E.jvd"))) << detail;
         EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
@@ -1323,7 +1325,7 @@ TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
     ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
     std::vector<WorldFile> read(files.begin() + 2, files.end());  // RACE from the late file on
     EXPECT_EQ(storedKeys(), keysOf(read));
-    EXPECT_TRUE(startSays(update, "RA2021L.jvd（データ「RACE」、2021/01/01 12:00:00のファイル）は後から置かれたため"));
+    EXPECT_TRUE(startSays(update, "RA2021L.jvd", "RA2021L.jvd（データ「RACE」、2021/01/01 12:00:00のファイル）は後から置かれたため"));
     // The DIFN files were listed and passed over.
     int passedOver = 0;
     for (const JVImportProgressState& s : update.reports)

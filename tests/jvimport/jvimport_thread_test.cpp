@@ -120,8 +120,8 @@ TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
 {
     // A file that stays unreadable for good can be left out.
     const std::string kept = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。\n"
-                             "直せないときは、このファイルをJVデータフォルダーから取り除いてからデータ取得を行うと、"
-                             "このファイルなしで続けるかを選べます。";
+                             "直せないときは、このファイルをJVデータフォルダーから取り除いてください。\n"
+                             "次のデータ取得で、このファイルなしで続けるかを選べます。";
     // Taken out, what was no file is not asked about.
     const std::string notAFile = "JVデータフォルダーから取り除くか、データのファイルに置き換えてください。\n"
                                  "何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、"
@@ -174,23 +174,22 @@ TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
 TEST(JVNoRecordFileText, NamesTheFileWhatItHoldsAndWhatToDo)
 {
     const std::string path = "/data/jv/store/RACE/20260831180000_RACE_RA7_20260801_20260830.jvd";
-    const std::string closing = "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
+    const std::string closing = "元のファイルをもう一度JVデータフォルダーにコピーしてください。\n"
+                                "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
                                 "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n"
-                                "置き換えられないときは、このファイルをJVデータフォルダーから取り除いてからデータ取得を行うと、"
-                                "このファイルなしで続けるかを選べます。";
+                                "置き換えられないときは、このファイルをJVデータフォルダーから取り除いてください。\n"
+                                "次のデータ取得で、このファイルなしで続けるかを選べます。";
+    const std::string head = "JVデータのファイルを読み込めませんでした";
     const struct {
         FileContent content;
         std::string text;
     } cases[] = {
-        {FileContent::Empty, "JVデータのファイルを読み込めませんでした（空です）。\n" + path +
-                                 "\nコピーや同期が終わっていないときは、終わるまで待ってください。"
-                                 "終わっていれば、元のファイルをもう一度JVデータフォルダーにコピーしてください。\n" + closing},
-        {FileContent::NulBytesOnly, "JVデータのファイルを読み込めませんでした（NULバイトだけです）。\n" + path +
-                                        "\nコピーが途中で止まったときに残るファイルです。"
-                                        "元のファイルをもう一度JVデータフォルダーにコピーしてください。\n" + closing},
-        {FileContent::Other, "JVデータのファイルを読み込めませんでした（レコードが1件もありません）。\n" + path +
-                                 "\nJVデータのファイルではないか、壊れています。"
-                                 "元のファイルをもう一度JVデータフォルダーにコピーしてください。\n" + closing},
+        {FileContent::Empty, head + "（空です）。\n" + path +
+                                 "\nコピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、" + closing},
+        {FileContent::NulBytesOnly,
+         head + "（NULバイトだけです）。\n" + path + "\nコピーが途中で止まったときに残るファイルです。\n" + closing},
+        {FileContent::Other,
+         head + "（レコードが1件もありません）。\n" + path + "\nJVデータのファイルではないか、壊れています。\n" + closing},
     };
     for (const auto& c : cases) EXPECT_EQ(jvNoRecordFileText(c.content, path), wxString::FromUTF8(c.text));
 }
