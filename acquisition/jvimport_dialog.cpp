@@ -355,6 +355,8 @@ void JVImportDialog::showProgress(const JVImportProgressState& s)
     switch (s.kind) {
     case JVImportKind::Started:
         addRow(u8("データ取得を開始しました"), now());
+        // Said before they are read; the end's box tells why.
+        for (const wxString& file : s.readAgainFrom) addRow(file + u8("(読み直し)"));
         button_->SetLabel(u8("停止"));
         break;
     case JVImportKind::FileStarted:

@@ -389,22 +389,51 @@ void ensureJVFileLedger(IBPP::Database db)
 {
     IBPP::Transaction tr = IBPP::TransactionFactory(db, IBPP::amRead, IBPP::ilConcurrency, IBPP::lrWait);
     tr->Start();
-    IBPP::Statement st =
-        IBPP::StatementFactory(db, tr, "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILE'");
+    IBPP::Statement st = IBPP::StatementFactory(
+        db, tr,
+        "SELECT (SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILE'), "
+        "(SELECT count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='JVFILE' AND RDB$FIELD_NAME='FILESIZE'), "
+        "(SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILESEED') FROM RDB$DATABASE");
     st->Execute();
     IBPP::Row row;
     st->Fetch(row);
-    int32_t table = 0;
+    int32_t table = 0, sizes = 0, seeds = 0;
     row->Get(1, table);
+    row->Get(2, sizes);
+    row->Get(3, seeds);
     st.clear();
     tr->Commit();
-    if (table > 0) return;
-    // An acquisition run finds the table empty and takes what its specs
-    // have read so far as read.
-    IBPP::Transaction ddl = IBPP::TransactionFactory(db);
-    ddl->Start();
-    execute(db, ddl, archiveStatement("jvfiles/jvfile.sql"), dbFilePath(DbId::JV), " の更新に失敗しました: ");
-    ddl->Commit();
+    // The record with its sizes is whole: made so, or brought so below.
+    if (table > 0 && sizes > 0) return;
+    const std::string dbName = dbFilePath(DbId::JV);
+    const char* const upgradeFailed = " の更新に失敗しました: ";
+    const auto ddl = [&](const char* entry) {
+        IBPP::Transaction t = IBPP::TransactionFactory(db);
+        t->Start();
+        execute(db, t, archiveStatement(entry), dbName, upgradeFailed);
+        t->Commit();
+    };
+    if (seeds == 0) ddl("jvfiles/jvfileseed.sql");
+    // The specs that have read files the record does not hold yet take them
+    // as read at their next run, once. Until the last step below is done,
+    // a start after a kill marks them again.
+    {
+        IBPP::Transaction mark = IBPP::TransactionFactory(db);
+        mark->Start();
+        std::string sql = "INSERT INTO jvfileseed(spec) SELECT s.spec FROM jvsetup s WHERE s.state IN (1,2) "
+                          "AND NOT EXISTS (SELECT * FROM jvfileseed m WHERE m.spec=s.spec)";
+        if (table > 0) sql += " AND NOT EXISTS (SELECT * FROM jvfile f WHERE f.spec=s.spec AND f.state=1)";
+        IBPP::StatementFactory(db, mark)->Execute(sql);
+        mark->Commit();
+    }
+    if (table == 0) {
+        ddl("jvfiles/jvfile.sql");
+        return;
+    }
+    IBPP::Transaction alter = IBPP::TransactionFactory(db);
+    alter->Start();
+    IBPP::StatementFactory(db, alter)->Execute("ALTER TABLE jvfile ADD filesize bigint");
+    alter->Commit();
 }
 
 namespace {

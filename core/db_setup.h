@@ -25,7 +25,8 @@ void ensureGradeCodeL(IBPP::Database db);
 // trigger is there.
 void ensureUmaSearch(IBPP::Database db);
 // The record of the stored files an acquisition read, in a database made
-// before it was kept.
+// before it was kept or before it kept their sizes; the specs that had read
+// files then are marked to take them as read at their next run.
 void ensureJVFileLedger(IBPP::Database db);
 // The steps of the user-database upgrade that this file still needs; runs
 // them and returns how many ran.

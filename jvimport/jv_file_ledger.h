@@ -4,11 +4,12 @@
 // The set-up's resume point and the update's from-time say only how far a
 // data spec has read in the order of the files. A file that a run stopped on
 // and that is later gone, or a file that shows up behind that point (a late
-// copy, a link that now resolves), would be passed over for good by those
-// alone. Against this record, a run reads an owed file in its place or asks
-// before it goes on without it, and reads a file that showed up behind the
-// point in its place, again with every file after it, so that no older
-// record stays over a newer one.
+// copy, a link that now resolves, a copy that was read before it was whole),
+// would be passed over for good by those alone. Against this record, a run
+// reads an owed file in its place or asks before it goes on without it, and
+// reads a file that showed up or changed behind the point in its place,
+// again with every file after it, so that no older record stays over a
+// newer one.
 #pragma once
 
 #include "ibpp.h"
@@ -31,44 +32,77 @@ struct JVSpecPosition {
     std::string resumeFile;
 };
 
+// How far each spec whose set-up is done has read: its update position,
+// from its set-up's start year.
+std::vector<JVSpecPosition> loadDoneSpecPositions(IBPP::Database db, IBPP::Transaction tr);
+
+// The states of a row of jvfile. A row of any other state is neither: its
+// file counts as not read.
+namespace JVLedgerState {
+enum : int {
+    Owed = 0,
+    Read = 1,
+    // Owed, but what stood under the file's name was no file (a folder, a
+    // pipe, a device): once it is gone nothing is owed.
+    OwedNotAFile = 2,
+};
+}  // namespace JVLedgerState
+
 // What the database holds of the files of some data specs.
 class JVFileLedger {
 public:
     JVFileLedger() = default;
-    void addRead(const std::string& spec, const std::string& stamp, const std::string& name);
-    void addOwed(const JVFileEntry& file);
+    // `size`: the file's size when it was read, -1 when not known.
+    void addRead(const std::string& spec, const std::string& stamp, const std::string& name, long long size = -1);
+    void addOwed(const JVFileEntry& file, bool notAFile = false);
+    // The spec had read files before the record was kept: the files behind
+    // its position are taken as read at its next check.
+    void addSeedMark(const std::string& spec) { seedMarks_.insert(spec); }
 
     bool hasRead(const JVFileEntry& file) const;
-    bool readsNothingOf(const std::string& spec) const;
+    // The size the file had when it was read; -1 when not known or not read.
+    long long readSize(const JVFileEntry& file) const;
+    bool seeds(const std::string& spec) const { return seedMarks_.count(spec) > 0; }
     const std::vector<JVFileEntry>& owed() const { return owed_; }
+    const std::vector<JVFileEntry>& owedNotFiles() const { return owedNotFiles_; }
 
-    // The rows of `specs`.
+    // The rows and marks of `specs`.
     static JVFileLedger load(IBPP::Database db, IBPP::Transaction tr, const std::vector<std::string>& specs);
     // Whether any file has been read at all.
     static bool holdsAnyFile(IBPP::Database db, IBPP::Transaction tr);
 
 private:
-    std::map<std::string, std::set<std::pair<std::string, std::string>>> read_;  // spec -> (stamp, name)
+    std::map<std::string, std::map<std::pair<std::string, std::string>, long long>> read_;  // spec -> (stamp, name) -> size
     std::vector<JVFileEntry> owed_;
+    std::vector<JVFileEntry> owedNotFiles_;
+    std::set<std::string> seedMarks_;
 };
 
 // What a run settles before it opens.
 struct JVFileCheck {
     // Owed files the listing lacks.
     std::vector<JVFileEntry> missing;
-    // Files behind a spec's position that were never read, in the order of
-    // the listing.
+    // Owed entries that were no file and are gone: nothing is owed.
+    std::vector<JVFileEntry> gone;
+    // Files behind a spec's position that were never read, and files read
+    // at another size than they have now, in the order of the listing.
     std::vector<JVFileEntry> late;
-    // Files behind the position of a spec of which nothing is recorded (a
-    // database from before the record): taken as read.
+    std::vector<JVFileEntry> changed;
+    // Files behind the position of a spec marked to take them as read (a
+    // database from before the record), and the specs whose mark goes.
     std::vector<JVFileEntry> seed;
+    std::vector<std::string> seededSpecs;
     // Every stored file of the specs, in the order of a run.
     std::vector<JVFileEntry> listing;
+
+    // The first file of `spec` to read again (late or changed), in the
+    // order of the listing; nullptr when there is none.
+    const JVFileEntry* firstToReadAgain(const std::string& spec) const;
 };
 
 // `listing`: every stored file of the specs in the order of a run.
 JVFileCheck compareStoredFiles(const std::vector<JVFileEntry>& listing, const std::vector<JVSpecPosition>& positions,
-                             const JVFileLedger& ledger);
+                               const JVFileLedger& ledger);
 
 // The set-up's new resume point that has `late` (a file of the listing) read
 // next: the file of the same spec before it that the run is given (stamp
@@ -80,7 +114,7 @@ std::string fromTimeBefore(const std::string& stamp);
 // Writes of the record. Each statement is prepared once for its transaction.
 class JVFileLedgerWriter {
 public:
-    // A file whose records go into `tr`.
+    // A file whose records go into `tr`, with its size.
     void noteRead(IBPP::Database db, IBPP::Transaction tr, const JVFileEntry& file);
     // Forgets the statement (a new transaction follows).
     void reset()
@@ -93,9 +127,14 @@ private:
     IBPP::Statement statement_;
     IBPP::ITransaction* tr_ = nullptr;
 };
-// A file a run stopped on, in a transaction of its own.
-void noteOwedFile(IBPP::Database db, const JVFileEntry& file);
-// Owed files the user chose to go on without, and files taken as read, in
-// a transaction of its own.
+// A path as the record keeps it: one that is not UTF-8 (a folder named in
+// another encoding) would make the database refuse the row.
+std::string jvLedgerPath(const std::string& path);
+// A file a run stopped on, in a transaction of its own; `notAFile` when what
+// stood under its name was no file.
+void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile = false);
+// Owed files the user chose to go on without, or that were no file and are
+// gone, in a transaction of its own.
 void forgetOwedFiles(IBPP::Database db, const std::vector<JVFileEntry>& files);
-void seedReadFiles(IBPP::Database db, const std::vector<JVFileEntry>& files);
+// Files taken as read, and the marks of `specs` gone, in one transaction.
+void seedReadFiles(IBPP::Database db, const std::vector<JVFileEntry>& files, const std::vector<std::string>& specs);

@@ -2,6 +2,7 @@
 
 #include "dbaccess.h"
 #include "folders.h"
+#include "file_content.h"
 #include "ibpp_tuning.h"
 #include "jvlink_file.h"
 #include "text_convert.h"
@@ -123,6 +124,10 @@ struct UnreadableReason {
 };
 
 const char* const kKeptClosing = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
+// How to go on when a file stays unreadable or without data for good.
+const char* const kLeaveOut =
+    "このファイルをJVデータフォルダーから取り除いてください。\n次のデータ取得で、このファイルなしで続けるかを選べます。";
+wxString keptClosing() { return u8(kKeptClosing) + "\n" + u8("直せないときは、") + u8(kLeaveOut); }
 
 UnreadableReason unreadableFileReason(const JVReadFailure& f)
 {
@@ -134,18 +139,18 @@ UnreadableReason unreadableFileReason(const JVReadFailure& f)
     if (f.kind != NotAFile::None)
         return {reason, u8("JVデータフォルダーから取り除くか、データのファイルに置き換えてください。"),
                 u8("何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、"
-                   "このファイルを取り込みます。")};
+                   "このファイルを取り込みます。取り除いたときは、次のデータ取得はこれを読まずに続けます。")};
     switch (f.error) {
     case EACCES:
-    case EPERM: return {reason, u8("ファイルの所有者か権限を直して、読めるようにしてください。"), u8(kKeptClosing)};
+    case EPERM: return {reason, u8("ファイルの所有者か権限を直して、読めるようにしてください。"), keptClosing()};
     case ENOENT:
     case ENOTDIR:
         // Only a file put back is read: one gone for good is asked about.
         return {reason, u8("ファイルをJVデータフォルダーの元の場所に戻してください。"),
                 u8("ファイルを元の場所に戻してからもう一度データ取得を行うと、このファイルを取り込みます。"
                    "戻せないときは、次のデータ取得で、このファイルなしで続けるかを選べます。")};
-    case EIO: return {reason, u8("ディスクや共有フォルダーの接続を確かめてください。"), u8(kKeptClosing)};
-    default: return {reason, u8("ファイルを読めるようにしてください。"), u8(kKeptClosing)};
+    case EIO: return {reason, u8("ディスクや共有フォルダーの接続を確かめてください。"), keptClosing()};
+    default: return {reason, u8("ファイルを読めるようにしてください。"), keptClosing()};
     }
 }
 
@@ -178,6 +183,32 @@ wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& f
                             why.reason, place, why.remedy, why.closing);
 }
 
+wxString jvNoRecordFileText(FileContent content, const std::string& path)
+{
+    wxString reason, remedy;
+    switch (content) {
+    case FileContent::Empty:
+        reason = u8("空です");
+        remedy = u8("コピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、");
+        break;
+    case FileContent::NulBytesOnly:
+        reason = u8("NULバイトだけです");
+        remedy = u8("コピーが途中で止まったときに残るファイルです。\n");
+        break;
+    case FileContent::Other:
+        reason = u8("レコードが1件もありません");
+        remedy = u8("JVデータのファイルではないか、壊れています。\n");
+        break;
+    }
+    // A sentence a line: a box does not wrap.
+    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n"), reason, lenientText(path)) + remedy
+           + u8("元のファイルをもう一度JVデータフォルダーにコピーしてください。\n"
+                "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
+                "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n"
+                "置き換えられないときは、")
+           + u8(kLeaveOut);
+}
+
 namespace {
 
 // "20260831180000" as "2026/08/31 18:00:00".
@@ -193,15 +224,24 @@ const char* const kMissingHolds = "このファイルを読み込むまで、こ
 
 }  // namespace
 
+wxString jvStoredFileName(const JVFileEntry& f)
+{
+    return wxString::Format(u8("%s（データ「%s」、%sのファイル）"), lenientText(f.name), lenientText(f.spec),
+                            stampText(f.stamp));
+}
+
 wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone)
 {
     wxString text;
-    for (const JVFileEntry& f : files) {
+    const size_t named = std::min(files.size(), kStoredFilesNamed);
+    for (size_t i = 0; i < named; ++i) {
+        const JVFileEntry& f = files[i];
         if (!text.empty()) text += "\n";
-        text += wxString::Format(u8("　%s（データ「%s」、%sのファイル）"), lenientText(f.name), lenientText(f.spec),
-                                 stampText(f.stamp));
+        text += u8("　") + jvStoredFileName(f);
         if (!f.path.empty()) text += (gone ? u8("\n　　元の場所: ") : u8("\n　　場所: ")) + lenientText(f.path);
+        if (!f.formerPath.empty()) text += u8("\n　　読み込めなかったときの場所: ") + lenientText(f.formerPath);
     }
+    if (files.size() > named) text += wxString::Format(u8("\n　ほか%d件"), static_cast<int>(files.size() - named));
     return text;
 }
 
@@ -403,19 +443,42 @@ void JVImportThreadBase::postCompleted(const wxString& message)
 wxString JVImportThreadBase::storedFilesNotes() const
 {
     wxString text;
-    if (!passedOver_.empty())
-        text = u8("読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:\n") + jvStoredFilesText(passedOver_, true);
-    if (!readAgain_.empty())
-        text += (text.empty() ? "" : "\n")
-                + u8("取得済みの位置より前の時刻のファイルが後から置かれていたため、"
-                     "そのファイルの位置から後のファイルを読み直しました:\n")
-                + jvStoredFilesText(readAgain_, false);
+    const auto add = [&text](const char* heading, const std::vector<JVFileEntry>& files, bool gone) {
+        if (files.empty()) return;
+        text += (text.empty() ? "" : "\n") + u8(heading) + "\n" + jvStoredFilesText(files, gone);
+    };
+    add("読み込まずに進めたファイル（このファイルのデータは取り込んでいません）:", passedOver_, true);
+    add("ファイルでなかったため読み込めなかったものが、JVデータフォルダーから取り除かれていました。"
+        "これを読み込まずに進めました:",
+        goneNotFiles_, true);
+    add("取得済みの位置より前の時刻のファイルが後から置かれていたため、そのファイルの位置から後のファイルを読み直しました:",
+        readAgain_, false);
+    add("読み込んだ後に大きさが変わったファイルがあったため、そのファイルの位置から後のファイルを読み直しました:",
+        changedReadAgain_, false);
     return text;
 }
 
-void JVImportThreadBase::noteReadAgain(const std::vector<JVFileEntry>& files)
+void JVImportThreadBase::noteReadAgain(const JVFileCheck& check)
 {
-    readAgain_.insert(readAgain_.end(), files.begin(), files.end());
+    readAgain_.insert(readAgain_.end(), check.late.begin(), check.late.end());
+    changedReadAgain_.insert(changedReadAgain_.end(), check.changed.begin(), check.changed.end());
+}
+
+void JVImportThreadBase::tellReadAgain(JVImportProgressState& started, const JVFileCheck& check,
+                                       const std::vector<std::string>& specs)
+{
+    for (const std::string& spec : specs) {
+        const JVFileEntry* first = check.firstToReadAgain(spec);
+        if (!first) continue;
+        const bool changed = std::any_of(check.changed.begin(), check.changed.end(),
+                                         [&](const JVFileEntry& f) { return f.sameFile(*first); });
+        started.detail += (started.detail.empty() ? "" : "\n")
+                          + wxString::Format(changed ? u8("%sは読み込んだ後に大きさが変わったため、"
+                                                          "このファイルの位置から読み直します。")
+                                                     : u8("%sは後から置かれたため、このファイルの位置から読み直します。"),
+                                             jvStoredFileName(*first));
+        started.readAgainFrom.push_back(lenientText(first->name));
+    }
 }
 
 void JVImportThreadBase::noteFileRead()
@@ -463,7 +526,13 @@ int JVImportThreadBase::checkStoredFiles(const std::string& specIds, const std::
         const JVFileLedger ledger = JVFileLedger::load(database, tr, specs);
         tr->Commit();
         check = compareStoredFiles(listing, positions, ledger);
-        seedReadFiles(database, check.seed);
+        seedReadFiles(database, check.seed, check.seededSpecs);
+        // What was never a file and is gone is owed no more: said once, at this run's end.
+        forgetOwedFiles(database, check.gone);
+        for (std::vector<JVFileEntry>* files : {&check.missing, &check.gone}) {
+            for (JVFileEntry& f : *files) placeWhereLookedFor(f);
+        }
+        goneNotFiles_.insert(goneNotFiles_.end(), check.gone.begin(), check.gone.end());
         if (check.missing.empty()) return 0;
         const JVGoOnAnswer answer = userInterface ? userInterface->askToGoOnWithout(jvGoOnWithoutQuestion(check.missing))
                                                   : JVGoOnAnswer::NobodyToAsk;
@@ -480,6 +549,16 @@ int JVImportThreadBase::checkStoredFiles(const std::string& specIds, const std::
         return JVImportStep::Stopped;
     }
     return 0;
+}
+
+void JVImportThreadBase::placeWhereLookedFor(JVFileEntry& owed) const
+{
+    // The place recorded is that of the JV data folder of the run that
+    // stopped; the user may have chosen another since.
+    const std::string now = jvLink->StoredFilePath(owed);
+    if (now.empty()) return;
+    if (jvLedgerPath(now) != owed.path) owed.formerPath = owed.path;
+    owed.path = now;
 }
 
 wxString JVImportThreadBase::recordPlace() const
@@ -603,13 +682,11 @@ int JVImportThreadBase::readFailed()
     // The file stays owed: no later run reads past it without a word.
     bool owedKept = true;
     if (keepsFileLedger && (damaged || lastCode == jvresult::Unreadable)) {
-        try {
-            noteOwedFile(database, jvLink->CurrentFile());
-        } catch (const IBPP::Exception&) {
-            owedKept = false;
-        }
+        const bool notAFile = !damaged && jvLink->ReadFailure().kind != NotAFile::None;
+        owedKept = noteOwed(notAFile);
     }
-    if (damaged) jvLink->FileDelete(fileName);
+    // A damaged file goes only once a run owes it: else nothing would.
+    if (damaged && owedKept) jvLink->FileDelete(fileName);
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileSize;
     s.message = jvOpenFailureText(lastCode);
@@ -617,11 +694,51 @@ int JVImportThreadBase::readFailed()
     if (!s.message.empty()) s.code = lastCode;
     else if (lastCode == jvresult::Unreadable) s.message = jvUnreadableFileText(jvLink->ReadFailure(), fileName);
     else s.message = jvErrorText(lastCode);
-    if (!owedKept)
-        s.message += u8("\nこのファイルを読み込むまで後のデータを取り込まないよう記録することが、"
-                        "データベースのエラーでできませんでした。");
+    if (!owedKept) s.message += owedNotKeptText(damaged);
     postProgress(s);
     return JVImportStep::Stopped;
+}
+
+bool JVImportThreadBase::noteOwed(bool notAFile)
+{
+    try {
+        noteOwedFile(database, jvLink->CurrentFile(), notAFile);
+        return true;
+    } catch (const IBPP::Exception&) {
+        return false;
+    }
+}
+
+wxString JVImportThreadBase::owedNotKeptText(bool damaged)
+{
+    return u8("\nこのファイルを読み込むまで後のデータを取り込まないよう記録することが、データベースのエラーでできませんでした。")
+           + (damaged ? u8("そのため、ファイルは削除していません。") : wxString());
+}
+
+int JVImportThreadBase::noRecordFile()
+{
+    const JVFileEntry file = jvLink->CurrentFile();
+    const std::string path = file.path.empty() ? fileName : file.path;
+    FileContent content = FileContent::Other;
+    // One gone meanwhile is told as holding no record.
+    FileReadFault fault;
+    if (!scanFileContent(path, content, fault)) content = FileContent::Other;
+    // Not read: the file stays owed, and the resume point or the from-time before it.
+    const bool owedKept = noteOwed(false);
+    JVImportProgressState s = fullReport(JVImportKind::Error);
+    s.fileSize = fileOpen ? fileSize : 0;
+    fileOpen = false;
+    s.message = jvNoRecordFileText(content, path);
+    if (!owedKept) s.message += owedNotKeptText(false);
+    postProgress(s);
+    return JVImportStep::Stopped;
+}
+
+bool looksLikeJVRecord(std::string_view rec)
+{
+    // A record type: a capital letter, then a capital letter or a digit.
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    return rec.size() >= 2 && upper(rec[0]) && (upper(rec[1]) || (rec[1] >= '0' && rec[1] <= '9'));
 }
 
 int JVImportThreadBase::readRecords()
@@ -746,6 +863,18 @@ int JVImportThreadBase::importFirstRecord()
 }
 
 void JVImportThreadBase::fileSkipped() {}
+
+int JVImportThreadBase::passOverFile()
+{
+    if (fileOpen) jvLink->Skip();
+    fileOpen = false;
+    fileBytesRead = fileSize;
+    totalBytesRead += fileSize;
+    JVImportProgressState s = fullReport(JVImportKind::ResumeSkipped);
+    s.fileSize = s.fileBytesRead = fileSize;
+    postProgress(s);
+    return JVImportStep::NextFile;
+}
 
 void JVImportThreadBase::endFile()
 {

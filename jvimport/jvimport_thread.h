@@ -5,6 +5,7 @@
 // jvimport_timer.h) or, without an event loop, in runJVImportToEnd.
 #pragma once
 
+#include "file_content.h"
 #include "ibpp.h"
 #include "jv_data_row_import.h"
 #include "jv_file_ledger.h"
@@ -74,6 +75,9 @@ struct JVImportProgressState {
     int recordsLeftOut = 0;
     int fieldsAltered = 0;
     wxString leftOutPlaces;
+    // 200: the stored files the run reads again from, one per data spec
+    // (`detail` says why).
+    std::vector<wxString> readAgainFrom;
 };
 
 // The message text of a JV-Link result code.
@@ -87,13 +91,25 @@ wxString jvOpenFailureText(int code);
 // `fileName` stands in for a path the component did not give.
 wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName);
 
+// What the user reads when a data file brought no record: the file, what
+// it holds, what to do; the file is kept and owed.
+wxString jvNoRecordFileText(FileContent content, const std::string& path);
+
+// A stored file in words: its name, data spec and time stamp.
+wxString jvStoredFileName(const JVFileEntry& file);
 // The stored files named in a text, a line each: the name, the data spec
-// and the time stamp, and where the file is (`gone`: was) when that is known.
+// and the time stamp, and where the file is (`gone`: was, and where an
+// earlier run found it when that was elsewhere) when that is known. The
+// first kStoredFilesNamed are named, the rest counted.
+constexpr size_t kStoredFilesNamed = 3;
 wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone);
 // The question whether to go on without owed files that are gone, and the
 // end of a run that did not: `nobodyToAsk` for a run without a person.
 wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing);
 wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk);
+
+// Whether a record starts as a JV record does, with its type.
+bool looksLikeJVRecord(std::string_view record);
 
 // The wall clock of the read slices and the wait of a downloading answer.
 class JVImportClock {
@@ -187,6 +203,8 @@ protected:
     // is imported and ContinueReading returned (Stopped after a 207).
     int importFirstRecord();
     virtual void fileSkipped();
+    // Passes over the file of the last gets, read by an earlier run: 205, NextFile.
+    int passOverFile();
     // Closes the file's counts; an empty file counts as a finished file.
     void endFile();
     // Kind 203, then 209 and Stopped on a stop request, else NextFile.
@@ -206,8 +224,24 @@ protected:
     int checkStoredFiles(const std::string& specIds, const std::vector<JVSpecPosition>& positions, JVFileCheck& check);
     // The file of the last gets is read: it goes into the record in `transaction`.
     void noteFileRead();
+    // The file of the last gets is owed, in a transaction of its own; false
+    // when the database refused the row.
+    bool noteOwed(bool notAFile);
+    static wxString owedNotKeptText(bool damaged);
+    // Whether the file of the last gets goes into the record (the component
+    // names its stored files).
+    bool fileInLedger() const { return keepsFileLedger && !jvLink->CurrentFile().name.empty(); }
+    // The file of the last gets brought no record (empty, NUL bytes alone,
+    // no record of the data): it is owed, named with what it holds; 207,
+    // Stopped.
+    int noRecordFile();
     // Files read again in their place, for the end report.
-    void noteReadAgain(const std::vector<JVFileEntry>& files);
+    void noteReadAgain(const JVFileCheck& check);
+    // What the run says at its start (200) of the specs it reads again from a file.
+    static void tellReadAgain(JVImportProgressState& started, const JVFileCheck& check,
+                              const std::vector<std::string>& specs);
+    // An owed file named where the component looks for it now.
+    void placeWhereLookedFor(JVFileEntry& owed) const;
     // Kind 207 of an open that failed with `code`.
     JVImportProgressState openFailure(int code) const;
     // What the end reports add of the stored files passed over or read again.
@@ -298,8 +332,10 @@ private:
     IBPP::IDatabase* importersDb_ = nullptr;
     IBPP::ITransaction* importersTr_ = nullptr;
     JVFileLedgerWriter ledgerWriter_;
-    std::vector<JVFileEntry> passedOver_;  // owed files the user chose to go on without
-    std::vector<JVFileEntry> readAgain_;   // files that showed up behind what was read
+    std::vector<JVFileEntry> passedOver_;        // owed files the user chose to go on without
+    std::vector<JVFileEntry> goneNotFiles_;      // owed entries that were no file and are gone
+    std::vector<JVFileEntry> readAgain_;         // files that showed up behind what was read
+    std::vector<JVFileEntry> changedReadAgain_;  // files read at another size than they have now
     std::string writerMark_;  // this run's mark beside the database, once written
     bool dbFailed_ = false;    // a database error was met: the mark stays
     void endRun();

@@ -67,6 +67,7 @@ int JVSetupThread::jvInit()
     fileInGroup = false;
     specIds.clear();
     resumeFile.clear();
+    std::vector<JVSpecPosition> done;
     try {
         database = openJVDbForImport();
         IBPP::Transaction tr = IBPP::TransactionFactory(database, IBPP::amRead);
@@ -86,16 +87,18 @@ int JVSetupThread::jvInit()
             if (st->Fetch()) st->Get(1, specIds);
             st->Close();
         }
+        // A run looks for late files of the specs done too.
+        if (firstSpec) done = loadDoneSpecPositions(database, tr);
         st->Prepare("SELECT count( CASE WHEN state=2 THEN 1 ELSE NULL END ) ,count(*) FROM jvsetup;");
         st->Execute();
-        int32_t done = 0, total = 0;
+        int32_t specsDone = 0, specs = 0;
         if (st->Fetch()) {
-            st->Get(1, done);
-            st->Get(2, total);
+            st->Get(1, specsDone);
+            st->Get(2, specs);
         }
         st->Close();
-        doneCount = done;
-        totalCount = total;
+        doneCount = specsDone;
+        totalCount = specs;
         tr->Commit();
     } catch (const IBPP::Exception& e) {
         return dbConnectFailed(e);
@@ -110,13 +113,28 @@ int JVSetupThread::jvInit()
 
     resetCounters();
     const std::string fromTime = wxString::Format("%04d0000000000", startYear).ToStdString();
-    JVFileCheck check;
-    if (const int next = checkStoredFiles(specIds, {{specIds, fromTime, {}, resumeFile}}, check)) return next;
-    if (!check.late.empty()) {
-        // Read in its place: from the file before it, with every file after it.
-        resumeFile = resumeFileBefore(check.listing, check.late.front(), fromTime);
-        noteReadAgain(check.late);
+    std::vector<JVSpecPosition> positions{{specIds, fromTime, {}, resumeFile}};
+    std::string listed = specIds;
+    for (const JVSpecPosition& p : done) {
+        positions.push_back(p);
+        listed += p.spec;
     }
+    firstSpec = false;
+    JVFileCheck check;
+    if (const int next = checkStoredFiles(listed, positions, check)) return next;
+    // Read in its place: from the file before it, with every file after it.
+    if (const JVFileEntry* first = check.firstToReadAgain(specIds))
+        resumeFile = resumeFileBefore(check.listing, *first, fromTime);
+    std::vector<std::string> readAgain{specIds};
+    try {
+        const std::vector<std::string> reopened = reopenDoneSpecs(check, done);
+        doneCount -= static_cast<int>(reopened.size());
+        readAgain.insert(readAgain.end(), reopened.begin(), reopened.end());
+    } catch (const IBPP::Exception& e) {
+        postDbError(e);
+        return JVImportStep::Stopped;
+    }
+    noteReadAgain(check);
     const int code = jvLink->Open(specIds, fromTime, 4, readCount, downloadCount, lastFileTimestamp);
     if (code == -2) {
         JVImportProgressState s(JVImportKind::Cancelled);
@@ -132,6 +150,7 @@ int JVSetupThread::jvInit()
     s.code = code;
     s.message = wxString::Format(u8("データ「%s」の取得中(%d/%d)"), wxString::FromUTF8(specIds.c_str()), doneCount + 1,
                                  totalCount);
+    tellReadAgain(s, check, readAgain);
     postProgress(s);
     if (code == -1) {
         // No data for the spec: it is finished with nothing fetched, and the
@@ -143,6 +162,32 @@ int JVSetupThread::jvInit()
     return JVImportStep::NextFile;
 }
 
+std::vector<std::string> JVSetupThread::reopenDoneSpecs(const JVFileCheck& check,
+                                                       const std::vector<JVSpecPosition>& done)
+{
+    std::vector<std::string> reopened;
+    IBPP::Transaction tr;
+    IBPP::Statement st;
+    for (const JVSpecPosition& p : done) {
+        const JVFileEntry* first = check.firstToReadAgain(p.spec);
+        if (!first) continue;
+        if (!tr) {
+            tr = IBPP::TransactionFactory(database);
+            tr->Start();
+            st = IBPP::StatementFactory(database, tr, "UPDATE jvsetup SET state=1 ,resumefile=? WHERE spec=?");
+        }
+        // Under way again, resumed from the file before it by a later spec of this run.
+        const std::string before = resumeFileBefore(check.listing, *first, p.from);
+        if (before.empty()) st->SetNull(1);
+        else st->Set(1, before);
+        st->Set(2, p.spec);
+        st->Execute();
+        reopened.push_back(p.spec);
+    }
+    if (tr) tr->Commit();
+    return reopened;
+}
+
 int JVSetupThread::fileStart()
 {
     if (const int next = getsAtFileStart()) return next;
@@ -150,15 +195,9 @@ int JVSetupThread::fileStart()
     beginFile();
     if (!resumeFile.empty()) {
         if (fileName == resumeFile) resumeFile.clear();
-        jvLink->Skip();
-        fileOpen = false;
-        fileBytesRead = fileSize;
-        totalBytesRead += fileSize;
-        JVImportProgressState s = fullReport(JVImportKind::ResumeSkipped);
-        s.fileSize = s.fileBytesRead = fileSize;
-        postProgress(s);
-        return JVImportStep::NextFile;
+        return passOverFile();
     }
+    if (!looksLikeJVRecord(recordView()) && fileInLedger()) return noRecordFile();
     startFileTransaction();
     if (groupFiles > 0) {
         // A failure inside this file then keeps the files before it.
@@ -236,6 +275,7 @@ int JVSetupThread::fileEnd()
         postProgress(fullReport(JVImportKind::ResumeSkipped));
         return JVImportStep::NextFile;
     }
+    if (empty && fileInLedger()) return noRecordFile();
     try {
         startFileTransaction();  // an empty file has none of its own yet
         if (!positionStatement)

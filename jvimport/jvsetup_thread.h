@@ -49,6 +49,11 @@ private:
     std::chrono::steady_clock::time_point groupStart;
     bool fileInGroup = false;  // a file is being imported after a savepoint
 
+    // The first spec of the run also looks at the specs done.
+    bool firstSpec = true;
+    // Puts the specs done with a file to read again back under way, resumed
+    // before that file; the specs it reopened.
+    std::vector<std::string> reopenDoneSpecs(const JVFileCheck& check, const std::vector<JVSpecPosition>& done);
     int resumeNotFound();
     void startFileTransaction();
     bool groupDue() const;

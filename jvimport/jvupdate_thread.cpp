@@ -46,19 +46,7 @@ int JVUpdateThread::jvInit()
             specIds += id;
         }
         st->Close();
-        // How far each spec has read: its own position, from its set-up's start.
-        st->Prepare("SELECT u.spec,u.fromtime,s.startyear FROM jvupdate u INNER JOIN jvsetup s ON s.spec=u.spec "
-                    "WHERE s.state=2");
-        st->Execute();
-        while (st->Fetch()) {
-            JVSpecPosition p;
-            int32_t year = 0;
-            st->Get(1, p.spec);
-            st->Get(2, p.upTo);
-            if (!st->Get(3, year) && year > 0) p.from = wxString::Format("%04d0000000000", year).ToStdString();
-            positions.push_back(std::move(p));
-        }
-        st->Close();
+        positions = loadDoneSpecPositions(database, tr);
         tr->Commit();
     } catch (const IBPP::Exception& e) {
         return dbConnectFailed(e);
@@ -67,11 +55,21 @@ int JVUpdateThread::jvInit()
     resetCounters();
     JVFileCheck check;
     if (const int next = checkStoredFiles(specIds, positions, check)) return next;
-    if (!check.late.empty()) {
-        // Read in their place: from the earliest of them, with every file after it.
-        for (const JVFileEntry& f : check.late) fromTime = std::min(fromTime, fromTimeBefore(f.stamp));
-        noteReadAgain(check.late);
+    // Each spec reads from its own position, or again from a file of it that
+    // showed up or changed behind it, with every file after that one: no
+    // older record stays over a newer one, and no spec reads what lies
+    // before its position (nor before its set-up's start year).
+    specStart_.clear();
+    std::vector<std::string> specs;
+    for (const JVSpecPosition& p : positions) {
+        std::string start = p.upTo;
+        if (const JVFileEntry* first = check.firstToReadAgain(p.spec)) start = fromTimeBefore(first->stamp);
+        if (start.empty()) continue;
+        specStart_[p.spec] = start;
+        fromTime = std::min(fromTime, start);
+        specs.push_back(p.spec);
     }
+    noteReadAgain(check);
     const int code = specIds.empty()
                          ? -1  // no spec is set up: nothing to fetch
                          : jvLink->Open(specIds, fromTime, 1, readCount, downloadCount, lastFileTimestamp);
@@ -88,6 +86,7 @@ int JVUpdateThread::jvInit()
     JVImportProgressState s(JVImportKind::Started);
     s.code = code;
     s.message = u8("JRA-VANデータの取得中です");
+    tellReadAgain(s, check, specs);
     postProgress(s);
     totalSize = jvLink->TotalReadFileSize();
     transaction = IBPP::TransactionFactory(database);
@@ -100,11 +99,27 @@ int JVUpdateThread::fileStart()
     if (const int next = getsAtFileStart()) return next;
     if (stopRequested()) return stopAtFileStart();
     beginFile();
+    if (beforeItsStart()) return passOverFile();
+    if (!looksLikeJVRecord(recordView()) && fileInLedger()) return noRecordFile();
     return importFirstRecord();
+}
+
+bool JVUpdateThread::beforeItsStart() const
+{
+    const JVFileEntry f = jvLink->CurrentFile();
+    const auto start = specStart_.find(f.spec);
+    return start != specStart_.end() && !f.stamp.empty() && f.stamp <= start->second;
 }
 
 int JVUpdateThread::fileEnd()
 {
+    if (!fileOpen && beforeItsStart()) {
+        // An empty file that an earlier run read.
+        ++fileNumber;
+        fileSize = 0;
+        return passOverFile();
+    }
+    if (!fileOpen && fileInLedger()) return noRecordFile();
     // Nothing is committed before the run ends.
     noteFileRead();
     keepFileRows();

@@ -4,6 +4,8 @@
 
 #include "jvimport_thread.h"
 
+#include <map>
+
 class JVUpdateThread : public JVImportThreadBase {
 public:
     explicit JVUpdateThread(JVImportUserInterface* userInterface);
@@ -16,6 +18,10 @@ protected:
 
 private:
     std::string lastFileTimestamp;
+    // Per spec: the files at or before this stamp are not read in this run.
+    std::map<std::string, std::string> specStart_;
+
+    bool beforeItsStart() const;
 };
 
 // Moves the update position of every spec whose set-up is finished.

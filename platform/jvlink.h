@@ -21,12 +21,17 @@ struct JVReadFailure {
 };
 
 // A stored file as the component lists it: its data spec, its time stamp
-// (14 digits), the name gets returns, and where it lies (for messages).
+// (14 digits), the name gets returns, where it lies (for messages) and its
+// size in bytes (-1 where nothing readable stands under its name).
 struct JVFileEntry {
     std::string spec;
     std::string stamp;
     std::string name;
     std::string path;
+    long long size = -1;
+    // A file an earlier run stopped on, named where the program looks for
+    // it now: where it lay then, when that was another place.
+    std::string formerPath;
     bool sameFile(const JVFileEntry& o) const { return spec == o.spec && stamp == o.stamp && name == o.name; }
 };
 
@@ -71,6 +76,9 @@ public:
     // The stored file of the last gets answer (also one that could not be
     // read); empty where the component cannot tell.
     virtual JVFileEntry CurrentFile() const { return {}; }
+    // Where the stored file would stand in the data folder served now;
+    // empty where the component cannot tell.
+    virtual std::string StoredFilePath(const JVFileEntry& /*file*/) const { return {}; }
     virtual int MVPlay(const std::string& key) = 0;
     virtual int MVCheck(const std::string& key) = 0;
     virtual int MVPlayWithType(const std::string& type, const std::string& key) = 0;

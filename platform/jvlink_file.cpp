@@ -480,7 +480,18 @@ JVFileEntry FileJVLink::CurrentFile() const
     if (!run_ || run_->answered >= run_->files.size()) return {};
     const Run::File& f = run_->files[run_->answered];
     if (f.stamp.empty()) return {};  // a real-time file
-    return {f.spec, f.stamp, f.name, f.path.string()};
+    return {f.spec, f.stamp, f.name, f.path.string(), f.size, {}};
+}
+
+std::string FileJVLink::StoredFilePath(const JVFileEntry& file) const
+{
+    if (folder_.empty() || !isJVSpecId(file.spec) || !isJVFileName(file.name)) return {};
+    // The folders as they are spelt there, else as the component makes them.
+    fs::path store = findFolder(folder_, "store");
+    if (store.empty()) store = fs::path(folder_) / "store";
+    fs::path dir = findFolder(store, file.spec);
+    if (dir.empty()) dir = store / file.spec;
+    return (dir / (file.stamp + "_" + file.name)).string();
 }
 
 namespace {
@@ -550,7 +561,11 @@ int FileJVLink::listStore(const std::string& specIds, const std::string& fromTim
             if (!isJVFileName(name)) continue;
             const std::string stamp = n.substr(0, 14);
             if (!fromTime.empty() && stamp <= fromTime) continue;
-            found.push_back({i, {ids[i], stamp, name, it->path().string()}});
+            std::error_code sizeEc;
+            long long size = -1;
+            if (it->is_regular_file(sizeEc)) size = static_cast<long long>(it->file_size(sizeEc));
+            if (sizeEc) size = -1;
+            found.push_back({i, {ids[i], stamp, name, it->path().string(), size, {}}});
         }
         if (ec) return unreadable(dir, ec.value());
     }

@@ -177,6 +177,7 @@ public:
     JVReadFailure ReadFailure() const override { return readFailure_; }
     int StoredFiles(const std::string& specIds, std::vector<JVFileEntry>& files) override;
     JVFileEntry CurrentFile() const override;
+    std::string StoredFilePath(const JVFileEntry& file) const override;
     int MVPlay(const std::string& key) override;
     int MVCheck(const std::string& key) override;
     int MVPlayWithType(const std::string& type, const std::string& key) override;

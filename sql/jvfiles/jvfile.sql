@@ -1,11 +1,14 @@
--- The stored files the acquisitions have read (state 1), and those a run
--- stopped on and still owes (state 0, with where the file lay), so that no
--- later run passes over a file it did not read. Written with the records.
+-- The stored files the acquisitions have read (state 1, with the size the
+-- file had then), and those a run stopped on and still owes (state 0, with
+-- where the file lay, or 2 where what stood under its name was no file), so
+-- that no later run passes over a file it did not read. Written with the
+-- records.
 CREATE TABLE jvfile(
   spec char(4) not null,
   stamp char(14) not null,
   name varchar(255) character set ascii not null,
   state smallint not null,
   path varchar(4000),
+  filesize bigint,
   primary key(spec, stamp, name)
 )

@@ -93,6 +93,7 @@ public:
         return inner_->StoredFiles(specIds, files);
     }
     JVFileEntry CurrentFile() const override { return inner_->CurrentFile(); }
+    std::string StoredFilePath(const JVFileEntry& file) const override { return inner_->StoredFilePath(file); }
     int MVPlay(const std::string& key) override { return inner_->MVPlay(key); }
     int MVCheck(const std::string& key) override { return inner_->MVCheck(key); }
     int MVPlayWithType(const std::string& t, const std::string& key) override { return inner_->MVPlayWithType(t, key); }

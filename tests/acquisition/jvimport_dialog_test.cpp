@@ -83,10 +83,13 @@ protected:
         ASSERT_GE(specs.size(), 2u);
     }
     // Every spec set up, the update reading from `fromTime`.
-    void allSetUp(const std::string& fromTime)
+    // Every spec set up to `fromTime`, its files read before the record was
+    // kept (unless `recorded` is false: then the record holds none of them).
+    void allSetUp(const std::string& fromTime, bool recorded = true)
     {
         jvExecute("UPDATE jvsetup SET state=2", {});
         jvExecute("UPDATE jvupdate SET fromtime=?", {fromTime});
+        if (recorded) jvExecute("INSERT INTO jvfileseed(spec) SELECT spec FROM jvsetup", {});
     }
     // Runs the dialog; when it is finished, `atFinish` looks at it, then the
     // button is pressed. Returns the end code.
@@ -177,10 +180,17 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
         std::string box;  // "~": contained
         int end;
         int raceRows;
+        bool recorded = true;  // the files behind the position were read
     } cases[] = {
         {"completed", "20210101000000", "", false,
          {started, ra, se, "データ取得が完了しました||T|"}, "データの取得が完了しました。",
          "データベース取得が完了しました。\n閉じるボタンを押して画面を閉じてください。", AcquisitionEnd::Completed, 2},
+        // Said at the start, before the files are read.
+        {"files behind the position never read", "20210301120001", "", false,
+         {started, "RA1.jvd(読み直し)|||", ra, se, "データ取得が完了しました||T|"},
+         "データの取得が完了しました。",
+         "~データベース取得が完了しました。\n取得済みの位置より前の時刻のファイルが後から置かれていたため、", AcquisitionEnd::Completed, 2,
+         false},
         {"nothing new", "20220101000000", "", false, {"データベースは最新です||T|"},
          "データベースは最新です。データ取得をキャンセルしました。",
          "データベースは最新です。\n閉じるボタンを押して画面を閉じてください。", AcquisitionEnd::NotCompleted, 0},
@@ -200,7 +210,7 @@ TEST_F(ImportDialogTest, UpdateOutcomesShowTheirRowsBoxesAndEndCodes)
         SCOPED_TRACE(c.name);
         freshJVDatabase();
         testMessages().clear();
-        allSetUp(c.fromTime);
+        allSetUp(c.fromTime, c.recorded);
         if (c.refuseCommit) refuseCommitsThatWrite("race");
         plan.clear();
         ASSERT_TRUE(plan.parse(c.faults));
@@ -276,14 +286,23 @@ TEST_F(ImportDialogTest, AWindowThatClosesItselfAsksNobodyToCloseIt)
 }
 
 // A stored file that an earlier run stopped on and that is gone: the window
-// asks whether to go on without it. Yes reads on, and the end names the file
-// passed over; No ends the run saying how to go on; a window without a
-// person asks nobody and says how.
+// asks whether to go on without it, naming where the program looks for it
+// now (the run that stopped on it served another JV data folder). Yes reads
+// on, and the end names the file passed over; No ends the run saying how to
+// go on; a window without a person asks nobody and says how.
 TEST_F(ImportDialogTest, AGoneFileThatAnEarlierRunOwesIsAskedAbout)
 {
     REQUIRE_GUI();
-    const JVFileEntry owed{"RACE", "20210201120000", "RA0.jvd", "/mnt/jv/store/RACE/20210201120000_RA0.jvd"};
-    const std::string question = utf8(jvGoOnWithoutQuestion({owed}));
+    const JVFileEntry owed{"RACE", "20210201120000", "RA0.jvd", "/mnt/jv/store/RACE/20210201120000_RA0.jvd", -1, {}};
+    JVDataFolder files;
+    files.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 2));
+    JVFileEntry sought = owed;
+    sought.path = files.path() + "/store/RACE/20210201120000_RA0.jvd";
+    sought.formerPath = owed.path;
+    const std::string question = utf8(jvGoOnWithoutQuestion({sought}));
+    EXPECT_NE(question.find("元の場所: " + sought.path + "\n　　読み込めなかったときの場所: " + owed.path),
+              std::string::npos)
+        << question;
     struct Case {
         const char* name;
         std::optional<bool> answer;  // none: nobody there
@@ -296,9 +315,9 @@ TEST_F(ImportDialogTest, AGoneFileThatAnEarlierRunOwesIsAskedAbout)
                     "　RA0.jvd（データ「RACE」、2021/02/01 12:00:00のファイル）"},
          2},
         {"stop", false, AcquisitionEnd::NotCompleted,
-         {question, "以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({owed}, false))}, 0},
+         {question, "以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({sought}, false))}, 0},
         {"nobody there", std::nullopt, AcquisitionEnd::NotCompleted,
-         {"以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({owed}, true))}, 0},
+         {"以下のエラーにより終了しました。\n" + utf8(jvMissingFilesStopText({sought}, true))}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +326,6 @@ TEST_F(ImportDialogTest, AGoneFileThatAnEarlierRunOwesIsAskedAbout)
         allSetUp("20210101000000");
         jvExecute("INSERT INTO jvfile(spec,stamp,name,state,path) VALUES(?,?,?,0,?)",
                   {owed.spec, owed.stamp, owed.name, owed.path});
-        JVDataFolder files;
-        files.addFile("RACE", "20210301120000", "RA1.jvd", races(2021, 301, 2));
         UseFileJVLink use(files.path(), plan);
         JVImportDialog dlg(true, 1986);
         int end;

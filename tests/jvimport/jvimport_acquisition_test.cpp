@@ -1,5 +1,6 @@
 // Set-up and update end to end: the file-based JV-Link over a JV data folder,
 // the step machines, the importers and the JV database.
+#include "db_setup.h"
 #include "dbaccess.h"
 #include "jv_test_support.h"
 #include "jvimport_run.h"
@@ -14,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -130,6 +133,14 @@ protected:
     std::string fromTime(const std::string& spec)
     {
         return jvQuery("SELECT fromtime FROM jvupdate WHERE spec=?", {spec}).at(0).at(0);
+    }
+    // RACE set up from 2021 and read up to its second file, before the
+    // record was kept.
+    void raceReadToItsSecondFile()
+    {
+        jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
+                   "UPDATE jvupdate SET fromtime='20210301120001' WHERE spec='RACE'",
+                   "INSERT INTO jvfileseed(spec) VALUES('RACE')"});
     }
     // Marks every spec but RACE as set up up to `stamp`.
     void othersDone(const std::string& stamp)
@@ -580,7 +591,7 @@ TEST_F(AcquisitionTest, AFileThatCannotBeReadIsKeptAndReadOnceItCan)
         freshJVDatabase();
         othersDone("20220401120001");
         if (c.update)
-            jvExecute({"UPDATE jvsetup SET state=2 WHERE spec='RACE'",
+            jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
                        "UPDATE jvupdate SET fromtime='20210000000000' WHERE spec='RACE'"});
         const Rows times = fromTimes();
         const auto run = [&](JVImportProgressLog& log) { return c.update ? runUpdate(log) : runSetup(2021, log); };
@@ -627,14 +638,12 @@ TEST_F(AcquisitionTest, AFileARunStoppedOnIsOwedUntilItIsRead)
 {
     const std::string unread = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
     const std::string away = folder.path() + ".away";
-    const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", unread};
+    const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", unread, -1, {}};
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "update" : "set-up");
         freshJVDatabase();
         othersDone("20220401120001");
-        if (update)
-            jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
-                       "UPDATE jvupdate SET fromtime='20210301120001' WHERE spec='RACE'"});
+        if (update) raceReadToItsSecondFile();
         const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
         plan.unreadable("RA2021B.jvd", EACCES);
         JVImportProgressLog first;
@@ -886,7 +895,8 @@ TEST_F(AcquisitionTest, EmptyUnknownDamagedAndShortFiles)
         int racesOfTheFile;
     };
     const Case cases[] = {
-        {"empty file is a finished file", {}, [] {}, JVImportStep::Finished, 206, 0},
+        // Owed until it holds data: the run stops on it.
+        {"empty file", {}, [] {}, JVImportStep::Stopped, 207, 0},
         {"unknown type is skipped", {"ZZ7 unknown\r\n", ra}, [] {}, JVImportStep::Finished, 206, 0},
         // Left out: the file's other records are stored, the run completes.
         {"short record", {ra, ra.substr(0, 700) + "\r\n"}, [] {}, JVImportStep::Finished, 206, 1},
@@ -919,6 +929,409 @@ TEST_F(AcquisitionTest, EmptyUnknownDamagedAndShortFiles)
         std::error_code ec;
         fs::remove(extra, ec);
     }
+}
+
+namespace {
+
+std::string bytesOf(const WorldFile& f)
+{
+    std::string bytes;
+    for (const std::string& r : f.records) bytes += r;
+    return bytes;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int racesOf(const std::string& day) { return jvCount("race", "racecode STARTING WITH ?", {day}); }
+
+// Whether a start of the run says that it reads again from `file`, and why.
+bool startSays(const JVImportProgressLog& log, const std::string& file, const std::string& why)
+{
+    return std::any_of(log.reports.begin(), log.reports.end(), [&](const JVImportProgressState& s) {
+        return s.kind == JVImportKind::Started && s.detail.Contains(u8(why))
+               && std::find(s.readAgainFrom.begin(), s.readAgainFrom.end(), u8(file)) != s.readAgainFrom.end();
+    });
+}
+
+}  // namespace
+
+// A data file that brings no record (empty, NUL bytes alone, bytes of no
+// JV record) is not taken as read: the run stops naming it and what it
+// holds, keeps it and owes it, and no run completes while it holds nothing;
+// once it holds its data it is read in its place.
+TEST_F(AcquisitionTest, AFileThatBringsNoRecordIsOwedUntilItHoldsItsData)
+{
+    const WorldFile& real = files[4];  // RA2021B
+    const std::string path = folder.path() + "/store/RACE/" + real.stamp + "_" + real.name;
+    struct Content {
+        const char* name;
+        std::string bytes;
+        FileContent holds;
+    };
+    const Content contents[] = {
+        {"empty", "", FileContent::Empty},
+        {"NUL bytes as long as the file", std::string(bytesOf(real).size(), '\0'), FileContent::NulBytesOnly},
+        {"bytes of no record", "<html>not found</html>\r\n", FileContent::Other},
+    };
+    for (const bool update : {false, true}) {
+        for (const Content& c : contents) {
+            SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
+            freshJVDatabase();
+            othersDone("20220401120001");
+            if (update) raceReadToItsSecondFile();
+            const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+            writeBytes(path, c.bytes);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                JVImportProgressLog log;
+                ASSERT_EQ(run(log), JVImportStep::Stopped);
+                const JVImportProgressState& error = log.reports.back();
+                EXPECT_EQ(error.kind, JVImportKind::Error);
+                EXPECT_EQ(error.fileName, "RA2021B.jvd");
+                EXPECT_EQ(error.message, jvNoRecordFileText(c.holds, path));
+                EXPECT_EQ(countKind(log, 206), 0);
+                EXPECT_EQ(fs::file_size(path), c.bytes.size());
+                EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"0"}}));
+                if (update) EXPECT_EQ(jvCount("race"), 0);
+                else EXPECT_EQ(storedKeys(), keysOf({files[2], files[3]}));
+            }
+            writeBytes(path, bytesOf(real));
+            JVImportProgressLog whole;
+            ASSERT_EQ(run(whole), JVImportStep::Finished);
+            EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + (update ? 4 : 2), files.end())));
+            EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='RA2021B.jvd'"),
+                      (Rows{{"1", std::to_string(bytesOf(real).size())}}));
+        }
+    }
+}
+
+// A file read at another size than it has now (a copy read before it was
+// whole, finished later), or whose row is neither read nor owed, is read
+// again in its place with every file after it: the run says so at its start
+// and names it at its end.
+TEST_F(AcquisitionTest, AFileNotRecordedAsReadAsItIsNowIsReadAgainInItsPlace)
+{
+    const WorldFile& real = files[4];  // RA2021B: two races of 2021-06-01
+    const std::string path = folder.path() + "/store/RACE/" + real.stamp + "_" + real.name;
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the set-up
+        std::function<void()> after;
+        std::string start;
+        std::string end;
+    };
+    const Case cases[] = {
+        {"a copy finished after it was read",
+         [&] {
+             WorldFile part = real;
+             part.records.resize(1);
+             writeBytes(path, bytesOf(part));
+         },
+         [&] { writeBytes(path, bytesOf(real)); }, "は読み込んだ後に大きさが変わったため、このファイルの位置から読み直します。",
+         "読み込んだ後に大きさが変わったファイルがあったため、そのファイルの位置から後のファイルを読み直しました:"},
+        {"a row neither read nor owed", [] {},
+         [] { jvExecute({"UPDATE jvfile SET state=5 WHERE name='RA2021B.jvd'"}); },
+         "は後から置かれたため、このファイルの位置から読み直します。",
+         "取得済みの位置より前の時刻のファイルが後から置かれていたため、そのファイルの位置から後のファイルを読み直しました:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        c.before();
+        JVImportProgressLog setup;
+        ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        c.after();
+        JVImportProgressLog update;
+        ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+        EXPECT_EQ(racesOf("20210601"), 2);
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+        EXPECT_TRUE(startSays(update, "RA2021B.jvd", "RA2021B.jvd（データ「RACE」、2021/06/01 12:00:00のファイル）" + c.start));
+        const wxString& detail = update.reports.back().detail;
+        EXPECT_TRUE(detail.Contains(u8(c.end + "\n　RA2021B.jvd"))) << detail;
+        EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='RA2021B.jvd'"),
+                  (Rows{{"1", std::to_string(bytesOf(real).size())}}));
+        JVImportProgressLog again;
+        EXPECT_EQ(runUpdate(again), JVImportStep::Stopped);
+        EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+        writeBytes(path, bytesOf(real));
+    }
+}
+
+// The files of a data spec that had read nothing when the set-up and an
+// update ran (its folder still being copied) are read once they come, though
+// they lie behind its position: only a database from before the record takes
+// what lies behind a position as read.
+TEST_F(AcquisitionTest, FilesOfASpecThatHadReadNothingAreReadWhenTheyCome)
+{
+    JVImportProgressLog setup;
+    ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+    addFile({"20220501120000", "RA2022B.jvd", raceDay(2022, 501, 'R', 2, 0)});
+    JVImportProgressLog first;
+    ASSERT_EQ(runUpdate(first), JVImportStep::Finished);
+    EXPECT_EQ(fromTime("DIFN"), "20220501120000");
+
+    folder.addFile("DIFN", "20210105120000", "RA2021D.jvd", raceDay(2021, 105, 'R', 1, 0));
+    JVImportProgressLog second;
+    ASSERT_EQ(runUpdate(second), JVImportStep::Finished);
+    EXPECT_EQ(racesOf("20210105"), 1);
+    EXPECT_TRUE(second.reports.back().detail.Contains("RA2021D.jvd")) << second.reports.back().detail;
+    EXPECT_EQ(jvCount("jvfile", "spec='DIFN' AND state=1"), 1);
+}
+
+// A database made before the record, or before it kept sizes (also one
+// whose upgrade was cut off): the specs that had read files are marked, take
+// the files behind their positions as read at their next run, once, and read
+// the files that come behind them after that.
+TEST_F(AcquisitionTest, AnOlderDatabaseTakesWhatItsSpecsHadReadAsReadOnce)
+{
+    const Rows allSpecs{{"BLDN"}, {"DIFN"}, {"HOSN"}, {"HOYU"}, {"RACE"}, {"SLOP"}, {"TOKU"}, {"YSCH"}};
+    Rows allButRace = allSpecs;
+    allButRace.erase(allButRace.begin() + 4);
+    struct Case {
+        const char* name;
+        std::vector<std::string> older;
+        Rows marked;
+    };
+    const Case cases[] = {
+        {"before the record", {"DROP TABLE jvfile", "DROP TABLE jvfileseed"}, allSpecs},
+        {"cut off after its marks' table", {"DROP TABLE jvfile"}, allSpecs},
+        // Specs that had read files the record holds are not marked.
+        {"before the sizes", {"DROP TABLE jvfileseed", "ALTER TABLE jvfile DROP filesize"}, allButRace},
+    };
+    const WorldFile late{"20210401120000", "RA2021L.jvd", raceDay(2021, 401, 'R', 1, 0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        JVImportProgressLog setup;
+        ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        dbaccess::closeCachedAttachments();
+        for (const std::string& statement : c.older) jvExecute({statement});
+        dbaccess::closeCachedAttachments();
+        ASSERT_TRUE(openOrCreateJVDb());
+        EXPECT_EQ(jvQuery("SELECT spec FROM jvfileseed ORDER BY spec"), c.marked);
+        ASSERT_TRUE(openOrCreateJVDb());  // done once
+        EXPECT_EQ(jvQuery("SELECT spec FROM jvfileseed ORDER BY spec"), c.marked);
+
+        // Opened from the oldest position (of a spec without data): every
+        // file is passed over, none read again.
+        JVImportProgressLog first;
+        ASSERT_EQ(runUpdate(first), JVImportStep::Finished);
+        EXPECT_EQ(countKind(first, JVImportKind::FileStarted), 0);
+        EXPECT_EQ(countKind(first, JVImportKind::ResumeSkipped), 6);
+        EXPECT_EQ(jvCount("jvfileseed"), 0);
+        EXPECT_EQ(jvCount("jvfile", "spec='RACE' AND state=1"), 6);
+
+        folder.addFile("RACE", late.stamp, late.name, late.records);
+        folder.addFile("DIFN", "20210105120000", "RA2021D.jvd", raceDay(2021, 105, 'R', 1, 0));
+        JVImportProgressLog second;
+        ASSERT_EQ(runUpdate(second), JVImportStep::Finished);
+        EXPECT_EQ(racesOf("20210401"), 1);
+        EXPECT_EQ(racesOf("20210105"), 1);
+        fs::remove(fs::path(folder.path()) / "store/RACE" / (late.stamp + "_" + late.name));
+        fs::remove_all(fs::path(folder.path()) / "store/DIFN");
+    }
+}
+
+// A set-up run that finishes an interrupted set-up, or reads the file an
+// earlier run stopped on, looks for late files of the specs it has done too
+// and reads them in their place before it says it has completed.
+TEST_F(AcquisitionTest, ASetUpLooksForLateFilesOfTheSpecsItHasDone)
+{
+    folder.addFile("DIFN", "20210105120000", "RA2021D.jvd", raceDay(2021, 105, 'R', 1, 0));
+    const WorldFile late{"20210104120000", "RA2021E.jvd", raceDay(2021, 104, 'R', 2, 0)};
+    const fs::path lateFile = fs::path(folder.path()) / "store/DIFN" / (late.stamp + "_" + late.name);
+    struct Case {
+        const char* name;
+        std::function<void(JVImportProgressLog&)> interrupt;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"stopped in RACE",
+         [](JVImportProgressLog& log) {
+             log.echo = [&log](const JVImportProgressState& s) {
+                 if (s.kind == JVImportKind::FileDone && s.fileName == "RA2021A.jvd") log.stopRequest = true;
+             };
+         },
+         [] {}},
+        {"stopped on a file it could not read",
+         [this](JVImportProgressLog&) { plan.unreadable("RA2021B.jvd", EACCES); }, [this] { plan.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        JVImportProgressLog first;
+        c.interrupt(first);
+        ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+        EXPECT_EQ(jvQuery("SELECT state FROM jvsetup WHERE spec IN ('DIFN','RACE') ORDER BY spec"),
+                  (Rows{{"2"}, {"1"}}));
+        folder.addFile("DIFN", late.stamp, late.name, late.records);
+        c.mend();
+        JVImportProgressLog second;
+        ASSERT_EQ(runSetup(2021, second), JVImportStep::Finished);
+        EXPECT_EQ(racesOf("20210104"), 2);
+        EXPECT_EQ(racesOf("20210105"), 1);
+        EXPECT_TRUE(startSays(second, "RA2021E.jvd", "RA2021E.jvd（データ「DIFN」、2021/01/04 12:00:00のファイル）は後から置かれたため"));
+        const wxString& detail = second.reports.back().detail;
+        EXPECT_TRUE(detail.Contains(u8("読み直しました:\n　RA2021E.jvd"))) << detail;
+        EXPECT_EQ(jvCount("jvsetup", "state<>2"), 0);
+        EXPECT_EQ(jvCount("jvfile", "name='RA2021E.jvd' AND state=1"), 1);
+        EXPECT_EQ(second.reports.back().message, JVImportThreadBase::completedText());
+        fs::remove(lateFile);
+    }
+}
+
+// What stood under a data file's name and was no file stops the run; taken
+// out of the JV data folder it is owed no more: the next run, without a
+// person, says once that it is gone and goes on. The file put there later
+// is read in its place.
+TEST_F(AcquisitionTest, WhatWasNoFileAndIsGoneIsSaidOnceAndNotAsked)
+{
+    const std::string path = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string kept = folder.path() + ".RA2021B";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        NotAFile kind;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(path); }, NotAFile::Folder},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, NotAFile::Pipe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        fs::rename(path, kept);
+        c.make();
+        JVImportProgressLog first;
+        ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+        EXPECT_EQ(first.reports.back().message, jvUnreadableFileText({path, 0, c.kind, false, {}}, "RA2021B.jvd"));
+        EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"2"}}));
+
+        fs::remove(path);
+        JVImportProgressLog gone;
+        gone.goOnAnswer = JVGoOnAnswer::NobodyToAsk;
+        ASSERT_EQ(runSetup(2021, gone), JVImportStep::Finished);
+        EXPECT_TRUE(gone.questions.empty());
+        const wxString& detail = gone.reports.back().detail;
+        EXPECT_TRUE(detail.Contains(u8("ファイルでなかったため読み込めなかったものが、JVデータフォルダーから取り除かれていました。"
+                                       "これを読み込まずに進めました:\n　RA2021B.jvd")))
+            << detail;
+        EXPECT_EQ(jvCount("jvfile", "name='RA2021B.jvd'"), 0);
+
+        fs::rename(kept, path);
+        JVImportProgressLog back;
+        ASSERT_EQ(runUpdate(back), JVImportStep::Finished);
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+        EXPECT_FALSE(back.reports.back().detail.Contains(u8("取り除かれていました"))) << back.reports.back().detail;
+    }
+}
+
+// A file an earlier run stopped on is sought where the program looks now:
+// after the user chose another JV data folder, the texts name the place in
+// it, and the place of the run that stopped when that was elsewhere.
+TEST_F(AcquisitionTest, AGoneFileIsSoughtInTheJVDataFolderServedNow)
+{
+    const std::string here = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string elsewhere = "/mnt/old/JVDATA/store/RACE/20210601120000_RA2021B.jvd";
+    fs::rename(here, folder.path() + ".away");
+    for (const std::string& recorded : {here, elsewhere}) {
+        SCOPED_TRACE(recorded);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        jvExecute("INSERT INTO jvfile(spec,stamp,name,state,path) VALUES('RACE','20210601120000','RA2021B.jvd',0,?)",
+                  {recorded});
+        JVImportProgressLog log;
+        ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+        JVFileEntry sought{"RACE", "20210601120000", "RA2021B.jvd", here, -1, recorded == here ? "" : elsewhere};
+        EXPECT_EQ(log.reports.back().message, jvMissingFilesStopText({sought}, true));
+        const std::string text(log.reports.back().message.utf8_str());
+        EXPECT_NE(text.find("元の場所: " + here), std::string::npos) << text;
+        EXPECT_EQ(text.find("読み込めなかったときの場所: " + elsewhere) != std::string::npos, recorded == elsewhere) << text;
+    }
+    fs::rename(folder.path() + ".away", here);
+}
+
+// A damaged file is deleted only once the run owes it: when the row cannot
+// be written it stays, and the text says so; a JV data folder whose path is
+// not UTF-8 is no reason for the row to fail.
+TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
+{
+    RaceKey k;
+    k.year = 2023;
+    k.monthDay = 105;
+    const std::string notUtf8 = folder.path() + "-\xff";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string jvdata;
+        bool owed;
+    };
+    const Case cases[] = {
+        {"the row refused",
+         [] {
+             jvExecute({"CREATE EXCEPTION no_owe 'owed row refused'",
+                        "CREATE TRIGGER jvfile_refuse FOR jvfile BEFORE INSERT OR UPDATE AS BEGIN "
+                        "IF (NEW.state=0) THEN EXCEPTION no_owe; END"});
+         },
+         folder.path(), false},
+        {"a folder path that is not UTF-8", [&] { fs::rename(folder.path(), notUtf8); }, notUtf8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        plan.clear();
+        folder.addFile("RACE", "20230105120000", "EXTRA.jvd", {raRecord(k)});
+        plan.damaged(7, -402, "RACE");
+        c.arrange();
+        JVImportProgressLog log;
+        EXPECT_EQ(runOverFolder<JVSetupThread>(c.jvdata, plan, clock, log, 2021), JVImportStep::Stopped);
+        const wxString& message = log.reports.back().message;
+        EXPECT_EQ(message.Contains(u8("そのため、ファイルは削除していません。")), !c.owed) << message;
+        EXPECT_EQ(fs::exists(c.jvdata + "/store/RACE/20230105120000_EXTRA.jvd"), !c.owed);
+        EXPECT_EQ(plan.deletedFiles().size(), c.owed ? 1u : 0u);
+        EXPECT_EQ(jvCount("jvfile", "name='EXTRA.jvd' AND state=0"), c.owed ? 1 : 0);
+        if (c.jvdata != folder.path()) fs::rename(c.jvdata, folder.path());
+        std::error_code ec;
+        fs::remove(folder.path() + "/store/RACE/20230105120000_EXTRA.jvd", ec);
+    }
+}
+
+// A late file of one spec makes the update read that spec again from it;
+// every other spec reads from its own position, never from before its
+// set-up's start year. The run says at its start what it reads again.
+TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
+{
+    // DIFN was set up from 2022: its file of 2021 was never to be read; its
+    // file of 2022 was read before the record.
+    folder.addFile("DIFN", "20210105120000", "RA2021D.jvd", raceDay(2021, 105, 'R', 1, 0));
+    folder.addFile("DIFN", "20220105120000", "RA2022D.jvd", raceDay(2022, 105, 'R', 1, 0));
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=2,startyear=2021", "UPDATE jvsetup SET startyear=2022 WHERE spec='DIFN'",
+               "UPDATE jvupdate SET fromtime='20220401120001'",
+               "INSERT INTO jvfileseed(spec) SELECT spec FROM jvsetup"});
+    JVImportProgressLog first;
+    ASSERT_EQ(runUpdate(first), JVImportStep::Stopped);
+    EXPECT_EQ(first.kinds(), (std::vector<int>{211}));
+
+    const WorldFile late{"20210101120000", "RA2021L.jvd", raceDay(2021, 101, 'R', 1, 0)};
+    addFile(late);
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    std::vector<WorldFile> read(files.begin() + 2, files.end());  // RACE from the late file on
+    EXPECT_EQ(storedKeys(), keysOf(read));
+    EXPECT_TRUE(startSays(update, "RA2021L.jvd", "RA2021L.jvd（データ「RACE」、2021/01/01 12:00:00のファイル）は後から置かれたため"));
+    // The DIFN files were listed and passed over.
+    int passedOver = 0;
+    for (const JVImportProgressState& s : update.reports)
+        if (s.kind == JVImportKind::ResumeSkipped && (s.fileName == "RA2021D.jvd" || s.fileName == "RA2022D.jvd"))
+            ++passedOver;
+    EXPECT_EQ(passedOver, 2);
 }
 
 TEST_F(AcquisitionTest, CommandLineRunsASetupAndThenUpdates)

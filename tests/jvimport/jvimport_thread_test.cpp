@@ -118,10 +118,14 @@ TEST(JVErrorText, CodesAndTheirTexts)
 // to do and when the next acquisition takes it in, a line each.
 TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
 {
-    const std::string kept = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
+    // A file that stays unreadable for good can be left out.
+    const std::string kept = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。\n"
+                             "直せないときは、このファイルをJVデータフォルダーから取り除いてください。\n"
+                             "次のデータ取得で、このファイルなしで続けるかを選べます。";
+    // Taken out, what was no file is not asked about.
     const std::string notAFile = "JVデータフォルダーから取り除くか、データのファイルに置き換えてください。\n"
                                  "何も削除していません。データのファイルに置き換えてからもう一度データ取得を行うと、"
-                                 "このファイルを取り込みます。";
+                                 "このファイルを取り込みます。取り除いたときは、次のデータ取得はこれを読まずに続けます。";
     const std::string path = "/data/jv/store/RACE/20260830000000_RA7_20260801_20260830.jvd";
     const std::string file = "JVデータのファイルを読み込めませんでした";
     const struct {
@@ -163,6 +167,52 @@ TEST(JVUnreadableFileText, NamesTheFileTheReasonAndWhatToDo)
     }
     // A component that gives no path: the file's name stands for it.
     EXPECT_TRUE(jvUnreadableFileText({}, "RAAA.jvd").Contains("\nRAAA.jvd\n"));
+}
+
+// A data file that brought no record: what it holds, where it is, what to
+// do, and how to go on without it, a line each.
+TEST(JVNoRecordFileText, NamesTheFileWhatItHoldsAndWhatToDo)
+{
+    const std::string path = "/data/jv/store/RACE/20260831180000_RACE_RA7_20260801_20260830.jvd";
+    const std::string closing = "元のファイルをもう一度JVデータフォルダーにコピーしてください。\n"
+                                "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
+                                "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n"
+                                "置き換えられないときは、このファイルをJVデータフォルダーから取り除いてください。\n"
+                                "次のデータ取得で、このファイルなしで続けるかを選べます。";
+    const std::string head = "JVデータのファイルを読み込めませんでした";
+    const struct {
+        FileContent content;
+        std::string text;
+    } cases[] = {
+        {FileContent::Empty, head + "（空です）。\n" + path +
+                                 "\nコピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、" + closing},
+        {FileContent::NulBytesOnly,
+         head + "（NULバイトだけです）。\n" + path + "\nコピーが途中で止まったときに残るファイルです。\n" + closing},
+        {FileContent::Other,
+         head + "（レコードが1件もありません）。\n" + path + "\nJVデータのファイルではないか、壊れています。\n" + closing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jvNoRecordFileText(c.content, path), wxString::FromUTF8(c.text));
+}
+
+// Stored files in a text: the first few named with where they are (and,
+// for one an earlier run found in another JV data folder, where that was),
+// the rest counted.
+TEST(JVStoredFilesText, NamesTheFirstFewAndCountsTheRest)
+{
+    std::vector<JVFileEntry> files;
+    for (int i = 1; i <= 5; ++i)
+        files.push_back({"RACE", "2021060" + std::to_string(i) + "120000", "RA" + std::to_string(i) + ".jvd",
+                         "/jv/store/RACE/RA" + std::to_string(i) + ".jvd", -1, {}});
+    files[1].formerPath = "/old/store/RACE/RA2.jvd";
+    const std::string named = "　RA1.jvd（データ「RACE」、2021/06/01 12:00:00のファイル）\n　　元の場所: /jv/store/RACE/RA1.jvd\n"
+                              "　RA2.jvd（データ「RACE」、2021/06/02 12:00:00のファイル）\n　　元の場所: /jv/store/RACE/RA2.jvd\n"
+                              "　　読み込めなかったときの場所: /old/store/RACE/RA2.jvd\n"
+                              "　RA3.jvd（データ「RACE」、2021/06/03 12:00:00のファイル）\n　　元の場所: /jv/store/RACE/RA3.jvd";
+    EXPECT_EQ(jvStoredFilesText(files, true), wxString::FromUTF8(named + "\n　ほか2件"));
+    files.resize(kStoredFilesNamed);
+    EXPECT_EQ(jvStoredFilesText(files, true), wxString::FromUTF8(named));
+    EXPECT_TRUE(jvStoredFilesText(files, false).StartsWith(
+        wxString::FromUTF8("　RA1.jvd（データ「RACE」、2021/06/01 12:00:00のファイル）\n　　場所: /jv/store/RACE/RA1.jvd\n")));
 }
 
 TEST_F(StepMachineTest, ASliceEndsWhenTheSecondChangesAndAFileEndPostsNoReading)

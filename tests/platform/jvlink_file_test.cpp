@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <future>
 #include <chrono>
 #include <regex>
@@ -473,6 +474,45 @@ TEST_F(FileJVLinkTest, StoredFilesListEveryFileAndNameAFolderThatCannotBeListed)
     EXPECT_EQ(link->ReadFailure().error, ENOENT);
     EXPECT_EQ(open("RACE", "19860000000000"), jvresult::NoData);
     fs::rename(root + "/store.away", root + "/store");
+}
+
+// The listing and the current file tell each file's size (-1 where no file
+// stands under the name); a stored file is placed in the folder served now,
+// whatever folder an earlier run found it in.
+TEST_F(FileJVLinkTest, StoredFilesTellTheirSizesAndWhereAFileWouldStand)
+{
+    const fs::path race = fs::path(root) / "store/RACE";
+    fs::create_directories(race / "20210201000000_XXa2021.jvd");
+    fs::create_symlink(root + "/share/YYa2021.jvd", race / "20210202000000_YYa2021.jvd");
+    std::vector<JVFileEntry> files;
+    ASSERT_EQ(link->StoredFiles("RACE", files), 0);
+    std::map<std::string, long long> sizes;
+    for (const JVFileEntry& f : files) sizes[f.name] = f.size;
+    EXPECT_EQ(sizes, (std::map<std::string, long long>{
+                         {"RAa2020.jvd", static_cast<long long>(fs::file_size(race / "20200105120000_RAa2020.jvd"))},
+                         {"SEb2021.jvd", static_cast<long long>(fs::file_size(race / "20210105120000_SEb2021.jvd"))},
+                         {"XXa2021.jvd", -1},
+                         {"YYa2021.jvd", -1},
+                         {"RAc2021.jvd", 0}}));
+
+    ASSERT_EQ(open("RACE", "19860000000000"), 0);
+    std::string record, file;
+    ASSERT_GT(link->Gets(record, file), 0);
+    EXPECT_EQ(link->CurrentFile().size, sizes["RAa2020.jvd"]);
+    link->Close();
+
+    const struct {
+        JVFileEntry file;
+        std::string path;
+    } places[] = {
+        {{"RACE", "20200105120000", "RAa2020.jvd", "/elsewhere/RAa2020.jvd", -1, {}},
+         (race / "20200105120000_RAa2020.jvd").string()},
+        // A spec folder not there yet: as the component would make it.
+        {{"BLDN", "20210101000000", "HNa2021.jvd", {}, -1, {}}, root + "/store/BLDN/20210101000000_HNa2021.jvd"},
+        {{"RACE", "20210101000000", "../up.jvd", {}, -1, {}}, ""},
+        {{"race", "20210101000000", "RAa2021.jvd", {}, -1, {}}, ""},
+    };
+    for (const auto& p : places) EXPECT_EQ(link->StoredFilePath(p.file), p.path) << p.file.spec << " " << p.file.name;
 }
 
 TEST_F(FileJVLinkTest, DownloadingAnswersMinusThreeWhileStatusCountsUp)
