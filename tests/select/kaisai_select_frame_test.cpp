@@ -330,15 +330,11 @@ TEST_F(KaisaiFrameTest, TheBoxRowTakesTheHeightOfItsLinesAndPaintsItsWholeStrip)
         parent->SetSize(width, 600);
         pumpEvents();
         list->Activate();
-        // The X server has the window at its new size.
-        ASSERT_TRUE(waitFor([&] {
-            pumpEvents();
-            return list->IsShownOnScreen() && list->GetSize().x <= width && list->GetSize().x > width - 20;
-        }, 10));
-        wxMilliSleep(100);
-        pumpEvents();
-        const wxImage seen = screenPixels(list);
-        ASSERT_TRUE(seen.IsOk());
+        const auto atWidth = [&] {
+            return list->IsShownOnScreen() && list->GetSize().x <= width && list->GetSize().x > width - 20 &&
+                   list->GetClientSize().x == list->GetSize().x;
+        };
+        ASSERT_TRUE(waitFor(atWidth, 10));
         int lines = 0, lastTop = -1;
         for (const char* key : keys) {
             const wxRect box = list->Box(key)->GetRect();
@@ -346,19 +342,30 @@ TEST_F(KaisaiFrameTest, TheBoxRowTakesTheHeightOfItsLinesAndPaintsItsWholeStrip)
             if (box.y > lastTop) ++lines, lastTop = box.y;
         }
         EXPECT_EQ(lines, width == 800 ? 1 : 2);
-        // The strip from the toolbar to the list's first row of cells.
-        const int top = list->ScreenToClient(list->Toolbar()->GetScreenRect().GetBottomLeft()).y + 1;
+        // The strip from the toolbar to the list's first row of cells, read
+        // until it shows no pixel of the cover: on a busy machine the drawing
+        // reaches the screen late, but what is never painted stays the cover's.
+        const int top = std::max(list->ScreenToClient(list->Toolbar()->GetScreenRect().GetBottomLeft()).y + 1, 0);
         const int bottom = list->ScreenToClient(list->Grid()->GetGridWindow()->GetScreenPosition()).y;
         ASSERT_LT(top, bottom);
-        int stale = 0, firstY = -1;
-        for (int y = std::max(top, 0); y < std::min(bottom, seen.GetHeight()); ++y)
-            for (int x = 0; x < seen.GetWidth(); ++x)
-                if (seen.GetRed(x, y) == 255 && seen.GetGreen(x, y) == 0 && seen.GetBlue(x, y) == 255) {  // the cover's
-                    if (firstY < 0) firstY = y;
-                    ++stale;
-                }
-        EXPECT_EQ(stale, 0) << "pixels of the tab before, from y " << firstY << " (strip " << top << " to " << bottom
-                            << ")";
+        wxImage seen;
+        int stale = -1, firstY = -1;
+        const bool whole = waitFor([&] {
+            if (!atWidth()) return false;
+            seen = screenPixels(list);
+            if (!seen.IsOk() || seen.GetHeight() < bottom) return false;
+            stale = 0;
+            firstY = -1;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < seen.GetWidth(); ++x)
+                    if (seen.GetRed(x, y) == 255 && seen.GetGreen(x, y) == 0 && seen.GetBlue(x, y) == 255) {  // the cover's
+                        if (firstY < 0) firstY = y;
+                        ++stale;
+                    }
+            return stale == 0;
+        }, 10);
+        EXPECT_TRUE(whole) << stale << " pixels of the tab before, from y " << firstY << " (strip " << top << " to "
+                           << bottom << ")";
         if (std::getenv("KT_SHOT_DIR"))
             saveShotFile(wxBitmap(seen), "kaisai_box_row_" + std::to_string(width) + ".png");
     }
