@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <wx/toolbar.h>
 
 namespace {
@@ -181,14 +179,15 @@ TEST_F(TokubetsuFrameTest, ColumnsShareTheWidthOfTheWindow)
             for (int c = 0; c < grid->GetNumberCols(); ++c) {
                 sum += grid->GetColSize(c);
                 widths += std::to_string(grid->GetColSize(c)) + " ";
-                EXPECT_GE(grid->GetColSize(c), list->LeastColumnWidth());
+                EXPECT_GE(grid->GetColSize(c), list->LeastColumnWidth()) << c;
             }
             const int cells = grid->GetGridWindow()->GetClientSize().x;
-            if (sum <= cells || 3 * list->LeastColumnWidth() > sum) {
+            if (3 * list->LeastColumnWidth() <= cells) {
                 EXPECT_EQ(sum, cells) << widths;
                 EXPECT_LE(grid->GetScrollRange(wxHORIZONTAL), grid->GetScrollThumb(wxHORIZONTAL)) << "a sideways bar";
+            } else {
+                EXPECT_EQ(sum, 3 * list->LeastColumnWidth()) << widths;  // and a sideways bar
             }
-            std::printf("%s: %s(least %d)\n", large ? "large" : "normal", widths.c_str(), list->LeastColumnWidth());
             for (const std::string& fault : textFitFaults(*grid)) ADD_FAILURE() << fault;
             list->Close(true);
             pumpEvents();
