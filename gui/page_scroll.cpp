@@ -41,16 +41,6 @@ void scrollByWheel(wxScrolledWindow* page, WheelRest& rest, const wxMouseEvent& 
     else page->Scroll(-1, y + lines);
 }
 
-// A text box of a fixed width as far as its text reaches.
-int shownWidth(wxWindow* window)
-{
-    const int width = window->GetSize().x;
-    auto* text = dynamic_cast<wxStaticTextBase*>(window);
-    if (!text || text->HasFlag(wxALIGN_RIGHT)) return width;
-    const int ink = text->GetLabelText().empty() ? 0 : window->GetTextExtent(text->GetLabelText()).x + 2;
-    return std::min(width, text->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? (width + ink) / 2 : ink);
-}
-
 // A window whose view can move sideways.
 bool scrollsSideways(wxWindow* window)
 {
@@ -108,6 +98,15 @@ void scrollPageBeyond(wxScrolledWindow* page, wxWindow* inner)
         }
         scrollByWheel(page, *rest, event);
     });
+}
+
+int shownWidth(wxWindow* window)
+{
+    const int width = window->GetSize().x;
+    auto* text = dynamic_cast<wxStaticTextBase*>(window);
+    if (!text || text->HasFlag(wxALIGN_RIGHT)) return width;
+    const int ink = text->GetLabelText().empty() ? 0 : window->GetTextExtent(text->GetLabelText()).x + 2;
+    return std::min(width, text->HasFlag(wxALIGN_CENTRE_HORIZONTAL) ? (width + ink) / 2 : ink);
 }
 
 wxSize shownExtent(wxWindow* panel)

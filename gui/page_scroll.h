@@ -34,6 +34,9 @@ void scrollPageAsAWhole(wxScrolledWindow* page);
 // wheel likewise sideways.
 void scrollPageBeyond(wxScrolledWindow* page, wxWindow* inner);
 
+// How wide a window shows itself: a text box of a fixed width as far as its
+// text reaches (at least, when it is right-aligned), other windows whole.
+int shownWidth(wxWindow* window);
 // How far the children of `panel` reach with what they show: a text box of
 // a fixed width as far as its text, so that an empty box gives a header no
 // scroll bar; other windows whole.

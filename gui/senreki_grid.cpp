@@ -11,6 +11,12 @@
 
 #include <wx/dc.h>
 
+void GridSenrekiHelper::SetupGrid()
+{
+    GridHelper::SetupGrid();
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+}
+
 void GridSenrekiHelper::SetIdxCellRenderer(int row, int col, int speedIdx, int paceIdx, int senkoIdx, int agariIdx)
 {
     grid->SetCellRenderer(row, col, new GridSenrekiIdxCellRenderer(speedIdx, paceIdx, senkoIdx, agariIdx));

@@ -14,6 +14,10 @@
 
 class GridSenrekiHelper : public GridHelper {
 public:
+    // GridHelper's set-up; a text without an alignment of its own stands in
+    // the middle of its row, as the centred ones do, however tall the row.
+    void SetupGrid() override;
+
     // A refresh of some cells in place, without reloading the rows.
     virtual void RefreshCells() {}
 

@@ -12,7 +12,7 @@
 
 void GridSenrekiAggregationHelper::SetupGrid()
 {
-    GridHelper::SetupGrid();
+    GridSenrekiHelper::SetupGrid();
     grid->AppendCols(4);
     if (!buckets.empty()) grid->AppendRows(static_cast<int>(buckets.size()));
     grid->SetColLabelSize(1);

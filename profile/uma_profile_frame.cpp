@@ -7,11 +7,13 @@
 #include "memo_edit.h"
 #include "message_service.h"
 #include "openers.h"
+#include "page_scroll.h"
 #include "text_convert.h"
 #include "ui_style.h"
 #include "user_setting.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <wx/button.h>
 #include <wx/notebook.h>
@@ -140,9 +142,13 @@ void UmaProfileFrame::BuildHeader()
     const int C4 = std::max(px(L.C4), widestText(header_, {"父:", "母:", "母父:", "母母:"}));
     const int gap = px(4), lineH = std::max(H + px(2), header_->GetCharHeight());
 
+    // Each window goes into the block being built, at its designed place.
+    headerBlocks_.assign(kHeaderBlocks, HeaderBlock());
+    HeaderBlockId block = kName;
     const auto label = [&](const wxString& text, int x, int y, int w, int h, long style) {
         auto* l = new wxStaticText(header_, wxID_ANY, text, wxPoint(x, y), wxSize(w, h), style, "staticText");
         l->SetBackgroundColour(*wxWHITE);
+        headerBlocks_[block].items.emplace_back(l, wxPoint(x, y));
         return l;
     };
     const auto pair = [&](const char* caption, int x, int y, int cw, int vx, int vw, int vh, long valueStyle) {
@@ -154,40 +160,104 @@ void UmaProfileFrame::BuildHeader()
     nameLabel_->SetFont(GetFont().Scaled(1.6f).Bold());
     nameLabel_->SetSize(W, N);
     nameLabel_->Bind(wxEVT_RIGHT_UP, &UmaProfileFrame::OnCheckUmaMenu, this);
+    headerBlocks_[kName].items.emplace_back(nameLabel_, nameLabel_->GetPosition());
     captions_.emplace_back(nullptr, label("", px(10), N + px(8), W, lineH, 0));  // the profile line
     const int v1 = px(10) + C1 + px(4);
     pair("生年月日:", px(10), Y1, C1, v1, px(110), lineH, wxALIGN_RIGHT);
     pair("　総賞金:", px(10), Y1 + (H + px(2)), C1, v1, px(110), lineH, wxALIGN_RIGHT);
     pair("収得賞金:", px(10), Y1 + 2 * (H + px(2)), C1, v1, px(110), lineH, wxALIGN_RIGHT);
+    block = kTrainer;
     const int v2 = X2 + C2 + gap;
     pair("調教師:", X2, px(4), C2, v2, W - C2 - gap, H, 0);
     pair("馬主:", X2, H + px(8), C2, v2, W - C2 - gap, H, 0);
     pair("生産者:", X2, 2 * H + px(10), C2, v2, W - C2 - gap, H, 0);
     pair("産地:", X2, 3 * H + px(12), C2, v2, W - C2 - gap, H, 0);
+    block = kCounts;
     const int v3 = X2 + C3 + gap;
     pair("総合着度数:", X2, 4 * H + px(14), C3, v3, 2 * W - C3 - px(2), H, 0);
     pair("中央着度数:", X2, 5 * H + px(16), C3, v3, 2 * W - C3 - px(2), H, 0);
     pair("馬名の由来:", X2, 6 * H + px(18), C3, v3, 3 * W - C3, lineH, 0);
+    block = kPedigree;
     const int v4 = X3 + C4 + gap;
     pair("父:", X3, px(4), C4, v4, W - C4 - gap, H, 0);
     pair("母:", X3, H + px(6), C4, v4, W - C4 - gap, H, 0);
     pair("母父:", X3, 2 * H + px(8), C4, v4, W - C4 - gap, H, 0);
     pair("母母:", X3, 3 * H + px(10), C4, v4, W - C4 - gap, H, 0);
     ShowProfile();
+    nameBox_ = nameLabel_->GetSize();
 
-    const wxStaticText* yurai = ValueOf(u8("馬名の由来:"));
-    const int B = yurai->GetPosition().y + yurai->GetSize().y - 1;
-    memoButton_ = new wxButton(header_, kMemoButton, u8("馬メモ"), wxPoint(px(10), B + px(10)), wxDefaultSize, 0,
+    memoButton_ = new wxButton(header_, kMemoButton, u8("馬メモ"), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "button");
     const wxSize best = memoButton_->GetBestSize();
     memoButton_->SetSize(std::max(px(80), best.x), std::max(px(26), best.y));
-    const int R = memoButton_->GetPosition().x + memoButton_->GetSize().x - 1;
-    memoLabel_ = new MemoBox(header_, wxPoint(R + px(5), B + px(12)),
-                             wxSize(px(L.memoWidth), std::max(px(20), lineH)));
+    memoLabel_ = new MemoBox(header_, wxDefaultPosition, wxSize(px(L.memoWidth), std::max(px(20), lineH)));
     memoLabel_->SetLabelText(data_.memo);
     memoLabel_->SetToolTip(data_.memo);
+    PlaceHeader(std::numeric_limits<int>::max());
+}
+
+void UmaProfileFrame::PlaceHeader(int width)
+{
+    const int margin = dpiScaled(10) - 1;
+    // A block's box at its designed place; the name as wide as its box, or
+    // as its text when the blocks flow.
+    const auto boxOf = [&](const HeaderBlock& b, bool flowing) {
+        wxRect box;
+        for (const auto& [w, at] : b.items) {
+            const int shown = w == nameLabel_ ? (flowing ? nameLabel_->GetBestSize().x : nameBox_.x) : shownWidth(w);
+            const wxRect r(at, wxSize(shown, w->GetSize().y));
+            box = box.IsEmpty() ? r : box.Union(r);
+        }
+        return box;
+    };
+    int right = 0;
+    for (const HeaderBlock& b : headerBlocks_) right = std::max(right, boxOf(b, false).GetRight() + 1);
+    const bool flowing = right + margin > width;
+    std::vector<wxPoint> shifts(headerBlocks_.size());
+    wxSize name = nameBox_;
+    if (flowing) {
+        // Left to right, a block that does not fit beside the one before
+        // beginning the next line; the finish counts below the trainer's
+        // block where they fit there, as designed, else on a line of their own.
+        const int left = dpiScaled(10), gap = dpiScaled(14), lineGap = dpiScaled(4);
+        int x = left, y = dpiScaled(4), lineBottom = y;
+        std::vector<wxRect> placed;
+        for (size_t i = 0; i < headerBlocks_.size(); ++i) {
+            wxRect box = boxOf(headerBlocks_[i], true);
+            const wxPoint designed = box.GetTopLeft();
+            if (i == kCounts && placed[kTrainer].x + box.width + margin <= width) {
+                box.SetPosition(wxPoint(placed[kTrainer].x, 0));
+                for (const wxRect& other : placed)
+                    if (other.GetLeft() <= box.GetRight() && box.GetLeft() <= other.GetRight())
+                        box.y = std::max(box.y, other.GetBottom() + 1 + lineGap);
+            } else {
+                if (x > left && x + box.width + margin > width) {
+                    x = left;
+                    y = lineBottom + lineGap;
+                }
+                box.SetPosition(wxPoint(x, y));
+                x += box.width + gap;
+            }
+            shifts[i] = box.GetTopLeft() - designed;
+            if (i == kName) name.x = box.width;
+            lineBottom = std::max(lineBottom, box.GetBottom() + 1);
+            placed.push_back(box);
+        }
+    }
+    nameLabel_->SetSize(name);
+    int bottom = 0;
+    for (size_t i = 0; i < headerBlocks_.size(); ++i)
+        for (const auto& [w, at] : headerBlocks_[i].items) {
+            w->Move(at + shifts[i]);
+            bottom = std::max(bottom, at.y + shifts[i].y + w->GetSize().y);
+        }
+    // The memo line below the lowest line: the name origin's where designed.
+    const int B = bottom - 1;
+    memoButton_->Move(dpiScaled(10), B + dpiScaled(10));
+    const int R = memoButton_->GetPosition().x + memoButton_->GetSize().x - 1;
+    memoLabel_->Move(R + dpiScaled(5), B + dpiScaled(12));
     // The memo box narrows to the window down to its shortest (LayoutNotebook).
-    headerContent_ = scrollHeaderSideways(header_, *memoLabel_, px(10) - 1);
+    headerContent_ = scrollHeaderSideways(header_, *memoLabel_, margin);
 }
 
 void UmaProfileFrame::ShowProfile()
@@ -204,7 +274,18 @@ void UmaProfileFrame::ShowProfile()
     const wxString* values[] = {&t.profile, &t.birthday, &t.totalPrize, &t.earningsPrize, &t.trainer, &t.owner,
                                 &t.breeder, &t.sanchi, &t.totalChaku, &t.jraChaku, &t.yurai, &t.sire,
                                 &t.dam, &t.damSire, &t.damDam};
-    for (size_t i = 0; i < captions_.size(); ++i) captions_[i].second->SetLabelText(*values[i]);
+    for (size_t i = 0; i < captions_.size(); ++i) {
+        wxStaticText* value = captions_[i].second;
+        value->SetLabelText(*values[i]);
+        // A text left-aligned in its box is as wide as itself, so that the
+        // box reaches no further than the text (a right-aligned one keeps its
+        // box: the text ends where the box does).
+        if (!value->HasFlag(wxALIGN_RIGHT)) {
+            value->SetMinSize(wxDefaultSize);  // the box of its creation
+            value->InvalidateBestSize();
+            value->SetSize(value->GetBestSize().x, value->GetSize().y);
+        }
+    }
 }
 
 wxStaticText* UmaProfileFrame::ValueOf(const wxString& caption) const
@@ -226,9 +307,10 @@ void UmaProfileFrame::LayoutNotebook()
 {
     if (!notebook_ || !memoLabel_) return;
     const wxPoint origin = GetClientAreaOrigin();
-    const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
+    PlaceHeader(cw);
+    const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     // A window narrower than the header shows the header's scroll bar below it.
     const int bar = layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, cw, dpiScaled(10));
     // Below the memo line, over the whole width and down to the bottom.

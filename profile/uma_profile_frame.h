@@ -67,6 +67,9 @@ private:
     void ShowProfile();
     void SetNameColour(const wxColour& colour);
     void OnSizeOrMaximize(wxSizeEvent& event);
+    // Places the header's blocks for a client `width` wide, as designed where
+    // they fit, else one after the other in lines, and the memo line below.
+    void PlaceHeader(int width);
 
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
@@ -74,6 +77,14 @@ private:
     wxSize headerContent_;
     wxControl* nameLabel_ = nullptr;
     std::vector<std::pair<wxStaticText*, wxStaticText*>> captions_;  // caption, value
+    // The name and profile, the trainer and owner, the pedigree, the finish
+    // counts and name origin: each window with its designed place.
+    enum HeaderBlockId { kName, kTrainer, kPedigree, kCounts, kHeaderBlocks };
+    struct HeaderBlock {
+        std::vector<std::pair<wxWindow*, wxPoint>> items;
+    };
+    std::vector<HeaderBlock> headerBlocks_;
+    wxSize nameBox_;  // as designed, or the name's when it is larger
     wxButton* memoButton_ = nullptr;
     MemoBox* memoLabel_ = nullptr;
     wxNotebook* notebook_ = nullptr;

@@ -10,7 +10,7 @@
 void GridUmaSenrekiHelper::SetupGrid()
 {
     using namespace uma_senreki;
-    GridHelper::SetupGrid();
+    GridSenrekiHelper::SetupGrid();
     grid->AppendCols(kColumnCount);
     grid->AppendRows(2);
     for (int c = 0; c < kColumnCount; ++c) {

@@ -75,7 +75,7 @@ void GridSeisekiSenrekiHelper::SetData(const IBPP::Row& race, const std::vector<
 
 void GridSeisekiSenrekiHelper::SetupGrid()
 {
-    GridHelper::SetupGrid();
+    GridSenrekiHelper::SetupGrid();
     if (grid->GetNumberCols() > 0) {
         table->Clear();
         grid->DeleteCols(0, grid->GetNumberCols());

@@ -71,8 +71,11 @@ KaisaiSelectFrame::KaisaiSelectFrame(MDIParentEx* parent)
     toolbar_->Realize();
     // The boxes sit in a row of their own below the tools that wraps in a
     // narrow window: a toolbar would hide them with no overflow arrow.
-    // On a panel with a colour of its own: without one nothing paints
-    // between the boxes, and a tab shown before stays visible there.
+    // The window and the row paint a colour of their own: without one
+    // nothing paints between the boxes nor in the margins around the row,
+    // and a tab shown before, or a line of boxes from a narrower window,
+    // stays visible there.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     auto* filterRow = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "filters");
     filterRow->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     auto* filters = new wxWrapSizer(wxHORIZONTAL);

@@ -10,7 +10,11 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <algorithm>
+
 #include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
@@ -57,6 +61,8 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
     // Each card draws itself in its own cell: an overflowing cell would draw
     // the cards beside it again, over its own.
     grid_->SetDefaultCellOverflow(false);
+    wxClientDC measure(grid_->GetGridWindow());
+    measure.SetFont(grid_->GetDefaultCellFont());
     const int cols = static_cast<int>(races_.places.size());
     const int rows = static_cast<int>(races_.MaxRows());
     grid_->SetTable(new wxGridStringTable(rows, cols), true, wxGrid::wxGridSelectCells);
@@ -69,16 +75,41 @@ TokubetsuSelectFrame::TokubetsuSelectFrame(MDIParentEx* parent, TokubetsuRaces r
             const int r = static_cast<int>(i);
             grid_->SetRowSize(r, px(36 * s));
             grid_->SetCellBackgroundColour(r, c, tokubetsuColumnColour(c));
-            grid_->SetCellRenderer(r, c, new RaceSelectGridCellRenderer(list[i], s));
+            auto* renderer = new RaceSelectGridCellRenderer(list[i], s);
+            leastColumn_ = std::max(leastColumn_, renderer->LeastWidth(measure));
+            grid_->SetCellRenderer(r, c, renderer);
         }
     }
-    // The grid keeps the size of its cards, below the toolbar.
-    grid_->SetMinSize(wxSize(px(cols * 241 * s), px(rows * 37 * s) + grid_->GetColLabelSize()));
+    // The grid fills the window below the toolbar; beyond the cards it is
+    // as white as the window.
+    grid_->GetGridWindow()->SetBackgroundColour(*wxWHITE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid_, 0, wxALIGN_LEFT);
+    sizer->Add(grid_, 1, wxEXPAND);
     SetSizer(sizer);
-    grid_->Refresh();
     LayoutToolBar();
+}
+
+void TokubetsuSelectFrame::LayoutToolBar()
+{
+    MDIChildEx::LayoutToolBar();
+    if (grid_) ShareColumns();
+}
+
+void TokubetsuSelectFrame::ShareColumns()
+{
+    const int cols = grid_->GetNumberCols();
+    if (cols == 0) return;
+    // The room inside the grid's border, less the upright bar when the rows
+    // are taller than the grid.
+    const wxSize size = grid_->GetSize() - grid_->GetWindowBorderSize();
+    int height = grid_->GetColLabelSize();
+    for (int r = 0; r < grid_->GetNumberRows(); ++r) height += grid_->GetRowSize(r);
+    int room = size.x - grid_->GetRowLabelSize();
+    if (height > size.y) room -= wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, grid_);
+    const std::vector<int> widths = shareColumnWidths(room, cols, leastColumn_);
+    grid_->BeginBatch();
+    for (int c = 0; c < cols; ++c) grid_->SetColSize(c, widths[static_cast<size_t>(c)]);
+    grid_->EndBatch();
 }
 
 void TokubetsuSelectFrame::OnGridLeftDblClick(wxGridEvent& event) { OpenCell(event.GetRow(), event.GetCol()); }
@@ -96,6 +127,16 @@ void TokubetsuSelectFrame::OpenCell(int row, int col)
 wxSize TokubetsuSelectFrame::RaceSelectGridCellRenderer::GetPreferredSize() const
 {
     return wxSize(px(240 * scale_), px(36 * scale_));
+}
+
+int TokubetsuSelectFrame::RaceSelectGridCellRenderer::LeastWidth(wxDC& dc) const
+{
+    const double s = scale_;
+    const TokubetsuCell cell = tokubetsuCell(row_);
+    // Drawn from the left: the name from 38, the nominations ending at 184;
+    // from the right: the distance box, 48 wide and a pixel in.
+    const int gap = px(4 * s);
+    return std::max(px(38 * s) + dc.GetTextExtent(cell.name).x + gap + px(48 * s) + 2, px(184 * s) + gap);
 }
 
 wxSize TokubetsuSelectFrame::RaceSelectGridCellRenderer::GetBestSize(wxGrid&, wxGridCellAttr&, wxDC&, int, int)

@@ -18,6 +18,10 @@ public:
 
     // What a double click on the cell does.
     void OpenCell(int row, int col);
+    // The grid fills the window below the toolbar; its columns share its width.
+    void LayoutToolBar() override;
+    // The narrowest column whose cards all show whole.
+    int LeastColumnWidth() const { return leastColumn_; }
 
     wxGrid* Grid() const { return grid_; }
     wxToolBar* Toolbar() const { return toolbar_; }
@@ -27,10 +31,13 @@ public:
 
 private:
     void OnGridLeftDblClick(wxGridEvent& event);
+    // The columns share the width the cells have without a sideways bar.
+    void ShareColumns();
 
     wxToolBar* toolbar_ = nullptr;
     wxGrid* grid_ = nullptr;
     TokubetsuRaces races_;
+    int leastColumn_ = 0;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -43,6 +50,9 @@ public:
               bool isSelected) override;
     wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
     wxSize GetPreferredSize() const;
+    // The narrowest cell that shows the card whole in the dc's font: the
+    // name clear of the distance box, the nominations inside the cell.
+    int LeastWidth(wxDC& dc) const;
     wxGridCellRenderer* Clone() const override { return new RaceSelectGridCellRenderer(row_, scale_); }
 
 private:

@@ -68,3 +68,13 @@ TokubetsuCell tokubetsuCell(const IBPP::Row& row)
     c.nominations = wxString::Format(u8("%d頭"), ibppGet<int>(row, 20));
     return c;
 }
+
+std::vector<int> shareColumnWidths(int room, int count, int least)
+{
+    if (count <= 0) return {};
+    const int each = room / count;
+    if (each < least) return std::vector<int>(static_cast<size_t>(count), least);
+    std::vector<int> widths(static_cast<size_t>(count), each);
+    for (int i = 0; i < room % count; ++i) ++widths[static_cast<size_t>(i)];
+    return widths;
+}

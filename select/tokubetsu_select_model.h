@@ -37,3 +37,8 @@ struct TokubetsuCell {
     int surfaceKind = 0;   // 1 turf, 2 dirt, 10 jump
 };
 TokubetsuCell tokubetsuCell(const IBPP::Row& row);
+
+// The widths of `count` columns that share `room` pixels, the first ones a
+// pixel wider where it does not divide evenly; none narrower than `least`
+// (then they need more than the room).
+std::vector<int> shareColumnWidths(int room, int count, int least);

@@ -297,19 +297,20 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
         std::function<wxScrolledWindow*(wxWindow*)> header;
         std::function<wxWindow*(wxWindow*)> notebook;
         std::function<wxWindow*(wxWindow*)> memo;
+        int narrow;  // a window narrower than the header can be made
     };
     const auto horse = [](wxWindow* w) { return dynamic_cast<UmaProfileFrame*>(w); };
     const auto person = [](wxWindow* w) { return dynamic_cast<PersonProfileFrame*>(w); };
     const Case cases[] = {
         {"horse", "FontUma", [&]() -> wxWindow* { return OpenHorse(world->umacode); },
          [&](wxWindow* w) { return horse(w)->Header(); }, [&](wxWindow* w) { return horse(w)->Notebook(); },
-         [&](wxWindow* w) { return horse(w)->MemoLabel(); }},
+         [&](wxWindow* w) { return horse(w)->MemoLabel(); }, 480},
         {"jockey", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(true, people::kJockey); },
          [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
-         [&](wxWindow* w) { return person(w)->MemoLabel(); }},
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 800},
         {"trainer", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(false, people::kTrainer); },
          [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
-         [&](wxWindow* w) { return person(w)->MemoLabel(); }},
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 800},
     };
     // In a window as wide as 1280 dots, the memo box ends at the window's
     // edge instead of running past it: no bar under the header.
@@ -330,10 +331,11 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
             pumpEvents();
         }
 
-    parent->SetSize(0, 0, 800, 600);
-    pumpEvents();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // (The horse's header wraps its blocks to fit a window of 800.)
+        parent->SetSize(0, 0, c.narrow, 600);
+        pumpEvents();
         setUserSettingLong(c.fontKey, 1);
         wxWindow* frame = c.open();
         ASSERT_TRUE(frame);

@@ -18,6 +18,7 @@
 
 #include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -124,6 +125,45 @@ TEST_F(UmaProfileFrameTest, HeaderPositionsOfBothFontSizes)
         f->Close(true);
         pumpEvents();
     }
+}
+
+// In a main window of 800 x 600, and of 640 x 480, the header fits the
+// window without a sideways bar in either font: where the designed columns
+// are too wide, its blocks go one after the other in lines (the finish
+// counts below the trainer's block while they fit there), each text whole,
+// none over another, the memo line below them all.
+TEST_F(UmaProfileFrameTest, TheHeaderFitsANarrowWindowInEitherFont)
+{
+    for (const wxSize window : {wxSize(800, 600), wxSize(640, 480)})
+        for (const bool large : {false, true}) {
+            SCOPED_TRACE(std::to_string(window.x) + (large ? " large" : " normal"));
+            parent->SetSize(window);
+            pumpEvents();
+            setUserSettingLong("FontUma", large ? 1 : 0);
+            UmaProfileFrame* f = open(world->umacode);
+            ASSERT_TRUE(f);
+            wxScrolledWindow* header = f->Header();
+            ASSERT_TRUE(waitFor([&] { return header->IsShownOnScreen() && header->GetClientSize().y > 0; }, 10));
+            pumpEvents();
+            EXPECT_LE(f->GetClientSize().x, window.x);
+            EXPECT_EQ(header->GetClientSize(), header->GetSize()) << "a sideways bar";
+            EXPECT_LE(header->GetVirtualSize().x, header->GetClientSize().x);
+            for (wxWindow* w : header->GetChildren()) {
+                auto* text = dynamic_cast<wxStaticTextBase*>(w);
+                if (!text || text->GetLabelText().empty()) continue;
+                const int ink = w->GetTextExtent(text->GetLabelText()).x;
+                const int from = w->HasFlag(wxALIGN_RIGHT) ? w->GetRect().GetRight() + 1 - ink : w->GetPosition().x;
+                EXPECT_LE(from + ink, header->GetClientSize().x) << text->GetLabelText();
+                EXPECT_GE(from, 0) << text->GetLabelText();
+            }
+            for (const std::string& fault : layoutFaults(header)) ADD_FAILURE() << fault;
+            for (wxWindow* w : header->GetChildren())
+                if (w != f->MemoButton() && w != f->MemoLabel())
+                    EXPECT_LT(w->GetRect().GetBottom(), f->MemoButton()->GetPosition().y) << w->GetLabel();
+            EXPECT_GT(f->Notebook()->GetPosition().y, header->GetRect().GetBottom());
+            f->Close(true);
+            pumpEvents();
+        }
 }
 
 TEST_F(UmaProfileFrameTest, ASecondOpenActivatesTheWindowWithoutReading)

@@ -2,6 +2,7 @@
 // dead heat, a scratched horse, margins of one to three codes; the modes and
 // their widths, the comment columns, the results memo, sorting, profiles.
 #include "dbaccess.h"
+#include "grid_render.h"
 #include "db_setup.h"
 #include "jv_test_support.h"
 #include "openers.h"
@@ -53,6 +54,15 @@ protected:
         card->Notebook()->SetSelection(13);
         pump();
         return card->SeisekiHelper();
+    }
+    // The race's card opened again in the font, on its results page; null
+    // when the card or the page's rows are missing.
+    GridSeisekiSenrekiHelper* reopenedPage(long large, ShutsubahyouFrame*& card)
+    {
+        setUserSettingLong("FontDenma", large);
+        card = reopen(race);
+        GridSeisekiSenrekiHelper* h = card && card->IsBuilt() ? page(card) : nullptr;
+        return h && h->GetGrid()->GetNumberRows() > 0 ? h : nullptr;
     }
     void mode(ShutsubahyouFrame* card, int m)
     {
@@ -258,13 +268,10 @@ TEST_F(SeisekiGridTest, NoColumnNarrowerThanItsTextsAfterASwitchAndBack)
     };
     for (const long large : {0L, 1L}) {
         SCOPED_TRACE(large);
-        setUserSettingLong("FontDenma", large);
-        ShutsubahyouFrame* card = reopen(race);
-        ASSERT_TRUE(card && card->IsBuilt());
-        GridSeisekiSenrekiHelper* h = page(card);
+        ShutsubahyouFrame* card = nullptr;
+        GridSeisekiSenrekiHelper* h = reopenedPage(large, card);
         ASSERT_TRUE(h);
         wxGrid* g = h->GetGrid();
-        ASSERT_GT(g->GetNumberRows(), 0);
         const int filled = g->GetColSize(GridSeisekiSenrekiHelper::kUmaName);
         wxClientDC dc(g->GetGridWindow());
         dc.SetFont(g->GetDefaultCellFont());
@@ -287,6 +294,30 @@ TEST_F(SeisekiGridTest, NoColumnNarrowerThanItsTextsAfterASwitchAndBack)
             EXPECT_GE(g->GetColSize(GridSeisekiSenrekiHelper::kUmaName), filled);
             EXPECT_GT(g->GetColSize(GridSeisekiSenrekiHelper::kUmaName), widestName);
             for (const std::string& fault : textFitFaults(*g, "back")) ADD_FAILURE() << fault;
+        }
+    }
+    setUserSettingLong("FontDenma", 0);
+}
+
+// In the large font the rows are taller than a line of the cells' font: the
+// names, jockeys and trainers (no alignment of their own) stand in the
+// middle of their rows as the centred texts beside them do.
+TEST_F(SeisekiGridTest, TextsWithoutAnAlignmentOfTheirOwnStandInTheMiddleOfTheRow)
+{
+    ShutsubahyouFrame* card = nullptr;
+    GridSeisekiSenrekiHelper* h = reopenedPage(1, card);
+    ASSERT_TRUE(h);
+    wxGrid* g = h->GetGrid();
+    ASSERT_GE(g->GetRowSize(0), g->GetCharHeight() + 6) << "rows no taller than a line: nothing to see";
+    const wxImage image = renderGridCells(*g);
+    for (int r = 0; r < g->GetNumberRows(); ++r) {
+        const int centred = inkOffCentre(*g, image, r, 6);  // 性齢
+        for (const int col : {+GridSeisekiSenrekiHelper::kUmaName, +GridSeisekiSenrekiHelper::kJockey,
+                              +GridSeisekiSenrekiHelper::kTrainer}) {
+            int h = wxALIGN_LEFT, v = wxALIGN_TOP;
+            g->GetCellAlignment(r, col, &h, &v);
+            EXPECT_EQ(v, wxALIGN_CENTRE) << "row " << r << " col " << col;
+            EXPECT_NEAR(inkOffCentre(*g, image, r, col), centred, 1) << "row " << r << " col " << col;
         }
     }
     setUserSettingLong("FontDenma", 0);

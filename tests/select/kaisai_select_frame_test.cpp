@@ -4,6 +4,8 @@
 #include "app_clock.h"
 #include "grid_render.h"
 #include "gui_test.h"
+#include "screen_pixels.h"
+#include "screenshot.h"
 #include "ipc.h"
 #include "jv_test_support.h"
 #include "kaisai_select_frame.h"
@@ -303,6 +305,70 @@ TEST_F(KaisaiFrameTest, EveryFilterIsInsideTheListAt800By600)
     }
     EXPECT_GT(grid.height, 100);
     saveSelectScreenshot(parent, "kaisai_select_800x600.png");
+}
+
+// The course boxes in one line and in two, each time after another tab of
+// another colour stood in front: the row of boxes is as high as its lines,
+// and from the toolbar down to the list every pixel row is painted, so
+// nothing of the tab before, nor of a line the boxes had before, shows.
+TEST_F(KaisaiFrameTest, TheBoxRowTakesTheHeightOfItsLinesAndPaintsItsWholeStrip)
+{
+    KaisaiSelectFrame* list = open();
+    auto* cover = new MDIChildEx(parent, "cover", "cover");
+    cover->SetBackgroundColour(wxColour(255, 0, 255));
+    pumpEvents();
+    list->Activate();
+    pumpEvents();
+    ASSERT_TRUE(giveOwnXWindow(list));
+    wxWindow* row = list->Box("05")->GetParent();
+    const char* const keys[] = {"05", "06", "08", "09", "03", "04", "07", "10", "01", "02", "schedule"};
+    // Wide, narrow (the last box on a second line), wide again.
+    for (const int width : {800, 640, 800}) {
+        SCOPED_TRACE(width);
+        cover->Activate();
+        pumpEvents();
+        parent->SetSize(width, 600);
+        pumpEvents();
+        list->Activate();
+        const auto atWidth = [&] {
+            return list->IsShownOnScreen() && list->GetSize().x <= width && list->GetSize().x > width - 20 &&
+                   list->GetClientSize().x == list->GetSize().x;
+        };
+        ASSERT_TRUE(waitFor(atWidth, 10));
+        int lines = 0, lastTop = -1;
+        for (const char* key : keys) {
+            const wxRect box = list->Box(key)->GetRect();
+            EXPECT_TRUE(wxRect(row->GetClientSize()).Contains(box)) << key << " lies outside its row";
+            if (box.y > lastTop) ++lines, lastTop = box.y;
+        }
+        EXPECT_EQ(lines, width == 800 ? 1 : 2);
+        // The strip from the toolbar to the list's first row of cells, read
+        // until it shows no pixel of the cover: on a busy machine the drawing
+        // reaches the screen late, but what is never painted stays the cover's.
+        const int top = std::max(list->ScreenToClient(list->Toolbar()->GetScreenRect().GetBottomLeft()).y + 1, 0);
+        const int bottom = list->ScreenToClient(list->Grid()->GetGridWindow()->GetScreenPosition()).y;
+        ASSERT_LT(top, bottom);
+        wxImage seen;
+        int stale = -1, firstY = -1;
+        const bool whole = waitFor([&] {
+            if (!atWidth()) return false;
+            seen = screenPixels(list);
+            if (!seen.IsOk() || seen.GetHeight() < bottom) return false;
+            stale = 0;
+            firstY = -1;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < seen.GetWidth(); ++x)
+                    if (seen.GetRed(x, y) == 255 && seen.GetGreen(x, y) == 0 && seen.GetBlue(x, y) == 255) {  // the cover's
+                        if (firstY < 0) firstY = y;
+                        ++stale;
+                    }
+            return stale == 0;
+        }, 10);
+        EXPECT_TRUE(whole) << stale << " pixels of the tab before, from y " << firstY << " (strip " << top << " to "
+                           << bottom << ")";
+        if (std::getenv("KT_SHOT_DIR"))
+            saveShotFile(wxBitmap(seen), "kaisai_box_row_" + std::to_string(width) + ".png");
+    }
 }
 
 // A year of the schedule with its coming days and one before it, with either font.

@@ -294,6 +294,31 @@ TEST_F(ResultsPageTest, TextsFitTheirCellsWithEitherFont)
     setUserSettingLong("FontDenmaSelect", 0);
 }
 
+// In the large font the rows are taller than a line of the cells' font: the
+// names, jockeys and trainers (no alignment of their own) stand in the
+// middle of their rows as the centred texts beside them do.
+TEST_F(ResultsPageTest, TextsWithoutAnAlignmentOfTheirOwnStandInTheMiddleOfTheRow)
+{
+    setUserSettingLong("FontDenmaSelect", 1);
+    SeisekiIchiranPage* p = page(world->place);
+    settle();
+    wxGrid* g = child<wxGrid>(panels(p).front());
+    ASSERT_TRUE(g);
+    ASSERT_GT(g->GetNumberRows(), 0);
+    ASSERT_GE(g->GetRowSize(0), g->GetCharHeight() + 6) << "rows no taller than a line: nothing to see";
+    const wxImage image = renderGridCells(*g);
+    for (int r = 0; r < g->GetNumberRows(); ++r) {
+        const int centred = inkOffCentre(*g, image, r, 5);  // 性齢
+        for (const int col : {4, 6, 13, 14}) {  // 馬名, 騎手, 調教師, 所属
+            int h = wxALIGN_LEFT, v = wxALIGN_TOP;
+            g->GetCellAlignment(r, col, &h, &v);
+            EXPECT_EQ(v, wxALIGN_CENTRE) << "row " << r << " col " << col;
+            EXPECT_NEAR(inkOffCentre(*g, image, r, col), centred, 1) << "row " << r << " col " << col;
+        }
+    }
+    setUserSettingLong("FontDenmaSelect", 0);
+}
+
 TEST_F(ResultsPageTest, RankLetterRules)
 {
     UmaIdxSummary s;

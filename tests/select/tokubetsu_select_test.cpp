@@ -77,6 +77,25 @@ TEST(TokubetsuModel, CoursesInTheOrderOfTheirFirstRaceAndTheCellsOfARace)
     EXPECT_TRUE(groupTokubetsuRows({}).places.empty());
 }
 
+TEST(TokubetsuModel, ColumnsShareTheRoomDownToTheLeastWidth)
+{
+    struct Case {
+        int room, count, least;
+        std::vector<int> widths;
+    } cases[] = {
+        {785, 2, 200, {393, 392}},   // the first takes the odd pixel
+        {785, 3, 200, {262, 262, 261}},
+        {900, 3, 300, {300, 300, 300}},
+        {785, 3, 300, {300, 300, 300}},  // wider than the room: a sideways bar
+        {785, 1, 200, {785}},
+        {785, 0, 200, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + "/" + std::to_string(c.count));
+        EXPECT_EQ(shareColumnWidths(c.room, c.count, c.least), c.widths);
+    }
+}
+
 class TokubetsuFrameTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -131,6 +150,48 @@ TEST_F(TokubetsuFrameTest, TextsFitTheirCellsWithEitherFont)
         list->Close(true);
         pumpEvents();
     }
+    setUserSettingLong("FontDenmaSelect", 0);
+}
+
+// In a main window of 800 x 600 and of 1280 x 800, with either font: the
+// columns fill the grid's width without a sideways bar when their cards fit
+// in it, every card whole.
+TEST_F(TokubetsuFrameTest, ColumnsShareTheWidthOfTheWindow)
+{
+    for (const wxSize screen : {wxSize(800, 600), wxSize(1280, 800)})
+        for (const long large : {0L, 1L}) {
+            SCOPED_TRACE(std::to_string(screen.x) + (large ? " large" : " normal"));
+            parent->SetSize(screen);
+            setUserSettingLong("FontDenmaSelect", large);
+            TokubetsuSelectFrame* list = openTokubetsuSelectFrame(parent);
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(waitFor([&] {
+                pumpEvents();
+                return list->IsShownOnScreen() && list->GetSize().x > screen.x - 20;
+            }, 10));
+            wxGrid* grid = list->Grid();
+            ASSERT_EQ(grid->GetNumberCols(), 3);
+            // The grid reaches the window's right edge and bottom.
+            EXPECT_EQ(grid->GetRect().GetRight(), list->GetClientSize().x - 1);
+            EXPECT_EQ(grid->GetRect().GetBottom(), list->GetClientAreaOrigin().y + list->GetClientSize().y - 1);
+            int sum = 0;
+            std::string widths;
+            for (int c = 0; c < grid->GetNumberCols(); ++c) {
+                sum += grid->GetColSize(c);
+                widths += std::to_string(grid->GetColSize(c)) + " ";
+                EXPECT_GE(grid->GetColSize(c), list->LeastColumnWidth()) << c;
+            }
+            const int cells = grid->GetGridWindow()->GetClientSize().x;
+            if (3 * list->LeastColumnWidth() <= cells) {
+                EXPECT_EQ(sum, cells) << widths;
+                EXPECT_LE(grid->GetScrollRange(wxHORIZONTAL), grid->GetScrollThumb(wxHORIZONTAL)) << "a sideways bar";
+            } else {
+                EXPECT_EQ(sum, 3 * list->LeastColumnWidth()) << widths;  // and a sideways bar
+            }
+            for (const std::string& fault : textFitFaults(*grid)) ADD_FAILURE() << fault;
+            list->Close(true);
+            pumpEvents();
+        }
     setUserSettingLong("FontDenmaSelect", 0);
 }
 

@@ -6,6 +6,9 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 // The cells of the grid, without labels, from the top left cell on.
 inline wxImage renderGridCells(wxGrid& grid)
 {
@@ -38,4 +41,26 @@ inline wxColour cellPixel(const wxGrid& grid, const wxImage& image, int row, int
 {
     const wxPoint p = cellOrigin(grid, row, col) + wxPoint(dx, dy);
     return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+}
+
+// How far the middle of the ink in a cell of an image made by renderGridCells
+// lies below the cell's middle (negative: above), the cell's lines left out;
+// 0 for a cell without ink. Ink is what differs from the cell's background.
+inline int inkOffCentre(wxGrid& grid, const wxImage& image, int row, int col)
+{
+    const wxPoint o = cellOrigin(grid, row, col);
+    const int w = grid.GetColSize(col), h = grid.GetRowSize(row);
+    const wxColour back = grid.GetCellBackgroundColour(row, col);
+    int top = -1, bottom = -1;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const int px = o.x + x, py = o.y + y;
+            const int d = std::abs(image.GetRed(px, py) - back.Red()) + std::abs(image.GetGreen(px, py) - back.Green()) +
+                          std::abs(image.GetBlue(px, py) - back.Blue());
+            if (d < 96) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    return top < 0 ? 0 : (top + bottom) / 2 - (h - 1) / 2;
 }

@@ -60,6 +60,12 @@ wxImage screenPixels(wxWindow* window)
     const wxPoint at = window->ClientToScreen(wxPoint());
     XTranslateCoordinates(d, DefaultRootWindow(d), top, at.x, at.y, &x, &y, &child);
     const wxSize size = window->GetClientSize();
+    // The X window may not have its new size yet (a busy machine): reading
+    // beyond it is an error that ends the process.
+    XWindowAttributes topArea;
+    if (!XGetWindowAttributes(d, top, &topArea) || x < 0 || y < 0 || x + size.x > topArea.width ||
+        y + size.y > topArea.height)
+        return {};
     XImage* shot = XGetImage(d, top, x, y, static_cast<unsigned>(size.x), static_cast<unsigned>(size.y), AllPlanes,
                              ZPixmap);
     if (!shot) return {};

@@ -14,7 +14,8 @@
 class wxWindow;
 
 // Asks the window to paint itself whole, then reads its client area; an
-// empty image without an X display or before the window is realised.
+// empty image without an X display, before the window is realised, or while
+// its top-level X window is smaller than the area (not yet resized).
 wxImage screenPixels(wxWindow* window);
 
 // Gives the window's drawing area an X window of its own, as the program's
