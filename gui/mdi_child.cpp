@@ -87,8 +87,11 @@ wxPoint MDIChildEx::GetClientAreaOrigin() const
 
 void MDIChildEx::DoGetClientSize(int* width, int* height) const
 {
+    // From the window's own size (a tab has no border): the toolkit caches
+    // what this very function gave when the window was last resized, so the
+    // base's answer may already lack the toolbar.
     int w = 0, h = 0;
-    wxAuiMDIChildFrame::DoGetClientSize(&w, &h);
+    DoGetSize(&w, &h);
     h -= GetClientAreaOrigin().y;
     if (width) *width = w;
     if (height) *height = h < 0 ? 0 : h;

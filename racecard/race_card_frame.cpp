@@ -1001,11 +1001,14 @@ void ShutsubahyouFrame::ShowCurrentPage()
     case kPageMemo: ShowRaceMemoPage(); break;
     case kPageSeiseki: ShowSeisekiPage(); break;
     default:
-        ShowKaniPage(page, holder);
+        // The simple card takes its place and size before it is filled, so
+        // that its rows and frozen columns are set once, at the size it shows.
         if (page == 1) {
+            if (!KaniHelper(page)) BuildKaniPage(holder);
             PlaceFilterPanel(holder);
             LayoutKaniPage();
         }
+        ShowKaniPage(page, holder);
         break;
     }
 }
