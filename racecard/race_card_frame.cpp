@@ -1184,7 +1184,7 @@ void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
         ApplyKesiUma();
         ShowCurrentPage();
         UpdateRaceHeader();
-    } else if (lowerItem == lowerName(ipcitem::kSlowPaceCheck)) {
+    } else if (lowerItem == lowerName(ipcitem::kSlowPaceCheck) || lowerItem == lowerName(ipcitem::kBabaIdxCalc)) {
         ApplyKesiUma();
         UpdateRaceHeader();
         ShowCurrentPage();
@@ -1217,6 +1217,8 @@ void ShutsubahyouFrame::OnIPCEvent(const wxString& item, const void* data, size_
         concerns = namesRunner(runners, payload, 0);
     else if (lower == lowerName(ipcitem::kSeisekiMemo)) concerns = racePrefix() || namesRunner(runners, payload, 12);
     else if (lower == lowerName(ipcitem::kUserSetting)) concerns = true;
+    // The track-index table feeds the figures and the results' 馬場指数 of any race.
+    else if (lower == lowerName(ipcitem::kBabaIdxCalc)) concerns = true;
     if (!concerns) return;
     if (!IsFrontTab()) {
         // Kept once each, in byte order.
@@ -1240,6 +1242,8 @@ void ShutsubahyouFrame::ApplyPendingIPCEvents()
                 ApplyKesiUma();
                 ShowCurrentPage();
                 UpdateRaceHeader();
+                if (item == lowerName(ipcitem::kSlowPaceCheck) || item == lowerName(ipcitem::kBabaIdxCalc))
+                    BuildRaceInfoPanel();
             }
         });
 }

@@ -6,6 +6,7 @@
 
 #include "dbaccess.h"
 #include "grid_render.h"
+#include "idx_tables.h"
 #include "jv_test_support.h"
 #include "layout_check.h"
 #include "memo_edit.h"
@@ -364,6 +365,32 @@ TEST_F(UmaProfileFrameTest, MemoEditsComeBackThroughTheirItem)
     EXPECT_TRUE(f->MemoLabel()->GetLabel().empty());
     f->OnIPCEvent("UMAMEMO", world->umacode.data(), 10, wxIPC_PRIVATE);
     EXPECT_EQ(f->MemoLabel()->GetLabel(), "x");
+}
+
+TEST_F(UmaProfileFrameTest, ASavedTrackIndexReachesTheHistory)
+{
+    UmaProfileFrame* f = open(world->worldUmacode);
+    ASSERT_TRUE(f);
+    wxGrid* grid = f->SenrekiGrid();
+    GridUmaSenrekiHelper* h = f->SenrekiHelper();
+    int column = -1;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        if (grid->GetColLabelValue(c) == u8("馬場")) column = c;
+    ASSERT_GE(column, 0);
+    const auto row = std::find_if(h->rows.begin(), h->rows.end(),
+                                  [](const IBPP::Row& r) { return senrekiBabaIdx(r) != kNoIdx; });
+    ASSERT_NE(row, h->rows.end());
+    const int at = static_cast<int>(row - h->rows.begin());
+    const std::string day = rowText(*row, senreki_col::kRacecode).substr(0, 10);
+    BabaIdxRecord before;
+    ASSERT_TRUE(findBabaIdxRecord(day, before));
+    BabaIdxRecord saved = before;
+    saved.siba = saved.dirt = -150;
+    saved.race.fill(999);
+    putBabaIdxRecord(saved);
+    f->OnIPCEvent("BabaIdxCalc", "", 0, wxIPC_PRIVATE);
+    EXPECT_EQ(grid->GetCellValue(at, column), "-150");
+    putBabaIdxRecord(before);
 }
 
 TEST_F(UmaProfileFrameTest, CheckListItemRecoloursTheName)

@@ -2,6 +2,7 @@
 // the page refused for a race without results) and its race memo.
 #include "dbaccess.h"
 #include "haraimodosi_view.h"
+#include "idx_tables.h"
 #include "ipc_items.h"
 #include "jv_test_support.h"
 #include "message_boxes.h"
@@ -257,6 +258,42 @@ TEST_F(RaceCardResultsTest, PayoutsLoadOnceAndSlowPaceCheckRebuildsThePanel)
     card->OnToggleHaraimodosi(toggle);
     EXPECT_EQ(getUserSettingLong("DenmaSeisekiShowHaraimodosi", 1), 0);
     EXPECT_FALSE(page->sizer->IsShown(page->strip));
+}
+
+TEST_F(RaceCardResultsTest, ASavedTrackIndexReachesTheShownCardAndOneBehindAnotherTab)
+{
+    const std::string race = lapRace(world->stageRaces.at('7'), 1600, 8, 1);
+    const std::string day = race.substr(0, 10);
+    BabaIdxRecord before;
+    const bool had = findBabaIdxRecord(day, before);
+    const auto shows = [](ShutsubahyouFrame* card, const char* value) {
+        const auto texts = textsOf(card->Seiseki()->info);
+        return std::any_of(texts.begin(), texts.end(), [&](wxStaticText* t) { return t->GetLabel() == value; });
+    };
+    const auto save = [&](int32_t value) {
+        BabaIdxRecord r = had ? before : BabaIdxRecord{};
+        r.key = day;
+        r.siba = r.dirt = value;
+        r.race.fill(999);
+        putBabaIdxRecord(r);
+        ClientSideIPC().PokeAll(ipcitem::kTopic, ipcitem::kBabaIdxCalc, "", 0);
+        pump();
+    };
+
+    ShutsubahyouFrame* card = open(race, kPageSeiseki);
+    ASSERT_TRUE(card && card->Seiseki() && card->Seiseki()->info);
+    save(-150);
+    EXPECT_TRUE(shows(card, "-150"));
+    // A card behind another tab takes the save when it comes to the front.
+    ShutsubahyouFrame* other = open(world->stageRaces.at('2'));
+    ASSERT_TRUE(other);
+    save(1200);
+    EXPECT_EQ(card->PendingItems(), std::vector<wxString>{"babaidxcalc"});
+    ASSERT_TRUE(findMDIChildByName(parent, shutsubahyouWindowName(race, false)));
+    pump();
+    EXPECT_TRUE(card->PendingItems().empty());
+    EXPECT_TRUE(shows(card, "1200"));
+    if (had) putBabaIdxRecord(before);
 }
 
 TEST_F(RaceCardResultsTest, ARaceWithoutResultsKeepsThePageAsItIs)
