@@ -351,7 +351,7 @@ void JVImportDialog::showGauges(const JVImportProgressState& s)
 void JVImportDialog::showProgress(const JVImportProgressState& s)
 {
     if (!s.message.empty()) setStatus(status_, s.message);
-    const wxString size = wxString::Format("%dB", s.fileSize);
+    const wxString size = wxString::Format("%lldB", s.fileSize);
     switch (s.kind) {
     case JVImportKind::Started:
         addRow(u8("データ取得を開始しました"), now());

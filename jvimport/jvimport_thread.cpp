@@ -824,7 +824,7 @@ void JVImportThreadBase::beginFile()
     ++fileNumber;
     fileRecordNumber = 0;
     fileBytesRead = 0;
-    fileSize = static_cast<int>(jvLink->CurrentReadFileSize());
+    fileSize = jvLink->CurrentReadFileSize();
 }
 
 int JVImportThreadBase::importFirstRecord()

@@ -60,8 +60,8 @@ struct JVImportProgressState {
     long long totalSize = 0;    // units of 1024 bytes
     long long totalReadKB = 0;  // bytes read / 1024
     wxString fileName;
-    int fileSize = 0;
-    int fileBytesRead = 0;
+    long long fileSize = 0;
+    long long fileBytesRead = 0;
     wxString detail;
     int code = 0;  // JV-Link result of the failed or finished call
     // 208: the record's number in its file, from 1, and whether it was left
@@ -295,8 +295,8 @@ protected:
     int downloadCount = 0;
     int downloadedCount = 0;
     int fileNumber = 0;
-    int fileSize = 0;
-    int fileBytesRead = 0;
+    long long fileSize = 0;  // a file may pass 2 GB
+    long long fileBytesRead = 0;
     long long totalSize = 0;
     long long totalBytesRead = 0;
     long long recordsImported = 0;  // records written in this run

@@ -4,8 +4,13 @@
 
 #include "file_fault.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// No record of the data is longer, line end included: the longest, H6, is
+// 102,890 bytes; the rest is room for longer editions.
+constexpr size_t kJVRecordLimit = 256u << 10;
 
 // A file gets could not open or read, or a folder a listing could not read:
 // where it is, the system's error number (errno) and what stands there
@@ -56,10 +61,10 @@ public:
     virtual long long TotalReadFileSize() = 0;
     virtual long long CurrentReadFileSize() = 0;
     virtual int Skip() = 0;
-    // Above 0: the record's length, the record (code page 932, line end
-    // included) in `record`, its file in `fileName`. 0 all read; -1 end of a
-    // file (fileName names it); -3 still downloading; -402/-403 damaged file;
-    // other negative values for errors.
+    // Above 0: the record's length (at most kJVRecordLimit), the record
+    // (code page 932, line end included) in `record`, its file in
+    // `fileName`. 0 all read; -1 end of a file (fileName names it); -3 still
+    // downloading; -402/-403 damaged file; other negative values for errors.
     virtual int Gets(std::string& record, std::string& fileName) = 0;
     // After gets or a listing answered that a file or folder could not be
     // read: which and why; empty where the component cannot tell.

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -379,6 +381,137 @@ JVFaultPlan& jvFaultPlan()
 
 // ---- the component
 
+namespace {
+
+// The file being read, a piece at a time: what a run holds does not grow
+// with the size of its files.
+class PieceReader {
+public:
+    // Room for the longest record and a read of a good size after it.
+    static constexpr size_t kPiece = 1u << 20;
+    static_assert(kPiece - kJVRecordLimit >= (256u << 10));
+
+    PieceReader() = default;
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+    ~PieceReader() { close(); }
+
+    // What is no file (a pipe, a device) is refused without an open that
+    // waits. False with what went wrong in `failure`; a link to nothing says
+    // where it points.
+    bool open(const fs::path& path, JVReadFailure& failure);
+    void close();
+    // The next record, line end included: 1; 0 at the file's end; -1 when a
+    // read failed, with its errno in `error`.
+    int next(std::string& record, int& error);
+    long long size() const { return size_; }
+    long long bytesRead() const { return read_; }
+    size_t held() const { return buf_ ? kPiece : 0; }
+
+private:
+    bool fill(int& error);
+
+    int fd_ = -1;
+    std::unique_ptr<char[]> buf_;  // kept from file to file
+    size_t begin_ = 0;             // unanswered bytes: [begin_, end_)
+    size_t end_ = 0;
+    size_t scanned_ = 0;  // no line end in [begin_, scanned_)
+    long long size_ = 0;  // at the open; what is added later is not read
+    long long read_ = 0;
+    bool passing_ = false;  // inside a run too long for a record
+};
+
+bool PieceReader::open(const fs::path& path, JVReadFailure& failure)
+{
+    close();
+    FileReadFault fault;
+    fd_ = openRegularFile(path.string(), fault);
+    if (fd_ < 0) {
+        failure.error = fault.error;
+        failure.kind = fault.kind;
+        std::error_code ec;
+        if (fault.error == ENOENT && fs::is_symlink(fs::symlink_status(path, ec)))
+            failure.linkTarget = fs::read_symlink(path, ec).string();
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        failure.error = errno;
+        close();
+        return false;
+    }
+    size_ = st.st_size;
+    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kPiece);
+    // A read that fails does so at the start, as for a file that cannot be opened.
+    if (!fill(failure.error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void PieceReader::close()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    begin_ = end_ = scanned_ = 0;
+    size_ = read_ = 0;
+    passing_ = false;
+}
+
+bool PieceReader::fill(int& error)
+{
+    if (begin_ > 0) {
+        std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        scanned_ -= begin_;
+        begin_ = 0;
+    }
+    const size_t want = static_cast<size_t>(std::min<long long>(static_cast<long long>(kPiece - end_), size_ - read_));
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_.get() + end_, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0) size_ = read_;  // shorter than it was at the open
+        end_ += static_cast<size_t>(n);
+        read_ += n;
+        return true;
+    }
+}
+
+int PieceReader::next(std::string& record, int& error)
+{
+    for (;;) {
+        if (const void* nl = std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_)) {
+            const size_t start = begin_;
+            begin_ = scanned_ = static_cast<size_t>(static_cast<const char*>(nl) - buf_.get()) + 1;
+            const bool whole = !passing_ && begin_ - start <= kJVRecordLimit;
+            passing_ = false;
+            if (!whole) continue;
+            record.assign(buf_.get() + start, begin_ - start);
+            return 1;
+        }
+        scanned_ = end_;
+        if (passing_ || end_ - begin_ > kJVRecordLimit) {
+            // No record is this long: dropped as it comes, up to its line end.
+            passing_ = true;
+            begin_ = scanned_ = end_ = 0;
+        }
+        if (read_ == size_) {
+            if (begin_ == end_) return 0;
+            record.assign(buf_.get() + begin_, end_ - begin_);  // the last, without a line end
+            begin_ = scanned_ = end_;
+            return 1;
+        }
+        if (!fill(error)) return -1;
+    }
+}
+
+}  // namespace
+
 struct FileJVLink::Run {
     struct File {
         fs::path path;
@@ -394,8 +527,7 @@ struct FileJVLink::Run {
     bool inFile = false;
     size_t current = std::numeric_limits<size_t>::max();  // file being read
     size_t answered = std::numeric_limits<size_t>::max();  // file of the last answer
-    std::string data;
-    size_t pos = 0;
+    PieceReader reader;
     int record = 0;  // records answered of the current file
     int downloadFiles = 0;
     std::vector<int> waitsLeft;
@@ -698,65 +830,22 @@ int FileJVLink::Skip()
     if (!run_) return jvresult::NotOpen;
     if (run_->inFile) {
         run_->inFile = false;
-        run_->data.clear();
+        run_->reader.close();
         ++run_->next;
     }
     return 0;
 }
 
-namespace {
-
-// One read into a buffer of the file's size: growing a string stream copied
-// every file several times over. What is no file (a pipe, a device) is
-// refused without an open that waits. False with what went wrong in
-// `failure`; a link to nothing says where it points.
-bool readWholeFile(const fs::path& path, std::string& data, JVReadFailure& failure)
-{
-    data.clear();
-    FileReadFault fault;
-    const int fd = openRegularFile(path.string(), fault);
-    if (fd < 0) {
-        failure.error = fault.error;
-        failure.kind = fault.kind;
-        std::error_code ec;
-        if (fault.error == ENOENT && fs::is_symlink(fs::symlink_status(path, ec)))
-            failure.linkTarget = fs::read_symlink(path, ec).string();
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) failure.error = errno;
-    if (ok) data.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (ok && got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failure.error = errno;
-            ok = false;
-        } else if (n == 0) {
-            break;  // shorter than it was a moment ago
-        } else {
-            got += static_cast<size_t>(n);
-        }
-    }
-    ::close(fd);
-    data.resize(ok ? got : 0);
-    return ok;
-}
-
-}  // namespace
-
-bool FileJVLink::loadFile(size_t index, JVReadFailure& failure)
+bool FileJVLink::startFile(size_t index, JVReadFailure& failure)
 {
     Run& r = *run_;
     Run::File& f = r.files[index];
-    if (plan_->takeReadFault(r.specIds, static_cast<int>(index) + 1, f.name, failure.error)) {
-        r.data.clear();
-        return false;
-    }
-    if (!readWholeFile(f.path, r.data, failure)) return false;
-    f.size = static_cast<long long>(r.data.size());
+    r.reader.close();
+    if (plan_->takeReadFault(r.specIds, static_cast<int>(index) + 1, f.name, failure.error)) return false;
+    const bool ok = r.reader.open(f.path, failure);
+    heldMost_ = std::max(heldMost_, r.reader.held());
+    if (!ok) return false;
+    f.size = r.reader.size();
     return true;
 }
 
@@ -799,7 +888,7 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
         }
         r.answered = i;
         JVReadFailure failure;
-        if (r.files[i].deleted || !loadFile(i, failure)) {
+        if (r.files[i].deleted || !startFile(i, failure)) {
             // A folder gone meanwhile is the service no longer set up, not a damaged file.
             if (!usableFolder(folder_)) return jvresult::NotInitialised;
             if (r.files[i].deleted) return jvresult::Damaged;
@@ -809,23 +898,30 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
         }
         r.inFile = true;
         r.current = i;
-        r.pos = 0;
         r.record = 0;
     }
-    const Run::File& f = r.files[r.current];
+    Run::File& f = r.files[r.current];
     fileName = f.name;
     if (int code = 0; plan_->takeGetsFault(r.specIds, static_cast<int>(r.current) + 1, f.name, r.record + 1, code))
         return code;
-    if (r.pos >= r.data.size()) {
+    JVReadFailure failure;
+    const int got = r.reader.next(record, failure.error);
+    heldMost_ = std::max(heldMost_, r.reader.held());
+    if (got == 0) f.size = r.reader.bytesRead();
+    if (got <= 0) {
         r.inFile = false;
-        r.data.clear();
+        r.reader.close();
+    }
+    if (got < 0) {
+        // As at its start: the file stays, and the next gets reads it again.
+        if (!usableFolder(folder_)) return jvresult::NotInitialised;
+        readFailure_ = failureOf(r.current, failure);
+        return jvresult::Unreadable;
+    }
+    if (got == 0) {
         ++r.next;
         return jvresult::NoData;
     }
-    const size_t nl = r.data.find('\n', r.pos);
-    const size_t end = nl == std::string::npos ? r.data.size() : nl + 1;
-    record.assign(r.data, r.pos, end - r.pos);
-    r.pos = end;
     ++r.record;
     return static_cast<int>(record.size());
 }

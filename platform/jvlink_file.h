@@ -7,6 +7,9 @@
 //                                              every key that starts with it
 //   video/race.txt, video/paddock.txt          race codes with a video, one per line
 // One record per line, code page 932, the line end (CR LF) belonging to the record.
+// A file is read a piece at a time; a run of bytes without a line end longer
+// than any record (NUL bytes left by a copy cut short) is no record and is
+// passed over.
 #pragma once
 
 #include "jvlink.h"
@@ -184,6 +187,9 @@ public:
     int MVCheckWithType(const std::string& type, const std::string& key) override;
 
     const std::string& folder() const { return folder_; }
+    // The most bytes of file data held at once so far: one piece, whatever
+    // the size of the files.
+    size_t heldBytesMost() const { return heldMost_; }
 
 private:
     struct Run;
@@ -196,8 +202,9 @@ private:
     // What stands in place of a file that could not be read: a folder of
     // the data gone meanwhile is named rather than the file.
     JVReadFailure failureOf(size_t index, JVReadFailure failure) const;
-    // Reads the whole file; false with what went wrong in `failure`.
-    bool loadFile(size_t index, JVReadFailure& failure);
+    // Opens the file and reads its first piece; false with what went wrong
+    // in `failure`.
+    bool startFile(size_t index, JVReadFailure& failure);
     int videoCheck(const char* list, const std::string& key);
 
     JVDataFolderAccess access_;
@@ -206,4 +213,5 @@ private:
     bool initialised_ = false;
     std::unique_ptr<Run> run_;
     JVReadFailure readFailure_;
+    size_t heldMost_ = 0;
 };

@@ -583,7 +583,7 @@ TEST_F(ImportDialogTest, GaugesFollowTheReports)
     GaugeDialog dlg(true, 1986);
     struct Case {
         long long totalSize, totalReadKB;
-        int fileSize, fileBytesRead;
+        long long fileSize, fileBytesRead;
         int totalGauge, fileGauge;
         std::string totalLabel, fileLabel;
     } cases[] = {
@@ -591,6 +591,7 @@ TEST_F(ImportDialogTest, GaugesFollowTheReports)
         {3, 1, 3, 2, 33, 66, "33.3%", "66.7%"},
         {0, 0, 0, 0, 100, 100, "33.3%", "66.7%"},  // no size: full gauges, labels kept
         {4, 5, 10, 10, 100, 100, "125.0%", "100.0%"},
+        {4, 1, 3LL << 30, 1LL << 30, 25, 33, "25.0%", "33.3%"},  // a file of more than 2 GB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.totalLabel + " " + c.fileLabel);

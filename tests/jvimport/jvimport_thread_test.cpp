@@ -336,6 +336,24 @@ TEST_F(StepMachineTest, RecordsGoToTheImporterOfTheirOwnType)
               (std::vector<std::vector<std::string>>{{"1", "ディープ1"}, {"2", "ディープ2"}}));
 }
 
+// A file may pass 2 GB: its size and the bytes read of it are told as they
+// are, for a file read and for one passed over.
+TEST_F(StepMachineTest, AFileOfMoreThanTwoGigabytesIsToldWithItsSize)
+{
+    const long long big = 3LL << 30;
+    script.files = {{"RAAA.jvd", races(1, 2), big}, {"ZZZZ.jvd", {rec("ZZ7 unknown\r\n")}, big}};
+    ASSERT_EQ(runUpdate(), JVImportStep::Finished);
+    for (int kind : {JVImportKind::FileStarted, JVImportKind::FileDone, JVImportKind::FileSkipped}) {
+        SCOPED_TRACE(kind);
+        const JVImportProgressState* s = log.last(kind);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->fileSize, big);
+    }
+    EXPECT_EQ(log.last(JVImportKind::FileSkipped)->fileBytesRead, big);
+    EXPECT_EQ(log.last(JVImportKind::FileSkipped)->totalReadKB, (2 * 1272 + big) / 1024);
+    EXPECT_EQ(jvCount("race"), 2);
+}
+
 // A record the record check refuses is left out and reported (208); the rest
 // of its file and the files after it are stored, and the run's end tells
 // how many records were left out and where.

@@ -147,6 +147,81 @@ TEST_F(FileJVLinkTest, SkipPassesOverTheRestWithoutEndOfFile)
     EXPECT_EQ(link->Gets(rec, file), 0);
 }
 
+// A file is read a piece at a time. Records across the pieces' edges come
+// whole; a run of bytes without a line end longer than any record (what a
+// copy cut short leaves) is no record and is passed over; and what the
+// component holds stays one piece, whatever the size of the file.
+TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndARunTooLongForARecordIsPassedOver)
+{
+    const std::string nuls(3u << 20, '\0');
+    const std::string longest = std::string(kJVRecordLimit - 2, 'H') + "\r\n";
+    std::string many;  // 8 MB of records of different lengths
+    std::vector<std::string> manyRecords;
+    for (int i = 0; many.size() < (8u << 20); ++i) {
+        manyRecords.push_back("SE" + std::to_string(i) + std::string(990 + i % 17, 'x') + "\r\n");
+        many += manyRecords.back();
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"NUL bytes only", nuls, {}},
+        {"NUL bytes and a line end", nuls + "\r\n", {}},
+        {"records around NUL bytes", "RA1\r\n" + nuls + "\r\nRA2\r\n", {"RA1\r\n", "RA2\r\n"}},
+        {"NUL bytes after the last record", "RA1\r\n" + nuls, {"RA1\r\n"}},
+        {"the last record without a line end", "RA1\r\nRA2", {"RA1\r\n", "RA2"}},
+        {"a record as long as the limit", "RA1\r\n" + longest, {"RA1\r\n", longest}},
+        {"one byte longer", "H" + longest + "RA1\r\n", {"RA1\r\n"}},
+        {"records over many pieces", many, manyRecords},
+    };
+    const fs::path file = fs::path(root) / "store/BIGF/20220101000000_BIGa2022.jvd";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, c.text);
+        ASSERT_EQ(open("BIGF", "19860000000000"), 0);
+        const auto got = readAll(*link, 20000);
+        std::vector<std::string> records;
+        for (const Answer& a : got)
+            if (a.code > 0) records.push_back(a.record);
+        EXPECT_EQ(records.size(), c.records.size());
+        EXPECT_TRUE(records == c.records);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2].code, -1);
+        EXPECT_EQ(got.back().code, 0);
+        EXPECT_EQ(link->CurrentReadFileSize(), static_cast<long long>(c.text.size()));
+        EXPECT_LE(link->heldBytesMost(), 2u << 20);
+        link->Close();
+    }
+}
+
+// The fault plan counts the records of a file read in pieces, not what was
+// passed over; skip passes over the rest of such a file.
+TEST_F(FileJVLinkTest, FaultsAndSkipInAFileReadInPieces)
+{
+    const std::string nuls(3u << 20, '\0');
+    writeText(fs::path(root) / "store/BIGF/20220101000000_BIGa2022.jvd", "RA1\r\n" + nuls + "\r\nRA2\r\n" + nuls);
+    storeFile(root, "BIGF", "20220102000000", "SEb2022.jvd", "SE", 1);
+    plan.failGets(1, 2, -201).failGets(1, 3, -999);  // record 3 is the file's end
+    ASSERT_EQ(open("BIGF", "19860000000000"), 0);
+    std::vector<std::pair<int, std::string>> seen;
+    for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
+    for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
+    for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
+    const std::vector<std::pair<int, std::string>> want = {
+        {5, "RA1\r\n"}, {-201, ""}, {5, "RA2\r\n"}, {-999, ""}, {-1, ""}, {9, "SESEb21\r\n"}, {-1, ""}, {0, ""},
+    };
+    EXPECT_EQ(seen, want);
+    link->Close();
+
+    ASSERT_EQ(open("BIGF", "19860000000000"), 0);
+    std::string rec, name;
+    ASSERT_EQ(link->Gets(rec, name), 5);
+    EXPECT_EQ(link->Skip(), 0);
+    EXPECT_EQ(link->Gets(rec, name), 9);
+    EXPECT_EQ(name, "SEb2022.jvd");
+}
+
 TEST_F(FileJVLinkTest, SizesOfTheRunAndOfTheCurrentFile)
 {
     for (int i = 0; i < 120; ++i)
