@@ -113,17 +113,14 @@ bool JVUpdateThread::beforeItsStart() const
 
 int JVUpdateThread::fileEnd()
 {
-    if (!fileOpen && beforeItsStart()) {
-        // An empty file that an earlier run read.
-        ++fileNumber;
-        fileSize = 0;
-        return passOverFile();
-    }
-    if (!fileOpen && fileInLedger()) return noRecordFile();
+    const bool empty = !fileOpen;
+    endFile();
+    // An empty file that an earlier run read.
+    if (empty && beforeItsStart()) return passOverFile();
+    if (empty && fileInLedger()) return noRecordFile();
     // Nothing is committed before the run ends.
     noteFileRead();
     keepFileRows();
-    endFile();
     return reportFileDone();
 }
 
