@@ -53,6 +53,31 @@ int inkIn(wxGrid& grid, const wxImage& image, int row, int col)
     return ink;
 }
 
+// The sizes a window takes while it is watched. The watch ends with the
+// test's body: the card lives on to the fixture's tear-down and is still laid
+// out there, after the body's locals are gone.
+class SizeWatch {
+public:
+    using Take = wxSize (*)(wxWindow*, wxSizeEvent&);
+    SizeWatch(wxWindow* window, Take take) : window_(window), take_(take)
+    {
+        window_->Bind(wxEVT_SIZE, &SizeWatch::onSize, this);
+    }
+    ~SizeWatch() { window_->Unbind(wxEVT_SIZE, &SizeWatch::onSize, this); }
+    SizeWatch(const SizeWatch&) = delete;
+    SizeWatch& operator=(const SizeWatch&) = delete;
+    std::vector<wxSize> sizes;
+
+private:
+    void onSize(wxSizeEvent& event)
+    {
+        event.Skip();
+        sizes.push_back(take_(window_, event));
+    }
+    wxWindow* window_;
+    Take take_;
+};
+
 class PagePaintTest : public RaceCardFrameTest {};
 
 TEST_F(PagePaintTest, EveryPageShowsWholeInTheCardsFullClientArea)
@@ -65,25 +90,18 @@ TEST_F(PagePaintTest, EveryPageShowsWholeInTheCardsFullClientArea)
     const wxRect full = book->GetRect();
     ASSERT_EQ(full.GetBottom(), card->GetClientAreaOrigin().y + client.y - 1);
     // Every size the notebook and the card's client area take while the pages change.
-    std::vector<wxSize> bookSizes, clientSizes;
-    book->Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
-        event.Skip();
-        bookSizes.push_back(event.GetSize());
-    });
-    card->Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
-        event.Skip();
-        clientSizes.push_back(card->GetClientSize());
-    });
+    SizeWatch bookSizes(book, [](wxWindow*, wxSizeEvent& event) { return event.GetSize(); });
+    SizeWatch clientSizes(card, [](wxWindow* window, wxSizeEvent&) { return window->GetClientSize(); });
     for (int index = 0; index < static_cast<int>(book->GetPageCount()); ++index) {
         SCOPED_TRACE(testing::Message() << "page " << index);
         book->SetSelection(static_cast<size_t>(index));
         pump();
         ASSERT_EQ(book->GetSelection(), index);
-        for (const wxSize& s : clientSizes) EXPECT_EQ(s.y, client.y) << "client area " << s.x << "x" << s.y;
-        for (const wxSize& s : bookSizes) EXPECT_EQ(s.y, full.height) << "notebook " << s.x << "x" << s.y;
+        for (const wxSize& s : clientSizes.sizes) EXPECT_EQ(s.y, client.y) << "client area " << s.x << "x" << s.y;
+        for (const wxSize& s : bookSizes.sizes) EXPECT_EQ(s.y, full.height) << "notebook " << s.x << "x" << s.y;
         EXPECT_EQ(book->GetRect(), full);
-        clientSizes.clear();
-        bookSizes.clear();
+        clientSizes.sizes.clear();
+        bookSizes.sizes.clear();
 
         const PageGrid shown = pageGrid(card, card->CurrentPage());
         if (!shown.grid) continue;
@@ -94,10 +112,14 @@ TEST_F(PagePaintTest, EveryPageShowsWholeInTheCardsFullClientArea)
         // The grid reaches its page's bottom, below whatever strips the page has.
         const int bottom = book->GetPage(static_cast<size_t>(index))->GetScreenRect().GetBottom();
         EXPECT_LE(grid.GetScreenRect().GetBottom(), bottom);
-        if (shown.fills) EXPECT_GE(grid.GetScreenRect().GetBottom(), bottom - 1);
+        if (shown.fills) {
+            EXPECT_GE(grid.GetScreenRect().GetBottom(), bottom - 1);
+        }
         const wxImage cells = renderGridCells(grid);
         for (int row = 0; row < grid.GetNumberRows(); ++row)
-            if (grid.GetRowSize(row) > 0) EXPECT_GT(inkIn(grid, cells, row, shown.nameCol), 0) << "row " << row;
+            if (grid.GetRowSize(row) > 0) {
+                EXPECT_GT(inkIn(grid, cells, row, shown.nameCol), 0) << "row " << row;
+            }
     }
 }
 
