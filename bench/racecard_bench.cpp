@@ -283,12 +283,13 @@ void BM_RaceCardSort(benchmark::State& state)
     int col = -1;
     for (int c = 0; grid && c < grid->GetNumberCols() && col < 0; ++c)
         if (card->StandardHelper()->GetSortKey(c) == "UmaName") col = c;
+    // GTK 3 paints at its frame clock's next tick, whatever Update() asks: a
+    // round ends when the grid's cells have been painted. The count outlives
+    // the card, which still paints while it goes.
+    int paints = 0;
     if (col < 0) {
         state.SkipWithError("the card has no horse-name column");
     } else {
-        // GTK 3 paints at its frame clock's next tick, whatever Update()
-        // asks: a round ends when the grid's cells have been painted.
-        int paints = 0;
         grid->GetGridWindow()->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
             ++paints;
             event.Skip();
