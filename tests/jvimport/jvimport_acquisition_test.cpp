@@ -1276,7 +1276,7 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
          [] {
              jvExecute({"CREATE EXCEPTION no_owe 'owed row refused'",
                         "CREATE TRIGGER jvfile_refuse FOR jvfile BEFORE INSERT OR UPDATE AS BEGIN "
-                        "IF (NEW.state=0) THEN EXCEPTION no_owe; END"});
+                        "IF (NEW.state NOT IN (1,3)) THEN EXCEPTION no_owe; END"});
          },
          folder.path(), false},
         {"a folder path that is not UTF-8", [&] { fs::rename(folder.path(), notUtf8); }, notUtf8, true},
@@ -1295,7 +1295,7 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
         EXPECT_EQ(message.Contains(u8("そのため、ファイルは削除していません。")), !c.owed) << message;
         EXPECT_EQ(fs::exists(c.jvdata + "/store/RACE/20230105120000_EXTRA.jvd"), !c.owed);
         EXPECT_EQ(plan.deletedFiles().size(), c.owed ? 1u : 0u);
-        EXPECT_EQ(jvCount("jvfile", "name='EXTRA.jvd' AND state=0"), c.owed ? 1 : 0);
+        EXPECT_EQ(jvCount("jvfile", "name='EXTRA.jvd' AND state=5"), c.owed ? 1 : 0);
         if (c.jvdata != folder.path()) fs::rename(c.jvdata, folder.path());
         std::error_code ec;
         fs::remove(folder.path() + "/store/RACE/20230105120000_EXTRA.jvd", ec);
@@ -1304,7 +1304,8 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
 
 // A late file of one spec makes the update read that spec again from it;
 // every other spec reads from its own position, never from before its
-// set-up's start year. The run says at its start what it reads again.
+// set-up's start year, and its files before the oldest position are not
+// even opened. The run says at its start what it reads again.
 TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
 {
     // DIFN was set up from 2022: its file of 2021 was never to be read; its
@@ -1321,17 +1322,17 @@ TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
 
     const WorldFile late{"20210101120000", "RA2021L.jvd", raceDay(2021, 101, 'R', 1, 0)};
     addFile(late);
+    // An open of a DIFN file would fail: none is opened.
+    plan.unreadable("RA2021D.jvd", EIO).unreadable("RA2022D.jvd", EIO);
     JVImportProgressLog update;
     ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
     std::vector<WorldFile> read(files.begin() + 2, files.end());  // RACE from the late file on
     EXPECT_EQ(storedKeys(), keysOf(read));
     EXPECT_TRUE(startSays(update, "RA2021L.jvd", "RA2021L.jvd（データ「RACE」、2021/01/01 12:00:00のファイル）は後から置かれたため"));
-    // The DIFN files were listed and passed over.
-    int passedOver = 0;
     for (const JVImportProgressState& s : update.reports)
-        if (s.kind == JVImportKind::ResumeSkipped && (s.fileName == "RA2021D.jvd" || s.fileName == "RA2022D.jvd"))
-            ++passedOver;
-    EXPECT_EQ(passedOver, 2);
+        EXPECT_TRUE(s.fileName != "RA2021D.jvd" && s.fileName != "RA2022D.jvd") << describeJVImportProgress(s);
+    EXPECT_EQ(countKind(update, JVImportKind::ResumeSkipped), 0);
+    EXPECT_EQ(countKind(update, JVImportKind::FileStarted), static_cast<int>(read.size()));
 }
 
 TEST_F(AcquisitionTest, CommandLineRunsASetupAndThenUpdates)
