@@ -209,7 +209,7 @@ wxString notWholeClosing(JVFileKeeping keeping)
     return kept + u8("置き換えられないときは、") + u8(kLeaveOut);
 }
 
-// "60件目のレコードの後: NULバイト 1234567バイト（ファイルの終わりまで）"
+// "60件目のレコードの後: NULバイト 228960バイト（ファイルの終わりまで、レコードおよそ180件分の長さ）"
 wxString stretchText(const JVByteStretch& s)
 {
     const wxString place = s.recordsBefore == 0 ? u8("1件目のレコードの前")
@@ -219,10 +219,16 @@ wxString stretchText(const JVByteStretch& s)
     else if (s.onlyNulBytes()) what = u8("NULバイト");
     else if (s.onlyLineEnds()) what = u8("空の行");
     else what = u8("レコードでないバイト");
-    wxString text = place + u8(": ") + what + wxString::Format(u8(" %lldバイト"), s.bytes);
+    std::vector<wxString> notes;
     if (!s.byteOrderMark && !s.onlyNulBytes() && s.nulBytes > 0)
-        text += wxString::Format(u8("（うちNULバイト %lldバイト）"), s.nulBytes);
-    if (s.toTheEnd) text += u8("（ファイルの終わりまで）");
+        notes.push_back(wxString::Format(u8("うちNULバイト %lldバイト"), s.nulBytes));
+    if (s.toTheEnd) notes.push_back(u8("ファイルの終わりまで"));
+    // The records it took the place of, told by the length of the one before.
+    if (!s.byteOrderMark && s.recordBytesBefore > 0 && s.bytes >= s.recordBytesBefore)
+        notes.push_back(wxString::Format(u8("レコードおよそ%lld件分の長さ"),
+                                         (s.bytes + s.recordBytesBefore / 2) / s.recordBytesBefore));
+    wxString text = place + u8(": ") + what + wxString::Format(u8(" %lldバイト"), s.bytes);
+    if (!notes.empty()) text += u8("（") + joinedFaults(notes, static_cast<int>(notes.size()), u8("、")) + u8("）");
     return text;
 }
 

@@ -75,7 +75,7 @@ void JVFileReader::close()
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     begin_ = end_ = scanned_ = 0;
-    size_ = read_ = records_ = version_ = 0;
+    size_ = read_ = records_ = lastRecordBytes_ = version_ = 0;
     atStart_ = true;
     passing_ = false;
     passed_ = {};
@@ -144,11 +144,14 @@ int JVFileReader::next(std::string& record, int& error, JVByteStretch& stretch)
                 stretch = {};
                 stretch.offset = offsetOf(start);
                 stretch.recordsBefore = records_;
+                stretch.recordBytesBefore = lastRecordBytes_;
                 count(start, begin_, stretch);
+                lastRecordBytes_ = 0;
                 return NotARecord;
             }
             record.assign(buf_.get() + start, begin_ - start);
             ++records_;
+            lastRecordBytes_ = static_cast<long long>(record.size());
             return Record;
         }
         scanned_ = end_;
@@ -158,6 +161,8 @@ int JVFileReader::next(std::string& record, int& error, JVByteStretch& stretch)
                 passed_ = {};
                 passed_.offset = offsetOf(begin_);
                 passed_.recordsBefore = records_;
+                passed_.recordBytesBefore = lastRecordBytes_;
+                lastRecordBytes_ = 0;
                 passing_ = true;
             }
             count(begin_, end_, passed_);
@@ -178,11 +183,13 @@ int JVFileReader::next(std::string& record, int& error, JVByteStretch& stretch)
             if (isJVRecordLine(std::string_view(buf_.get() + start, end_ - start))) {
                 record.assign(buf_.get() + start, end_ - start);
                 ++records_;
+                lastRecordBytes_ = static_cast<long long>(record.size());
                 return Record;
             }
             stretch = {};
             stretch.offset = offsetOf(start);
             stretch.recordsBefore = records_;
+            stretch.recordBytesBefore = lastRecordBytes_;
             stretch.toTheEnd = true;
             count(start, end_, stretch);
             return NotARecord;

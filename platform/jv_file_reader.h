@@ -32,6 +32,7 @@ struct JVByteStretch {
     long long nulBytes = 0;
     long long lineEndBytes = 0;  // CR and LF
     long long recordsBefore = 0;
+    long long recordBytesBefore = 0;  // the length of the record just before, 0 when none
     bool byteOrderMark = false;  // the three bytes of a UTF-8 byte-order mark at the file's start
     bool toTheEnd = false;       // up to the file's end without a line end
     bool onlyNulBytes() const { return nulBytes == bytes; }
@@ -80,6 +81,7 @@ private:
     long long size_ = 0;  // at the open; what is added later is not read
     long long read_ = 0;
     long long records_ = 0;
+    long long lastRecordBytes_ = 0;
     long long version_ = 0;
     bool atStart_ = true;   // the first line is still to come
     bool passing_ = false;  // inside a run too long for a record

@@ -1008,6 +1008,136 @@ TEST_F(AcquisitionTest, AFileThatBringsNoRecordIsOwedUntilItHoldsItsData)
     }
 }
 
+// A data file holding bytes that are no record (NUL bytes after its
+// records where a copy stopped, a block zeroed in place, a blank line, a
+// byte-order mark or NUL bytes before its first record) is not taken as
+// read: the run stops naming it, how many records it holds and where the
+// other bytes lie, keeps nothing of it, and owes it. The whole file put in
+// its place, at the same size, is read with every record.
+TEST_F(AcquisitionTest, AFileWithBytesThatAreNoRecordIsOwedUntilItIsWhole)
+{
+    const WorldFile whole{"20230105120000", "SE2023Z.jvd", raceDay(2023, 105, 'S', 60, 18)};
+    const std::string bytes = bytesOf(whole);  // 1,080 records of 555 bytes
+    const size_t rec = whole.records.front().size();
+    ASSERT_EQ(rec, 555u);
+    const std::string path = folder.path() + "/store/RACE/" + whole.stamp + "_" + whole.name;
+    const auto zeroed = [&](size_t at, size_t n) {
+        std::string b = bytes;
+        std::fill_n(b.begin() + static_cast<long>(at), n, '\0');
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+        int records;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"NUL bytes after its records", bytes.substr(0, 60 * rec) + std::string(bytes.size() - 60 * rec, '\0'),
+         "レコードの後がNULバイトです", 60,
+         "60件目のレコードの後: NULバイト 566100バイト（ファイルの終わりまで、レコードおよそ1020件分の長さ）"},
+        // From inside record 101 to inside record 104, whose line end is left.
+        {"a small block zeroed in place", zeroed(100 * rec + 20, 2000), "レコードでないバイトがあります", 1076,
+         "100件目のレコードの後: レコードでないバイト 2220バイト（うちNULバイト 2000バイト、レコードおよそ4件分の長さ）"},
+        {"a block longer than any record zeroed in place", zeroed(100 * rec + 20, 300000),
+         "レコードでないバイトがあります", 539,
+         "100件目のレコードの後: レコードでないバイト 300255バイト（うちNULバイト 300000バイト、"
+         "レコードおよそ541件分の長さ）"},
+        {"a blank line first", "\r\n" + bytes, "レコードでないバイトがあります", 1080, "1件目のレコードの前: 空の行 2バイト"},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + bytes, "レコードでないバイトがあります", 1080,
+         "1件目のレコードの前: バイト順マーク（BOM） 3バイト"},
+        {"NUL bytes first", std::string(4, '\0') + bytes, "レコードでないバイトがあります", 1079,
+         "1件目のレコードの前: レコードでないバイト 559バイト（うちNULバイト 4バイト）"},
+    };
+    const auto runners = [] { return jvCount("raceuma", "racecode STARTING WITH '20230105'"); };
+    for (const bool update : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
+            freshJVDatabase();
+            othersDone("20220401120001");
+            if (update) raceReadToItsSecondFile();
+            const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+            writeBytes(path, c.bytes);
+            JVImportProgressLog log;
+            ASSERT_EQ(run(log), JVImportStep::Stopped);
+            const JVImportProgressState& error = log.reports.back();
+            EXPECT_EQ(error.kind, JVImportKind::Error);
+            EXPECT_EQ(error.fileName, "SE2023Z.jvd");
+            const std::string text(error.message.utf8_str());
+            EXPECT_EQ(text.rfind("JVデータのファイルを読み込めませんでした（" + c.reason + "）。\n" + path + "\n", 0), 0u)
+                << text;
+            EXPECT_NE(text.find("このファイルにはレコードが" + std::to_string(c.records)
+                                + "件ありますが、次のところはレコードではありません。\n　" + c.where + "\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("このファイルのレコードは1件も取り込んでいません。\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("次のデータ取得で、このファイルなしで続けるかを選べます。"), std::string::npos) << text;
+            EXPECT_EQ(countKind(log, 206), 0);
+            EXPECT_EQ(fs::file_size(path), c.bytes.size());
+            EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='SE2023Z.jvd'"), (Rows{{"0"}}));
+            EXPECT_EQ(runners(), 0);
+            if (!update) EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+
+            writeBytes(path, bytes);
+            JVImportProgressLog back;
+            ASSERT_EQ(run(back), JVImportStep::Finished);
+            EXPECT_EQ(runners(), 1080);
+            EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Z.jvd'"),
+                      (Rows{{"1", std::to_string(bytes.size())}}));
+        }
+    }
+    fs::remove(path);
+}
+
+// A file some of whose records the record check refused is read, and its
+// end names them; it is not sealed as read at its size: a copy that takes
+// its place, even at the same size, is read again in its place with every
+// file after it, named at the run's start and end, and then every record of
+// it is in the database. A copy no other than the one read is not read
+// again.
+TEST_F(AcquisitionTest, AFileReadWithRecordsLeftOutIsReadAgainWhenAnotherCopyTakesItsPlace)
+{
+    const WorldFile whole{"20230105120000", "SE2023Y.jvd", raceDay(2023, 105, 'S', 3, 4)};
+    const std::string path = folder.path() + "/store/RACE/" + whole.stamp + "_" + whole.name;
+    WorldFile broken = whole;
+    put(broken.records[5], 11, "ABCD");  // the year of the race: refused
+    othersDone("20220401120001");
+    writeBytes(path, bytesOf(broken));
+    const auto runners = [] { return jvCount("raceuma", "racecode STARTING WITH '20230105'"); };
+    JVImportProgressLog setup;
+    ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+    EXPECT_EQ(setup.reports.back().recordsLeftOut, 1);
+    EXPECT_EQ(runners(), 11);
+    EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Y.jvd'"),
+              (Rows{{"3", std::to_string(bytesOf(whole).size())}}));
+
+    // Untouched: passed over, not read again.
+    JVImportProgressLog untouched;
+    ASSERT_EQ(runUpdate(untouched), JVImportStep::Finished);
+    EXPECT_EQ(countKind(untouched, JVImportKind::FileStarted), 0);
+    EXPECT_EQ(countKind(untouched, JVImportKind::ResumeSkipped), 1);
+
+    writeBytes(path, bytesOf(whole));  // the same size
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    EXPECT_EQ(runners(), 12);
+    EXPECT_TRUE(startSays(update, "SE2023Y.jvd",
+                          "SE2023Y.jvd（データ「RACE」、2023/01/05 12:00:00のファイル）は取り込めなかったレコードがあった"
+                          "ファイルで、その後置き換えられたため、このファイルの位置から読み直します。"));
+    const wxString& detail = update.reports.back().detail;
+    EXPECT_TRUE(detail.Contains(u8("取り込めなかったレコードがあったファイルが置き換えられていたため、"
+                                   "そのファイルの位置から後のファイルを読み直しました:\n　SE2023Y.jvd")))
+        << detail;
+    EXPECT_EQ(update.reports.back().recordsLeftOut, 0);
+    EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Y.jvd'"),
+              (Rows{{"1", std::to_string(bytesOf(whole).size())}}));
+    JVImportProgressLog again;
+    EXPECT_EQ(runUpdate(again), JVImportStep::Stopped);
+    EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+    fs::remove(path);
+}
+
 // A file read at another size than it has now (a copy read before it was
 // whole, finished later), or whose row is neither read nor owed, is read
 // again in its place with every file after it: the run says so at its start

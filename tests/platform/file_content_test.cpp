@@ -148,6 +148,8 @@ TEST_F(ScanJVDataFile, TellsTheRecordsAndWhereTheBytesThatAreNoRecordLie)
             EXPECT_EQ(got.byteOrderMark, want.bom);
             EXPECT_EQ(got.toTheEnd, want.toTheEnd);
             EXPECT_GT(got.offset, offset);
+            // Every record of these files is `ra`: the one before tells how many a stretch took the place of.
+            EXPECT_EQ(got.recordBytesBefore, want.recordsBefore > 0 ? static_cast<long long>(ra.size()) : 0);
             offset = got.offset;
         }
         if (!c.stretches.empty()) {
