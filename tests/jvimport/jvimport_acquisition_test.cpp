@@ -148,6 +148,16 @@ protected:
         jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>?", {"RACE"});
         jvExecute("UPDATE jvupdate SET fromtime=? WHERE spec<>?", {stamp, "RACE"});
     }
+    // A fresh database whose other specs are done and whose RACE is to be
+    // set up from 2021, or (`update`) was read up to its second file; and
+    // the run that reads RACE on.
+    std::function<int(JVImportProgressLog&)> freshRun(bool update)
+    {
+        freshJVDatabase();
+        othersDone("20220401120001");
+        if (update) raceReadToItsSecondFile();
+        return [this, update](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+    }
 
     JVDataFolder folder;
     JVFaultPlan plan;
@@ -641,10 +651,7 @@ TEST_F(AcquisitionTest, AFileARunStoppedOnIsOwedUntilItIsRead)
     const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", unread, -1, {}};
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "update" : "set-up");
-        freshJVDatabase();
-        othersDone("20220401120001");
-        if (update) raceReadToItsSecondFile();
-        const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+        const auto run = freshRun(update);
         plan.unreadable("RA2021B.jvd", EACCES);
         JVImportProgressLog first;
         ASSERT_EQ(run(first), JVImportStep::Stopped);
@@ -979,10 +986,7 @@ TEST_F(AcquisitionTest, AFileThatBringsNoRecordIsOwedUntilItHoldsItsData)
     for (const bool update : {false, true}) {
         for (const Content& c : contents) {
             SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
-            freshJVDatabase();
-            othersDone("20220401120001");
-            if (update) raceReadToItsSecondFile();
-            const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+            const auto run = freshRun(update);
             writeBytes(path, c.bytes);
             for (int attempt = 0; attempt < 2; ++attempt) {
                 SCOPED_TRACE(attempt);
@@ -1054,10 +1058,7 @@ TEST_F(AcquisitionTest, AFileWithBytesThatAreNoRecordIsOwedUntilItIsWhole)
     for (const bool update : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
-            freshJVDatabase();
-            othersDone("20220401120001");
-            if (update) raceReadToItsSecondFile();
-            const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+            const auto run = freshRun(update);
             writeBytes(path, c.bytes);
             JVImportProgressLog log;
             ASSERT_EQ(run(log), JVImportStep::Stopped);
@@ -1215,7 +1216,8 @@ TEST_F(AcquisitionTest, FilesOfASpecThatHadReadNothingAreReadWhenTheyCome)
 // A database made before the record, or before it kept sizes (also one
 // whose upgrade was cut off): the specs that had read files are marked, take
 // the files behind their positions as read at their next run, once, and read
-// the files that come behind them after that.
+// the files that come behind them after that. One made before the record
+// kept versions only gains the column.
 TEST_F(AcquisitionTest, AnOlderDatabaseTakesWhatItsSpecsHadReadAsReadOnce)
 {
     const Rows allSpecs{{"BLDN"}, {"DIFN"}, {"HOSN"}, {"HOYU"}, {"RACE"}, {"SLOP"}, {"TOKU"}, {"YSCH"}};
@@ -1231,6 +1233,8 @@ TEST_F(AcquisitionTest, AnOlderDatabaseTakesWhatItsSpecsHadReadAsReadOnce)
         {"cut off after its marks' table", {"DROP TABLE jvfile"}, allSpecs},
         // Specs that had read files the record holds are not marked.
         {"before the sizes", {"DROP TABLE jvfileseed", "ALTER TABLE jvfile DROP filesize"}, allButRace},
+        // Its rows are whole: nothing is marked.
+        {"before the versions", {"ALTER TABLE jvfile DROP fileversion"}, {}},
     };
     const WorldFile late{"20210401120000", "RA2021L.jvd", raceDay(2021, 401, 'R', 1, 0)};
     for (const Case& c : cases) {
@@ -1430,6 +1434,152 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
         std::error_code ec;
         fs::remove(folder.path() + "/store/RACE/20230105120000_EXTRA.jvd", ec);
     }
+}
+
+// A file whose row owes it is named while it is away, whatever the state
+// of the row (one altered by hand too). A file whose records came in whole
+// before and that went bad since (emptied, or a link to nothing that a run
+// reading again from a late file met) stops the run while it stands there;
+// taken out of the folder it owes nothing: the next run, without a person,
+// says once that it is gone and goes on.
+TEST_F(AcquisitionTest, AGoneFileIsOwedUnlessItsRecordsCameInWholeBefore)
+{
+    const std::string here = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string kept = folder.path() + ".RA2021B";
+    const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", here, -1, {}, 0};
+    const WorldFile late{"20210401120000", "RA2021L.jvd", raceDay(2021, 401, 'R', 1, 0)};
+    const std::string lateFile = folder.path() + "/store/RACE/" + late.stamp + "_" + late.name;
+    const wxString goneNote = u8("読み込んだ後に読み込めなくなったファイルが、JVデータフォルダーから取り除かれていました。"
+                                 "前に読み込んだデータのまま進めました:\n　RA2021B.jvd");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // after the set-up
+        bool readBefore;
+    };
+    const Case cases[] = {
+        {"a row altered by hand", [] { jvExecute({"UPDATE jvfile SET state=9 WHERE name='RA2021B.jvd'"}); }, false},
+        {"emptied", [&] { writeBytes(here, ""); }, true},
+        {"a link to nothing met reading again from a late file",
+         [&] {
+             fs::remove(here);
+             fs::create_symlink(folder.path() + "/share/RA2021B.jvd", here);
+             writeBytes(lateFile, bytesOf(late));
+         },
+         true},
+    };
+    fs::copy_file(here, kept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        JVImportProgressLog setup;
+        ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        c.spoil();
+        if (c.readBefore) {
+            JVImportProgressLog spoilt;
+            ASSERT_EQ(runUpdate(spoilt), JVImportStep::Stopped);
+            EXPECT_EQ(spoilt.reports.back().fileName, "RA2021B.jvd");
+            EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"4"}}));
+            if (std::string(c.name) == "emptied") {
+                EXPECT_TRUE(spoilt.reports.back().message.EndsWith(
+                    u8("このファイルのデータは前に読み込んであります。置き換えられないときは、"
+                       "このファイルをJVデータフォルダーから取り除いてください。\n"
+                       "次のデータ取得は、前に読み込んだデータのまま続けます。")))
+                    << spoilt.reports.back().message;
+            }
+        }
+        fs::remove(here);
+        JVImportProgressLog gone;
+        gone.goOnAnswer = JVGoOnAnswer::NobodyToAsk;
+        if (!c.readBefore) {
+            ASSERT_EQ(runUpdate(gone), JVImportStep::Stopped);
+            EXPECT_EQ(gone.reports.back().message, jvMissingFilesStopText({owed}, true));
+        } else {
+            // Completed, or up to date where nothing is new.
+            runUpdate(gone);
+            EXPECT_NE(gone.reports.back().kind, JVImportKind::Error) << describeJVImportProgress(gone.reports.back());
+            EXPECT_TRUE(gone.questions.empty());
+            EXPECT_TRUE(gone.reports.back().detail.Contains(goneNote)) << gone.reports.back().detail;
+            EXPECT_EQ(jvCount("jvfile", "name='RA2021B.jvd'"), 0);
+            EXPECT_EQ(racesOf("20210601"), 2);
+            // Said once.
+            JVImportProgressLog after;
+            runUpdate(after);
+            for (const JVImportProgressState& r : after.reports)
+                EXPECT_FALSE(r.detail.Contains(u8("取り除かれていました"))) << r.detail;
+        }
+        // Put back, it is read in its place.
+        fs::copy_file(kept, here);
+        JVImportProgressLog back;
+        ASSERT_EQ(runUpdate(back), JVImportStep::Finished);
+        EXPECT_EQ(racesOf("20210601"), 2);
+        EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"1"}}));
+        std::error_code ec;
+        fs::remove(lateFile, ec);
+    }
+    fs::remove(kept);
+}
+
+// A damaged file that the service reports is deleted once the run owes it,
+// and the run says so, naming it and that a fresh copy put in the folder is
+// read; the next run asks for a fresh copy, not for the file back, and reads
+// the copy in its place.
+TEST_F(AcquisitionTest, ADamagedFileIsNamedAsDeletedAndAFreshCopyIsRead)
+{
+    RaceKey k;
+    k.year = 2023;
+    k.monthDay = 105;
+    const std::vector<std::string> records{raRecord(k)};
+    const std::string path = folder.path() + "/store/RACE/20230105120000_EXTRA.jvd";
+    const JVFileEntry deleted{"RACE", "20230105120000", "EXTRA.jvd", path, -1, {}, 0};
+    othersDone("20220401120001");
+    folder.addFile("RACE", "20230105120000", "EXTRA.jvd", records);
+    plan.damaged(7, jvresult::Damaged, "RACE");
+    JVImportProgressLog first;
+    ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(first.reports.back().message, jvErrorText(jvresult::Damaged) + jvDeletedFileText(deleted, false));
+    EXPECT_TRUE(first.reports.back().message.Contains(
+        u8("ファイル「EXTRA.jvd」は壊れていたため、JVデータフォルダーから削除しました。\n") + path
+        + u8("\n新しいコピーをJVデータフォルダーに置いてからもう一度データ取得を行うと、このファイルを取り込みます。")))
+        << first.reports.back().message;
+
+    for (const JVGoOnAnswer answer : {JVGoOnAnswer::Stop, JVGoOnAnswer::NobodyToAsk}) {
+        JVImportProgressLog log;
+        log.goOnAnswer = answer;
+        ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+        EXPECT_EQ(log.questions, (std::vector<wxString>{jvGoOnWithoutQuestion({}, {deleted})}));
+        const wxString& message = log.reports.back().message;
+        EXPECT_EQ(message, jvMissingFilesStopText({}, answer == JVGoOnAnswer::NobodyToAsk, {deleted}));
+        EXPECT_TRUE(message.StartsWith(
+            u8("前回のデータ取得で、壊れていたため削除したファイルが、まだJVデータフォルダーにありません。\n")))
+            << message;
+        EXPECT_FALSE(message.Contains(u8("元の場所に戻して"))) << message;
+    }
+
+    folder.addFile("RACE", "20230105120000", "EXTRA.jvd", records);
+    JVImportProgressLog fresh;
+    ASSERT_EQ(runSetup(2021, fresh), JVImportStep::Finished);
+    EXPECT_EQ(racesOf("20230105"), 1);
+    EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='EXTRA.jvd'"), (Rows{{"1"}}));
+    fs::remove(path);
+}
+
+// A database from before the record takes the files behind a marked spec's
+// position as read, once; a file a run owes is not among them: it is read
+// in its place.
+TEST_F(AcquisitionTest, AnOwedFileOfASpecMarkedToTakeItsFilesAsReadStaysOwed)
+{
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
+               "UPDATE jvupdate SET fromtime='20220401120001' WHERE spec='RACE'",
+               "INSERT INTO jvfileseed(spec) VALUES('RACE')",
+               "INSERT INTO jvfile(spec,stamp,name,state,path) VALUES('RACE','20210601120000','RA2021B.jvd',0,'')"});
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    EXPECT_EQ(racesOf("20210601"), 2);
+    EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"1"}}));
+    EXPECT_EQ(jvCount("jvfileseed"), 0);
 }
 
 // A late file of one spec makes the update read that spec again from it;
