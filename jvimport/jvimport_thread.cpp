@@ -797,7 +797,8 @@ int JVImportThreadBase::downloadingWait(int resumeStep)
 int JVImportThreadBase::getsAtFileStart()
 {
     lastCode = jvLink->Gets(record, fileName);
-    if (lastCode > 0) return 0;
+    // Bytes that are no record: the file may be one to pass over.
+    if (lastCode > 0 || lastCode == jvresult::NotRecords) return 0;
     if (lastCode == 0) return JVImportStep::AllRead;
     if (lastCode == -1) return JVImportStep::FileEnded;
     if (lastCode == -3) return downloadingWait(JVImportStep::NextFile);

@@ -194,9 +194,11 @@ protected:
     bool stopRequested() const { return userInterface && userInterface->stopRequest; }
     void resetCounters();
 
-    // The gets that opens fileStart. Returns 0 with a record in `record`,
-    // else the step to return (its reports posted): AllRead, FileEnded (an
-    // empty file), NextFile after a downloading wait, Stopped.
+    // The gets that opens fileStart. Returns 0 with a record in `record`, or
+    // with lastCode NotRecords for a file whose first bytes are no record (the
+    // caller passes it over, or ends with readFailed), else the step to
+    // return (its reports posted): AllRead, FileEnded (an empty file),
+    // NextFile after a downloading wait, Stopped.
     int getsAtFileStart();
     // A downloading answer: one wait of kDownloadWaitMs, then `resumeStep`
     // (back to the event loop), or 209 and Stopped on a stop request.

@@ -126,6 +126,7 @@ int JVSokuhouThread::fileStart()
     postProgress(s);
     // A file that brings no record ends the fetch naming it, never a fetch
     // completed without its data.
+    if (lastCode < 0) return readFailed();
     if (!looksLikeJVRecord(recordView())) return noRecordFile();
     return importFirstRecord();
 }

@@ -112,6 +112,7 @@ int JVUpdateThread::fileStart()
     if (stopRequested()) return stopAtFileStart();
     beginFile();
     if (beforeItsStart()) return passOverFile();
+    if (lastCode < 0) return readFailed();
     if (!looksLikeJVRecord(recordView()) && fileInLedger()) return noRecordFile();
     return importFirstRecord();
 }

@@ -397,6 +397,7 @@ struct FileJVLink::Run {
     std::vector<File> files;
     size_t next = 0;  // file to start at the next gets
     bool inFile = false;
+    bool notRecords = false;  // the current file answered NotRecords
     size_t current = std::numeric_limits<size_t>::max();  // file being read
     size_t answered = std::numeric_limits<size_t>::max();  // file of the last answer
     JVFileReader reader;
@@ -729,8 +730,8 @@ long long FileJVLink::CurrentReadFileSize()
 int FileJVLink::Skip()
 {
     if (!run_) return jvresult::NotOpen;
-    if (run_->inFile) {
-        run_->inFile = false;
+    if (run_->inFile || run_->notRecords) {
+        run_->inFile = run_->notRecords = false;
         run_->reader.close();
         ++run_->next;
     }
@@ -799,6 +800,7 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
             return jvresult::Unreadable;
         }
         r.inFile = true;
+        r.notRecords = false;
         r.current = i;
         r.record = 0;
     }
@@ -815,8 +817,11 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
         r.inFile = false;
         r.reader.close();
     }
-    // The file stays where it is; the next gets reads it again.
-    if (got == JVFileReader::NotARecord) return jvresult::NotRecords;
+    // The file stays where it is: the next gets reads it again, a skip passes over it.
+    if (got == JVFileReader::NotARecord) {
+        r.notRecords = true;
+        return jvresult::NotRecords;
+    }
     if (got < 0) {
         // As at its start: the file stays, and the next gets reads it again.
         if (!usableFolder(folder_)) return jvresult::NotInitialised;

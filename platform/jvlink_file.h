@@ -50,8 +50,8 @@ constexpr int Internal = -401;  // the folder could not be read
 constexpr int Unreadable = -404;
 // Gets: the file holds bytes that are no record (NUL bytes after the
 // records, a block zeroed in place, a blank line, bytes of no record). Not a
-// damaged file of the service: nothing is to be deleted, and the next gets
-// reads the same file again from its start.
+// damaged file of the service: nothing is to be deleted; the next gets
+// reads the same file again from its start, and a skip passes over it.
 constexpr int NotRecords = -405;
 }  // namespace jvresult
 

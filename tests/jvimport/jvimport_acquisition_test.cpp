@@ -1091,6 +1091,44 @@ TEST_F(AcquisitionTest, AFileWithBytesThatAreNoRecordIsOwedUntilItIsWhole)
     fs::remove(path);
 }
 
+// A file a run passes over (the set-up's files up to its resume point, the
+// update's files behind a spec's own position) is not looked into: bytes
+// that are no record at its start, at the size it was read at, do not stop
+// the run.
+TEST_F(AcquisitionTest, AFileReadBeforeIsPassedOverWhateverItsStartHoldsNow)
+{
+    const std::string path = folder.path() + "/store/RACE/20210301120000_RA2021A.jvd";
+    const std::string whole = bytesOf(files[2]);
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "set-up");
+        freshJVDatabase();
+        writeBytes(path, whole);
+        if (update) {
+            // The other specs' position lies behind RACE's: the update opens from there.
+            othersDone("20210000000000");
+            JVImportProgressLog setup;
+            ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        } else {
+            othersDone("20220401120001");
+            JVImportProgressLog stopped;
+            stopped.echo = [&stopped](const JVImportProgressState& r) {
+                if (r.kind == JVImportKind::FileDone && r.fileName == "RA2021B.jvd") stopped.stopRequest = true;
+            };
+            ASSERT_EQ(runSetup(2021, stopped), JVImportStep::Stopped);
+        }
+        writeBytes(path, "\r\n" + whole.substr(2));  // a blank line where its first record began
+        JVImportProgressLog log;
+        EXPECT_EQ(update ? runUpdate(log) : runSetup(2021, log), JVImportStep::Finished)
+            << describeJVImportProgress(log.reports.back());
+        int passedOver = 0;
+        for (const JVImportProgressState& r : log.reports)
+            if (r.kind == JVImportKind::ResumeSkipped && r.fileName == "RA2021A.jvd") ++passedOver;
+        EXPECT_EQ(passedOver, 1);
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+    }
+    writeBytes(path, whole);
+}
+
 // A file some of whose records the record check refused is read, and its
 // end names them; it is not sealed as read at its size: a copy that takes
 // its place, even at the same size, is read again in its place with every

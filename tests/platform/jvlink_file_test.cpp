@@ -187,7 +187,7 @@ TEST_F(FileJVLinkTest, SkipPassesOverTheRestWithoutEndOfFile)
 // any record, NUL bytes a copy cut short left after the records, a blank
 // line, a NUL byte inside a line) are never passed over: gets answers
 // NotRecords after the records before them, and the next gets reads the
-// file again from its start.
+// file again from its start, unless a skip passes over it.
 TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndBytesThatAreNoRecordStopIt)
 {
     const std::string nuls(3u << 20, '\0');
@@ -236,10 +236,13 @@ TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndBytesThatAreNoRecordStopIt)
         } else {
             EXPECT_EQ(got.back().code, c.end);
             EXPECT_EQ(got.back().file, "BIGa2022.jvd");
-            // Read again from its start.
+            // Read again from its start, or passed over by a skip.
             const auto again = readAll(*link, 20000);
             EXPECT_EQ(again.back().code, c.end);
             EXPECT_EQ(again.size(), got.size());
+            EXPECT_EQ(link->Skip(), 0);
+            std::string rec, name;
+            EXPECT_EQ(link->Gets(rec, name), 0);
         }
         EXPECT_EQ(link->CurrentReadFileSize(), static_cast<long long>(c.text.size()));
         EXPECT_LE(link->heldBytesMost(), 2u << 20);
