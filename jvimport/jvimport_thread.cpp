@@ -258,7 +258,10 @@ wxString jvNotWholeFileText(const JVFileScan& scan, const std::string& path, JVF
             const bool nulTail = scan.stretchCount == 1 && scan.stretches.front().toTheEnd
                                  && scan.stretches.front().onlyNulBytes();
             reason = nulTail ? u8("レコードの後がNULバイトです") : u8("レコードでないバイトがあります");
-            holds = wxString::Format(u8("このファイルにはレコードが%lld件ありますが、次のところはレコードではありません。\n"),
+            // None when it was mended since the run stopped on it.
+            holds = wxString::Format(scan.stretchCount > 0
+                                         ? u8("このファイルにはレコードが%lld件ありますが、次のところはレコードではありません。\n")
+                                         : u8("このファイルにはレコードが%lld件あります。\n"),
                                      scan.records);
             for (const JVByteStretch& st : scan.stretches) holds += u8("　") + stretchText(st) + "\n";
             if (scan.stretchCount > static_cast<long long>(scan.stretches.size()))
