@@ -393,20 +393,34 @@ void ensureJVFileLedger(IBPP::Database db)
         db, tr,
         "SELECT (SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILE'), "
         "(SELECT count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='JVFILE' AND RDB$FIELD_NAME='FILESIZE'), "
-        "(SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILESEED') FROM RDB$DATABASE");
+        "(SELECT count(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='JVFILESEED'), "
+        "(SELECT count(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='JVFILE' AND RDB$FIELD_NAME='FILEVERSION') "
+        "FROM RDB$DATABASE");
     st->Execute();
     IBPP::Row row;
     st->Fetch(row);
-    int32_t table = 0, sizes = 0, seeds = 0;
+    int32_t table = 0, sizes = 0, seeds = 0, versions = 0;
     row->Get(1, table);
     row->Get(2, sizes);
     row->Get(3, seeds);
+    row->Get(4, versions);
     st.clear();
     tr->Commit();
-    // The record with its sizes is whole: made so, or brought so below.
-    if (table > 0 && sizes > 0) return;
     const std::string dbName = dbFilePath(DbId::JV);
     const char* const upgradeFailed = " の更新に失敗しました: ";
+    const auto alterLedger = [&](const char* sql) {
+        IBPP::Transaction alter = IBPP::TransactionFactory(db);
+        alter->Start();
+        IBPP::StatementFactory(db, alter)->Execute(sql);
+        alter->Commit();
+    };
+    // The record with its sizes is whole: made so, or brought so below.
+    if (table > 0 && sizes > 0) {
+        // Rows of files read with records refused tell their version; none
+        // is older than the column.
+        if (versions == 0) alterLedger("ALTER TABLE jvfile ADD fileversion bigint");
+        return;
+    }
     const auto ddl = [&](const char* entry) {
         IBPP::Transaction t = IBPP::TransactionFactory(db);
         t->Start();
@@ -430,10 +444,8 @@ void ensureJVFileLedger(IBPP::Database db)
         ddl("jvfiles/jvfile.sql");
         return;
     }
-    IBPP::Transaction alter = IBPP::TransactionFactory(db);
-    alter->Start();
-    IBPP::StatementFactory(db, alter)->Execute("ALTER TABLE jvfile ADD filesize bigint");
-    alter->Commit();
+    if (versions == 0) alterLedger("ALTER TABLE jvfile ADD fileversion bigint");
+    alterLedger("ALTER TABLE jvfile ADD filesize bigint");
 }
 
 namespace {

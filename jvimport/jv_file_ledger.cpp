@@ -24,14 +24,17 @@ std::vector<JVSpecPosition> loadDoneSpecPositions(IBPP::Database db, IBPP::Trans
     return positions;
 }
 
-void JVFileLedger::addRead(const std::string& spec, const std::string& stamp, const std::string& name, long long size)
+void JVFileLedger::addRead(const std::string& spec, const std::string& stamp, const std::string& name, long long size,
+                           bool leftOut, long long version)
 {
-    read_[spec][{stamp, name}] = size;
+    read_[spec][{stamp, name}] = {size, leftOut, version};
 }
 
-void JVFileLedger::addOwed(const JVFileEntry& file, bool notAFile)
+void JVFileLedger::addOwed(const JVFileEntry& file, int state) { owed_.emplace_back(file, state); }
+
+bool JVFileLedger::owes(const JVFileEntry& file) const
 {
-    (notAFile ? owedNotFiles_ : owed_).push_back(file);
+    return std::any_of(owed_.begin(), owed_.end(), [&](const auto& o) { return o.first.sameFile(file); });
 }
 
 bool JVFileLedger::hasRead(const JVFileEntry& file) const
@@ -45,7 +48,17 @@ long long JVFileLedger::readSize(const JVFileEntry& file) const
     const auto it = read_.find(file.spec);
     if (it == read_.end()) return -1;
     const auto f = it->second.find({file.stamp, file.name});
-    return f == it->second.end() ? -1 : f->second;
+    return f == it->second.end() ? -1 : f->second.size;
+}
+
+bool JVFileLedger::readInOtherContent(const JVFileEntry& file) const
+{
+    const auto it = read_.find(file.spec);
+    if (it == read_.end()) return false;
+    const auto f = it->second.find({file.stamp, file.name});
+    // Nothing readable under its name now: nothing to read again yet.
+    if (f == it->second.end() || !f->second.leftOut || file.size < 0) return false;
+    return f->second.size != file.size || (f->second.version != 0 && f->second.version != file.version);
 }
 
 namespace {
@@ -62,7 +75,7 @@ JVFileLedger JVFileLedger::load(IBPP::Database db, IBPP::Transaction tr, const s
 {
     JVFileLedger ledger;
     IBPP::Statement st =
-        IBPP::StatementFactory(db, tr, "SELECT stamp,name,state,path,filesize FROM jvfile WHERE spec=?");
+        IBPP::StatementFactory(db, tr, "SELECT stamp,name,state,path,filesize,fileversion FROM jvfile WHERE spec=?");
     IBPP::Statement marks = IBPP::StatementFactory(db, tr, "SELECT spec FROM jvfileseed WHERE spec=?");
     for (const std::string& spec : specs) {
         st->Set(1, spec);
@@ -74,14 +87,16 @@ JVFileLedger JVFileLedger::load(IBPP::Database db, IBPP::Transaction tr, const s
             st->Get(1, stamp);
             st->Get(2, name);
             st->Get(3, state);
-            const JVFileEntry file{spec, trimmed(stamp), trimmed(name), {}, -1, {}};
-            if (state == JVLedgerState::Read) {
+            const JVFileEntry file{spec, trimmed(stamp), trimmed(name), {}, -1, {}, 0};
+            if (state == JVLedgerState::Read || state == JVLedgerState::ReadLeavingOut) {
+                int64_t version = 0;
                 st->Get(5, size);  // NULL: not known
-                ledger.addRead(spec, file.stamp, file.name, size);
-            } else if (state == JVLedgerState::Owed || state == JVLedgerState::OwedNotAFile) {
+                st->Get(6, version);
+                ledger.addRead(spec, file.stamp, file.name, size, state == JVLedgerState::ReadLeavingOut, version);
+            } else {
                 JVFileEntry owed = file;
                 st->Get(4, owed.path);
-                ledger.addOwed(owed, state == JVLedgerState::OwedNotAFile);
+                ledger.addOwed(owed, state);
             }
         }
         st->Close();
@@ -107,7 +122,9 @@ const JVFileEntry* JVFileCheck::firstToReadAgain(const std::string& spec) const
     for (const JVFileEntry& f : listing) {
         if (f.spec != spec) continue;
         const auto same = [&](const JVFileEntry& o) { return o.sameFile(f); };
-        if (std::any_of(late.begin(), late.end(), same) || std::any_of(changed.begin(), changed.end(), same)) return &f;
+        if (std::any_of(late.begin(), late.end(), same) || std::any_of(changed.begin(), changed.end(), same)
+            || std::any_of(replaced.begin(), replaced.end(), same))
+            return &f;
     }
     return nullptr;
 }
@@ -120,10 +137,15 @@ JVFileCheck compareStoredFiles(const std::vector<JVFileEntry>& listing, const st
     const auto listed = [&](const JVFileEntry& owed) {
         return std::any_of(listing.begin(), listing.end(), [&](const JVFileEntry& f) { return f.sameFile(owed); });
     };
-    for (const JVFileEntry& owed : ledger.owed())
-        if (!listed(owed)) check.missing.push_back(owed);
-    for (const JVFileEntry& owed : ledger.owedNotFiles())
-        if (!listed(owed)) check.gone.push_back(owed);
+    for (const auto& [owed, state] : ledger.owed()) {
+        if (listed(owed)) continue;
+        switch (state) {
+        case JVLedgerState::OwedNotAFile: check.gone.push_back(owed); break;
+        case JVLedgerState::OwedReadBefore: check.goneReadBefore.push_back(owed); break;
+        case JVLedgerState::OwedDeleted: check.missingDeleted.push_back(owed); break;
+        default: check.missing.push_back(owed); break;
+        }
+    }
     for (const JVSpecPosition& p : positions) {
         std::vector<JVFileEntry> behind;
         if (!p.resumeFile.empty()) {
@@ -144,14 +166,20 @@ JVFileCheck compareStoredFiles(const std::vector<JVFileEntry>& listing, const st
             for (const JVFileEntry& f : listing)
                 if (f.spec == p.spec && f.stamp > p.from && f.stamp <= p.upTo) behind.push_back(f);
         }
-        if (ledger.seeds(p.spec)) {
-            check.seed.insert(check.seed.end(), behind.begin(), behind.end());
-            check.seededSpecs.push_back(p.spec);
-            continue;
-        }
+        const bool seeds = ledger.seeds(p.spec);
+        if (seeds) check.seededSpecs.push_back(p.spec);
         for (const JVFileEntry& f : behind) {
+            // A file a run owes stays owed, marked or not.
+            if (seeds && !ledger.owes(f)) {
+                check.seed.push_back(f);
+                continue;
+            }
             if (!ledger.hasRead(f)) {
                 check.late.push_back(f);
+                continue;
+            }
+            if (ledger.readInOtherContent(f)) {
+                check.replaced.push_back(f);
                 continue;
             }
             // A copy read before it was whole, finished since.
@@ -197,19 +225,22 @@ void setSize(IBPP::Statement& st, int param, long long size)
 
 }  // namespace
 
-void JVFileLedgerWriter::noteRead(IBPP::Database db, IBPP::Transaction tr, const JVFileEntry& file)
+void JVFileLedgerWriter::noteRead(IBPP::Database db, IBPP::Transaction tr, const JVFileEntry& file, bool leftOut)
 {
-    if (file.name.empty()) return;  // a component that does not tell its files
+    if (file.name.empty() || file.stamp.empty()) return;  // a component that does not tell its files
     if (!statement_ || tr_ != tr.get()) {
         tr_ = tr.get();
         statement_ = IBPP::StatementFactory(db, tr,
-                                            "UPDATE OR INSERT INTO jvfile(spec,stamp,name,state,path,filesize) "
-                                            "VALUES(?,?,?,1,NULL,?) MATCHING(spec,stamp,name)");
+                                            "UPDATE OR INSERT INTO jvfile(spec,stamp,name,state,path,filesize,fileversion) "
+                                            "VALUES(?,?,?,?,NULL,?,?) MATCHING(spec,stamp,name)");
     }
     statement_->Set(1, file.spec);
     statement_->Set(2, file.stamp);
     statement_->Set(3, file.name);
-    setSize(statement_, 4, file.size);
+    statement_->Set(4, static_cast<int16_t>(leftOut ? JVLedgerState::ReadLeavingOut : JVLedgerState::Read));
+    setSize(statement_, 5, file.size);
+    if (leftOut && file.version != 0) statement_->Set(6, static_cast<int64_t>(file.version));
+    else statement_->SetNull(6);
     statement_->Execute();
 }
 
@@ -251,28 +282,52 @@ void inOwnTransaction(IBPP::Database db, const char* sql, const std::vector<JVFi
 
 std::string jvLedgerPath(const std::string& path) { return wstringToUtf8(utf8ToWstring(path)); }
 
-void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile)
+int noteOwedFile(IBPP::Database db, const JVFileEntry& file, int state)
 {
-    if (file.name.empty()) return;
-    inOwnTransaction(db,
-                     "UPDATE OR INSERT INTO jvfile(spec,stamp,name,state,path,filesize) VALUES(?,?,?,?,?,NULL) "
-                     "MATCHING(spec,stamp,name)",
-                     {file}, [notAFile](IBPP::Statement& st, const JVFileEntry& f) {
-                         st->Set(4, static_cast<int16_t>(notAFile ? JVLedgerState::OwedNotAFile : JVLedgerState::Owed));
-                         st->Set(5, jvLedgerPath(f.path));
-                     });
+    if (file.name.empty() || file.stamp.empty()) return -1;
+    IBPP::Transaction tr = IBPP::TransactionFactory(db);
+    tr->Start();
+    try {
+        // A file whose records came in whole before owes nothing once gone.
+        IBPP::Statement st =
+            IBPP::StatementFactory(db, tr, "SELECT state FROM jvfile WHERE spec=? AND stamp=? AND name=?");
+        st->Set(1, file.spec);
+        st->Set(2, file.stamp);
+        st->Set(3, file.name);
+        st->Execute();
+        int32_t was = -1;
+        if (st->Fetch()) st->Get(1, was);
+        st->Close();
+        if (was == JVLedgerState::Read || was == JVLedgerState::ReadLeavingOut || was == JVLedgerState::OwedReadBefore)
+            state = JVLedgerState::OwedReadBefore;
+        st->Prepare("UPDATE OR INSERT INTO jvfile(spec,stamp,name,state,path) VALUES(?,?,?,?,?) MATCHING(spec,stamp,name)");
+        st->Set(1, file.spec);
+        st->Set(2, file.stamp);
+        st->Set(3, file.name);
+        st->Set(4, static_cast<int16_t>(state));
+        st->Set(5, jvLedgerPath(file.path));
+        st->Execute();
+        tr->Commit();
+    } catch (const IBPP::Exception&) {
+        tr->Rollback();
+        throw;
+    }
+    return state;
 }
 
 void forgetOwedFiles(IBPP::Database db, const std::vector<JVFileEntry>& files)
 {
-    inOwnTransaction(db, "DELETE FROM jvfile WHERE spec=? AND stamp=? AND name=? AND state IN (0,2)", files,
+    inOwnTransaction(db, "DELETE FROM jvfile WHERE spec=? AND stamp=? AND name=? AND state NOT IN (1,3)", files,
                      [](IBPP::Statement&, const JVFileEntry&) {});
 }
 
 void seedReadFiles(IBPP::Database db, const std::vector<JVFileEntry>& files, const std::vector<std::string>& specs)
 {
     inOwnTransaction(db,
-                     "UPDATE OR INSERT INTO jvfile(spec,stamp,name,state,path,filesize) VALUES(?,?,?,1,NULL,?) "
-                     "MATCHING(spec,stamp,name)",
+                     "MERGE INTO jvfile f USING (SELECT CAST(? AS CHAR(4)) spec, CAST(? AS CHAR(14)) stamp, "
+                     "CAST(? AS VARCHAR(255) CHARACTER SET ASCII) name, CAST(? AS BIGINT) filesize FROM RDB$DATABASE) n "
+                     "ON f.spec=n.spec AND f.stamp=n.stamp AND f.name=n.name "
+                     "WHEN NOT MATCHED THEN INSERT (spec,stamp,name,state,path,filesize) "
+                     "VALUES (n.spec,n.stamp,n.name,1,NULL,n.filesize)",
                      files, [](IBPP::Statement& st, const JVFileEntry& f) { setSize(st, 4, f.size); }, specs);
 }

@@ -36,8 +36,8 @@ struct JVSpecPosition {
 // from its set-up's start year.
 std::vector<JVSpecPosition> loadDoneSpecPositions(IBPP::Database db, IBPP::Transaction tr);
 
-// The states of a row of jvfile. A row of any other state is neither: its
-// file counts as not read.
+// The states of a row of jvfile. A row of any other state (altered by hand)
+// is owed: its file counts as not read, and as missing while it is away.
 namespace JVLedgerState {
 enum : int {
     Owed = 0,
@@ -45,6 +45,14 @@ enum : int {
     // Owed, but what stood under the file's name was no file (a folder, a
     // pipe, a device): once it is gone nothing is owed.
     OwedNotAFile = 2,
+    // Read, but records of it were refused: a copy of another content in
+    // its place (told by its size or its version) is read again.
+    ReadLeavingOut = 3,
+    // Owed, but read whole before (emptied, damaged or gone bad since):
+    // once it is gone nothing is owed, its records being in the database.
+    OwedReadBefore = 4,
+    // Owed, deleted as damaged: a fresh copy in its place is read.
+    OwedDeleted = 5,
 };
 }  // namespace JVLedgerState
 
@@ -52,9 +60,12 @@ enum : int {
 class JVFileLedger {
 public:
     JVFileLedger() = default;
-    // `size`: the file's size when it was read, -1 when not known.
-    void addRead(const std::string& spec, const std::string& stamp, const std::string& name, long long size = -1);
-    void addOwed(const JVFileEntry& file, bool notAFile = false);
+    // `size`: the file's size when it was read, -1 when not known;
+    // `leftOut`: records of it were refused, and `version` told the file then.
+    void addRead(const std::string& spec, const std::string& stamp, const std::string& name, long long size = -1,
+                 bool leftOut = false, long long version = 0);
+    // A row of a state that owes the file (any but Read and ReadLeavingOut).
+    void addOwed(const JVFileEntry& file, int state = JVLedgerState::Owed);
     // The spec had read files before the record was kept: the files behind
     // its position are taken as read at its next check.
     void addSeedMark(const std::string& spec) { seedMarks_.insert(spec); }
@@ -62,9 +73,13 @@ public:
     bool hasRead(const JVFileEntry& file) const;
     // The size the file had when it was read; -1 when not known or not read.
     long long readSize(const JVFileEntry& file) const;
+    // Read, with records of it refused: a copy of another content in its
+    // place is read again.
+    bool readInOtherContent(const JVFileEntry& file) const;
+    bool owes(const JVFileEntry& file) const;
     bool seeds(const std::string& spec) const { return seedMarks_.count(spec) > 0; }
-    const std::vector<JVFileEntry>& owed() const { return owed_; }
-    const std::vector<JVFileEntry>& owedNotFiles() const { return owedNotFiles_; }
+    // The files owed, each with the state of its row.
+    const std::vector<std::pair<JVFileEntry, int>>& owed() const { return owed_; }
 
     // The rows and marks of `specs`.
     static JVFileLedger load(IBPP::Database db, IBPP::Transaction tr, const std::vector<std::string>& specs);
@@ -72,22 +87,32 @@ public:
     static bool holdsAnyFile(IBPP::Database db, IBPP::Transaction tr);
 
 private:
-    std::map<std::string, std::map<std::pair<std::string, std::string>, long long>> read_;  // spec -> (stamp, name) -> size
-    std::vector<JVFileEntry> owed_;
-    std::vector<JVFileEntry> owedNotFiles_;
+    struct ReadRow {
+        long long size = -1;
+        bool leftOut = false;
+        long long version = 0;
+    };
+    std::map<std::string, std::map<std::pair<std::string, std::string>, ReadRow>> read_;  // spec -> (stamp, name)
+    std::vector<std::pair<JVFileEntry, int>> owed_;
     std::set<std::string> seedMarks_;
 };
 
 // What a run settles before it opens.
 struct JVFileCheck {
-    // Owed files the listing lacks.
+    // Owed files the listing lacks: those a run stopped on, and those it
+    // deleted as damaged.
     std::vector<JVFileEntry> missing;
-    // Owed entries that were no file and are gone: nothing is owed.
+    std::vector<JVFileEntry> missingDeleted;
+    // Owed entries gone from the listing that owe nothing once gone: what
+    // was no file, and files read whole before.
     std::vector<JVFileEntry> gone;
-    // Files behind a spec's position that were never read, and files read
-    // at another size than they have now, in the order of the listing.
+    std::vector<JVFileEntry> goneReadBefore;
+    // Files behind a spec's position that were never read, files read at
+    // another size than they have now, and files read with records refused
+    // whose content is another now, in the order of the listing.
     std::vector<JVFileEntry> late;
     std::vector<JVFileEntry> changed;
+    std::vector<JVFileEntry> replaced;
     // Files behind the position of a spec marked to take them as read (a
     // database from before the record), and the specs whose mark goes.
     std::vector<JVFileEntry> seed;
@@ -114,8 +139,9 @@ std::string fromTimeBefore(const std::string& stamp);
 // Writes of the record. Each statement is prepared once for its transaction.
 class JVFileLedgerWriter {
 public:
-    // A file whose records go into `tr`, with its size.
-    void noteRead(IBPP::Database db, IBPP::Transaction tr, const JVFileEntry& file);
+    // A file whose records go into `tr`, with its size; `leftOut`: records
+    // of it were refused (its version is kept).
+    void noteRead(IBPP::Database db, IBPP::Transaction tr, const JVFileEntry& file, bool leftOut = false);
     // Forgets the statement (a new transaction follows).
     void reset()
     {
@@ -130,11 +156,14 @@ private:
 // A path as the record keeps it: one that is not UTF-8 (a folder named in
 // another encoding) would make the database refuse the row.
 std::string jvLedgerPath(const std::string& path);
-// A file a run stopped on, in a transaction of its own; `notAFile` when what
-// stood under its name was no file.
-void noteOwedFile(IBPP::Database db, const JVFileEntry& file, bool notAFile = false);
+// A file a run stopped on, in a transaction of its own, with the owed state
+// `state` (Owed, OwedNotAFile, OwedDeleted); a file whose row says it was
+// read becomes OwedReadBefore. Returns the state written (-1: no row, the
+// component does not tell its files).
+int noteOwedFile(IBPP::Database db, const JVFileEntry& file, int state = JVLedgerState::Owed);
 // Owed files the user chose to go on without, or that were no file and are
 // gone, in a transaction of its own.
 void forgetOwedFiles(IBPP::Database db, const std::vector<JVFileEntry>& files);
-// Files taken as read, and the marks of `specs` gone, in one transaction.
+// Files taken as read, and the marks of `specs` gone, in one transaction;
+// a file that has a row (owed) keeps it.
 void seedReadFiles(IBPP::Database db, const std::vector<JVFileEntry>& files, const std::vector<std::string>& specs);

@@ -123,6 +123,7 @@ struct UnreadableReason {
     wxString closing;
 };
 
+const char* const kMissingHoldsText = "このファイルを読み込むまで、これより後のデータは取り込みません。";
 const char* const kKeptClosing = "ファイルは削除していません。もう一度データ取得を行うと、このファイルを取り込みます。";
 // How to go on when a file stays unreadable or without data for good.
 const char* const kLeaveOut =
@@ -183,30 +184,118 @@ wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& f
                             why.reason, place, why.remedy, why.closing);
 }
 
-wxString jvNoRecordFileText(FileContent content, const std::string& path)
+namespace {
+
+const char* const kCopyAgain = "元のファイルをもう一度JVデータフォルダーにコピーしてください。\n";
+
+// What to do with a data file that could not be taken as read, and what
+// becomes of it.
+wxString notWholeClosing(JVFileKeeping keeping)
 {
-    wxString reason, remedy;
-    switch (content) {
+    if (keeping == JVFileKeeping::RealTime)
+        return u8(kCopyAgain)
+               + u8("ファイルは削除していません。この速報データは取り込んでいません。\n"
+                    "データの入ったファイルに置き換えてからもう一度取得すると、このファイルを取り込みます。\n"
+                    "置き換えられないときは、このファイルをJVデータフォルダーから取り除いてください。\n"
+                    "次の取得は、このファイルなしで行います。");
+    const wxString kept = u8(kCopyAgain)
+                          + u8("ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
+                               "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n");
+    if (keeping == JVFileKeeping::ReadBefore)
+        return kept
+               + u8("このファイルのデータは前に読み込んであります。置き換えられないときは、"
+                    "このファイルをJVデータフォルダーから取り除いてください。\n"
+                    "次のデータ取得は、前に読み込んだデータのまま続けます。");
+    return kept + u8("置き換えられないときは、") + u8(kLeaveOut);
+}
+
+// "60件目のレコードの後: NULバイト 228960バイト（ファイルの終わりまで、レコードおよそ180件分の長さ）"
+wxString stretchText(const JVByteStretch& s)
+{
+    const wxString place = s.recordsBefore == 0 ? u8("1件目のレコードの前")
+                                                : wxString::Format(u8("%lld件目のレコードの後"), s.recordsBefore);
+    wxString what;
+    if (s.byteOrderMark) what = u8("バイト順マーク（BOM）");
+    else if (s.onlyNulBytes()) what = u8("NULバイト");
+    else if (s.onlyLineEnds()) what = u8("空の行");
+    else what = u8("レコードでないバイト");
+    std::vector<wxString> notes;
+    if (!s.byteOrderMark && !s.onlyNulBytes() && s.nulBytes > 0)
+        notes.push_back(wxString::Format(u8("うちNULバイト %lldバイト"), s.nulBytes));
+    if (s.toTheEnd) notes.push_back(u8("ファイルの終わりまで"));
+    // The records it took the place of, told by the length of the one before.
+    if (!s.byteOrderMark && s.recordBytesBefore > 0 && s.bytes >= s.recordBytesBefore)
+        notes.push_back(wxString::Format(u8("レコードおよそ%lld件分の長さ"),
+                                         (s.bytes + s.recordBytesBefore / 2) / s.recordBytesBefore));
+    wxString text = place + u8(": ") + what + wxString::Format(u8(" %lldバイト"), s.bytes);
+    if (!notes.empty()) text += u8("（") + joinedFaults(notes, static_cast<int>(notes.size()), u8("、")) + u8("）");
+    return text;
+}
+
+}  // namespace
+
+wxString jvNotWholeFileText(const JVFileScan& scan, const std::string& path, JVFileKeeping keeping)
+{
+    wxString reason, holds;
+    switch (scan.records > 0 ? FileContent::Other : scan.content()) {
     case FileContent::Empty:
         reason = u8("空です");
-        remedy = u8("コピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、");
+        holds = u8("コピーや同期が終わっていないときは、終わるまで待ってください。\n終わっていれば、");
         break;
     case FileContent::NulBytesOnly:
         reason = u8("NULバイトだけです");
-        remedy = u8("コピーが途中で止まったときに残るファイルです。\n");
+        holds = u8("コピーが途中で止まったときに残るファイルです。\n");
         break;
     case FileContent::Other:
-        reason = u8("レコードが1件もありません");
-        remedy = u8("JVデータのファイルではないか、壊れています。\n");
+        if (scan.records == 0) {
+            reason = u8("レコードが1件もありません");
+            holds = u8("JVデータのファイルではないか、壊れています。\n");
+            break;
+        }
+        {
+            // NUL bytes from the last record to the end: a copy that set the
+            // file's size first and stopped.
+            const bool nulTail = scan.stretchCount == 1 && scan.stretches.front().toTheEnd
+                                 && scan.stretches.front().onlyNulBytes();
+            reason = nulTail ? u8("レコードの後がNULバイトです") : u8("レコードでないバイトがあります");
+            // None when it was mended since the run stopped on it.
+            holds = wxString::Format(scan.stretchCount > 0
+                                         ? u8("このファイルにはレコードが%lld件ありますが、次のところはレコードではありません。\n")
+                                         : u8("このファイルにはレコードが%lld件あります。\n"),
+                                     scan.records);
+            for (const JVByteStretch& st : scan.stretches) holds += u8("　") + stretchText(st) + "\n";
+            if (scan.stretchCount > static_cast<long long>(scan.stretches.size()))
+                holds += wxString::Format(u8("　ほか%lld箇所（合わせて%lldバイト）\n"),
+                                          scan.stretchCount - static_cast<long long>(scan.stretches.size()),
+                                          scan.strayBytes);
+            holds += nulTail ? u8("ダウンロードやコピーが途中で止まったときに残るファイルです。\n")
+                             : u8("ファイルの一部が壊れています。\n");
+            holds += u8("このファイルのレコードは1件も取り込んでいません。\n");
+        }
         break;
     }
     // A sentence a line: a box does not wrap.
-    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n"), reason, lenientText(path)) + remedy
-           + u8("元のファイルをもう一度JVデータフォルダーにコピーしてください。\n"
-                "ファイルは削除していません。このファイルを読み込むまで、これより後のデータは取り込みません。\n"
-                "データの入ったファイルに置き換えてからもう一度データ取得を行うと、このファイルを取り込みます。\n"
-                "置き換えられないときは、")
-           + u8(kLeaveOut);
+    return wxString::Format(u8("JVデータのファイルを読み込めませんでした（%s）。\n%s\n"), reason, lenientText(path)) + holds
+           + notWholeClosing(keeping);
+}
+
+wxString jvNoRecordFileText(FileContent content, const std::string& path)
+{
+    JVFileScan scan;
+    scan.size = content == FileContent::Empty ? 0 : 1;
+    scan.strayNulBytes = content == FileContent::NulBytesOnly ? 1 : 0;
+    return jvNotWholeFileText(scan, path, JVFileKeeping::Owed);
+}
+
+wxString jvDeletedFileText(const JVFileEntry& file, bool readBefore)
+{
+    wxString text = wxString::Format(u8("ファイル「%s」は壊れていたため、JVデータフォルダーから削除しました。\n"),
+                                     lenientText(file.name));
+    if (!file.path.empty()) text += lenientText(file.path) + "\n";
+    text += u8("新しいコピーをJVデータフォルダーに置いてからもう一度データ取得を行うと、このファイルを取り込みます。\n");
+    return text + (readBefore ? u8("このファイルのデータは前に読み込んであります。新しいコピーを置かなければ、"
+                                   "次のデータ取得は前に読み込んだデータのまま続けます。")
+                              : u8(kMissingHoldsText));
 }
 
 namespace {
@@ -220,7 +309,25 @@ wxString stampText(const std::string& stamp)
 }
 
 const char* const kMissingHead = "前回のデータ取得で読み込めなかったファイルが、JVデータフォルダーにありません。\n";
-const char* const kMissingHolds = "このファイルを読み込むまで、これより後のデータは取り込みません。\n";
+const char* const kDeletedHead =
+    "前回のデータ取得で、壊れていたため削除したファイルが、まだJVデータフォルダーにありません。\n";
+
+// The owed files that are gone, those a run deleted apart, and that nothing
+// after them is read.
+wxString missingFilesHead(const std::vector<JVFileEntry>& missing, const std::vector<JVFileEntry>& deleted)
+{
+    wxString text;
+    if (!missing.empty()) text += u8(kMissingHead) + jvStoredFilesText(missing, true) + "\n";
+    if (!deleted.empty()) text += u8(kDeletedHead) + jvStoredFilesText(deleted, true) + "\n";
+    return text + u8(kMissingHoldsText) + "\n";
+}
+
+// What cannot be done, for the way on without the files.
+wxString cannotText(const std::vector<JVFileEntry>& missing, const std::vector<JVFileEntry>& deleted)
+{
+    if (deleted.empty()) return u8("戻せないときは、");
+    return missing.empty() ? u8("置けないときは、") : u8("戻せないときや置けないときは、");
+}
 
 }  // namespace
 
@@ -245,21 +352,29 @@ wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone)
     return text;
 }
 
-wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing)
+wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing, const std::vector<JVFileEntry>& deleted)
 {
-    return u8(kMissingHead) + jvStoredFilesText(missing, true) + "\n" + u8(kMissingHolds)
-           + u8("ファイルを元の場所に戻せるときは「いいえ」を選び、戻してからもう一度データ取得を行ってください。\n"
-                "「はい」を選ぶと、このファイルのデータを取り込まずに、後のファイルから続けます。\n\n"
+    wxString text = missingFilesHead(missing, deleted);
+    if (!missing.empty())
+        text += u8("ファイルを元の場所に戻せるときは「いいえ」を選び、戻してからもう一度データ取得を行ってください。\n");
+    if (!deleted.empty())
+        text += u8("新しいコピーを置けるときは「いいえ」を選び、置いてからもう一度データ取得を行ってください。\n");
+    return text
+           + u8("「はい」を選ぶと、このファイルのデータを取り込まずに、後のファイルから続けます。\n\n"
                 "このファイルなしで続けますか？");
 }
 
-wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk)
+wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk,
+                                const std::vector<JVFileEntry>& deleted)
 {
-    return u8(kMissingHead) + jvStoredFilesText(missing, true) + "\n" + u8(kMissingHolds)
-           + u8("ファイルを元の場所に戻してから、もう一度データ取得を行ってください。\n")
-           + (nobodyToAsk ? u8("戻せないときは、データベース > データ取得 を画面から行い、"
+    wxString text = missingFilesHead(missing, deleted);
+    if (!missing.empty()) text += u8("ファイルを元の場所に戻してから、もう一度データ取得を行ってください。\n");
+    if (!deleted.empty())
+        text += u8("新しいコピーをJVデータフォルダーの元の場所に置いてから、もう一度データ取得を行ってください。\n");
+    return text + cannotText(missing, deleted)
+           + (nobodyToAsk ? u8("データベース > データ取得 を画面から行い、"
                                "このファイルなしで続けるかの問いに「はい」と答えてください。")
-                          : u8("戻せないときは、もう一度データ取得を行い、"
+                          : u8("もう一度データ取得を行い、"
                                "このファイルなしで続けるかの問いに「はい」と答えてください。"));
 }
 
@@ -451,10 +566,15 @@ wxString JVImportThreadBase::storedFilesNotes() const
     add("ファイルでなかったため読み込めなかったものが、JVデータフォルダーから取り除かれていました。"
         "これを読み込まずに進めました:",
         goneNotFiles_, true);
+    add("読み込んだ後に読み込めなくなったファイルが、JVデータフォルダーから取り除かれていました。"
+        "前に読み込んだデータのまま進めました:",
+        goneReadBefore_, true);
     add("取得済みの位置より前の時刻のファイルが後から置かれていたため、そのファイルの位置から後のファイルを読み直しました:",
         readAgain_, false);
     add("読み込んだ後に大きさが変わったファイルがあったため、そのファイルの位置から後のファイルを読み直しました:",
         changedReadAgain_, false);
+    add("取り込めなかったレコードがあったファイルが置き換えられていたため、そのファイルの位置から後のファイルを読み直しました:",
+        replacedReadAgain_, false);
     return text;
 }
 
@@ -462,6 +582,7 @@ void JVImportThreadBase::noteReadAgain(const JVFileCheck& check)
 {
     readAgain_.insert(readAgain_.end(), check.late.begin(), check.late.end());
     changedReadAgain_.insert(changedReadAgain_.end(), check.changed.begin(), check.changed.end());
+    replacedReadAgain_.insert(replacedReadAgain_.end(), check.replaced.begin(), check.replaced.end());
 }
 
 void JVImportThreadBase::tellReadAgain(JVImportProgressState& started, const JVFileCheck& check,
@@ -470,20 +591,22 @@ void JVImportThreadBase::tellReadAgain(JVImportProgressState& started, const JVF
     for (const std::string& spec : specs) {
         const JVFileEntry* first = check.firstToReadAgain(spec);
         if (!first) continue;
-        const bool changed = std::any_of(check.changed.begin(), check.changed.end(),
-                                         [&](const JVFileEntry& f) { return f.sameFile(*first); });
-        started.detail += (started.detail.empty() ? "" : "\n")
-                          + wxString::Format(changed ? u8("%sは読み込んだ後に大きさが変わったため、"
-                                                          "このファイルの位置から読み直します。")
-                                                     : u8("%sは後から置かれたため、このファイルの位置から読み直します。"),
-                                             jvStoredFileName(*first));
+        const auto in = [&](const std::vector<JVFileEntry>& files) {
+            return std::any_of(files.begin(), files.end(), [&](const JVFileEntry& f) { return f.sameFile(*first); });
+        };
+        const char* why = "%sは後から置かれたため、このファイルの位置から読み直します。";
+        if (in(check.changed)) why = "%sは読み込んだ後に大きさが変わったため、このファイルの位置から読み直します。";
+        else if (in(check.replaced))
+            why = "%sは取り込めなかったレコードがあったファイルで、その後置き換えられたため、"
+                  "このファイルの位置から読み直します。";
+        started.detail += (started.detail.empty() ? "" : "\n") + wxString::Format(u8(why), jvStoredFileName(*first));
         started.readAgainFrom.push_back(lenientText(first->name));
     }
 }
 
 void JVImportThreadBase::noteFileRead()
 {
-    if (keepsFileLedger) ledgerWriter_.noteRead(database, transaction, jvLink->CurrentFile());
+    if (keepsFileLedger) ledgerWriter_.noteRead(database, transaction, jvLink->CurrentFile(), fileRecordsLeftOut_ > 0);
 }
 
 JVImportProgressState JVImportThreadBase::openFailure(int code) const
@@ -527,23 +650,31 @@ int JVImportThreadBase::checkStoredFiles(const std::string& specIds, const std::
         tr->Commit();
         check = compareStoredFiles(listing, positions, ledger);
         seedReadFiles(database, check.seed, check.seededSpecs);
-        // What was never a file and is gone is owed no more: said once, at this run's end.
+        // What was never a file, or was read whole before, and is gone is
+        // owed no more: said once, at this run's end.
         forgetOwedFiles(database, check.gone);
-        for (std::vector<JVFileEntry>* files : {&check.missing, &check.gone}) {
+        forgetOwedFiles(database, check.goneReadBefore);
+        for (std::vector<JVFileEntry>* files :
+             {&check.missing, &check.missingDeleted, &check.gone, &check.goneReadBefore}) {
             for (JVFileEntry& f : *files) placeWhereLookedFor(f);
         }
         goneNotFiles_.insert(goneNotFiles_.end(), check.gone.begin(), check.gone.end());
-        if (check.missing.empty()) return 0;
-        const JVGoOnAnswer answer = userInterface ? userInterface->askToGoOnWithout(jvGoOnWithoutQuestion(check.missing))
-                                                  : JVGoOnAnswer::NobodyToAsk;
+        goneReadBefore_.insert(goneReadBefore_.end(), check.goneReadBefore.begin(), check.goneReadBefore.end());
+        if (check.missing.empty() && check.missingDeleted.empty()) return 0;
+        const JVGoOnAnswer answer =
+            userInterface ? userInterface->askToGoOnWithout(jvGoOnWithoutQuestion(check.missing, check.missingDeleted))
+                          : JVGoOnAnswer::NobodyToAsk;
         if (answer != JVGoOnAnswer::GoOn) {
             JVImportProgressState s(JVImportKind::Error);
-            s.message = jvMissingFilesStopText(check.missing, answer == JVGoOnAnswer::NobodyToAsk);
+            s.message =
+                jvMissingFilesStopText(check.missing, answer == JVGoOnAnswer::NobodyToAsk, check.missingDeleted);
             postProgress(s);
             return JVImportStep::Stopped;
         }
         forgetOwedFiles(database, check.missing);
+        forgetOwedFiles(database, check.missingDeleted);
         passedOver_.insert(passedOver_.end(), check.missing.begin(), check.missing.end());
+        passedOver_.insert(passedOver_.end(), check.missingDeleted.begin(), check.missingDeleted.end());
     } catch (const IBPP::Exception& e) {
         postDbError(e);
         return JVImportStep::Stopped;
@@ -669,7 +800,8 @@ int JVImportThreadBase::downloadingWait(int resumeStep)
 int JVImportThreadBase::getsAtFileStart()
 {
     lastCode = jvLink->Gets(record, fileName);
-    if (lastCode > 0) return 0;
+    // Bytes that are no record: the file may be one to pass over.
+    if (lastCode > 0 || lastCode == jvresult::NotRecords) return 0;
     if (lastCode == 0) return JVImportStep::AllRead;
     if (lastCode == -1) return JVImportStep::FileEnded;
     if (lastCode == -3) return downloadingWait(JVImportStep::NextFile);
@@ -678,15 +810,21 @@ int JVImportThreadBase::getsAtFileStart()
 
 int JVImportThreadBase::readFailed()
 {
+    if (lastCode == jvresult::NotRecords) return noRecordFile();
     const bool damaged = lastCode == -402 || lastCode == -403;
+    const JVFileEntry file = jvLink->CurrentFile();
     // The file stays owed: no later run reads past it without a word.
     bool owedKept = true;
+    int owedAs = -1;
     if (keepsFileLedger && (damaged || lastCode == jvresult::Unreadable)) {
         const bool notAFile = !damaged && jvLink->ReadFailure().kind != NotAFile::None;
-        owedKept = noteOwed(notAFile);
+        owedKept = noteOwed(damaged ? JVLedgerState::OwedDeleted
+                                    : (notAFile ? JVLedgerState::OwedNotAFile : JVLedgerState::Owed),
+                            &owedAs);
     }
     // A damaged file goes only once a run owes it: else nothing would.
-    if (damaged && owedKept) jvLink->FileDelete(fileName);
+    const bool deleted = damaged && owedKept;
+    if (deleted) jvLink->FileDelete(fileName);
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileSize;
     s.message = jvOpenFailureText(lastCode);
@@ -694,15 +832,22 @@ int JVImportThreadBase::readFailed()
     if (!s.message.empty()) s.code = lastCode;
     else if (lastCode == jvresult::Unreadable) s.message = jvUnreadableFileText(jvLink->ReadFailure(), fileName);
     else s.message = jvErrorText(lastCode);
+    if (deleted) {
+        JVFileEntry named = file;
+        if (named.name.empty()) named.name = fileName;
+        s.message += (s.message.EndsWith("\n") ? "" : "\n")
+                     + jvDeletedFileText(named, owedAs == JVLedgerState::OwedReadBefore);
+    }
     if (!owedKept) s.message += owedNotKeptText(damaged);
     postProgress(s);
     return JVImportStep::Stopped;
 }
 
-bool JVImportThreadBase::noteOwed(bool notAFile)
+bool JVImportThreadBase::noteOwed(int state, int* written)
 {
     try {
-        noteOwedFile(database, jvLink->CurrentFile(), notAFile);
+        const int w = noteOwedFile(database, jvLink->CurrentFile(), state);
+        if (written) *written = w;
         return true;
     } catch (const IBPP::Exception&) {
         return false;
@@ -719,27 +864,30 @@ int JVImportThreadBase::noRecordFile()
 {
     const JVFileEntry file = jvLink->CurrentFile();
     const std::string path = file.path.empty() ? fileName : file.path;
-    FileContent content = FileContent::Other;
+    JVFileScan scan;
     // One gone meanwhile is told as holding no record.
     FileReadFault fault;
-    if (!scanFileContent(path, content, fault)) content = FileContent::Other;
+    if (!scanJVDataFile(path, scan, fault)) {
+        scan = {};
+        scan.size = 1;
+    }
     // Not read: the file stays owed, and the resume point or the from-time before it.
-    const bool owedKept = noteOwed(false);
+    bool owedKept = true;
+    int owedAs = JVLedgerState::Owed;
+    if (keepsFileLedger) owedKept = noteOwed(JVLedgerState::Owed, &owedAs);
     JVImportProgressState s = fullReport(JVImportKind::Error);
     s.fileSize = fileOpen ? fileSize : 0;
     fileOpen = false;
-    s.message = jvNoRecordFileText(content, path);
+    const JVFileKeeping keeping = !keepsFileLedger                             ? JVFileKeeping::RealTime
+                                  : owedAs == JVLedgerState::OwedReadBefore ? JVFileKeeping::ReadBefore
+                                                                              : JVFileKeeping::Owed;
+    s.message = jvNotWholeFileText(scan, path, keeping);
     if (!owedKept) s.message += owedNotKeptText(false);
     postProgress(s);
     return JVImportStep::Stopped;
 }
 
-bool looksLikeJVRecord(std::string_view rec)
-{
-    // A record type: a capital letter, then a capital letter or a digit.
-    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    return rec.size() >= 2 && upper(rec[0]) && (upper(rec[1]) || (rec[1] >= '0' && rec[1] <= '9'));
-}
+bool looksLikeJVRecord(std::string_view rec) { return startsWithJVRecordType(rec); }
 
 int JVImportThreadBase::readRecords()
 {
@@ -812,6 +960,7 @@ bool JVImportThreadBase::importRecord(std::string_view rec)
             leftOutLines_.push_back(namedFault(why));
         }
         ++recordsLeftOut_;
+        ++fileRecordsLeftOut_;
         postRecordFault(recordPlace() + u8("のレコードを取り込みませんでした: ") + why, true);
         return true;
     }
@@ -823,6 +972,7 @@ void JVImportThreadBase::beginFile()
     fileOpen = true;
     ++fileNumber;
     fileRecordNumber = 0;
+    fileRecordsLeftOut_ = 0;
     fileBytesRead = 0;
     fileSize = jvLink->CurrentReadFileSize();
 }

@@ -91,9 +91,22 @@ wxString jvOpenFailureText(int code);
 // `fileName` stands in for a path the component did not give.
 wxString jvUnreadableFileText(const JVReadFailure& failure, const std::string& fileName);
 
-// What the user reads when a data file brought no record: the file, what
-// it holds, what to do; the file is kept and owed.
+// Who keeps a data file that a run could not take as read, for its text.
+enum class JVFileKeeping {
+    Owed,        // the record of the stored files owes it
+    ReadBefore,  // owed, but its records came in whole before: once gone, nothing is owed
+    RealTime,    // a real-time file, which no record keeps
+};
+// What the user reads when a data file could not be taken as read (no
+// record, or bytes that are no record): the file, what it holds (its
+// records, and where the bytes that are no record lie), that none of its
+// records were taken in, and what to do; the file is kept.
+wxString jvNotWholeFileText(const JVFileScan& scan, const std::string& path, JVFileKeeping keeping);
+// The same for an owed file without a record that is empty, NUL bytes alone or else.
 wxString jvNoRecordFileText(FileContent content, const std::string& path);
+// What the user reads of a file deleted as damaged: its name and place, and
+// that a fresh copy put in the folder is read.
+wxString jvDeletedFileText(const JVFileEntry& file, bool readBefore);
 
 // A stored file in words: its name, data spec and time stamp.
 wxString jvStoredFileName(const JVFileEntry& file);
@@ -103,10 +116,12 @@ wxString jvStoredFileName(const JVFileEntry& file);
 // first kStoredFilesNamed are named, the rest counted.
 constexpr size_t kStoredFilesNamed = 3;
 wxString jvStoredFilesText(const std::vector<JVFileEntry>& files, bool gone);
-// The question whether to go on without owed files that are gone, and the
-// end of a run that did not: `nobodyToAsk` for a run without a person.
-wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing);
-wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk);
+// The question whether to go on without owed files that are gone (`deleted`:
+// those a run deleted as damaged), and the end of a run that did not:
+// `nobodyToAsk` for a run without a person.
+wxString jvGoOnWithoutQuestion(const std::vector<JVFileEntry>& missing, const std::vector<JVFileEntry>& deleted = {});
+wxString jvMissingFilesStopText(const std::vector<JVFileEntry>& missing, bool nobodyToAsk,
+                                const std::vector<JVFileEntry>& deleted = {});
 
 // Whether a record starts as a JV record does, with its type.
 bool looksLikeJVRecord(std::string_view record);
@@ -179,9 +194,11 @@ protected:
     bool stopRequested() const { return userInterface && userInterface->stopRequest; }
     void resetCounters();
 
-    // The gets that opens fileStart. Returns 0 with a record in `record`,
-    // else the step to return (its reports posted): AllRead, FileEnded (an
-    // empty file), NextFile after a downloading wait, Stopped.
+    // The gets that opens fileStart. Returns 0 with a record in `record`, or
+    // with lastCode NotRecords for a file whose first bytes are no record (the
+    // caller passes it over, or ends with readFailed), else the step to
+    // return (its reports posted): AllRead, FileEnded (an empty file),
+    // NextFile after a downloading wait, Stopped.
     int getsAtFileStart();
     // A downloading answer: one wait of kDownloadWaitMs, then `resumeStep`
     // (back to the event loop), or 209 and Stopped on a stop request.
@@ -222,18 +239,23 @@ protected:
     // gone. Returns 0 to go on, with the files to read again in
     // `check.late`, or the step to return, its report posted.
     int checkStoredFiles(const std::string& specIds, const std::vector<JVSpecPosition>& positions, JVFileCheck& check);
-    // The file of the last gets is read: it goes into the record in `transaction`.
+    // The file of the last gets is read: it goes into the record in
+    // `transaction`, as read leaving records out when the record check
+    // refused any of it.
     void noteFileRead();
-    // The file of the last gets is owed, in a transaction of its own; false
-    // when the database refused the row.
-    bool noteOwed(bool notAFile);
+    // The file of the last gets is owed (a JVLedgerState), in a transaction
+    // of its own; false when the database refused the row. `written`: the
+    // state of the row (OwedReadBefore for a file read whole before).
+    bool noteOwed(int state, int* written = nullptr);
     static wxString owedNotKeptText(bool damaged);
     // Whether the file of the last gets goes into the record (the component
     // names its stored files).
     bool fileInLedger() const { return keepsFileLedger && !jvLink->CurrentFile().name.empty(); }
-    // The file of the last gets brought no record (empty, NUL bytes alone,
-    // no record of the data): it is owed, named with what it holds; 207,
-    // Stopped.
+    // The file of the last gets could not be taken as read: it brought no
+    // record (empty, NUL bytes alone, no record of the data) or holds bytes
+    // that are no record (NUL bytes after its records, a block zeroed in
+    // place, a blank line). Nothing of it is kept; a stored file is owed. It
+    // is named with what it holds; 207, Stopped.
     int noRecordFile();
     // Files read again in their place, for the end report.
     void noteReadAgain(const JVFileCheck& check);
@@ -315,6 +337,7 @@ private:
     // What the record check found in this run: the records left out and the
     // fields not stored as they were; of the first few where (and why).
     int recordsLeftOut_ = 0;
+    int fileRecordsLeftOut_ = 0;  // of the current file
     int fieldsAltered_ = 0;
     int faultReports_ = 0;
     std::vector<wxString> leftOutPlaces_;
@@ -334,8 +357,10 @@ private:
     JVFileLedgerWriter ledgerWriter_;
     std::vector<JVFileEntry> passedOver_;        // owed files the user chose to go on without
     std::vector<JVFileEntry> goneNotFiles_;      // owed entries that were no file and are gone
+    std::vector<JVFileEntry> goneReadBefore_;    // owed files read whole before and gone
     std::vector<JVFileEntry> readAgain_;         // files that showed up behind what was read
     std::vector<JVFileEntry> changedReadAgain_;  // files read at another size than they have now
+    std::vector<JVFileEntry> replacedReadAgain_;  // files read leaving records out, another content now
     std::string writerMark_;  // this run's mark beside the database, once written
     bool dbFailed_ = false;    // a database error was met: the mark stays
     void endRun();

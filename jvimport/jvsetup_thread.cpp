@@ -197,6 +197,7 @@ int JVSetupThread::fileStart()
         if (fileName == resumeFile) resumeFile.clear();
         return passOverFile();
     }
+    if (lastCode < 0) return readFailed();
     if (!looksLikeJVRecord(recordView()) && fileInLedger()) return noRecordFile();
     startFileTransaction();
     if (groupFiles > 0) {

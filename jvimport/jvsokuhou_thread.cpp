@@ -124,11 +124,16 @@ int JVSokuhouThread::fileStart()
     s.fileSize = fileSize;
     s.message = wxString::Format(u8("ファイル %s 読込中・・"), wxString::FromUTF8(fileName.c_str()));
     postProgress(s);
+    // A file that brings no record ends the fetch naming it, never a fetch
+    // completed without its data.
+    if (lastCode < 0) return readFailed();
+    if (!looksLikeJVRecord(recordView())) return noRecordFile();
     return importFirstRecord();
 }
 
 int JVSokuhouThread::fileEnd()
 {
+    if (!fileOpen) return noRecordFile();  // an empty file
     endFile();
     return reportFileDone();
 }

@@ -61,18 +61,30 @@ int JVUpdateThread::jvInit()
     // before its position (nor before its set-up's start year).
     specStart_.clear();
     std::vector<std::string> specs;
+    // Only a spec that reads again opens from before the oldest position:
+    // the files of the others there are neither opened nor read.
+    std::map<std::string, std::string> readAgainFrom;
     for (const JVSpecPosition& p : positions) {
         std::string start = p.upTo;
-        if (const JVFileEntry* first = check.firstToReadAgain(p.spec)) start = fromTimeBefore(first->stamp);
+        if (const JVFileEntry* first = check.firstToReadAgain(p.spec)) {
+            start = fromTimeBefore(first->stamp);
+            readAgainFrom[p.spec] = start;
+        }
         if (start.empty()) continue;
         specStart_[p.spec] = start;
-        fromTime = std::min(fromTime, start);
         specs.push_back(p.spec);
+    }
+    std::vector<JVSpecFrom> opens;
+    for (size_t i = 0; i + 4 <= specIds.size(); i += 4) {
+        JVSpecFrom open{specIds.substr(i, 4), fromTime};
+        if (const auto again = readAgainFrom.find(open.spec); again != readAgainFrom.end())
+            open.fromTime = std::min(open.fromTime, again->second);
+        opens.push_back(open);
     }
     noteReadAgain(check);
     const int code = specIds.empty()
                          ? -1  // no spec is set up: nothing to fetch
-                         : jvLink->Open(specIds, fromTime, 1, readCount, downloadCount, lastFileTimestamp);
+                         : jvLink->OpenSpecs(opens, 1, readCount, downloadCount, lastFileTimestamp);
     if (code < 0) {
         JVImportProgressState s = openFailure(code);
         if (code == -2) s.kind = JVImportKind::Cancelled;
@@ -100,6 +112,7 @@ int JVUpdateThread::fileStart()
     if (stopRequested()) return stopAtFileStart();
     beginFile();
     if (beforeItsStart()) return passOverFile();
+    if (lastCode < 0) return readFailed();
     if (!looksLikeJVRecord(recordView()) && fileInLedger()) return noRecordFile();
     return importFirstRecord();
 }

@@ -1,34 +1,63 @@
 #include "file_content.h"
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
-#include <unistd.h>
-
-bool scanFileContent(const std::string& path, FileContent& content, FileReadFault& fault)
+FileContent JVFileScan::content() const
 {
-    constexpr size_t kPiece = 256 * 1024;
-    const int fd = openRegularFile(path, fault);
-    if (fd < 0) return false;
-    std::vector<char> piece(kPiece);
-    const std::vector<char> zeros(kPiece, '\0');
-    content = FileContent::Empty;
+    if (size == 0) return FileContent::Empty;
+    if (records == 0 && strayNulBytes == size) return FileContent::NulBytesOnly;
+    return FileContent::Other;
+}
+
+namespace {
+
+bool touching(const JVByteStretch& a, const JVByteStretch& b)
+{
+    return !a.byteOrderMark && !b.byteOrderMark && a.offset + a.bytes == b.offset;
+}
+
+}  // namespace
+
+bool scanJVDataFile(const std::string& path, JVFileScan& scan, FileReadFault& fault)
+{
+    scan = {};
+    JVFileReader reader;
+    JVReadFailure failure;
+    if (!reader.open(path, failure)) {
+        fault = {failure.error, failure.kind};
+        return false;
+    }
+    std::string record;
+    JVByteStretch stretch, last;
+    bool haveLast = false;
+    const auto keep = [&] {
+        if (haveLast && scan.stretches.size() < JVFileScan::kStretchesKept) scan.stretches.push_back(last);
+    };
     for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fault = {errno, NotAFile::None};
-            ::close(fd);
+        int error = 0;
+        const int got = reader.next(record, error, stretch);
+        if (got == JVFileReader::ReadFailed) {
+            fault = {error, NotAFile::None};
             return false;
         }
-        if (n == 0) break;
-        if (std::memcmp(piece.data(), zeros.data(), static_cast<size_t>(n)) != 0) {
-            content = FileContent::Other;
-            break;
+        if (got == JVFileReader::End) break;
+        if (got == JVFileReader::Record) {
+            ++scan.records;
+            continue;
         }
-        content = FileContent::NulBytesOnly;
+        scan.strayBytes += stretch.bytes;
+        scan.strayNulBytes += stretch.nulBytes;
+        if (haveLast && touching(last, stretch)) {
+            last.bytes += stretch.bytes;
+            last.nulBytes += stretch.nulBytes;
+            last.lineEndBytes += stretch.lineEndBytes;
+            last.toTheEnd = stretch.toTheEnd;
+            continue;
+        }
+        keep();
+        last = stretch;
+        haveLast = true;
+        ++scan.stretchCount;
     }
-    ::close(fd);
+    keep();
+    scan.size = reader.bytesRead();
     return true;
 }

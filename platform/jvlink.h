@@ -27,7 +27,8 @@ struct JVReadFailure {
 
 // A stored file as the component lists it: its data spec, its time stamp
 // (14 digits), the name gets returns, where it lies (for messages) and its
-// size in bytes (-1 where nothing readable stands under its name).
+// size in bytes (-1 where nothing readable stands under its name). A
+// real-time file has neither spec nor stamp.
 struct JVFileEntry {
     std::string spec;
     std::string stamp;
@@ -37,7 +38,16 @@ struct JVFileEntry {
     // A file an earlier run stopped on, named where the program looks for
     // it now: where it lay then, when that was another place.
     std::string formerPath;
+    // What tells one content under the name from another without reading
+    // it (the inode and change time); 0 when not known.
+    long long version = 0;
     bool sameFile(const JVFileEntry& o) const { return spec == o.spec && stamp == o.stamp && name == o.name; }
+};
+
+// A data spec and the from-time after which its files are opened.
+struct JVSpecFrom {
+    std::string spec;
+    std::string fromTime;
 };
 
 class JVLink {
@@ -53,6 +63,19 @@ public:
     // -2 cancelled, other negative values for errors.
     virtual int Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount,
                      int& downloadCount, std::string& lastFileTimestamp) = 0;
+    // One open of several specs, each from its own from-time. A component
+    // that cannot select per spec opens them all from the earliest, and the
+    // caller passes over what a spec has read.
+    virtual int OpenSpecs(const std::vector<JVSpecFrom>& specs, int option, int& readCount, int& downloadCount,
+                          std::string& lastFileTimestamp)
+    {
+        std::string ids, from;
+        for (const JVSpecFrom& s : specs) {
+            ids += s.spec;
+            if (from.empty() || s.fromTime < from) from = s.fromTime;
+        }
+        return Open(ids, from, option, readCount, downloadCount, lastFileTimestamp);
+    }
     // Files downloaded so far.
     virtual int Status() = 0;
     virtual int RTOpen(const std::string& spec, const std::string& key) = 0;

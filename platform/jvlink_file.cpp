@@ -1,5 +1,7 @@
 #include "jvlink_file.h"
 
+#include "jv_file_reader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -381,137 +383,6 @@ JVFaultPlan& jvFaultPlan()
 
 // ---- the component
 
-namespace {
-
-// The file being read, a piece at a time: what a run holds does not grow
-// with the size of its files.
-class PieceReader {
-public:
-    // Room for the longest record and a read of a good size after it.
-    static constexpr size_t kPiece = 1u << 20;
-    static_assert(kPiece - kJVRecordLimit >= (256u << 10));
-
-    PieceReader() = default;
-    PieceReader(const PieceReader&) = delete;
-    PieceReader& operator=(const PieceReader&) = delete;
-    ~PieceReader() { close(); }
-
-    // What is no file (a pipe, a device) is refused without an open that
-    // waits. False with what went wrong in `failure`; a link to nothing says
-    // where it points.
-    bool open(const fs::path& path, JVReadFailure& failure);
-    void close();
-    // The next record, line end included: 1; 0 at the file's end; -1 when a
-    // read failed, with its errno in `error`.
-    int next(std::string& record, int& error);
-    long long size() const { return size_; }
-    long long bytesRead() const { return read_; }
-    size_t held() const { return buf_ ? kPiece : 0; }
-
-private:
-    bool fill(int& error);
-
-    int fd_ = -1;
-    std::unique_ptr<char[]> buf_;  // kept from file to file
-    size_t begin_ = 0;             // unanswered bytes: [begin_, end_)
-    size_t end_ = 0;
-    size_t scanned_ = 0;  // no line end in [begin_, scanned_)
-    long long size_ = 0;  // at the open; what is added later is not read
-    long long read_ = 0;
-    bool passing_ = false;  // inside a run too long for a record
-};
-
-bool PieceReader::open(const fs::path& path, JVReadFailure& failure)
-{
-    close();
-    FileReadFault fault;
-    fd_ = openRegularFile(path.string(), fault);
-    if (fd_ < 0) {
-        failure.error = fault.error;
-        failure.kind = fault.kind;
-        std::error_code ec;
-        if (fault.error == ENOENT && fs::is_symlink(fs::symlink_status(path, ec)))
-            failure.linkTarget = fs::read_symlink(path, ec).string();
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        failure.error = errno;
-        close();
-        return false;
-    }
-    size_ = st.st_size;
-    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kPiece);
-    // A read that fails does so at the start, as for a file that cannot be opened.
-    if (!fill(failure.error)) {
-        close();
-        return false;
-    }
-    return true;
-}
-
-void PieceReader::close()
-{
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    begin_ = end_ = scanned_ = 0;
-    size_ = read_ = 0;
-    passing_ = false;
-}
-
-bool PieceReader::fill(int& error)
-{
-    if (begin_ > 0) {
-        std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
-        end_ -= begin_;
-        scanned_ -= begin_;
-        begin_ = 0;
-    }
-    const size_t want = static_cast<size_t>(std::min<long long>(static_cast<long long>(kPiece - end_), size_ - read_));
-    for (;;) {
-        const ssize_t n = ::read(fd_, buf_.get() + end_, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            return false;
-        }
-        if (n == 0) size_ = read_;  // shorter than it was at the open
-        end_ += static_cast<size_t>(n);
-        read_ += n;
-        return true;
-    }
-}
-
-int PieceReader::next(std::string& record, int& error)
-{
-    for (;;) {
-        if (const void* nl = std::memchr(buf_.get() + scanned_, '\n', end_ - scanned_)) {
-            const size_t start = begin_;
-            begin_ = scanned_ = static_cast<size_t>(static_cast<const char*>(nl) - buf_.get()) + 1;
-            const bool whole = !passing_ && begin_ - start <= kJVRecordLimit;
-            passing_ = false;
-            if (!whole) continue;
-            record.assign(buf_.get() + start, begin_ - start);
-            return 1;
-        }
-        scanned_ = end_;
-        if (passing_ || end_ - begin_ > kJVRecordLimit) {
-            // No record is this long: dropped as it comes, up to its line end.
-            passing_ = true;
-            begin_ = scanned_ = end_ = 0;
-        }
-        if (read_ == size_) {
-            if (begin_ == end_) return 0;
-            record.assign(buf_.get() + begin_, end_ - begin_);  // the last, without a line end
-            begin_ = scanned_ = end_;
-            return 1;
-        }
-        if (!fill(error)) return -1;
-    }
-}
-
-}  // namespace
-
 struct FileJVLink::Run {
     struct File {
         fs::path path;
@@ -520,14 +391,16 @@ struct FileJVLink::Run {
         bool deleted = false;
         std::string spec;   // stored files only
         std::string stamp;
+        long long version = 0;  // at its last open
     };
     std::string specIds;
     std::vector<File> files;
     size_t next = 0;  // file to start at the next gets
     bool inFile = false;
+    bool notRecords = false;  // the current file answered NotRecords
     size_t current = std::numeric_limits<size_t>::max();  // file being read
     size_t answered = std::numeric_limits<size_t>::max();  // file of the last answer
-    PieceReader reader;
+    JVFileReader reader;
     int record = 0;  // records answered of the current file
     int downloadFiles = 0;
     std::vector<int> waitsLeft;
@@ -571,27 +444,42 @@ int FileJVLink::SetUIProperties()
 int FileJVLink::Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount,
                      int& downloadCount, std::string& lastFileTimestamp)
 {
+    std::vector<JVSpecFrom> specs;
+    if (isJVSpecIdList(specIds))
+        for (const std::string& id : splitSpecIds(specIds)) specs.push_back({id, fromTime});
+    return openStore(specIds, specs, option, readCount, downloadCount, lastFileTimestamp);
+}
+
+int FileJVLink::OpenSpecs(const std::vector<JVSpecFrom>& specs, int option, int& readCount, int& downloadCount,
+                          std::string& lastFileTimestamp)
+{
+    std::string specIds;
+    for (const JVSpecFrom& s : specs) specIds += s.spec;
+    return openStore(specIds, specs, option, readCount, downloadCount, lastFileTimestamp);
+}
+
+int FileJVLink::openStore(const std::string& specIds, const std::vector<JVSpecFrom>& specs, int option,
+                          int& readCount, int& downloadCount, std::string& lastFileTimestamp)
+{
     readCount = downloadCount = 0;
     lastFileTimestamp.clear();
     if (!initialised_) return jvresult::NotInitialised;
     if (run_) return jvresult::AlreadyOpen;
     if (!isJVSpecIdList(specIds)) return jvresult::BadSpec;
-    if (fromTime.size() != 14 || !allDigits(fromTime)) return jvresult::BadFromTime;
+    for (const JVSpecFrom& s : specs)
+        if (s.fromTime.size() != 14 || !allDigits(s.fromTime)) return jvresult::BadFromTime;
     if (option < 1 || option > 4) return jvresult::BadOption;
     if (int code = 0; plan_->takeOpenFault(JVFault::Call::Open, specIds, code)) return code;
     if (!usableFolder(folder_)) return jvresult::NotInitialised;
 
     std::vector<JVFileEntry> listed;
-    if (const int rc = listStore(specIds, fromTime, false, listed); rc != 0) return rc;
+    if (const int rc = listStore(specs, false, listed); rc != 0) return rc;
     if (listed.empty()) return jvresult::NoData;
 
     auto run = std::make_unique<Run>();
     run->specIds = specIds;
-    for (JVFileEntry& e : listed) {
-        std::error_code ec;
-        const auto size = fs::file_size(e.path, ec);
-        run->files.push_back({e.path, e.name, ec ? 0 : static_cast<long long>(size), false, e.spec, e.stamp});
-    }
+    for (JVFileEntry& e : listed)
+        run->files.push_back({e.path, e.name, std::max(e.size, 0LL), false, e.spec, e.stamp, e.version});
     readCount = static_cast<int>(run->files.size());
     lastFileTimestamp = listed.back().stamp;
     const int rc = openFiles(std::move(run));
@@ -604,15 +492,16 @@ int FileJVLink::StoredFiles(const std::string& specIds, std::vector<JVFileEntry>
     files.clear();
     if (!isJVSpecIdList(specIds)) return jvresult::BadSpec;
     if (!usableFolder(folder_)) return jvresult::NotInitialised;
-    return listStore(specIds, {}, true, files);
+    std::vector<JVSpecFrom> specs;
+    for (const std::string& id : splitSpecIds(specIds)) specs.push_back({id, {}});
+    return listStore(specs, true, files);
 }
 
 JVFileEntry FileJVLink::CurrentFile() const
 {
     if (!run_ || run_->answered >= run_->files.size()) return {};
     const Run::File& f = run_->files[run_->answered];
-    if (f.stamp.empty()) return {};  // a real-time file
-    return {f.spec, f.stamp, f.name, f.path.string(), f.size, {}};
+    return {f.spec, f.stamp, f.name, f.path.string(), f.size, {}, f.version};
 }
 
 std::string FileJVLink::StoredFilePath(const JVFileEntry& file) const
@@ -660,15 +549,26 @@ bool lookupFolder(const fs::path& parent, const std::string& name, fs::path& fou
 
 }  // namespace
 
-int FileJVLink::listStore(const std::string& specIds, const std::string& fromTime, bool needStore,
-                          std::vector<JVFileEntry>& files)
+int FileJVLink::listStore(const std::vector<JVSpecFrom>& specs, bool needStore, std::vector<JVFileEntry>& files)
 {
     struct Found {
         size_t specOrder;
         JVFileEntry entry;
     };
     std::vector<Found> found;
-    const auto ids = splitSpecIds(specIds);
+    // Each spec once, from the earliest from-time it is given.
+    std::vector<std::string> ids;
+    std::vector<std::string> froms;
+    for (const JVSpecFrom& s : specs) {
+        const auto at = std::find(ids.begin(), ids.end(), s.spec);
+        if (at == ids.end()) {
+            ids.push_back(s.spec);
+            froms.push_back(s.fromTime);
+        } else {
+            std::string& from = froms[static_cast<size_t>(at - ids.begin())];
+            from = std::min(from, s.fromTime);
+        }
+    }
     const auto unreadable = [this](const fs::path& path, int error) {
         readFailure_ = {path.string(), error, NotAFile::None, true, {}};
         return jvresult::Unreadable;
@@ -692,12 +592,14 @@ int FileJVLink::listStore(const std::string& specIds, const std::string& fromTim
             const std::string name = n.substr(15);
             if (!isJVFileName(name)) continue;
             const std::string stamp = n.substr(0, 14);
-            if (!fromTime.empty() && stamp <= fromTime) continue;
-            std::error_code sizeEc;
-            long long size = -1;
-            if (it->is_regular_file(sizeEc)) size = static_cast<long long>(it->file_size(sizeEc));
-            if (sizeEc) size = -1;
-            found.push_back({i, {ids[i], stamp, name, it->path().string(), size, {}}});
+            if (!froms[i].empty() && stamp <= froms[i]) continue;
+            long long size = -1, version = 0;
+            struct ::stat st {};
+            if (::stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                size = st.st_size;
+                version = jvFileVersion(st);
+            }
+            found.push_back({i, {ids[i], stamp, name, it->path().string(), size, {}, version}});
         }
         if (ec) return unreadable(dir, ec.value());
     }
@@ -768,7 +670,7 @@ int FileJVLink::RTOpen(const std::string& spec, const std::string& key)
             const bool match = key.size() == 8 ? stem.compare(0, 8, key) == 0 : stem == key;
             if (!match) continue;
             const auto size = fs::file_size(it->path(), entryEc);
-            found.push_back({stem, n, {it->path(), name, entryEc ? 0 : static_cast<long long>(size), false, {}, {}}});
+            found.push_back({stem, n, {it->path(), name, entryEc ? 0 : static_cast<long long>(size), false, {}, {}, 0}});
         }
         if (ec) return unreadable(dir, ec.value());
     }
@@ -828,8 +730,8 @@ long long FileJVLink::CurrentReadFileSize()
 int FileJVLink::Skip()
 {
     if (!run_) return jvresult::NotOpen;
-    if (run_->inFile) {
-        run_->inFile = false;
+    if (run_->inFile || run_->notRecords) {
+        run_->inFile = run_->notRecords = false;
         run_->reader.close();
         ++run_->next;
     }
@@ -846,6 +748,7 @@ bool FileJVLink::startFile(size_t index, JVReadFailure& failure)
     heldMost_ = std::max(heldMost_, r.reader.held());
     if (!ok) return false;
     f.size = r.reader.size();
+    f.version = r.reader.version();
     return true;
 }
 
@@ -897,6 +800,7 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
             return jvresult::Unreadable;
         }
         r.inFile = true;
+        r.notRecords = false;
         r.current = i;
         r.record = 0;
     }
@@ -905,12 +809,18 @@ int FileJVLink::Gets(std::string& record, std::string& fileName)
     if (int code = 0; plan_->takeGetsFault(r.specIds, static_cast<int>(r.current) + 1, f.name, r.record + 1, code))
         return code;
     JVReadFailure failure;
-    const int got = r.reader.next(record, failure.error);
+    JVByteStretch stretch;
+    const int got = r.reader.next(record, failure.error, stretch);
     heldMost_ = std::max(heldMost_, r.reader.held());
-    if (got == 0) f.size = r.reader.bytesRead();
-    if (got <= 0) {
+    if (got == JVFileReader::End) f.size = r.reader.bytesRead();
+    if (got != JVFileReader::Record) {
         r.inFile = false;
         r.reader.close();
+    }
+    // The file stays where it is: the next gets reads it again, a skip passes over it.
+    if (got == JVFileReader::NotARecord) {
+        r.notRecords = true;
+        return jvresult::NotRecords;
     }
     if (got < 0) {
         // As at its start: the file stays, and the next gets reads it again.

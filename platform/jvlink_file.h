@@ -7,9 +7,8 @@
 //                                              every key that starts with it
 //   video/race.txt, video/paddock.txt          race codes with a video, one per line
 // One record per line, code page 932, the line end (CR LF) belonging to the record.
-// A file is read a piece at a time; a run of bytes without a line end longer
-// than any record (NUL bytes left by a copy cut short) is no record and is
-// passed over.
+// A file is read a piece at a time (jv_file_reader.h); bytes of it that are
+// no record stop its reading (NotRecords).
 #pragma once
 
 #include "jvlink.h"
@@ -49,6 +48,11 @@ constexpr int Internal = -401;  // the folder could not be read
 // tries the same file again. Open and the listings: a folder of the data
 // could not be listed (ReadFailure names it).
 constexpr int Unreadable = -404;
+// Gets: the file holds bytes that are no record (NUL bytes after the
+// records, a block zeroed in place, a blank line, bytes of no record). Not a
+// damaged file of the service: nothing is to be deleted; the next gets
+// reads the same file again from its start, and a skip passes over it.
+constexpr int NotRecords = -405;
 }  // namespace jvresult
 
 // One scripted answer.
@@ -170,6 +174,10 @@ public:
     int SetUIProperties() override;
     int Open(const std::string& specIds, const std::string& fromTime, int option, int& readCount, int& downloadCount,
              std::string& lastFileTimestamp) override;
+    // Each spec's files after its own from-time: nothing of a spec behind
+    // its from-time is opened or read.
+    int OpenSpecs(const std::vector<JVSpecFrom>& specs, int option, int& readCount, int& downloadCount,
+                  std::string& lastFileTimestamp) override;
     int Status() override;
     int RTOpen(const std::string& spec, const std::string& key) override;
     int FileDelete(const std::string& fileName) override;
@@ -194,11 +202,13 @@ public:
 private:
     struct Run;
     int openFiles(std::unique_ptr<Run> run);
-    // The stored files of the specs later than `fromTime` (all when empty),
-    // in the order of a run. 0, or -404 with readFailure_ naming a folder
-    // that cannot be listed (also a missing store folder, with `needStore`).
-    int listStore(const std::string& specIds, const std::string& fromTime, bool needStore,
-                  std::vector<JVFileEntry>& files);
+    int openStore(const std::string& specIds, const std::vector<JVSpecFrom>& specs, int option, int& readCount,
+                  int& downloadCount, std::string& lastFileTimestamp);
+    // The stored files of the specs, each later than its from-time (all when
+    // empty), in the order of a run. 0, or -404 with readFailure_ naming a
+    // folder that cannot be listed (also a missing store folder, with
+    // `needStore`).
+    int listStore(const std::vector<JVSpecFrom>& specs, bool needStore, std::vector<JVFileEntry>& files);
     // What stands in place of a file that could not be read: a folder of
     // the data gone meanwhile is named rather than the file.
     JVReadFailure failureOf(size_t index, JVReadFailure failure) const;

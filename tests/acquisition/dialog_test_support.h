@@ -71,6 +71,12 @@ public:
         ++opens_;
         return inner_->Open(specIds, fromTime, option, readCount, downloadCount, lastFileTimestamp);
     }
+    int OpenSpecs(const std::vector<JVSpecFrom>& specs, int option, int& readCount, int& downloadCount,
+                  std::string& lastFileTimestamp) override
+    {
+        ++opens_;
+        return inner_->OpenSpecs(specs, option, readCount, downloadCount, lastFileTimestamp);
+    }
     int Status() override { return inner_->Status(); }
     int RTOpen(const std::string& spec, const std::string& key) override
     {

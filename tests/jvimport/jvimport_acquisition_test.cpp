@@ -148,6 +148,16 @@ protected:
         jvExecute("UPDATE jvsetup SET state=2 WHERE spec<>?", {"RACE"});
         jvExecute("UPDATE jvupdate SET fromtime=? WHERE spec<>?", {stamp, "RACE"});
     }
+    // A fresh database whose other specs are done and whose RACE is to be
+    // set up from 2021, or (`update`) was read up to its second file; and
+    // the run that reads RACE on.
+    std::function<int(JVImportProgressLog&)> freshRun(bool update)
+    {
+        freshJVDatabase();
+        othersDone("20220401120001");
+        if (update) raceReadToItsSecondFile();
+        return [this, update](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+    }
 
     JVDataFolder folder;
     JVFaultPlan plan;
@@ -641,10 +651,7 @@ TEST_F(AcquisitionTest, AFileARunStoppedOnIsOwedUntilItIsRead)
     const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", unread, -1, {}};
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "update" : "set-up");
-        freshJVDatabase();
-        othersDone("20220401120001");
-        if (update) raceReadToItsSecondFile();
-        const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+        const auto run = freshRun(update);
         plan.unreadable("RA2021B.jvd", EACCES);
         JVImportProgressLog first;
         ASSERT_EQ(run(first), JVImportStep::Stopped);
@@ -979,10 +986,7 @@ TEST_F(AcquisitionTest, AFileThatBringsNoRecordIsOwedUntilItHoldsItsData)
     for (const bool update : {false, true}) {
         for (const Content& c : contents) {
             SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
-            freshJVDatabase();
-            othersDone("20220401120001");
-            if (update) raceReadToItsSecondFile();
-            const auto run = [&](JVImportProgressLog& log) { return update ? runUpdate(log) : runSetup(2021, log); };
+            const auto run = freshRun(update);
             writeBytes(path, c.bytes);
             for (int attempt = 0; attempt < 2; ++attempt) {
                 SCOPED_TRACE(attempt);
@@ -1006,6 +1010,171 @@ TEST_F(AcquisitionTest, AFileThatBringsNoRecordIsOwedUntilItHoldsItsData)
                       (Rows{{"1", std::to_string(bytesOf(real).size())}}));
         }
     }
+}
+
+// A data file holding bytes that are no record (NUL bytes after its
+// records where a copy stopped, a block zeroed in place, a blank line, a
+// byte-order mark or NUL bytes before its first record) is not taken as
+// read: the run stops naming it, how many records it holds and where the
+// other bytes lie, keeps nothing of it, and owes it. The whole file put in
+// its place, at the same size, is read with every record.
+TEST_F(AcquisitionTest, AFileWithBytesThatAreNoRecordIsOwedUntilItIsWhole)
+{
+    const WorldFile whole{"20230105120000", "SE2023Z.jvd", raceDay(2023, 105, 'S', 60, 18)};
+    const std::string bytes = bytesOf(whole);  // 1,080 records of 555 bytes
+    const size_t rec = whole.records.front().size();
+    ASSERT_EQ(rec, 555u);
+    const std::string path = folder.path() + "/store/RACE/" + whole.stamp + "_" + whole.name;
+    const auto zeroed = [&](size_t at, size_t n) {
+        std::string b = bytes;
+        std::fill_n(b.begin() + static_cast<long>(at), n, '\0');
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+        int records;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"NUL bytes after its records", bytes.substr(0, 60 * rec) + std::string(bytes.size() - 60 * rec, '\0'),
+         "レコードの後がNULバイトです", 60,
+         "60件目のレコードの後: NULバイト 566100バイト（ファイルの終わりまで、レコードおよそ1020件分の長さ）"},
+        // From inside record 101 to inside record 104, whose line end is left.
+        {"a small block zeroed in place", zeroed(100 * rec + 20, 2000), "レコードでないバイトがあります", 1076,
+         "100件目のレコードの後: レコードでないバイト 2220バイト（うちNULバイト 2000バイト、レコードおよそ4件分の長さ）"},
+        {"a block longer than any record zeroed in place", zeroed(100 * rec + 20, 300000),
+         "レコードでないバイトがあります", 539,
+         "100件目のレコードの後: レコードでないバイト 300255バイト（うちNULバイト 300000バイト、"
+         "レコードおよそ541件分の長さ）"},
+        {"a blank line first", "\r\n" + bytes, "レコードでないバイトがあります", 1080, "1件目のレコードの前: 空の行 2バイト"},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + bytes, "レコードでないバイトがあります", 1080,
+         "1件目のレコードの前: バイト順マーク（BOM） 3バイト"},
+        {"NUL bytes first", std::string(4, '\0') + bytes, "レコードでないバイトがあります", 1079,
+         "1件目のレコードの前: レコードでないバイト 559バイト（うちNULバイト 4バイト）"},
+    };
+    const auto runners = [] { return jvCount("raceuma", "racecode STARTING WITH '20230105'"); };
+    for (const bool update : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(update ? "update, " : "set-up, ") + c.name);
+            const auto run = freshRun(update);
+            writeBytes(path, c.bytes);
+            JVImportProgressLog log;
+            ASSERT_EQ(run(log), JVImportStep::Stopped);
+            const JVImportProgressState& error = log.reports.back();
+            EXPECT_EQ(error.kind, JVImportKind::Error);
+            EXPECT_EQ(error.fileName, "SE2023Z.jvd");
+            const std::string text(error.message.utf8_str());
+            EXPECT_EQ(text.rfind("JVデータのファイルを読み込めませんでした（" + c.reason + "）。\n" + path + "\n", 0), 0u)
+                << text;
+            EXPECT_NE(text.find("このファイルにはレコードが" + std::to_string(c.records)
+                                + "件ありますが、次のところはレコードではありません。\n　" + c.where + "\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("このファイルのレコードは1件も取り込んでいません。\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("次のデータ取得で、このファイルなしで続けるかを選べます。"), std::string::npos) << text;
+            EXPECT_EQ(countKind(log, 206), 0);
+            EXPECT_EQ(fs::file_size(path), c.bytes.size());
+            EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='SE2023Z.jvd'"), (Rows{{"0"}}));
+            EXPECT_EQ(runners(), 0);
+            if (!update) EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+
+            writeBytes(path, bytes);
+            JVImportProgressLog back;
+            ASSERT_EQ(run(back), JVImportStep::Finished);
+            EXPECT_EQ(runners(), 1080);
+            EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Z.jvd'"),
+                      (Rows{{"1", std::to_string(bytes.size())}}));
+        }
+    }
+    fs::remove(path);
+}
+
+// A file a run passes over (the set-up's files up to its resume point, the
+// update's files behind a spec's own position) is not looked into: bytes
+// that are no record at its start, at the size it was read at, do not stop
+// the run.
+TEST_F(AcquisitionTest, AFileReadBeforeIsPassedOverWhateverItsStartHoldsNow)
+{
+    const std::string path = folder.path() + "/store/RACE/20210301120000_RA2021A.jvd";
+    const std::string whole = bytesOf(files[2]);
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "set-up");
+        freshJVDatabase();
+        writeBytes(path, whole);
+        if (update) {
+            // The other specs' position lies behind RACE's: the update opens from there.
+            othersDone("20210000000000");
+            JVImportProgressLog setup;
+            ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        } else {
+            othersDone("20220401120001");
+            JVImportProgressLog stopped;
+            stopped.echo = [&stopped](const JVImportProgressState& r) {
+                if (r.kind == JVImportKind::FileDone && r.fileName == "RA2021B.jvd") stopped.stopRequest = true;
+            };
+            ASSERT_EQ(runSetup(2021, stopped), JVImportStep::Stopped);
+        }
+        writeBytes(path, "\r\n" + whole.substr(2));  // a blank line where its first record began
+        JVImportProgressLog log;
+        EXPECT_EQ(update ? runUpdate(log) : runSetup(2021, log), JVImportStep::Finished)
+            << describeJVImportProgress(log.reports.back());
+        int passedOver = 0;
+        for (const JVImportProgressState& r : log.reports)
+            if (r.kind == JVImportKind::ResumeSkipped && r.fileName == "RA2021A.jvd") ++passedOver;
+        EXPECT_EQ(passedOver, 1);
+        EXPECT_EQ(storedKeys(), keysOf(std::vector<WorldFile>(files.begin() + 2, files.end())));
+    }
+    writeBytes(path, whole);
+}
+
+// A file some of whose records the record check refused is read, and its
+// end names them; it is not sealed as read at its size: a copy that takes
+// its place, even at the same size, is read again in its place with every
+// file after it, named at the run's start and end, and then every record of
+// it is in the database. A copy no other than the one read is not read
+// again.
+TEST_F(AcquisitionTest, AFileReadWithRecordsLeftOutIsReadAgainWhenAnotherCopyTakesItsPlace)
+{
+    const WorldFile whole{"20230105120000", "SE2023Y.jvd", raceDay(2023, 105, 'S', 3, 4)};
+    const std::string path = folder.path() + "/store/RACE/" + whole.stamp + "_" + whole.name;
+    WorldFile broken = whole;
+    put(broken.records[5], 11, "ABCD");  // the year of the race: refused
+    othersDone("20220401120001");
+    writeBytes(path, bytesOf(broken));
+    const auto runners = [] { return jvCount("raceuma", "racecode STARTING WITH '20230105'"); };
+    JVImportProgressLog setup;
+    ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+    EXPECT_EQ(setup.reports.back().recordsLeftOut, 1);
+    EXPECT_EQ(runners(), 11);
+    EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Y.jvd'"),
+              (Rows{{"3", std::to_string(bytesOf(whole).size())}}));
+
+    // Untouched: passed over, not read again.
+    JVImportProgressLog untouched;
+    ASSERT_EQ(runUpdate(untouched), JVImportStep::Finished);
+    EXPECT_EQ(countKind(untouched, JVImportKind::FileStarted), 0);
+    EXPECT_EQ(countKind(untouched, JVImportKind::ResumeSkipped), 1);
+
+    writeBytes(path, bytesOf(whole));  // the same size
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    EXPECT_EQ(runners(), 12);
+    EXPECT_TRUE(startSays(update, "SE2023Y.jvd",
+                          "SE2023Y.jvd（データ「RACE」、2023/01/05 12:00:00のファイル）は取り込めなかったレコードがあった"
+                          "ファイルで、その後置き換えられたため、このファイルの位置から読み直します。"));
+    const wxString& detail = update.reports.back().detail;
+    EXPECT_TRUE(detail.Contains(u8("取り込めなかったレコードがあったファイルが置き換えられていたため、"
+                                   "そのファイルの位置から後のファイルを読み直しました:\n　SE2023Y.jvd")))
+        << detail;
+    EXPECT_EQ(update.reports.back().recordsLeftOut, 0);
+    EXPECT_EQ(jvQuery("SELECT state,filesize FROM jvfile WHERE name='SE2023Y.jvd'"),
+              (Rows{{"1", std::to_string(bytesOf(whole).size())}}));
+    JVImportProgressLog again;
+    EXPECT_EQ(runUpdate(again), JVImportStep::Stopped);
+    EXPECT_EQ(again.kinds(), (std::vector<int>{211}));
+    fs::remove(path);
 }
 
 // A file read at another size than it has now (a copy read before it was
@@ -1085,7 +1254,8 @@ TEST_F(AcquisitionTest, FilesOfASpecThatHadReadNothingAreReadWhenTheyCome)
 // A database made before the record, or before it kept sizes (also one
 // whose upgrade was cut off): the specs that had read files are marked, take
 // the files behind their positions as read at their next run, once, and read
-// the files that come behind them after that.
+// the files that come behind them after that. One made before the record
+// kept versions only gains the column.
 TEST_F(AcquisitionTest, AnOlderDatabaseTakesWhatItsSpecsHadReadAsReadOnce)
 {
     const Rows allSpecs{{"BLDN"}, {"DIFN"}, {"HOSN"}, {"HOYU"}, {"RACE"}, {"SLOP"}, {"TOKU"}, {"YSCH"}};
@@ -1101,6 +1271,8 @@ TEST_F(AcquisitionTest, AnOlderDatabaseTakesWhatItsSpecsHadReadAsReadOnce)
         {"cut off after its marks' table", {"DROP TABLE jvfile"}, allSpecs},
         // Specs that had read files the record holds are not marked.
         {"before the sizes", {"DROP TABLE jvfileseed", "ALTER TABLE jvfile DROP filesize"}, allButRace},
+        // Its rows are whole: nothing is marked.
+        {"before the versions", {"ALTER TABLE jvfile DROP fileversion"}, {}},
     };
     const WorldFile late{"20210401120000", "RA2021L.jvd", raceDay(2021, 401, 'R', 1, 0)};
     for (const Case& c : cases) {
@@ -1276,7 +1448,7 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
          [] {
              jvExecute({"CREATE EXCEPTION no_owe 'owed row refused'",
                         "CREATE TRIGGER jvfile_refuse FOR jvfile BEFORE INSERT OR UPDATE AS BEGIN "
-                        "IF (NEW.state=0) THEN EXCEPTION no_owe; END"});
+                        "IF (NEW.state NOT IN (1,3)) THEN EXCEPTION no_owe; END"});
          },
          folder.path(), false},
         {"a folder path that is not UTF-8", [&] { fs::rename(folder.path(), notUtf8); }, notUtf8, true},
@@ -1295,16 +1467,163 @@ TEST_F(AcquisitionTest, ADamagedFileGoesOnlyOnceItIsOwed)
         EXPECT_EQ(message.Contains(u8("そのため、ファイルは削除していません。")), !c.owed) << message;
         EXPECT_EQ(fs::exists(c.jvdata + "/store/RACE/20230105120000_EXTRA.jvd"), !c.owed);
         EXPECT_EQ(plan.deletedFiles().size(), c.owed ? 1u : 0u);
-        EXPECT_EQ(jvCount("jvfile", "name='EXTRA.jvd' AND state=0"), c.owed ? 1 : 0);
+        EXPECT_EQ(jvCount("jvfile", "name='EXTRA.jvd' AND state=5"), c.owed ? 1 : 0);
         if (c.jvdata != folder.path()) fs::rename(c.jvdata, folder.path());
         std::error_code ec;
         fs::remove(folder.path() + "/store/RACE/20230105120000_EXTRA.jvd", ec);
     }
 }
 
+// A file whose row owes it is named while it is away, whatever the state
+// of the row (one altered by hand too). A file whose records came in whole
+// before and that went bad since (emptied, or a link to nothing that a run
+// reading again from a late file met) stops the run while it stands there;
+// taken out of the folder it owes nothing: the next run, without a person,
+// says once that it is gone and goes on.
+TEST_F(AcquisitionTest, AGoneFileIsOwedUnlessItsRecordsCameInWholeBefore)
+{
+    const std::string here = folder.path() + "/store/RACE/20210601120000_RA2021B.jvd";
+    const std::string kept = folder.path() + ".RA2021B";
+    const JVFileEntry owed{"RACE", "20210601120000", "RA2021B.jvd", here, -1, {}, 0};
+    const WorldFile late{"20210401120000", "RA2021L.jvd", raceDay(2021, 401, 'R', 1, 0)};
+    const std::string lateFile = folder.path() + "/store/RACE/" + late.stamp + "_" + late.name;
+    const wxString goneNote = u8("読み込んだ後に読み込めなくなったファイルが、JVデータフォルダーから取り除かれていました。"
+                                 "前に読み込んだデータのまま進めました:\n　RA2021B.jvd");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // after the set-up
+        bool readBefore;
+    };
+    const Case cases[] = {
+        {"a row altered by hand", [] { jvExecute({"UPDATE jvfile SET state=9 WHERE name='RA2021B.jvd'"}); }, false},
+        {"emptied", [&] { writeBytes(here, ""); }, true},
+        {"a link to nothing met reading again from a late file",
+         [&] {
+             fs::remove(here);
+             fs::create_symlink(folder.path() + "/share/RA2021B.jvd", here);
+             writeBytes(lateFile, bytesOf(late));
+         },
+         true},
+    };
+    fs::copy_file(here, kept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        othersDone("20220401120001");
+        JVImportProgressLog setup;
+        ASSERT_EQ(runSetup(2021, setup), JVImportStep::Finished);
+        c.spoil();
+        if (c.readBefore) {
+            JVImportProgressLog spoilt;
+            ASSERT_EQ(runUpdate(spoilt), JVImportStep::Stopped);
+            EXPECT_EQ(spoilt.reports.back().fileName, "RA2021B.jvd");
+            EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"4"}}));
+            if (std::string(c.name) == "emptied") {
+                EXPECT_TRUE(spoilt.reports.back().message.EndsWith(
+                    u8("このファイルのデータは前に読み込んであります。置き換えられないときは、"
+                       "このファイルをJVデータフォルダーから取り除いてください。\n"
+                       "次のデータ取得は、前に読み込んだデータのまま続けます。")))
+                    << spoilt.reports.back().message;
+            }
+        }
+        fs::remove(here);
+        JVImportProgressLog gone;
+        gone.goOnAnswer = JVGoOnAnswer::NobodyToAsk;
+        if (!c.readBefore) {
+            ASSERT_EQ(runUpdate(gone), JVImportStep::Stopped);
+            EXPECT_EQ(gone.reports.back().message, jvMissingFilesStopText({owed}, true));
+        } else {
+            // Completed, or up to date where nothing is new.
+            runUpdate(gone);
+            EXPECT_NE(gone.reports.back().kind, JVImportKind::Error) << describeJVImportProgress(gone.reports.back());
+            EXPECT_TRUE(gone.questions.empty());
+            EXPECT_TRUE(gone.reports.back().detail.Contains(goneNote)) << gone.reports.back().detail;
+            EXPECT_EQ(jvCount("jvfile", "name='RA2021B.jvd'"), 0);
+            EXPECT_EQ(racesOf("20210601"), 2);
+            // Said once.
+            JVImportProgressLog after;
+            runUpdate(after);
+            for (const JVImportProgressState& r : after.reports)
+                EXPECT_FALSE(r.detail.Contains(u8("取り除かれていました"))) << r.detail;
+        }
+        // Put back, it is read in its place.
+        fs::copy_file(kept, here);
+        JVImportProgressLog back;
+        ASSERT_EQ(runUpdate(back), JVImportStep::Finished);
+        EXPECT_EQ(racesOf("20210601"), 2);
+        EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"1"}}));
+        std::error_code ec;
+        fs::remove(lateFile, ec);
+    }
+    fs::remove(kept);
+}
+
+// A damaged file that the service reports is deleted once the run owes it,
+// and the run says so, naming it and that a fresh copy put in the folder is
+// read; the next run asks for a fresh copy, not for the file back, and reads
+// the copy in its place.
+TEST_F(AcquisitionTest, ADamagedFileIsNamedAsDeletedAndAFreshCopyIsRead)
+{
+    RaceKey k;
+    k.year = 2023;
+    k.monthDay = 105;
+    const std::vector<std::string> records{raRecord(k)};
+    const std::string path = folder.path() + "/store/RACE/20230105120000_EXTRA.jvd";
+    const JVFileEntry deleted{"RACE", "20230105120000", "EXTRA.jvd", path, -1, {}, 0};
+    othersDone("20220401120001");
+    folder.addFile("RACE", "20230105120000", "EXTRA.jvd", records);
+    plan.damaged(7, jvresult::Damaged, "RACE");
+    JVImportProgressLog first;
+    ASSERT_EQ(runSetup(2021, first), JVImportStep::Stopped);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(first.reports.back().message, jvErrorText(jvresult::Damaged) + jvDeletedFileText(deleted, false));
+    EXPECT_TRUE(first.reports.back().message.Contains(
+        u8("ファイル「EXTRA.jvd」は壊れていたため、JVデータフォルダーから削除しました。\n") + path
+        + u8("\n新しいコピーをJVデータフォルダーに置いてからもう一度データ取得を行うと、このファイルを取り込みます。")))
+        << first.reports.back().message;
+
+    for (const JVGoOnAnswer answer : {JVGoOnAnswer::Stop, JVGoOnAnswer::NobodyToAsk}) {
+        JVImportProgressLog log;
+        log.goOnAnswer = answer;
+        ASSERT_EQ(runSetup(2021, log), JVImportStep::Stopped);
+        EXPECT_EQ(log.questions, (std::vector<wxString>{jvGoOnWithoutQuestion({}, {deleted})}));
+        const wxString& message = log.reports.back().message;
+        EXPECT_EQ(message, jvMissingFilesStopText({}, answer == JVGoOnAnswer::NobodyToAsk, {deleted}));
+        EXPECT_TRUE(message.StartsWith(
+            u8("前回のデータ取得で、壊れていたため削除したファイルが、まだJVデータフォルダーにありません。\n")))
+            << message;
+        EXPECT_FALSE(message.Contains(u8("元の場所に戻して"))) << message;
+    }
+
+    folder.addFile("RACE", "20230105120000", "EXTRA.jvd", records);
+    JVImportProgressLog fresh;
+    ASSERT_EQ(runSetup(2021, fresh), JVImportStep::Finished);
+    EXPECT_EQ(racesOf("20230105"), 1);
+    EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='EXTRA.jvd'"), (Rows{{"1"}}));
+    fs::remove(path);
+}
+
+// A database from before the record takes the files behind a marked spec's
+// position as read, once; a file a run owes is not among them: it is read
+// in its place.
+TEST_F(AcquisitionTest, AnOwedFileOfASpecMarkedToTakeItsFilesAsReadStaysOwed)
+{
+    othersDone("20220401120001");
+    jvExecute({"UPDATE jvsetup SET state=2,startyear=2021 WHERE spec='RACE'",
+               "UPDATE jvupdate SET fromtime='20220401120001' WHERE spec='RACE'",
+               "INSERT INTO jvfileseed(spec) VALUES('RACE')",
+               "INSERT INTO jvfile(spec,stamp,name,state,path) VALUES('RACE','20210601120000','RA2021B.jvd',0,'')"});
+    JVImportProgressLog update;
+    ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
+    EXPECT_EQ(racesOf("20210601"), 2);
+    EXPECT_EQ(jvQuery("SELECT state FROM jvfile WHERE name='RA2021B.jvd'"), (Rows{{"1"}}));
+    EXPECT_EQ(jvCount("jvfileseed"), 0);
+}
+
 // A late file of one spec makes the update read that spec again from it;
 // every other spec reads from its own position, never from before its
-// set-up's start year. The run says at its start what it reads again.
+// set-up's start year, and its files before the oldest position are not
+// even opened. The run says at its start what it reads again.
 TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
 {
     // DIFN was set up from 2022: its file of 2021 was never to be read; its
@@ -1321,17 +1640,17 @@ TEST_F(AcquisitionTest, AnUpdateReadsEachSpecAgainOnlyFromItsOwnStart)
 
     const WorldFile late{"20210101120000", "RA2021L.jvd", raceDay(2021, 101, 'R', 1, 0)};
     addFile(late);
+    // An open of a DIFN file would fail: none is opened.
+    plan.unreadable("RA2021D.jvd", EIO).unreadable("RA2022D.jvd", EIO);
     JVImportProgressLog update;
     ASSERT_EQ(runUpdate(update), JVImportStep::Finished);
     std::vector<WorldFile> read(files.begin() + 2, files.end());  // RACE from the late file on
     EXPECT_EQ(storedKeys(), keysOf(read));
     EXPECT_TRUE(startSays(update, "RA2021L.jvd", "RA2021L.jvd（データ「RACE」、2021/01/01 12:00:00のファイル）は後から置かれたため"));
-    // The DIFN files were listed and passed over.
-    int passedOver = 0;
     for (const JVImportProgressState& s : update.reports)
-        if (s.kind == JVImportKind::ResumeSkipped && (s.fileName == "RA2021D.jvd" || s.fileName == "RA2022D.jvd"))
-            ++passedOver;
-    EXPECT_EQ(passedOver, 2);
+        EXPECT_TRUE(s.fileName != "RA2021D.jvd" && s.fileName != "RA2022D.jvd") << describeJVImportProgress(s);
+    EXPECT_EQ(countKind(update, JVImportKind::ResumeSkipped), 0);
+    EXPECT_EQ(countKind(update, JVImportKind::FileStarted), static_cast<int>(read.size()));
 }
 
 TEST_F(AcquisitionTest, CommandLineRunsASetupAndThenUpdates)

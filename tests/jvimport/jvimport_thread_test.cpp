@@ -283,7 +283,8 @@ TEST_F(StepMachineTest, ADamagedFileIsDeletedAndEndsTheRun)
         EXPECT_EQ(kindsWithoutReading(), (std::vector<int>{200, 201, 203, 201, 207}));
         const auto* error = log.last(JVImportKind::Error);
         EXPECT_EQ(error->code, 0);
-        EXPECT_EQ(error->message, jvErrorText(damaged));
+        // Named, and said to be deleted.
+        EXPECT_EQ(error->message, jvErrorText(damaged) + jvDeletedFileText({{}, {}, "RAAB.jvd", {}, -1, {}, 0}, false));
         EXPECT_EQ(jvCount("race"), 0);  // the update's one transaction is gone
     }
 }

@@ -351,6 +351,60 @@ TEST_F(SokuhouTest, EveryJobRunsAndTheOutcomeCountsTheCommittedOnes)
     EXPECT_EQ(log.reports.at(0).code, -1);
 }
 
+// A real-time file that brings no record (empty, NUL bytes, bytes of no
+// record) or whose records end in NUL bytes ends the fetch naming it and
+// what it holds, never a fetch completed without its data: nothing of the
+// job is taken in, and the file is kept. Whole, it is read.
+TEST_F(SokuhouTest, AFileThatIsNotWholeEndsTheFetchNamingIt)
+{
+    const jvgen::World world = makeWorld(1, 2);
+    const std::string day = world.meetingDays().front();
+    const std::vector<jvgen::RealtimeFile> weights = writeRealtime(world, day, "0B11");
+    ASSERT_FALSE(weights.empty());
+    const jvgen::RealtimeFile& file = weights.front();
+    const std::string path = folder.path() + "/" + file.relativePath();
+    ASSERT_TRUE(fs::exists(path));
+    std::string whole;
+    for (const std::string& r : file.records) whole += r;
+    const std::string first = file.records.front();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"empty", "", "空です"},
+        {"NUL bytes", std::string(whole.size(), '\0'), "NULバイトだけです"},
+        {"bytes of no record", "\x01\x02 not found \x7f\r\n", "レコードが1件もありません"},
+        {"NUL bytes after a record", first + std::string(first.size(), '\0'), "レコードの後がNULバイトです"},
+    };
+    const std::string name = fs::path(path).filename().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshJVDatabase();
+        storeCardDay(world, day);
+        plan.clear();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        log.reports.clear();
+        EXPECT_EQ(run({{"0B11", day}}), JVImportStep::Stopped);
+        EXPECT_EQ(committed, 0);
+        EXPECT_EQ(jobKinds(log), "200 207");
+        const JVImportProgressState* error = log.last(JVImportKind::Error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->fileName, name);
+        const std::string text(error->message.utf8_str());
+        EXPECT_EQ(text.rfind("JVデータのファイルを読み込めませんでした（" + c.reason + "）。\n" + path + "\n", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("この速報データは取り込んでいません。"), std::string::npos) << text;
+        EXPECT_EQ(jvCount("raceuma", "bataiju IS NOT NULL"), 0);
+        EXPECT_EQ(fs::file_size(path), c.bytes.size());
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+    log.reports.clear();
+    EXPECT_EQ(run({{"0B11", day}}), JVImportStep::Finished);
+    EXPECT_EQ(jobKinds(log), "200 206");
+    EXPECT_GT(jvCount("raceuma", "bataiju IS NOT NULL"), 0);
+}
+
 TEST_F(SokuhouTest, AFailedCommitIsAnErrorWithTheDatabaseTextNeverNoData)
 {
     const jvgen::World world = makeWorld(1, 2);

@@ -111,6 +111,40 @@ TEST_F(FileJVLinkTest, OpenSelectsFilesStrictlyAfterTheFromTimeInStampOrder)
     }
 }
 
+// Several specs open at once, each from its own from-time: the files of a
+// spec behind its from-time are neither listed nor read; the rest come in
+// the order of one run.
+TEST_F(FileJVLinkTest, OpenSpecsSelectsEachSpecsFilesAfterItsOwnFromTime)
+{
+    const struct {
+        const char* name;
+        std::vector<JVSpecFrom> specs;
+        int rc;
+        std::vector<std::string> files;
+    } cases[] = {
+        // Same stamp: the order of the specs decides.
+        {"each from its own", {{"RACE", "20200105120000"}, {"DIFN", "19860000000000"}}, 0,
+         {"SEb2021.jvd", "UMd2021.jvd", "RAc2021.jvd"}},
+        {"a spec behind its from-time has nothing", {{"RACE", "19860000000000"}, {"DIFN", "20210105120000"}}, 0,
+         {"RAa2020.jvd", "SEb2021.jvd", "RAc2021.jvd"}},
+        {"a spec given twice opens from the earlier", {{"DIFN", "20220000000000"}, {"DIFN", "20210000000000"}}, 0,
+         {"UMd2021.jvd"}},
+        {"nothing after any", {{"RACE", "20210301000000"}, {"DIFN", "20210105120000"}}, -1, {}},
+        {"a from-time that is no time", {{"RACE", "2021"}}, jvresult::BadFromTime, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(link->OpenSpecs(c.specs, 1, readCount, downloadCount, lastStamp), c.rc);
+        EXPECT_EQ(readCount, static_cast<int>(c.files.size()));
+        std::vector<std::string> files;
+        if (c.rc == 0)
+            for (const Answer& a : readAll(*link))
+                if (a.code == -1) files.push_back(a.file);
+        EXPECT_EQ(files, c.files);
+        link->Close();
+    }
+}
+
 TEST_F(FileJVLinkTest, GetsEndsEveryFileWithMinusOneAndItsNameThenZero)
 {
     ASSERT_EQ(open("DIFNRACE", "19860000000000"), 0);
@@ -148,10 +182,13 @@ TEST_F(FileJVLinkTest, SkipPassesOverTheRestWithoutEndOfFile)
 }
 
 // A file is read a piece at a time. Records across the pieces' edges come
-// whole; a run of bytes without a line end longer than any record (what a
-// copy cut short leaves) is no record and is passed over; and what the
-// component holds stays one piece, whatever the size of the file.
-TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndARunTooLongForARecordIsPassedOver)
+// whole, and what the component holds stays one piece, whatever the size of
+// the file. Bytes that are no record (a run without a line end longer than
+// any record, NUL bytes a copy cut short left after the records, a blank
+// line, a NUL byte inside a line) are never passed over: gets answers
+// NotRecords after the records before them, and the next gets reads the
+// file again from its start, unless a skip passes over it.
+TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndBytesThatAreNoRecordStopIt)
 {
     const std::string nuls(3u << 20, '\0');
     const std::string longest = std::string(kJVRecordLimit - 2, 'H') + "\r\n";
@@ -165,15 +202,21 @@ TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndARunTooLongForARecordIsPassedOver)
         const char* name;
         std::string text;
         std::vector<std::string> records;
+        int end;  // the answer after the records
     } cases[] = {
-        {"NUL bytes only", nuls, {}},
-        {"NUL bytes and a line end", nuls + "\r\n", {}},
-        {"records around NUL bytes", "RA1\r\n" + nuls + "\r\nRA2\r\n", {"RA1\r\n", "RA2\r\n"}},
-        {"NUL bytes after the last record", "RA1\r\n" + nuls, {"RA1\r\n"}},
-        {"the last record without a line end", "RA1\r\nRA2", {"RA1\r\n", "RA2"}},
-        {"a record as long as the limit", "RA1\r\n" + longest, {"RA1\r\n", longest}},
-        {"one byte longer", "H" + longest + "RA1\r\n", {"RA1\r\n"}},
-        {"records over many pieces", many, manyRecords},
+        {"NUL bytes only", nuls, {}, jvresult::NotRecords},
+        {"NUL bytes and a line end", nuls + "\r\n", {}, jvresult::NotRecords},
+        {"records around NUL bytes", "RA1\r\n" + nuls + "\r\nRA2\r\n", {"RA1\r\n"}, jvresult::NotRecords},
+        {"NUL bytes after the last record", "RA1\r\n" + nuls, {"RA1\r\n"}, jvresult::NotRecords},
+        {"a few NUL bytes after the last record", "RA1\r\n" + std::string(40, '\0'), {"RA1\r\n"},
+         jvresult::NotRecords},
+        {"a blank line between records", "RA1\r\n\r\nRA2\r\n", {"RA1\r\n"}, jvresult::NotRecords},
+        {"a NUL byte inside a line", "RA1\r\nRA2" + std::string(1, '\0') + "\r\nRA3\r\n", {"RA1\r\n"},
+         jvresult::NotRecords},
+        {"the last record without a line end", "RA1\r\nRA2", {"RA1\r\n", "RA2"}, -1},
+        {"a record as long as the limit", "RA1\r\n" + longest, {"RA1\r\n", longest}, -1},
+        {"one byte longer", "H" + longest + "RA1\r\n", {}, jvresult::NotRecords},
+        {"records over many pieces", many, manyRecords, -1},
     };
     const fs::path file = fs::path(root) / "store/BIGF/20220101000000_BIGa2022.jvd";
     for (const auto& c : cases) {
@@ -186,37 +229,54 @@ TEST_F(FileJVLinkTest, AFileIsReadInPiecesAndARunTooLongForARecordIsPassedOver)
             if (a.code > 0) records.push_back(a.record);
         EXPECT_EQ(records.size(), c.records.size());
         EXPECT_TRUE(records == c.records);
-        ASSERT_GE(got.size(), 2u);
-        EXPECT_EQ(got[got.size() - 2].code, -1);
-        EXPECT_EQ(got.back().code, 0);
+        if (c.end == -1) {
+            ASSERT_GE(got.size(), 2u);
+            EXPECT_EQ(got[got.size() - 2].code, -1);
+            EXPECT_EQ(got.back().code, 0);
+        } else {
+            EXPECT_EQ(got.back().code, c.end);
+            EXPECT_EQ(got.back().file, "BIGa2022.jvd");
+            // Read again from its start, or passed over by a skip.
+            const auto again = readAll(*link, 20000);
+            EXPECT_EQ(again.back().code, c.end);
+            EXPECT_EQ(again.size(), got.size());
+            EXPECT_EQ(link->Skip(), 0);
+            std::string rec, name;
+            EXPECT_EQ(link->Gets(rec, name), 0);
+        }
         EXPECT_EQ(link->CurrentReadFileSize(), static_cast<long long>(c.text.size()));
         EXPECT_LE(link->heldBytesMost(), 2u << 20);
         link->Close();
     }
 }
 
-// The fault plan counts the records of a file read in pieces, not what was
-// passed over; skip passes over the rest of such a file.
+// The fault plan counts the records of a file read in pieces; skip passes
+// over the rest of such a file.
 TEST_F(FileJVLinkTest, FaultsAndSkipInAFileReadInPieces)
 {
-    const std::string nuls(3u << 20, '\0');
-    writeText(fs::path(root) / "store/BIGF/20220101000000_BIGa2022.jvd", "RA1\r\n" + nuls + "\r\nRA2\r\n" + nuls);
+    std::vector<std::string> big;  // three pieces of records
+    std::string text;
+    for (int i = 1; i <= 12; ++i) {
+        big.push_back("RA" + std::to_string(i) + std::string(250000, 'z') + "\r\n");
+        text += big.back();
+    }
+    writeText(fs::path(root) / "store/BIGF/20220101000000_BIGa2022.jvd", text);
     storeFile(root, "BIGF", "20220102000000", "SEb2022.jvd", "SE", 1);
-    plan.failGets(1, 2, -201).failGets(1, 3, -999);  // record 3 is the file's end
+    plan.failGets(1, 2, -201).failGets(1, 13, -999);  // record 13 is the file's end
     ASSERT_EQ(open("BIGF", "19860000000000"), 0);
     std::vector<std::pair<int, std::string>> seen;
     for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
     for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
     for (const Answer& a : readAll(*link)) seen.emplace_back(a.code, a.record);
-    const std::vector<std::pair<int, std::string>> want = {
-        {5, "RA1\r\n"}, {-201, ""}, {5, "RA2\r\n"}, {-999, ""}, {-1, ""}, {9, "SESEb21\r\n"}, {-1, ""}, {0, ""},
-    };
+    std::vector<std::pair<int, std::string>> want = {{static_cast<int>(big[0].size()), big[0]}, {-201, ""}};
+    for (size_t i = 1; i < big.size(); ++i) want.emplace_back(static_cast<int>(big[i].size()), big[i]);
+    want.insert(want.end(), {{-999, ""}, {-1, ""}, {9, "SESEb21\r\n"}, {-1, ""}, {0, ""}});
     EXPECT_EQ(seen, want);
     link->Close();
 
     ASSERT_EQ(open("BIGF", "19860000000000"), 0);
     std::string rec, name;
-    ASSERT_EQ(link->Gets(rec, name), 5);
+    ASSERT_EQ(link->Gets(rec, name), static_cast<int>(big[0].size()));
     EXPECT_EQ(link->Skip(), 0);
     EXPECT_EQ(link->Gets(rec, name), 9);
     EXPECT_EQ(name, "SEb2022.jvd");
