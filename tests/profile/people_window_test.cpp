@@ -3,6 +3,7 @@
 // window from the fixture people.
 #include "catalog.h"
 #include "grid_render.h"
+#include "header_fit.h"
 #include "ipc_item_log.h"
 #include "ipc_items.h"
 #include "layout_check.h"
@@ -252,6 +253,35 @@ TEST_F(PeopleWindowTest, LargeFontWidensGridsAndHeaderWidths)
     EXPECT_EQ(f->MemoButton()->GetSize(), wxSize(static_cast<int>(80 * 1.36), static_cast<int>(26 * 1.36)));
     EXPECT_EQ(findText(f, u8("データ作成日:"))->GetSize().x, static_cast<int>(80 * 1.36));
     EXPECT_EQ(clippedControls(f), std::vector<std::string>{});
+}
+
+// In a main window of 800 x 600, and of 640 x 480, the jockey's and the
+// trainer's headers fit the window without a sideways bar in either font:
+// where the designed columns are too wide, the name, the licence and
+// affiliation, the dates and the two prize columns go one after the other
+// in lines, each text whole inside the window, none over another, the memo
+// line below them all and the notebook below the header.
+TEST_F(PeopleWindowTest, HeadersFitANarrowWindowInEitherFont)
+{
+    for (const bool jockey : {true, false})
+        for (const wxSize window : {wxSize(800, 600), wxSize(640, 480)})
+            for (const bool large : {false, true}) {
+                SCOPED_TRACE(std::string(jockey ? "jockey " : "trainer ") + std::to_string(window.x)
+                             + (large ? " large" : " normal"));
+                parent->SetSize(window);
+                pumpEvents();
+                setUserSettingLong("FontJockeyTrainer", large ? 1 : 0);
+                const std::string code = jockey ? people::kJockey : people::kTrainer;
+                if (jockey) openJockeyProfile(parent, code);
+                else openTrainerProfile(parent, code);
+                pumpEvents();
+                auto* f = Find<PersonProfileFrame>((jockey ? "JockeyProfile_" : "TrainerProfile_") + code);
+                ASSERT_TRUE(f);
+                expectHeaderFits(f, f->Header(), f->MemoButton(), f->MemoLabel(), f->Notebook(), window.x);
+                EXPECT_EQ(clippedControls(f), std::vector<std::string>{});
+                f->Close(true);
+                pumpEvents();
+            }
 }
 
 TEST_F(PeopleWindowTest, OwnerAndBreederHeadersAndHorseLists)
