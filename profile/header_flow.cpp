@@ -33,15 +33,13 @@ wxRect HeaderFlow::DesignedBox(const Block& block, bool flowing) const
     return box;
 }
 
-bool HeaderFlow::Place(int width, int margin)
+bool HeaderFlow::Place(int width, int margin, int lowest)
 {
     int right = 0;
     for (const Block& b : blocks_) right = std::max(right, DesignedBox(b, false).GetRight() + 1);
-    const bool flowing = right + margin > width;
+    bool flowing = right + margin > width;
     std::vector<wxPoint> shifts(blocks_.size());
-    if (!flowing) {
-        for (Block& b : blocks_) b.box = DesignedBox(b, false);
-    } else {
+    if (flowing) {
         // Left to right, a block that does not fit beside the one before
         // beginning the next line; a block below the one it stands under as
         // designed where it fits there, else in the line.
@@ -82,6 +80,13 @@ bool HeaderFlow::Place(int width, int margin)
             b.box = box;
             lineBottom = std::max(lineBottom, box.GetBottom() + 1);
         }
+        // Lines that would leave the pages below no room: the designed
+        // header, which scrolls sideways, is the lesser evil.
+        flowing = lineBottom <= lowest;
+    }
+    if (!flowing) {
+        shifts.assign(blocks_.size(), wxPoint());
+        for (Block& b : blocks_) b.box = DesignedBox(b, false);
     }
     bottom_ = 0;
     for (size_t i = 0; i < blocks_.size(); ++i)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,20 @@ public:
     // The window joins the block at the place where it stands now.
     void Add(int block, wxWindow* window);
     // Moves every window for a client `width` wide, keeping `margin` free on
-    // the right: as designed where that fits, else in lines. True in lines.
-    bool Place(int width, int margin);
+    // the right: as designed where that fits, else in lines where they end
+    // by `lowest` (the window below the header keeps its room), else as
+    // designed too. True in lines.
+    bool Place(int width, int margin, int lowest = std::numeric_limits<int>::max());
     // Where the last Place put the block.
     wxRect Box(int block) const { return blocks_[static_cast<size_t>(block)].box; }
     // Just below the lowest window.
     int Bottom() const { return bottom_; }
+
+    // The lowest end of the blocks in lines that leaves the pages below the
+    // header a quarter of a client `height` high; `below` is what lies
+    // between the blocks and the pages and under the pages (the memo line,
+    // margins).
+    static int LowestForPages(int height, int below) { return height * 3 / 4 - below; }
 
 private:
     struct Block {

@@ -103,6 +103,8 @@ void GridProfileSeisekiHelper::SetData(const wxString& caption, const IBPP::Row&
 void GridProfileSeisekiHelper::SetupGrid()
 {
     GridHelper::SetupGrid();
+    // The line names stand in the middle of their rows, as the counts do.
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     grid->AppendCols(10);
     static const char* const kHeaders[] = {"１着", "２着", "３着", "４着", "５着", "着外", "勝率", "連対率", "複勝率"};
     grid->SetColLabelValue(0, caption_);
@@ -250,9 +252,9 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     flow_ = HeaderFlow({6, 6, 24, 7}, [](wxWindow* w, bool) { return shownWidth(w); });
     const int nameBlock = flow_.AddBlock();
     const int licenceBlock = kind_ == PersonKind::Jockey ? flow_.AddBlock() : -1;
-    const int datesBlock = flow_.AddBlock(nameBlock);
+    const int datesBlock = flow_.AddBlock();
     const int flatBlock = flow_.AddBlock();
-    jumpBlock_ = flow_.AddBlock(flatBlock);
+    jumpBlock_ = flow_.AddBlock();
 
     auto* name = new wxStaticText(header_, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, wxBORDER_NONE,
                                   "staticText");
@@ -333,9 +335,9 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     PlaceHeader(std::numeric_limits<int>::max());
 }
 
-void PersonProfileFrame::PlaceHeader(int width)
+void PersonProfileFrame::PlaceHeader(int width, int lowest)
 {
-    flow_.Place(width, 6);
+    flow_.Place(width, 6, lowest);
     // The memo line under the jump column (the trainer's at the left edge,
     // and the jockey's where its shortest does not fit there).
     int buttonX = kind_ == PersonKind::Jockey ? flow_.Box(jumpBlock_).x : 10;
@@ -396,7 +398,9 @@ void PersonProfileFrame::LayoutNotebook()
     const wxPoint origin = GetClientAreaOrigin();
     const int toolbarHeight = toolbar_ ? toolbar_->GetSize().y : 0;
     const int margin = kindTexts(kind_).notebookMargin;
-    PlaceHeader(client.x);
+    // The memo line and the notebook's margins below the blocks.
+    const int below = notebookTop_ - flow_.Bottom() + toolbarHeight + margin;
+    PlaceHeader(client.x, HeaderFlow::LowestForPages(client.y, below));
     // A window narrower than the header shows the header's scroll bar below it.
     const int top = notebookTop_ + layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, client.x, 6);
     notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
@@ -463,6 +467,8 @@ void openTrainerProfile(MDIParentEx* parent, const std::string& code)
 void GridUmaListHelperBase::SetupGrid()
 {
     GridHelper::SetupGrid();
+    // Names stand in the middle of their rows, as the aligned cells do.
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     grid->AppendCols(kUmaListColumns);
     for (int c = 0; c < kUmaListColumns; ++c) {
         const UmaListColumn& col = umaListColumns()[static_cast<size_t>(c)];

@@ -13,6 +13,7 @@
 #include "person_profile_model.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,8 +87,9 @@ private:
     void Build();
     void BuildHeader(double s, int h);
     // Places the header's blocks for a client `width` wide, as designed where
-    // they fit, else one after the other in lines, and the memo line below.
-    void PlaceHeader(int width);
+    // they fit, else one after the other in lines ending by `lowest`, and the
+    // memo line below.
+    void PlaceHeader(int width, int lowest = std::numeric_limits<int>::max());
     void BuildSeisekiPage(bool large);
     void OnSizeOrMaximize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
@@ -103,7 +105,8 @@ private:
     IBPP::Row row_;
     wxScrolledWindow* header_ = nullptr;
     // The name with its readings, the licence and affiliation (jockeys), the
-    // dates below the name, the flat prize column, the jump column below it.
+    // dates, the flat and the jump prize columns: in lines, the person's data
+    // above the two prize columns where the window is narrow.
     HeaderFlow flow_;
     int jumpBlock_ = -1;
     wxSize headerContent_;

@@ -200,10 +200,10 @@ void UmaProfileFrame::BuildHeader()
     PlaceHeader(std::numeric_limits<int>::max());
 }
 
-void UmaProfileFrame::PlaceHeader(int width)
+void UmaProfileFrame::PlaceHeader(int width, int lowest)
 {
     const int margin = dpiScaled(10) - 1;
-    const bool flowing = flow_.Place(width, margin);
+    const bool flowing = flow_.Place(width, margin, lowest);
     nameLabel_->SetSize(flowing ? flow_.Box(kName).width : nameBox_.x, nameBox_.y);
     const int bottom = flow_.Bottom();
     // The memo line below the lowest line: the name origin's where designed.
@@ -264,7 +264,9 @@ void UmaProfileFrame::LayoutNotebook()
     const wxPoint origin = GetClientAreaOrigin();
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
-    PlaceHeader(cw);
+    // The memo line and the gap above the notebook below the blocks.
+    const int below = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - flow_.Bottom() + 15;
+    PlaceHeader(cw, HeaderFlow::LowestForPages(ch, below));
     const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     // A window narrower than the header shows the header's scroll bar below it.
     const int bar = layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, cw, dpiScaled(10));

@@ -13,6 +13,7 @@
 #include "uma_senreki_grid.h"
 #include "uma_slope_grid.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +70,9 @@ private:
     void SetNameColour(const wxColour& colour);
     void OnSizeOrMaximize(wxSizeEvent& event);
     // Places the header's blocks for a client `width` wide, as designed where
-    // they fit, else one after the other in lines, and the memo line below.
-    void PlaceHeader(int width);
+    // they fit, else one after the other in lines ending by `lowest`, and the
+    // memo line below.
+    void PlaceHeader(int width, int lowest = std::numeric_limits<int>::max());
 
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
