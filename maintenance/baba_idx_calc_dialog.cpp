@@ -251,7 +251,7 @@ BabaIdxCalcDialog::~BabaIdxCalcDialog() { unregisterIPCEventHandler(this); }
 
 void BabaIdxCalcDialog::OnIPCEvent(const wxString& item, const void*, size_t, wxIPCFormat)
 {
-    if (item != ipcitem::kBabaIdxCalc) return;
+    if (!ipcitem::is(item, ipcitem::kBabaIdxCalc)) return;
     model_.FollowTable();
     ShowStoredLabels();
 }

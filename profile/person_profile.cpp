@@ -35,7 +35,7 @@ struct PersonKindTexts {
     const char* notFound;
     const char* memoButton;
     const char* secondPage;
-    const char* memoItem;  // lower case
+    const char* memoItem;
     int memoButtonId;
     int notebookMargin;
 };
@@ -43,10 +43,10 @@ struct PersonKindTexts {
 const PersonKindTexts& kindTexts(PersonKind kind)
 {
     static const PersonKindTexts jockey = {"騎手データ", "騎手－", "JockeyProfile_", "該当する騎手データが存在しません",
-                                           "騎手メモ", "重賞・初勝利・初騎乗", "jockeymemo", kJockeyMemoButton, 5};
+                                           "騎手メモ", "重賞・初勝利・初騎乗", ipcitem::kJockeyMemo, kJockeyMemoButton, 5};
     static const PersonKindTexts trainer = {
         "調教師データ", "調教師－", "TrainerProfile_", "該当する調教師データが存在しません", "調教師メモ",
-        "最近の重賞勝利", "trainermemo", kTrainerMemoButton, 8};
+        "最近の重賞勝利", ipcitem::kTrainerMemo, kTrainerMemoButton, 8};
     return kind == PersonKind::Jockey ? jockey : trainer;
 }
 
@@ -435,7 +435,7 @@ void PersonProfileFrame::EditMemo(wxCommandEvent&)
 
 void PersonProfileFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
 {
-    if (item.Lower() != kindTexts(kind_).memoItem) return;
+    if (!ipcitem::is(item, kindTexts(kind_).memoItem)) return;
     if (size < code_.size() || std::string(static_cast<const char*>(data), code_.size()) != code_) return;
     ReloadMemo();
 }

@@ -320,14 +320,13 @@ void UmaProfileFrame::OnCheckUmaMenu(wxMouseEvent&) { WindowUtil::ShowCheckUmaMe
 
 void UmaProfileFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
 {
-    const wxString name = item.Lower();
-    if (name == wxString(ipcitem::kBabaIdxCalc).Lower()) {
+    if (ipcitem::is(item, ipcitem::kBabaIdxCalc)) {
         // The 馬場 column reads the track-index table as it is shown.
         senrekiHelper_->LoadRows();
         return;
     }
-    const bool memo = name == wxString(ipcitem::kUmaMemo).Lower();
-    const bool check = name == wxString(ipcitem::kCheckUma).Lower();
+    const bool memo = ipcitem::is(item, ipcitem::kUmaMemo);
+    const bool check = ipcitem::is(item, ipcitem::kCheckUma);
     if ((!memo && !check) || size < 10 || std::string(static_cast<const char*>(data), 10) != data_.umacode) return;
     if (memo) {
         LoadMemo();

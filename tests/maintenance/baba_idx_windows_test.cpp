@@ -783,6 +783,32 @@ TEST_F(BabaIdxSelectFrameTest, EveryOpenWindowFollowsASaveOfTheTable)
     }
 }
 
+// The day window and an open calculation follow the saved table's item in
+// any letter case, as every other receiver of every item does.
+TEST_F(BabaIdxSelectFrameTest, TheItemIsFollowedInAnyLetterCase)
+{
+    BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+    BabaIdxCalcDialog* calc = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    pumpEvents();
+    int siba = -10;
+    for (const char* spelling : {"BabaIdxCalc", "babaidxcalc", "BABAIDXCALC"}) {
+        SCOPED_TRACE(spelling);
+        BabaIdxRecord day;
+        day.key = "2024060205";
+        day.siba = --siba;
+        replaceBabaIdxTable({day});
+        frame->OnIPCEvent(spelling, "", 0, wxIPC_PRIVATE);
+        calc->OnIPCEvent(spelling, "", 0, wxIPC_PRIVATE);
+        const int row = dayRow(frame, day.key);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(frame->Grid()->GetCellValue(row, 3), wxString::Format("%3d", siba));
+        EXPECT_EQ(calc->SibaLabel()->GetLabel(), wxString::Format("%d", siba));
+    }
+    calc->Close();
+    frame->Close(true);
+    pumpEvents();
+}
+
 // In the large font the year shows whole in its choice, and the cells take
 // the large font as the headers and widths do, every text inside its cell.
 TEST_F(BabaIdxSelectFrameTest, TheLargeFontReachesTheYearAndTheCells)
