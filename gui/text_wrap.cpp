@@ -1,5 +1,6 @@
 #include "text_wrap.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -66,36 +67,48 @@ bool mayBreak(wxUniChar before, wxUniChar after)
     return true;
 }
 
-// The longest start of `text` (at least its first character) no wider than
-// `width`: widths of starts grow with their length.
-size_t fittingLength(const wxString& text, int width, const TextMeasure& measure)
+// The longest start of `text` from `from` (at least its first character) no
+// wider than `width`: widths of starts grow with their length. A start twice
+// as long as the last is tried until one is too wide, then the gap halved, so
+// that a line costs a few times its own length, whatever follows it.
+size_t fittingLength(const wxString& text, size_t from, int width, const TextMeasure& measure)
 {
-    size_t fits = 1, tooLong = text.length() + 1;
+    const size_t rest = text.length() - from;
+    size_t fits = 1, tooLong = rest + 1;
+    for (size_t probe = std::min<size_t>(2, rest); fits < rest; probe = std::min(probe * 2, rest)) {
+        if (measure(text.Mid(from, probe)) > width) {
+            tooLong = probe;
+            break;
+        }
+        fits = probe;
+    }
     while (tooLong - fits > 1) {
         const size_t mid = fits + (tooLong - fits) / 2;
-        if (measure(text.Left(mid)) <= width) fits = mid;
+        if (measure(text.Mid(from, mid)) <= width) fits = mid;
         else tooLong = mid;
     }
     return fits;
 }
 
-// How much of `rest` (wider than the line) goes on the line, a space where
-// it breaks included.
-size_t lineLength(const wxString& rest, int width, const TextMeasure& measure)
+// How much of `text` from `from` goes on the line, a space where it breaks
+// included: all of it when it fits.
+size_t lineLength(const wxString& text, size_t from, int width, const TextMeasure& measure)
 {
-    const size_t fits = fittingLength(rest, width, measure);
-    if (fits >= rest.length()) return fits;
+    const size_t rest = text.length() - from;
+    const size_t fits = fittingLength(text, from, width, measure);
+    if (fits >= rest) return fits;
+    const auto at = [&](size_t i) { return text[from + i]; };
     // A space just past the width ends the line unseen.
-    if (rest[fits] == ' ') return fits + 1;
+    if (at(fits) == ' ') return fits + 1;
     for (size_t take = fits; take > fits / 2; --take)
-        if (mayBreak(rest[take - 1], rest[take]) && goodBreak(rest[take - 1], rest[take])) return take;
+        if (mayBreak(at(take - 1), at(take)) && goodBreak(at(take - 1), at(take))) return take;
     for (size_t take = fits; take > fits / 2; --take)
-        if (mayBreak(rest[take - 1], rest[take])) return take;
+        if (mayBreak(at(take - 1), at(take))) return take;
     // A word wider than half the line breaks where the width ends, between characters.
     size_t take = fits;
-    while (take > 1 && (joinsPrevious(rest[take]) || rest[take - 1] == 0x200D)) --take;
+    while (take > 1 && (joinsPrevious(at(take)) || at(take - 1) == 0x200D)) --take;
     if (take == 1)
-        while (take < rest.length() && (joinsPrevious(rest[take]) || rest[take - 1] == 0x200D)) ++take;
+        while (take < rest && (joinsPrevious(at(take)) || at(take - 1) == 0x200D)) ++take;
     return take;
 }
 
@@ -104,12 +117,10 @@ wxString wrapParagraph(const wxString& paragraph, int width, const TextMeasure& 
     wxString out;
     size_t start = 0;
     while (start < paragraph.length()) {
-        const wxString rest = paragraph.Mid(start);
-        if (measure(rest) <= width) return out + rest;
-        const size_t take = lineLength(rest, width, measure);
-        if (take >= rest.length()) return out + rest;
+        const size_t take = lineLength(paragraph, start, width, measure);
+        if (start + take >= paragraph.length()) return out + paragraph.Mid(start);
         // The break takes the place of a space it falls on.
-        out += rest.Left(rest[take - 1] == ' ' ? take - 1 : take) + "\n";
+        out += paragraph.Mid(start, paragraph[start + take - 1] == ' ' ? take - 1 : take) + "\n";
         start += take;
     }
     return out;

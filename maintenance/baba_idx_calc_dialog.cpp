@@ -14,6 +14,7 @@
 #include "ui_style.h"
 #include "user_setting.h"
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -117,13 +118,27 @@ BabaIdxCalcModel loadModel(const IBPP::Date& day, const std::string& course)
     return model;
 }
 
+// Until the dialog is realized the toolkit measures a control in its own
+// default font, and as it realizes the dialog it will not lay a value box out
+// narrower than the box measures in its font: a larger font gets room to
+// spare until then (the box's width grown as the font is larger), and its
+// own width once realized.
+int widthBeforeRealized(wxWindow* control)
+{
+    const int best = control->GetBestSize().x;
+    const int toolkitSize = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    const int ownSize = control->GetFont().GetPointSize();
+    if (toolkitSize <= 0 || ownSize <= toolkitSize) return best;
+    return static_cast<int>(std::ceil(best * static_cast<double>(ownSize) / toolkitSize));
+}
+
 wxSpinCtrlDouble* valueControl(wxWindow* parent, int width)
 {
     auto* spin = new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS | wxALIGN_RIGHT, kBabaIdxStoredMin, kBabaIdxStoredMax, 0, 1.0);
     spin->SetDigits(2);
     // The toolkit's spin buttons need more than the 80 pixels of the text.
-    spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().x), -1));
+    spin->SetMinSize(wxSize(std::max(width, widthBeforeRealized(spin)), -1));
     return spin;
 }
 
@@ -135,6 +150,7 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
 {
     const bool large = getUserSettingLong("FontOtherWindow", 0) != 0;
     const double scale = getUiScale(large);
+    valueWidth_ = scaled(scale, 80);
     const wxFont font = createDefaultFont(large);
     SetFont(font);
 
@@ -157,8 +173,8 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
 
     auto* totals = new wxStaticBoxSizer(wxVERTICAL, panel);
     auto* totalGrid = new wxFlexGridSizer(2, 4, 4);
-    sibaTotal_ = valueControl(totals->GetStaticBox(), scaled(scale, 80));
-    dirtTotal_ = valueControl(totals->GetStaticBox(), scaled(scale, 80));
+    sibaTotal_ = valueControl(totals->GetStaticBox(), valueWidth_);
+    dirtTotal_ = valueControl(totals->GetStaticBox(), valueWidth_);
     totalGrid->Add(bold(totals->GetStaticBox(), u8("芝"), sibaBackColour), 0, wxALIGN_CENTER_VERTICAL);
     totalGrid->Add(sibaTotal_);
     totalGrid->Add(bold(totals->GetStaticBox(), u8("ダート"), dirtBackColour), 0, wxALIGN_CENTER_VERTICAL);
@@ -244,14 +260,38 @@ BabaIdxCalcDialog::BabaIdxCalcDialog(MDIParentEx* parent, const IBPP::Date& kais
         if (!settled_) ScheduleRefit(true);
     });
     ScheduleRefit(false);
+    // Realized (before it is on the screen), the dialog measures its controls
+    // in their fonts: the value boxes take their own widths, and the dialog
+    // fits its content before it is first drawn.
+    Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
+        event.Skip();
+        if (event.GetWindow() != this) return;
+        for (wxSpinCtrlDouble* spin : ValueBoxes()) {
+            // Its own best size, not the room given before (a best size is never below the least one).
+            spin->SetMinSize(wxDefaultSize);
+            spin->InvalidateBestSize();
+            spin->SetMinSize(wxSize(std::max(valueWidth_, spin->GetBestSize().x), -1));
+        }
+        const wxSize size = GetSize();
+        FitToContent();
+        if (GetSize() != size) centreOnParent(this);
+    });
     registerIPCEventHandler(this);
+}
+
+std::vector<wxSpinCtrlDouble*> BabaIdxCalcDialog::ValueBoxes() const
+{
+    std::vector<wxSpinCtrlDouble*> boxes = values_;
+    boxes.push_back(sibaTotal_);
+    boxes.push_back(dirtTotal_);
+    return boxes;
 }
 
 BabaIdxCalcDialog::~BabaIdxCalcDialog() { unregisterIPCEventHandler(this); }
 
 void BabaIdxCalcDialog::OnIPCEvent(const wxString& item, const void*, size_t, wxIPCFormat)
 {
-    if (item != ipcitem::kBabaIdxCalc) return;
+    if (!ipcitem::is(item, ipcitem::kBabaIdxCalc)) return;
     model_.FollowTable();
     ShowStoredLabels();
 }
@@ -338,7 +378,7 @@ wxSizer* BabaIdxCalcDialog::BuildTable(wxWindow* panel, double scale)
             });
         }
 
-        auto* spin = valueControl(rows_, scaled(scale, 80));
+        auto* spin = valueControl(rows_, valueWidth_);
         auto* choice = new wxChoice(rows_, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, choices);
         auto* video = new wxButton(rows_, wxID_ANY, u8("映像"));
         video->SetMinSize(wxSize(std::max(video->GetBestSize().x, scaled(scale, 60)), -1));
@@ -390,6 +430,8 @@ wxSizer* BabaIdxCalcDialog::BuildTable(wxWindow* panel, double scale)
 void BabaIdxCalcDialog::AlignFrozenParts()
 {
     for (size_t c = 0; c < headings_.size(); ++c) {
+        // Its own width, not its column's of the last fit (a column may narrow).
+        headings_[c]->SetMinSize(wxDefaultSize);
         headings_[c]->InvalidateBestSize();
         headingSpacers_[c]->AssignSpacer(headings_[c]->GetBestSize().x, 0);
     }
@@ -420,8 +462,14 @@ void BabaIdxCalcDialog::FollowRows()
     const wxPoint scrolled(rows_->GetScrollPos(wxHORIZONTAL) * unitX, rows_->GetScrollPos(wxVERTICAL) * unitY);
     headRow_->Move(-scrolled.x, 0);
     numberColumn_->Move(0, -scrolled.y);
+    // The bars the rows show, by their content and room: the toolkit tells
+    // its own only after it has laid the dialog out.
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, rows_);
-    const wxSize ends(rows_->IsScrollbarShown(wxVERTICAL) ? bar : 0, rows_->IsScrollbarShown(wxHORIZONTAL) ? bar : 0);
+    const wxSize size = rows_->GetSize(), content = rows_->GetSizer()->GetMinSize();
+    bool across = content.x > size.x, down = content.y > size.y;
+    if (across && !down) down = content.y > size.y - bar;
+    if (down && !across) across = content.x > size.x - bar;
+    const wxSize ends(down ? bar : 0, across ? bar : 0);
     if (headEnd_->GetMinSize().x == ends.x && numberEnd_->GetMinSize().y == ends.y) return;
     headEnd_->AssignSpacer(ends.x, 0);
     numberEnd_->AssignSpacer(0, ends.y);

@@ -82,6 +82,8 @@ private:
     // The headings and race numbers slide to the rows' scrolled place.
     void FollowRows();
     void FitToContent();
+    // The race rows' values and the two totals.
+    std::vector<wxSpinCtrlDouble*> ValueBoxes() const;
     // Fits the dialog to its content once the pending events are handled;
     // `painted`: the panel has been painted since.
     void ScheduleRefit(bool painted);
@@ -92,6 +94,7 @@ private:
     void OnClose(wxCloseEvent& event);
 
     MDIParentEx* mainWindow_;
+    int valueWidth_ = 0;  // a value box's designed width
     BabaIdxCalcModel model_;
     wxScrolledWindow* rows_ = nullptr;
     wxFlexGridSizer* rowGrid_ = nullptr;

@@ -185,7 +185,7 @@ void BabaIdxSelectFrame::OnGridLeftDblClick(wxGridEvent& event) { helper_->OnCel
 
 void BabaIdxSelectFrame::OnIPCEvent(const wxString& item, const void*, size_t, wxIPCFormat)
 {
-    if (item == ipcitem::kBabaIdxCalc) helper_->LoadRows();
+    if (ipcitem::is(item, ipcitem::kBabaIdxCalc)) helper_->LoadRows();
 }
 
 BabaIdxSelectFrame* openBabaIdxSelectFrame(MDIParentEx* parent)

@@ -12,6 +12,7 @@
 #include "user_setting.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <wx/button.h>
 #include <wx/notebook.h>
@@ -34,7 +35,7 @@ struct PersonKindTexts {
     const char* notFound;
     const char* memoButton;
     const char* secondPage;
-    const char* memoItem;  // lower case
+    const char* memoItem;
     int memoButtonId;
     int notebookMargin;
 };
@@ -42,10 +43,10 @@ struct PersonKindTexts {
 const PersonKindTexts& kindTexts(PersonKind kind)
 {
     static const PersonKindTexts jockey = {"騎手データ", "騎手－", "JockeyProfile_", "該当する騎手データが存在しません",
-                                           "騎手メモ", "重賞・初勝利・初騎乗", "jockeymemo", kJockeyMemoButton, 5};
+                                           "騎手メモ", "重賞・初勝利・初騎乗", ipcitem::kJockeyMemo, kJockeyMemoButton, 5};
     static const PersonKindTexts trainer = {
         "調教師データ", "調教師－", "TrainerProfile_", "該当する調教師データが存在しません", "調教師メモ",
-        "最近の重賞勝利", "trainermemo", kTrainerMemoButton, 8};
+        "最近の重賞勝利", ipcitem::kTrainerMemo, kTrainerMemoButton, 8};
     return kind == PersonKind::Jockey ? jockey : trainer;
 }
 
@@ -102,6 +103,8 @@ void GridProfileSeisekiHelper::SetData(const wxString& caption, const IBPP::Row&
 void GridProfileSeisekiHelper::SetupGrid()
 {
     GridHelper::SetupGrid();
+    // The line names stand in the middle of their rows, as the counts do.
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     grid->AppendCols(10);
     static const char* const kHeaders[] = {"１着", "２着", "３着", "４着", "５着", "着外", "勝率", "連対率", "複勝率"};
     grid->SetColLabelValue(0, caption_);
@@ -174,9 +177,12 @@ MemoTarget PersonProfileFrame::Target() const
     return kind_ == PersonKind::Jockey ? jockeyMemoTarget(code_) : trainerMemoTarget(code_);
 }
 
-wxStaticText* PersonProfileFrame::AddText(const wxString& text, int x, int y, const wxSize& size, long style)
+wxStaticText* PersonProfileFrame::AddText(int block, const wxString& text, int x, int y, const wxSize& size,
+                                          long style)
 {
-    return addHeaderText(header_, text, x, y, size, style);
+    wxStaticText* t = addHeaderText(header_, text, x, y, size, style);
+    flow_.Add(block, t);
+    return t;
 }
 
 void PersonProfileFrame::Build()
@@ -205,7 +211,6 @@ void PersonProfileFrame::Build()
     BuildHeader(s, h);
     ReloadMemo();
 
-    notebookTop_ = memoLabel_->GetRect().GetBottom() + 1 + 14;
     notebook_ = new wxNotebook(this, wxID_ANY, GetClientAreaOrigin() + wxPoint(0, notebookTop_), wxDefaultSize, 0,
                                "notebook");
     LayoutNotebook();
@@ -238,25 +243,35 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     const wxSize px = nameFont.GetPixelSize();
     nameFont.SetPixelSize(wxSize(static_cast<int>(px.x * 2.5), static_cast<int>(px.y * 2.5)));
     nameFont.MakeBold();
-    // The header scrolls sideways in a window narrower than it.
+    // The header scrolls sideways in a window narrower than even its lines.
     header_ = new wxScrolledWindow(this, wxID_ANY, GetClientAreaOrigin(), GetClientSize(),
                                    wxTAB_TRAVERSAL | wxHSCROLL | wxBORDER_NONE, "panel");
     header_->SetFont(GetFont());
+    // Lines start where the design does; the blocks stand as far apart as the
+    // prize columns, a line as far below another as the dates below the name.
+    flow_ = HeaderFlow({6, 6, 24, 7}, [](wxWindow* w, bool) { return shownWidth(w); });
+    const int nameBlock = flow_.AddBlock();
+    const int licenceBlock = kind_ == PersonKind::Jockey ? flow_.AddBlock() : -1;
+    const int datesBlock = flow_.AddBlock();
+    const int flatBlock = flow_.AddBlock();
+    jumpBlock_ = flow_.AddBlock();
+
     auto* name = new wxStaticText(header_, wxID_ANY, wxEmptyString, wxPoint(6, 6), wxDefaultSize, wxBORDER_NONE,
                                   "staticText");
     name->SetFont(nameFont);
     name->SetLabelText(ibppGetWxString(row_, 7));
     fitToFont(name);
+    flow_.Add(nameBlock, name);
     SetBackgroundColour(name->GetBackgroundColour());
     header_->SetBackgroundColour(name->GetBackgroundColour());
     const wxRect n = name->GetRect();
     const int right = n.x + n.width + 9;
     const int lowerY = n.y + n.height - h - 1;
-    AddText(ibppGetWxString(row_, 8), right, 6, wxSize(scaled(s, 200), h));
-    AddText(ibppGetWxString(row_, 10), right, lowerY, wxSize(scaled(s, 200), h));
+    AddText(nameBlock, ibppGetWxString(row_, 8), right, 6, wxSize(scaled(s, 200), h));
+    AddText(nameBlock, ibppGetWxString(row_, 10), right, lowerY, wxSize(scaled(s, 200), h));
     if (kind_ == PersonKind::Jockey) {
-        AddText(wxString(jockeyLicenceText(row_)), scaled(s, 500), 6);
-        AddText(wxString(jockeyAffiliationText(row_)), scaled(s, 500), lowerY);
+        AddText(licenceBlock, wxString(jockeyLicenceText(row_)), scaled(s, 500), 6);
+        AddText(licenceBlock, wxString(jockeyAffiliationText(row_)), scaled(s, 500), lowerY);
     }
 
     // Dates, age and status.
@@ -270,14 +285,15 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     std::vector<wxRect> leftValues;
     int y = y1;
     for (int i = 0; i < 3; ++i) {
-        AddText(u8(dateLabels[i]), 6, y, wxSize(captionW, h));
-        auto* value = AddText(wxString(profileDateText(ibppGet<IBPP::Date>(row_, dateColumns[i]))),
+        AddText(datesBlock, u8(dateLabels[i]), 6, y, wxSize(captionW, h));
+        auto* value = AddText(datesBlock, wxString(profileDateText(ibppGet<IBPP::Date>(row_, dateColumns[i]))),
                               6 + captionW + 1, y);
         leftValues.push_back(value->GetRect());
         y = leftValues.back().y + leftValues.back().height + 3;
     }
     const wxRect& birth = leftValues.back();
-    auto* age = AddText(wxString(ageStatusText(ibppGet<IBPP::Date>(row_, cols.birthday),
+    auto* age = AddText(datesBlock,
+                        wxString(ageStatusText(ibppGet<IBPP::Date>(row_, cols.birthday),
                                                ibppGet<IBPP::Date>(row_, cols.menkyoDate),
                                                ibppGet<std::string>(row_, cols.masshouFlag), today)),
                         birth.x, birth.y + birth.height + 3);
@@ -292,35 +308,44 @@ void PersonProfileFrame::BuildHeader(double s, int h)
     }
     int columnX = 0;
     for (const wxRect& r : leftValues) columnX = std::max(columnX, r.x + r.width + 24);
-    wxRect last;
-    for (int column = 0; column < 2; ++column) {
+    for (const int block : {flatBlock, jumpBlock_}) {
         int nextX = 0;
         y = y1;
         for (int i = 0; i < 6; ++i) {
-            const ProfilePrizePair& pair = pairs[static_cast<size_t>(column * 6 + i)];
-            AddText(wxString(pair.label), columnX, y, wxSize(labelW, h));
-            auto* value = AddText(wxString(pair.value), columnX + labelW + 1, y, wxSize(valueW, h),
+            const ProfilePrizePair& pair = pairs[static_cast<size_t>((block == flatBlock ? 0 : 6) + i)];
+            AddText(block, wxString(pair.label), columnX, y, wxSize(labelW, h));
+            auto* value = AddText(block, wxString(pair.value), columnX + labelW + 1, y, wxSize(valueW, h),
                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-            last = value->GetRect();
+            const wxRect last = value->GetRect();
             nextX = std::max(nextX, last.x + last.width + 24);
             y = last.y + last.height + 3;
         }
-        if (column == 0) columnX = nextX;
+        columnX = nextX;
     }
 
-    // Memo line under the jump column.
-    const int buttonX = kind_ == PersonKind::Jockey ? columnX : 10;
     memoButton_ = new wxButton(header_, kindTexts(kind_).memoButtonId, u8(kindTexts(kind_).memoButton),
-                               wxPoint(buttonX, last.y + last.height + 13),
-                               wxSize(scaled(s, 80), scaled(s, 26)), 0, wxDefaultValidator, "button");
+                               wxDefaultPosition, wxSize(scaled(s, 80), scaled(s, 26)), 0, wxDefaultValidator,
+                               "button");
     // GTK's buttons need more room than the box: the caption is never cut.
     wxSize buttonSize = memoButton_->GetSize();
     buttonSize.IncTo(memoButton_->GetBestSize());
     memoButton_->SetSize(buttonSize);
-    const wxRect b = memoButton_->GetRect();
-    memoLabel_ = new MemoBox(header_, wxPoint(b.x + b.width + 4, b.y + 3), wxSize(scaled(s, 750), scaled(s, 20)));
+    memoLabel_ = new MemoBox(header_, wxDefaultPosition, wxSize(scaled(s, 750), scaled(s, 20)));
     memoLabel_->SetMaxSize(memoLabel_->GetSize());
+    PlaceHeader(std::numeric_limits<int>::max());
+}
 
+void PersonProfileFrame::PlaceHeader(int width, int lowest)
+{
+    flow_.Place(width, 6, lowest);
+    // The memo line under the jump column (the trainer's at the left edge,
+    // and the jockey's where its shortest does not fit there).
+    int buttonX = kind_ == PersonKind::Jockey ? flow_.Box(jumpBlock_).x : 10;
+    if (buttonX + memoButton_->GetSize().x + 4 + memoLabel_->ShortestWidth() + 6 > width) buttonX = 10;
+    memoButton_->Move(buttonX, flow_.Bottom() + 13);
+    const wxRect b = memoButton_->GetRect();
+    memoLabel_->Move(b.x + b.width + 4, b.y + 3);
+    notebookTop_ = memoLabel_->GetRect().GetBottom() + 1 + 14;
     // Everything of the header, with the left margin on the right too; the
     // memo box narrows to the window down to its shortest (LayoutNotebook).
     headerContent_ = scrollHeaderSideways(header_, *memoLabel_, 6);
@@ -373,6 +398,9 @@ void PersonProfileFrame::LayoutNotebook()
     const wxPoint origin = GetClientAreaOrigin();
     const int toolbarHeight = toolbar_ ? toolbar_->GetSize().y : 0;
     const int margin = kindTexts(kind_).notebookMargin;
+    // The memo line and the notebook's margins below the blocks.
+    const int below = notebookTop_ - flow_.Bottom() + toolbarHeight + margin;
+    PlaceHeader(client.x, HeaderFlow::LowestForPages(client.y, below));
     // A window narrower than the header shows the header's scroll bar below it.
     const int top = notebookTop_ + layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, client.x, 6);
     notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
@@ -407,7 +435,7 @@ void PersonProfileFrame::EditMemo(wxCommandEvent&)
 
 void PersonProfileFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
 {
-    if (item.Lower() != kindTexts(kind_).memoItem) return;
+    if (!ipcitem::is(item, kindTexts(kind_).memoItem)) return;
     if (size < code_.size() || std::string(static_cast<const char*>(data), code_.size()) != code_) return;
     ReloadMemo();
 }
@@ -439,6 +467,8 @@ void openTrainerProfile(MDIParentEx* parent, const std::string& code)
 void GridUmaListHelperBase::SetupGrid()
 {
     GridHelper::SetupGrid();
+    // Names stand in the middle of their rows, as the aligned cells do.
+    grid->SetDefaultCellAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
     grid->AppendCols(kUmaListColumns);
     for (int c = 0; c < kUmaListColumns; ++c) {
         const UmaListColumn& col = umaListColumns()[static_cast<size_t>(c)];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid_sort.h"
+#include "header_flow.h"
 #include "ibpp.h"
 #include "ipc.h"
 #include "mdi_child.h"
@@ -12,6 +13,7 @@
 #include "person_profile_model.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,11 +86,16 @@ protected:
 private:
     void Build();
     void BuildHeader(double s, int h);
+    // Places the header's blocks for a client `width` wide, as designed where
+    // they fit, else one after the other in lines ending by `lowest`, and the
+    // memo line below.
+    void PlaceHeader(int width, int lowest = std::numeric_limits<int>::max());
     void BuildSeisekiPage(bool large);
     void OnSizeOrMaximize(wxSizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
-    // A text of the header.
-    wxStaticText* AddText(const wxString& text, int x, int y, const wxSize& size = wxDefaultSize, long style = 0);
+    // A text of the header's block.
+    wxStaticText* AddText(int block, const wxString& text, int x, int y, const wxSize& size = wxDefaultSize,
+                          long style = 0);
     MemoTarget Target() const;
     // The height of the header's scroll bar when the window is narrower than the header, else 0.
     int HeaderBar() const;
@@ -97,6 +104,11 @@ private:
     std::string code_;
     IBPP::Row row_;
     wxScrolledWindow* header_ = nullptr;
+    // The name with its readings, the licence and affiliation (jockeys), the
+    // dates, the flat and the jump prize columns: in lines, the person's data
+    // above the two prize columns where the window is narrow.
+    HeaderFlow flow_;
+    int jumpBlock_ = -1;
     wxSize headerContent_;
     wxButton* memoButton_ = nullptr;
     MemoBox* memoLabel_ = nullptr;

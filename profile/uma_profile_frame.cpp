@@ -143,12 +143,16 @@ void UmaProfileFrame::BuildHeader()
     const int gap = px(4), lineH = std::max(H + px(2), header_->GetCharHeight());
 
     // Each window goes into the block being built, at its designed place.
-    headerBlocks_.assign(kHeaderBlocks, HeaderBlock());
+    // The name is as wide as its box, or as its text when the blocks flow.
+    flow_ = HeaderFlow({px(10), px(4), px(14), px(4)}, [this](wxWindow* w, bool flowing) {
+        return w == nameLabel_ ? (flowing ? nameLabel_->GetBestSize().x : nameBox_.x) : shownWidth(w);
+    });
+    for (const int under : {-1, -1, -1, +kTrainer}) flow_.AddBlock(under);
     HeaderBlockId block = kName;
     const auto label = [&](const wxString& text, int x, int y, int w, int h, long style) {
         auto* l = new wxStaticText(header_, wxID_ANY, text, wxPoint(x, y), wxSize(w, h), style, "staticText");
         l->SetBackgroundColour(*wxWHITE);
-        headerBlocks_[block].items.emplace_back(l, wxPoint(x, y));
+        flow_.Add(block, l);
         return l;
     };
     const auto pair = [&](const char* caption, int x, int y, int cw, int vx, int vw, int vh, long valueStyle) {
@@ -160,7 +164,7 @@ void UmaProfileFrame::BuildHeader()
     nameLabel_->SetFont(GetFont().Scaled(1.6f).Bold());
     nameLabel_->SetSize(W, N);
     nameLabel_->Bind(wxEVT_RIGHT_UP, &UmaProfileFrame::OnCheckUmaMenu, this);
-    headerBlocks_[kName].items.emplace_back(nameLabel_, nameLabel_->GetPosition());
+    flow_.Add(kName, nameLabel_);
     captions_.emplace_back(nullptr, label("", px(10), N + px(8), W, lineH, 0));  // the profile line
     const int v1 = px(10) + C1 + px(4);
     pair("生年月日:", px(10), Y1, C1, v1, px(110), lineH, wxALIGN_RIGHT);
@@ -196,61 +200,12 @@ void UmaProfileFrame::BuildHeader()
     PlaceHeader(std::numeric_limits<int>::max());
 }
 
-void UmaProfileFrame::PlaceHeader(int width)
+void UmaProfileFrame::PlaceHeader(int width, int lowest)
 {
     const int margin = dpiScaled(10) - 1;
-    // A block's box at its designed place; the name as wide as its box, or
-    // as its text when the blocks flow.
-    const auto boxOf = [&](const HeaderBlock& b, bool flowing) {
-        wxRect box;
-        for (const auto& [w, at] : b.items) {
-            const int shown = w == nameLabel_ ? (flowing ? nameLabel_->GetBestSize().x : nameBox_.x) : shownWidth(w);
-            const wxRect r(at, wxSize(shown, w->GetSize().y));
-            box = box.IsEmpty() ? r : box.Union(r);
-        }
-        return box;
-    };
-    int right = 0;
-    for (const HeaderBlock& b : headerBlocks_) right = std::max(right, boxOf(b, false).GetRight() + 1);
-    const bool flowing = right + margin > width;
-    std::vector<wxPoint> shifts(headerBlocks_.size());
-    wxSize name = nameBox_;
-    if (flowing) {
-        // Left to right, a block that does not fit beside the one before
-        // beginning the next line; the finish counts below the trainer's
-        // block where they fit there, as designed, else on a line of their own.
-        const int left = dpiScaled(10), gap = dpiScaled(14), lineGap = dpiScaled(4);
-        int x = left, y = dpiScaled(4), lineBottom = y;
-        std::vector<wxRect> placed;
-        for (size_t i = 0; i < headerBlocks_.size(); ++i) {
-            wxRect box = boxOf(headerBlocks_[i], true);
-            const wxPoint designed = box.GetTopLeft();
-            if (i == kCounts && placed[kTrainer].x + box.width + margin <= width) {
-                box.SetPosition(wxPoint(placed[kTrainer].x, 0));
-                for (const wxRect& other : placed)
-                    if (other.GetLeft() <= box.GetRight() && box.GetLeft() <= other.GetRight())
-                        box.y = std::max(box.y, other.GetBottom() + 1 + lineGap);
-            } else {
-                if (x > left && x + box.width + margin > width) {
-                    x = left;
-                    y = lineBottom + lineGap;
-                }
-                box.SetPosition(wxPoint(x, y));
-                x += box.width + gap;
-            }
-            shifts[i] = box.GetTopLeft() - designed;
-            if (i == kName) name.x = box.width;
-            lineBottom = std::max(lineBottom, box.GetBottom() + 1);
-            placed.push_back(box);
-        }
-    }
-    nameLabel_->SetSize(name);
-    int bottom = 0;
-    for (size_t i = 0; i < headerBlocks_.size(); ++i)
-        for (const auto& [w, at] : headerBlocks_[i].items) {
-            w->Move(at + shifts[i]);
-            bottom = std::max(bottom, at.y + shifts[i].y + w->GetSize().y);
-        }
+    const bool flowing = flow_.Place(width, margin, lowest);
+    nameLabel_->SetSize(flowing ? flow_.Box(kName).width : nameBox_.x, nameBox_.y);
+    const int bottom = flow_.Bottom();
     // The memo line below the lowest line: the name origin's where designed.
     const int B = bottom - 1;
     memoButton_->Move(dpiScaled(10), B + dpiScaled(10));
@@ -309,7 +264,9 @@ void UmaProfileFrame::LayoutNotebook()
     const wxPoint origin = GetClientAreaOrigin();
     int cw = 0, ch = 0;
     GetClientSize(&cw, &ch);
-    PlaceHeader(cw);
+    // The memo line and the gap above the notebook below the blocks.
+    const int below = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - flow_.Bottom() + 15;
+    PlaceHeader(cw, HeaderFlow::LowestForPages(ch, below));
     const int b = memoLabel_->GetPosition().y + memoLabel_->GetSize().y - 1;
     // A window narrower than the header shows the header's scroll bar below it.
     const int bar = layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, cw, dpiScaled(10));
@@ -363,14 +320,13 @@ void UmaProfileFrame::OnCheckUmaMenu(wxMouseEvent&) { WindowUtil::ShowCheckUmaMe
 
 void UmaProfileFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
 {
-    const wxString name = item.Lower();
-    if (name == wxString(ipcitem::kBabaIdxCalc).Lower()) {
+    if (ipcitem::is(item, ipcitem::kBabaIdxCalc)) {
         // The 馬場 column reads the track-index table as it is shown.
         senrekiHelper_->LoadRows();
         return;
     }
-    const bool memo = name == wxString(ipcitem::kUmaMemo).Lower();
-    const bool check = name == wxString(ipcitem::kCheckUma).Lower();
+    const bool memo = ipcitem::is(item, ipcitem::kUmaMemo);
+    const bool check = ipcitem::is(item, ipcitem::kCheckUma);
     if ((!memo && !check) || size < 10 || std::string(static_cast<const char*>(data), 10) != data_.umacode) return;
     if (memo) {
         LoadMemo();

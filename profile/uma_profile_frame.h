@@ -4,6 +4,7 @@
 // One window per horse.
 #pragma once
 
+#include "header_flow.h"
 #include "ipc.h"
 #include "mdi_child.h"
 #include "memo_box.h"
@@ -12,6 +13,7 @@
 #include "uma_senreki_grid.h"
 #include "uma_slope_grid.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +70,9 @@ private:
     void SetNameColour(const wxColour& colour);
     void OnSizeOrMaximize(wxSizeEvent& event);
     // Places the header's blocks for a client `width` wide, as designed where
-    // they fit, else one after the other in lines, and the memo line below.
-    void PlaceHeader(int width);
+    // they fit, else one after the other in lines ending by `lowest`, and the
+    // memo line below.
+    void PlaceHeader(int width, int lowest = std::numeric_limits<int>::max());
 
     UmaProfileData data_;
     wxToolBar* toolbar_ = nullptr;
@@ -77,13 +80,10 @@ private:
     wxSize headerContent_;
     wxControl* nameLabel_ = nullptr;
     std::vector<std::pair<wxStaticText*, wxStaticText*>> captions_;  // caption, value
-    // The name and profile, the trainer and owner, the pedigree, the finish
-    // counts and name origin: each window with its designed place.
-    enum HeaderBlockId { kName, kTrainer, kPedigree, kCounts, kHeaderBlocks };
-    struct HeaderBlock {
-        std::vector<std::pair<wxWindow*, wxPoint>> items;
-    };
-    std::vector<HeaderBlock> headerBlocks_;
+    // The name and profile, the trainer and owner, the pedigree, and the
+    // finish counts and name origin (below the trainer's block).
+    enum HeaderBlockId { kName, kTrainer, kPedigree, kCounts };
+    HeaderFlow flow_;
     wxSize nameBox_;  // as designed, or the name's when it is larger
     wxButton* memoButton_ = nullptr;
     MemoBox* memoLabel_ = nullptr;

@@ -1161,8 +1161,6 @@ bool ShutsubahyouFrame::IsFrontTab() const
 
 namespace {
 
-wxString lowerName(const char* item) { return wxString(item).Lower(); }
-
 // The runners' horse codes hold the first `bytes` of the data.
 bool namesRunner(const std::vector<IBPP::Row>& runners, const std::string& data, size_t offset)
 {
@@ -1176,23 +1174,23 @@ bool namesRunner(const std::vector<IBPP::Row>& runners, const std::string& data,
 
 void ShutsubahyouFrame::ApplyItem(const wxString& lowerItem)
 {
-    if (lowerItem == lowerName(ipcitem::kSokuhou)) {
+    if (ipcitem::is(lowerItem, ipcitem::kSokuhou)) {
         ReloadRaceData();
-    } else if (lowerItem == lowerName(ipcitem::kYosouSirusi) || lowerItem == lowerName(ipcitem::kUserSetting)) {
-        if (lowerItem == lowerName(ipcitem::kUserSetting) && filter_)
+    } else if (ipcitem::is(lowerItem, ipcitem::kYosouSirusi) || ipcitem::is(lowerItem, ipcitem::kUserSetting)) {
+        if (ipcitem::is(lowerItem, ipcitem::kUserSetting) && filter_)
             filter_->ToggleTool(126, model_.HidesKesiUma());
         ApplyKesiUma();
         ShowCurrentPage();
         UpdateRaceHeader();
-    } else if (lowerItem == lowerName(ipcitem::kSlowPaceCheck) || lowerItem == lowerName(ipcitem::kBabaIdxCalc)) {
+    } else if (ipcitem::is(lowerItem, ipcitem::kSlowPaceCheck) || ipcitem::is(lowerItem, ipcitem::kBabaIdxCalc)) {
         ApplyKesiUma();
         UpdateRaceHeader();
         ShowCurrentPage();
         BuildRaceInfoPanel();
-    } else if (lowerItem == lowerName(ipcitem::kCheckRace)) {
+    } else if (ipcitem::is(lowerItem, ipcitem::kCheckRace)) {
         LoadCheckRace();
-    } else if (lowerItem == lowerName(ipcitem::kUmaMemo) || lowerItem == lowerName(ipcitem::kYosouMemo)
-               || lowerItem == lowerName(ipcitem::kSeisekiMemo)) {
+    } else if (ipcitem::is(lowerItem, ipcitem::kUmaMemo) || ipcitem::is(lowerItem, ipcitem::kYosouMemo)
+               || ipcitem::is(lowerItem, ipcitem::kSeisekiMemo)) {
         RefreshCurrentPageRows();
     } else {
         // Check lists: the shown page reads them again.
@@ -1209,16 +1207,16 @@ void ShutsubahyouFrame::OnIPCEvent(const wxString& item, const void* data, size_
     const auto racePrefix = [&] { return payload.size() >= 12 && payload.compare(0, 12, rc) == 0; };
     const auto& runners = model_.Runners();
     bool concerns = false;
-    if (lower == lowerName(ipcitem::kSokuhou)) concerns = sokuhouConcernsRace(payload, rc);
-    else if (lower == lowerName(ipcitem::kYosouSirusi) || lower == lowerName(ipcitem::kSlowPaceCheck)
-             || lower == lowerName(ipcitem::kYosouMemo) || lower == lowerName(ipcitem::kCheckRace))
+    if (ipcitem::is(lower, ipcitem::kSokuhou)) concerns = sokuhouConcernsRace(payload, rc);
+    else if (ipcitem::is(lower, ipcitem::kYosouSirusi) || ipcitem::is(lower, ipcitem::kSlowPaceCheck)
+             || ipcitem::is(lower, ipcitem::kYosouMemo) || ipcitem::is(lower, ipcitem::kCheckRace))
         concerns = racePrefix();
-    else if (lower == lowerName(ipcitem::kUmaMemo) || lower == lowerName(ipcitem::kCheckUma))
+    else if (ipcitem::is(lower, ipcitem::kUmaMemo) || ipcitem::is(lower, ipcitem::kCheckUma))
         concerns = namesRunner(runners, payload, 0);
-    else if (lower == lowerName(ipcitem::kSeisekiMemo)) concerns = racePrefix() || namesRunner(runners, payload, 12);
-    else if (lower == lowerName(ipcitem::kUserSetting)) concerns = true;
+    else if (ipcitem::is(lower, ipcitem::kSeisekiMemo)) concerns = racePrefix() || namesRunner(runners, payload, 12);
+    else if (ipcitem::is(lower, ipcitem::kUserSetting)) concerns = true;
     // The track-index table feeds the figures and the results' 馬場指数 of any race.
-    else if (lower == lowerName(ipcitem::kBabaIdxCalc)) concerns = true;
+    else if (ipcitem::is(lower, ipcitem::kBabaIdxCalc)) concerns = true;
     if (!concerns) return;
     if (!IsFrontTab()) {
         // Kept once each, in byte order.
@@ -1236,13 +1234,13 @@ void ShutsubahyouFrame::ApplyPendingIPCEvents()
     items.swap(pending_);
     for (const wxString& item : items)
         runReportingDbError([&] {
-            if (item == lowerName(ipcitem::kSokuhou)) {
+            if (ipcitem::is(item, ipcitem::kSokuhou)) {
                 ReloadRaceData();
             } else {
                 ApplyKesiUma();
                 ShowCurrentPage();
                 UpdateRaceHeader();
-                if (item == lowerName(ipcitem::kSlowPaceCheck) || item == lowerName(ipcitem::kBabaIdxCalc))
+                if (ipcitem::is(item, ipcitem::kSlowPaceCheck) || ipcitem::is(item, ipcitem::kBabaIdxCalc))
                     BuildRaceInfoPanel();
             }
         });

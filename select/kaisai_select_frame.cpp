@@ -222,7 +222,7 @@ void KaisaiSelectFrame::OpenRow(int row)
 
 void KaisaiSelectFrame::OnIPCEvent(const wxString& item, const void*, size_t, wxIPCFormat)
 {
-    if (item.Lower() == ipcitem::kJVImport) LoadKaisaiList();
+    if (ipcitem::is(item, ipcitem::kJVImport)) LoadKaisaiList();
 }
 
 // ------------------------------------------------------------------ renderers

@@ -1,5 +1,6 @@
 #include "race_select_frame.h"
 
+#include "ipc_items.h"
 #include "kaisai_check_uma_grid.h"
 #include "kaisai_jockey_grid.h"
 #include "seiseki_ichiran_page.h"
@@ -9,6 +10,7 @@
 #include "check_race_menu.h"
 #include "db_error_report.h"
 #include "ikkatsu_courses.h"
+#include "ipc_items.h"
 #include "jvcode.h"
 #include "message_service.h"
 #include "openers.h"
@@ -430,7 +432,7 @@ void RaceSelectFrame::OnIPCEvent(const wxString& item, const void* data, size_t 
         }
         return;
     }
-    if (item.Lower() != "checkrace") return;
+    if (!ipcitem::is(item, ipcitem::kCheckRace)) return;
     if (size < 8 || !data || std::string(static_cast<const char*>(data), 8) != day) return;
     const int p = ShownPage();
     if (p == 0) ShowRaceSelectPage();

@@ -74,8 +74,8 @@ std::vector<std::string> splitItemWords(const void* data, size_t size)
 SokuhouReport readSokuhouReport(const wxString& item, const void* data, size_t size)
 {
     SokuhouReport report;
-    const bool notify = item == ipcitem::kSokuhouWithNotification;
-    if (item != ipcitem::kSokuhou && !notify) return report;
+    const bool notify = ipcitem::is(item, ipcitem::kSokuhouWithNotification);
+    if (!ipcitem::is(item, ipcitem::kSokuhou) && !notify) return report;
     report.sokuhou = true;
     report.words = splitItemWords(data, size);
     if (notify && !report.words.empty()) {

@@ -3,7 +3,12 @@
 // ignoring case.
 #pragma once
 
+#include <wx/string.h>
+
 namespace ipcitem {
+
+// Whether a received item is the named one, in any letter case.
+inline bool is(const wxString& item, const char* name) { return item.CmpNoCase(name) == 0; }
 
 inline constexpr const char* kTopic = "poke";
 

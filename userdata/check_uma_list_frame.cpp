@@ -234,10 +234,10 @@ CheckUmaListFrame::~CheckUmaListFrame() { unregisterIPCEventHandler(this); }
 
 void CheckUmaListFrame::OnIPCEvent(const wxString& item, const void* data, size_t size, wxIPCFormat)
 {
-    const wxString name = item.Lower();
-    if (name != wxString(ipcitem::kCheckUma).Lower() && name != wxString(ipcitem::kUmaMemo).Lower()) return;
+    const bool check = ipcitem::is(item, ipcitem::kCheckUma);
+    if (!check && !ipcitem::is(item, ipcitem::kUmaMemo)) return;
     const std::string umacode(static_cast<const char*>(data), size);
-    if (name == wxString(ipcitem::kCheckUma).Lower() && helper_->TakeMenuChoice(umacode)) return;
+    if (check && helper_->TakeMenuChoice(umacode)) return;
     Reload();
 }
 

@@ -94,6 +94,29 @@ TEST(TextWrap, EveryWidthKeepsTheTextAndItsWidth)
     }
 }
 
+// A long paragraph is measured a line at a time: each line costs a few
+// times its own length, never the rest of the paragraph (160,000 characters
+// once cost 86.7 million measured). Its lines are those a short paragraph
+// of the same kind gets.
+TEST(TextWrap, ALongParagraphIsMeasuredALineAtATime)
+{
+    const wxString line = wxString::FromUTF8("あいうえお、かきくけこ。");
+    wxString text;
+    for (int i = 0; i < 13334; ++i) text += line;
+    ASSERT_GE(text.length(), 160000u);
+    size_t measured = 0;
+    const TextMeasure counting = [&](const wxString& part) {
+        measured += part.length();
+        return units(part);
+    };
+    const wxString wrapped = wrapText(text, 24, counting);
+    const wxArrayString lines = wxSplit(wrapped, '\n', '\0');
+    ASSERT_EQ(lines.size(), 13334u);
+    for (const wxString& l : lines) ASSERT_EQ(l, line);
+    EXPECT_LT(measured, 10 * text.length());
+    EXPECT_EQ(wrapText(line + line + line, 24, units), line + "\n" + line + "\n" + line);
+}
+
 // A label broken into lines of its width keeps that width, as the toolkit
 // measures it, and its window does not widen: a line of letters the label
 // draws a pixel wider than their extents' sum is broken before it. In either

@@ -246,6 +246,45 @@ TEST_F(BabaIdxCalcDialogTest, LargeFontHoldsItsLayout)
     setUserSettingLong("FontOtherWindow", 0);
 }
 
+// The program runs in the Japanese locale (it chooses it as it starts), where
+// the toolkit's own font measures narrower than the dialog's large one. The
+// toolkit gives the controls their fonts only when it realizes the dialog,
+// and then will not lay a value box out narrower than it draws it: the
+// dialog gives the boxes their own widths before that, and the toolkit never
+// finds one squeezed (it says so on the standard error, once per box and
+// layout). Runs in a child of this binary in that locale.
+TEST_F(BabaIdxCalcDialogTest, NoValueBoxIsLaidOutNarrowerThanTheToolkitDrawsIt)
+{
+    if (!std::getenv("KT_CALC_JAPANESE")) {
+        std::string out;
+        EXPECT_EQ(runProcess({"/bin/sh", "-c", "exec xvfb-run -a -s \"-screen 0 1280x1024x24\" \"$0\" \"$1\"",
+                              binPath("maintenance_tests"),
+                              "--gtest_filter=BabaIdxCalcDialogTest.NoValueBoxIsLaidOutNarrowerThanTheToolkitDrawsIt"},
+                             {"KT_CALC_JAPANESE=1", "LC_ALL=ja_JP.UTF-8"}, &out),
+                  0)
+            << out;
+        return;
+    }
+    for (int large : {0, 1}) {
+        SCOPED_TRACE("large " + std::to_string(large));
+        setUserSettingLong("FontOtherWindow", large);
+        ::testing::internal::CaptureStderr();
+        BabaIdxCalcDialog* d = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+        const bool settled = waitFor([&] { return d->Settled(); }, 20);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(said.find("GtkSpinButton"), std::string::npos) << said;
+        EXPECT_EQ(said.find("GtkScrollbar"), std::string::npos) << said;
+        for (wxSpinCtrlDouble* total : {d->SibaTotal(), d->DirtTotal()}) {
+            total->InvalidateBestSize();
+            EXPECT_GE(total->GetSize().x, total->GetBestSize().x);
+        }
+        d->Close();
+        pumpEvents();
+    }
+    setUserSettingLong("FontOtherWindow", 0);
+}
+
 // Opened again and again, at either font size, the dialog comes up whole once
 // the toolkit has settled its controls: no row scrolled, nothing cut, 保存
 // and キャンセル in view.
@@ -781,6 +820,32 @@ TEST_F(BabaIdxSelectFrameTest, EveryOpenWindowFollowsASaveOfTheTable)
         frame->Close(true);
         pumpEvents();
     }
+}
+
+// The day window and an open calculation follow the saved table's item in
+// any letter case, as every other receiver of every item does.
+TEST_F(BabaIdxSelectFrameTest, TheItemIsFollowedInAnyLetterCase)
+{
+    BabaIdxSelectFrame* frame = openBabaIdxSelectFrame(parent);
+    BabaIdxCalcDialog* calc = showBabaIdxCalcDialog(parent, mworld::kDay, mworld::kTokyo);
+    pumpEvents();
+    int siba = -10;
+    for (const char* spelling : {"BabaIdxCalc", "babaidxcalc", "BABAIDXCALC"}) {
+        SCOPED_TRACE(spelling);
+        BabaIdxRecord day;
+        day.key = "2024060205";
+        day.siba = --siba;
+        replaceBabaIdxTable({day});
+        frame->OnIPCEvent(spelling, "", 0, wxIPC_PRIVATE);
+        calc->OnIPCEvent(spelling, "", 0, wxIPC_PRIVATE);
+        const int row = dayRow(frame, day.key);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(frame->Grid()->GetCellValue(row, 3), wxString::Format("%3d", siba));
+        EXPECT_EQ(calc->SibaLabel()->GetLabel(), wxString::Format("%d", siba));
+    }
+    calc->Close();
+    frame->Close(true);
+    pumpEvents();
 }
 
 // In the large font the year shows whole in its choice, and the cells take

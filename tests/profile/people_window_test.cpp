@@ -3,6 +3,7 @@
 // window from the fixture people.
 #include "catalog.h"
 #include "grid_render.h"
+#include "header_fit.h"
 #include "ipc_item_log.h"
 #include "ipc_items.h"
 #include "layout_check.h"
@@ -254,6 +255,55 @@ TEST_F(PeopleWindowTest, LargeFontWidensGridsAndHeaderWidths)
     EXPECT_EQ(clippedControls(f), std::vector<std::string>{});
 }
 
+// In a main window of 800 x 600, and of 640 x 480, the jockey's and the
+// trainer's headers fit the window without a sideways bar: where the designed
+// columns are too wide, the name, the licence and affiliation, the dates and
+// the two prize columns go one after the other in lines, each text whole
+// inside the window, none over another, the memo line below them all and the
+// notebook below the header. Lines that would leave the notebook less than a
+// quarter of the window (the jockey at 640 x 480 in the large font) give way
+// to the designed header with its bar.
+TEST_F(PeopleWindowTest, HeadersFitANarrowWindowInEitherFont)
+{
+    struct Case {
+        bool jockey;
+        wxSize window;
+        bool large;
+        bool fits;
+    };
+    const Case cases[] = {
+        {true, wxSize(800, 600), false, true},  {true, wxSize(800, 600), true, true},
+        {true, wxSize(640, 480), false, true},  {true, wxSize(640, 480), true, false},
+        {false, wxSize(800, 600), false, true}, {false, wxSize(800, 600), true, true},
+        {false, wxSize(640, 480), false, true}, {false, wxSize(640, 480), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.jockey ? "jockey " : "trainer ") + std::to_string(c.window.x)
+                     + (c.large ? " large" : " normal"));
+        parent->SetSize(c.window);
+        pumpEvents();
+        setUserSettingLong("FontJockeyTrainer", c.large ? 1 : 0);
+        const std::string code = c.jockey ? people::kJockey : people::kTrainer;
+        if (c.jockey) openJockeyProfile(parent, code);
+        else openTrainerProfile(parent, code);
+        pumpEvents();
+        auto* f = Find<PersonProfileFrame>((c.jockey ? "JockeyProfile_" : "TrainerProfile_") + code);
+        ASSERT_TRUE(f);
+        if (c.fits) {
+            expectHeaderFits(f, f->Header(), f->MemoButton(), f->MemoLabel(), f->Notebook(), c.window.x);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return f->Header()->IsShownOnScreen(); }, 10));
+            pumpEvents();
+            EXPECT_EQ(clientRect(f, findText(f, u8("データ作成日:"))).x, 6);
+            EXPECT_LT(f->Header()->GetClientSize().y, f->Header()->GetSize().y) << "no sideways bar";
+        }
+        EXPECT_GE(f->Notebook()->GetSize().y, f->GetClientSize().y / 4);
+        EXPECT_EQ(clippedControls(f), std::vector<std::string>{});
+        f->Close(true);
+        pumpEvents();
+    }
+}
+
 TEST_F(PeopleWindowTest, OwnerAndBreederHeadersAndHorseLists)
 {
     setUserSettingLong("FontOtherWindow", 1);
@@ -301,6 +351,51 @@ TEST_F(PeopleWindowTest, OwnerAndBreederHeadersAndHorseLists)
         const wxSize client = b.frame->GetClientSize();
         EXPECT_EQ(clientRect(b.frame, b.frame->ListLabel()).GetPosition(), wxPoint(6, b.frame->ListTop()));
         EXPECT_EQ(clientRect(b.frame, grid).GetBottom(), client.y - 1);
+    }
+}
+
+// In the large font the rows are taller than a line of the cells' font: the
+// owner's and breeder's horse names and trainers and the statistics' line
+// names (no alignment of their own) stand in the middle of their rows as the
+// centred and right-aligned texts beside them do.
+TEST_F(PeopleWindowTest, TextsWithoutAnAlignmentOfTheirOwnStandInTheMiddleOfTheRow)
+{
+    setUserSettingLong("FontOtherWindow", 1);
+    setUserSettingLong("FontJockeyTrainer", 1);
+    openOwnerProfile(parent, people::kOwner);
+    openBreederProfile(parent, people::kBreeder);
+    openJockeyProfile(parent, people::kJockey);
+    pumpEvents();
+    struct Case {
+        const char* name;
+        wxGrid* grid;
+        int centred;  // a column aligned by the window
+        std::vector<int> columns;
+    };
+    auto* owner = Find<OwnerBreederProfileFrame>("OwnerProfile_" + people::kOwner);
+    auto* breeder = Find<OwnerBreederProfileFrame>("BreederProfile_" + people::kBreeder);
+    auto* jockey = Find<PersonProfileFrame>("JockeyProfile_" + people::kJockey);
+    ASSERT_TRUE(owner && breeder && jockey);
+    const Case cases[] = {{"owner", owner->Grid(), 1, {0, 15, 18, 21}},
+                          {"breeder", breeder->Grid(), 1, {0, 15, 18, 22}},
+                          {"jockey", jockey->Grids()[0], 1, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxGrid* g = c.grid;
+        ASSERT_TRUE(g);
+        ASSERT_GT(g->GetNumberRows(), 0);
+        ASSERT_GE(g->GetRowSize(0), g->GetCharHeight() + 6) << "rows no taller than a line: nothing to see";
+        const wxImage image = renderGridCells(*g);
+        for (int r = 0; r < g->GetNumberRows(); ++r) {
+            const int centred = inkOffCentre(*g, image, r, c.centred);
+            for (const int col : c.columns) {
+                int h = wxALIGN_LEFT, v = wxALIGN_TOP;
+                g->GetCellAlignment(r, col, &h, &v);
+                EXPECT_EQ(h, wxALIGN_LEFT) << "row " << r << " col " << col;
+                EXPECT_EQ(v, wxALIGN_CENTRE) << "row " << r << " col " << col;
+                EXPECT_NEAR(inkOffCentre(*g, image, r, col), centred, 1) << "row " << r << " col " << col;
+            }
+        }
     }
 }
 

@@ -307,10 +307,10 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
          [&](wxWindow* w) { return horse(w)->MemoLabel(); }, 480},
         {"jockey", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(true, people::kJockey); },
          [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
-         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 800},
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 240},
         {"trainer", "FontJockeyTrainer", [&]() -> wxWindow* { return OpenPerson(false, people::kTrainer); },
          [&](wxWindow* w) { return person(w)->Header(); }, [&](wxWindow* w) { return person(w)->Notebook(); },
-         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 800},
+         [&](wxWindow* w) { return person(w)->MemoLabel(); }, 240},
     };
     // In a window as wide as 1280 dots, the memo box ends at the window's
     // edge instead of running past it: no bar under the header.
@@ -333,7 +333,7 @@ TEST_F(ProfileScrollTest, HeadersScrollSidewaysInANarrowWindow)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // (The horse's header wraps its blocks to fit a window of 800.)
+        // (The headers wrap their blocks to fit a window of 800.)
         parent->SetSize(0, 0, c.narrow, 600);
         pumpEvents();
         setUserSettingLong(c.fontKey, 1);

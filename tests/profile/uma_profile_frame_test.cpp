@@ -6,6 +6,7 @@
 
 #include "dbaccess.h"
 #include "grid_render.h"
+#include "header_fit.h"
 #include "idx_tables.h"
 #include "jv_test_support.h"
 #include "layout_check.h"
@@ -143,25 +144,8 @@ TEST_F(UmaProfileFrameTest, TheHeaderFitsANarrowWindowInEitherFont)
             setUserSettingLong("FontUma", large ? 1 : 0);
             UmaProfileFrame* f = open(world->umacode);
             ASSERT_TRUE(f);
-            wxScrolledWindow* header = f->Header();
-            ASSERT_TRUE(waitFor([&] { return header->IsShownOnScreen() && header->GetClientSize().y > 0; }, 10));
-            pumpEvents();
-            EXPECT_LE(f->GetClientSize().x, window.x);
-            EXPECT_EQ(header->GetClientSize(), header->GetSize()) << "a sideways bar";
-            EXPECT_LE(header->GetVirtualSize().x, header->GetClientSize().x);
-            for (wxWindow* w : header->GetChildren()) {
-                auto* text = dynamic_cast<wxStaticTextBase*>(w);
-                if (!text || text->GetLabelText().empty()) continue;
-                const int ink = w->GetTextExtent(text->GetLabelText()).x;
-                const int from = w->HasFlag(wxALIGN_RIGHT) ? w->GetRect().GetRight() + 1 - ink : w->GetPosition().x;
-                EXPECT_LE(from + ink, header->GetClientSize().x) << text->GetLabelText();
-                EXPECT_GE(from, 0) << text->GetLabelText();
-            }
-            for (const std::string& fault : layoutFaults(header)) ADD_FAILURE() << fault;
-            for (wxWindow* w : header->GetChildren())
-                if (w != f->MemoButton() && w != f->MemoLabel())
-                    EXPECT_LT(w->GetRect().GetBottom(), f->MemoButton()->GetPosition().y) << w->GetLabel();
-            EXPECT_GT(f->Notebook()->GetPosition().y, header->GetRect().GetBottom());
+            expectHeaderFits(f, f->Header(), f->MemoButton(), f->MemoLabel(), f->Notebook(), window.x);
+            for (const std::string& fault : layoutFaults(f->Header())) ADD_FAILURE() << fault;
             f->Close(true);
             pumpEvents();
         }

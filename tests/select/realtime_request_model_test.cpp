@@ -59,7 +59,9 @@ TEST(RealtimeRequestModel, ReportsConcernTheDayOfAMatchingPair)
         {"Sokuhou", "0B11 20230107 0B12 20230107", true, ""},
         {"Sokuhou", "0B12", false, ""},
         {"Sokuhou", "0B11 20230107 0B12", false, ""},
-        {"sokuhou", "0B12 20230107", false, ""},
+        // The item in any letter case, as every receiver takes every item.
+        {"sokuhou", "0B12 20230107", true, ""},
+        {"SOKUHOUWITHNOTIFICATION", "0B12 20230107 key_2", true, "key_2"},
         {"SokuhouWithNotification", "0B12 20230107 key_1", true, "key_1"},
         // The key is never the second word of a pair.
         {"SokuhouWithNotification", "0B12 20230107", false, "20230107"},
