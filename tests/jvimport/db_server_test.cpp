@@ -9,6 +9,7 @@
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
 #include "test_support.h"
+#include "ibpp_tuning.h"
 #include "writer.h"
 
 #include <arpa/inet.h>
@@ -336,4 +337,85 @@ TEST_F(DbServerTest, AccessFailuresNameWhatToMend)
     }
     // Nothing was made in place of the missing JV database.
     EXPECT_FALSE(fs::exists(dbFilePath(DbId::JV)));
+}
+
+// A server killed while its pages go out leaves the file as a killed
+// embedded writer does: some pages of its open work written, the pointer
+// pages that describe them not. The file of such a writer, handed to the
+// server: the first run through the server mends the pages before it backs
+// the dead work out (else the sweep passes over the dead versions on those
+// pages and then takes them as committed, so that a resume point stood
+// without the files it had read), and the rerun reads everything in once.
+TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBackedOut)
+{
+    unsetenv("KVRO_TARLY_DB_SERVER");
+    freshJVDatabase();
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
+    jvgen::WorldOptions wo;
+    wo.seed = 13;
+    wo.firstYear = wo.lastYear = 2021;
+    jvgen::StoreOptions so;
+    so.firstYear = so.lastYear = 2021;
+    JVDataFolder folder;
+    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+    dbaccess::closeCachedAttachments();
+    const std::string scratch = makeTempDir("server_kill");
+    const std::string fresh = scratch + "/fresh.fdb";
+    const std::string writeLog = scratch + "/writes";
+    fs::copy_file(dbFilePath(DbId::JV), fresh);
+    const std::string db = fs::canonical(dbFilePath(DbId::JV)).string();
+    std::string out;
+    const auto task = [&](long killAt) {
+        dbaccess::closeCachedAttachments();
+        return runProcess({binPath("kt_jvimport_cli"), "2021"},
+                          {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path(),
+                           "LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + db,
+                           "KT_KILL_AT=" + std::to_string(killAt), "KT_WRITE_LOG=" + writeLog},
+                          &out);
+    };
+    ASSERT_EQ(task(0), 0);
+    const auto whole = jvTableChecksums();
+    long writes = 0;
+    std::ifstream(writeLog) >> writes;
+    ASSERT_GT(writes, 20);
+    dbaccess::closeCachedAttachments();
+    fs::copy_file(fresh, db, fs::copy_options::overwrite_existing);
+    // Among the page writes of the spec's commit.
+    ASSERT_EQ(task(writes * 80 / 100), -1);
+    ASSERT_TRUE(jvHoldsDeadWork());
+    dbaccess::closeCachedAttachments();
+    IBPP::ValidationWarnings killed;
+    {
+        IBPP::Database file = makeDbHandle(db);
+        IBPP::Validate(file, false, &killed);
+    }
+    ASSERT_GT(killed.pages, 0);
+    // The mark a local writer leaves tells the server road nothing.
+    for (const fs::path& mark : filesOfGoneProcesses(getDbFolder(), ".writer.")) fs::remove(mark);
+
+    server->giveToServer(getDbFolder());
+    setenv("KVRO_TARLY_DB_SERVER", server->address().c_str(), 1);
+    JVFaultPlan plan;
+    NoWait clock;
+    plan.failOpen(jvresult::Cancelled);
+    JVImportProgressLog repairOnly;
+    ASSERT_EQ(runOverFolder<JVSetupThread>(folder.path(), plan, clock, repairOnly, 2021), JVImportStep::Stopped);
+    EXPECT_FALSE(jvHoldsDeadWork());
+    EXPECT_EQ(jvQuery("SELECT state, COALESCE(resumefile, '') FROM jvsetup WHERE spec='RACE'"),
+              (std::vector<std::vector<std::string>>{{"0", ""}}));
+    EXPECT_EQ(jvCount("jvfile", "spec='RACE'"), 0);
+    EXPECT_EQ(jvCount("raceuma"), 0);
+    dbaccess::closeCachedAttachments();
+    IBPP::ValidationWarnings repaired;
+    {
+        IBPP::Database file = makeDbHandle(db);
+        EXPECT_EQ(IBPP::Validate(file, false, &repaired), 0);
+    }
+    EXPECT_LT(repaired.pages, killed.pages);
+
+    JVImportProgressLog rerun;
+    ASSERT_EQ(runOverFolder<JVSetupThread>(folder.path(), plan, clock, rerun, 2021), JVImportStep::Finished)
+        << describeJVImportProgress(rerun.reports.back());
+    for (const JVImportProgressState& s : rerun.reports) EXPECT_TRUE(s.readAgainFrom.empty()) << describeJVImportProgress(s);
+    EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
 }
