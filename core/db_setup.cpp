@@ -1,4 +1,5 @@
 #include "db_setup.h"
+#include "db_error_report.h"
 
 #include "debug_report.h"
 #include "firebird_env.h"
@@ -281,7 +282,7 @@ bool guarded(Body body)
         body();
         return true;
     } catch (const IBPP::Exception& e) {
-        showDbError(e.ErrorMessage());
+        showDbError(dbErrorText(e));
     } catch (const std::exception& e) {
         showDbError(e.what());
     }

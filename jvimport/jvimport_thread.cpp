@@ -1,5 +1,6 @@
 #include "jvimport_thread.h"
 
+#include "db_error_report.h"
 #include "dbaccess.h"
 #include "folders.h"
 #include "file_content.h"
@@ -361,7 +362,7 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
     s.fileSize = fileSize;
     s.fileBytesRead = fileBytesRead;
     s.code = code;
-    std::string text = e.ErrorMessage().empty() ? e.what() : e.ErrorMessage();
+    std::string text = dbErrorText(e);
     if (isDiskFull(e)) {
         diskFull = true;
         // The engine's text names a file; the user needs its folder and the room to make.
@@ -405,7 +406,7 @@ int JVImportThreadBase::dbConnectFailed(const IBPP::Exception& e)
 {
     JVImportProgressState s(JVImportKind::Error);
     s.detail = u8("データベースへの接続に失敗しました");
-    s.message = lenientText(e.ErrorMessage());
+    s.message = lenientText(dbErrorText(e));
     postProgress(s);
     return JVImportStep::Stopped;
 }
