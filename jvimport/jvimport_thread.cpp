@@ -65,13 +65,14 @@ public:
 // killed or failed to write: its pages are in doubt.
 constexpr const char* kWriterMark = ".writer.";
 
-std::string ownWriterMark(const std::string& dbPath) { return dbPath + kWriterMark + std::to_string(getpid()); }
+std::string ownWriterMark(const std::string& dbPath) { return nameOfThisProcess(dbPath, kWriterMark); }
 
 // The marks of processes that no longer run.
 std::vector<fs::path> deadWriterMarks(const std::string& dbPath)
 {
     const fs::path db(dbPath);
-    return filesOfGoneProcesses(db.parent_path(), kWriterMark, db.filename().string());
+    const std::string file = db.filename().string();
+    return filesOfGoneProcesses(db.parent_path(), kWriterMark, [&](std::string_view base) { return base == file; });
 }
 
 }  // namespace
