@@ -3,6 +3,7 @@
 // configuration, lock folder and account database, and stops it at the end.
 // As root the server runs under the package's account "firebird", so that
 // files it cannot open and files made by the wrong hand show.
+#include "db_error_report.h"
 #include "db_setup.h"
 #include "folders.h"
 #include "jv_test_support.h"
@@ -102,23 +103,31 @@ public:
             why = "the server's account database was not made: " + out;
             return false;
         }
-        pid_ = startProcess(command({kServerBinary}), env);
-        for (int i = 0; i < 100 && pid_ > 0 && !listening(port); ++i) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (pid_ <= 0 || !listening(port)) {
+        env_ = env;
+        if (!launch()) {
             why = "the server did not listen on port " + std::to_string(port);
             return false;
         }
         return true;
     }
 
-    ~FirebirdServer()
+    // Starts the server again after stop(): what its guard does.
+    bool launch()
+    {
+        pid_ = startProcess(command({kServerBinary}), env_);
+        for (int i = 0; i < 100 && pid_ > 0 && !listening(port); ++i) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return pid_ > 0 && listening(port);
+    }
+
+    // Stops the server: SIGTERM shuts it down, SIGKILL kills it as it is.
+    void stop(int signal = SIGTERM)
     {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status;
         for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -126,7 +135,10 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        pid_ = -1;
     }
+
+    ~FirebirdServer() { stop(); }
 
     // A folder (and what is in it) that the server's account owns.
     void giveToServer(const std::string& path) const
@@ -150,6 +162,7 @@ private:
     }
 
     std::string dir_;
+    std::vector<std::string> env_;
     std::vector<std::string> prefix_;
     gid_t gid_ = getgid();
     int pid_ = -1;
@@ -418,4 +431,62 @@ TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBacke
         << describeJVImportProgress(rerun.reports.back());
     for (const JVImportProgressState& s : rerun.reports) EXPECT_TRUE(s.readAgainFrom.empty()) << describeJVImportProgress(s);
     EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
+}
+
+// The server stops while a set-up writes, and while the window reads: each
+// says that the connection to the server broke and what to do, without the
+// engine's bare text or the name of the call that failed. The rerun after
+// the server is back reads every file once.
+TEST_F(DbServerTest, AServerThatStopsDuringWorkIsSaidInWords)
+{
+    ASSERT_TRUE(openOrCreateJVDb()) << notices();
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
+    jvgen::WorldOptions wo;
+    wo.seed = 17;
+    wo.firstYear = wo.lastYear = 2021;
+    jvgen::StoreOptions so;
+    so.firstYear = so.lastYear = 2021;
+    JVDataFolder folder;
+    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+    // A window's read keeps its attachment for the next one.
+    EXPECT_EQ(jvCount("jvfile"), 0);
+    const std::string lead = dbConnectionLostText(server->address());
+
+    struct Stop {
+        const char* name;
+        int signal;
+    };
+    for (const Stop& how : {Stop{"shut down", SIGTERM}, Stop{"killed", SIGKILL}}) {
+        SCOPED_TRACE(how.name);
+        JVFaultPlan plan;
+        NoWait clock;
+        JVImportProgressLog log;
+        {
+            UseFileJVLink use(folder.path(), plan);
+            log.importThread = std::make_unique<JVSetupThread>(&log, 2021);
+            log.importThread->setClock(&clock);
+            while (log.importThread->runStep() && !log.last(JVImportKind::FileStarted)) {}
+            ASSERT_NE(log.last(JVImportKind::FileStarted), nullptr);
+            server->stop(how.signal);
+            EXPECT_EQ(runJVImportToEnd(*log.importThread), JVImportStep::Stopped);
+            log.importThread.reset();
+        }
+        const JVImportProgressState& end = log.reports.back();
+        EXPECT_EQ(end.kind, JVImportKind::Error);
+        const std::string said = end.message.utf8_string();
+        EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
+        EXPECT_EQ(said.find("::"), std::string::npos) << said;
+
+        testMessages().clear();
+        EXPECT_FALSE(runReportingDbError([] { sqlExecute<DbId::JV>("SELECT count(*) FROM jvsetup"); }));
+        const std::string shown = notices();
+        EXPECT_EQ(shown.find("::"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("KVRO_TARLY_DB_SERVER = " + server->address()), std::string::npos) << shown;
+        ASSERT_TRUE(server->launch());
+        dbaccess::closeCachedAttachments();
+    }
+    ASSERT_EQ(runSetupOverFolder(folder.path(), 2021), "");
+    EXPECT_EQ(jvCount("jvfile", "spec='RACE' AND state=1"),
+              static_cast<int>(std::distance(fs::recursive_directory_iterator(fs::path(folder.path()) / "store" / "RACE"),
+                                             fs::recursive_directory_iterator())));
 }
