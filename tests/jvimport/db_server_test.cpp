@@ -242,6 +242,18 @@ public:
     long long reads = 0;
 };
 
+// The other specs done; a generated year of race files in `folder`.
+void onlyRaceOf2021(const JVDataFolder& folder, unsigned seed)
+{
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
+    jvgen::WorldOptions wo;
+    wo.seed = seed;
+    wo.firstYear = wo.lastYear = 2021;
+    jvgen::StoreOptions so;
+    so.firstYear = so.lastYear = 2021;
+    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+}
+
 }  // namespace
 
 TEST_F(DbServerTest, AFreshProgramFolderIsCreatedAndSetUpThroughTheServer)
@@ -363,14 +375,8 @@ TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBacke
 {
     unsetenv("KVRO_TARLY_DB_SERVER");
     freshJVDatabase();
-    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
-    jvgen::WorldOptions wo;
-    wo.seed = 13;
-    wo.firstYear = wo.lastYear = 2021;
-    jvgen::StoreOptions so;
-    so.firstYear = so.lastYear = 2021;
     JVDataFolder folder;
-    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+    onlyRaceOf2021(folder, 13);
     dbaccess::closeCachedAttachments();
     const std::string scratch = makeTempDir("server_kill");
     const std::string fresh = scratch + "/fresh.fdb";
@@ -440,14 +446,8 @@ TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBacke
 TEST_F(DbServerTest, AServerThatStopsDuringWorkIsSaidInWords)
 {
     ASSERT_TRUE(openOrCreateJVDb()) << notices();
-    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
-    jvgen::WorldOptions wo;
-    wo.seed = 17;
-    wo.firstYear = wo.lastYear = 2021;
-    jvgen::StoreOptions so;
-    so.firstYear = so.lastYear = 2021;
     JVDataFolder folder;
-    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+    onlyRaceOf2021(folder, 17);
     // A window's read keeps its attachment for the next one.
     EXPECT_EQ(jvCount("jvfile"), 0);
     const std::string lead = dbConnectionLostText(server->address());
