@@ -1,4 +1,5 @@
 #include "jvsokuhou_dialog.h"
+#include "db_error_report.h"
 
 #include "dialog_layout.h"
 #include "message_service.h"
@@ -33,7 +34,7 @@ JVSokuhouDialog::JVSokuhouDialog(const JVSokuhouJobs& given, bool largeFont)
         jobs_ = expandSokuhouJobs(given);
     } catch (const IBPP::Exception& e) {
         JVImportProgressState s(JVImportKind::Error);
-        s.message = wxString::FromUTF8(e.ErrorMessage().c_str());
+        s.message = wxString::FromUTF8(dbErrorText(e));
         notice_ = jvImportErrorBoxText(s);
         noticeCode_ = wxID_CANCEL;
         setStatus(status_, u8("エラーにより終了しました"));

@@ -1,4 +1,5 @@
 #include "main_frame.h"
+#include "db_error_report.h"
 
 #include "acquisition_end.h"
 #include "acquisition_lock.h"
@@ -789,7 +790,7 @@ void MyFrame::OnDataSetup(wxCommandEvent&)
             return;
         }
     } catch (const IBPP::Exception& e) {
-        showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()));
+        showMessage(wxString::FromUTF8(dbErrorText(e)));
         return;
     }
     SetupYearDialog dialog(this);

@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "db_error_report.h"
 
 #include "acquisition_end.h"
 #include "acquisition_lock.h"
@@ -176,7 +177,7 @@ TaskOutcome runJVImport(const CommandLine& cl)
     try {
         setupFinished = isSetupFinished();
     } catch (const IBPP::Exception& e) {
-        showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()));
+        showMessage(wxString::FromUTF8(dbErrorText(e)));
         return {TaskResult::Failed};
     }
     int end;
@@ -336,7 +337,7 @@ TaskResult runTestDb()
         tr->Commit();
         return TaskResult::Stopped;
     } catch (const IBPP::Exception& e) {
-        showMessage(wxString::FromUTF8(e.ErrorMessage().c_str()), "Message");
+        showMessage(wxString::FromUTF8(dbErrorText(e)), "Message");
     }
     return TaskResult::Failed;
 }

@@ -1,4 +1,5 @@
 #include "db_setup.h"
+#include "db_error_report.h"
 
 #include "debug_report.h"
 #include "firebird_env.h"
@@ -140,11 +141,14 @@ IBPP::Row firstRow(const std::string& path, const std::string& sql)
 
 void showDbError(const std::string& text) { showMessage(wxString::FromUTF8(text.c_str()), wxEmptyString); }
 
+// The temporary name of a database being created: <file>.creating.<pid>.
+constexpr const char* kCreatingFileMark = ".creating.";
+
 // Creates the database under a temporary name, fills it, and only then gives
 // it its real name, so that a failed creation leaves no half-filled file.
 void createDatabase(const std::string& path, void (*init)(IBPP::Database))
 {
-    const std::string tmp = path + ".creating." + std::to_string(getpid());
+    const std::string tmp = nameOfThisProcess(path, kCreatingFileMark);
     std::error_code ec;
     fs::remove(tmp, ec);
     IBPP::Database db = makeDbHandle(tmp);
@@ -281,7 +285,7 @@ bool guarded(Body body)
         body();
         return true;
     } catch (const IBPP::Exception& e) {
-        showDbError(e.ErrorMessage());
+        showDbError(dbErrorText(e));
     } catch (const std::exception& e) {
         showDbError(e.what());
     }
@@ -702,7 +706,7 @@ int removeCreationLeftovers()
 {
     // A process that lives (even one of another user) may still be creating.
     int removed = 0;
-    for (const fs::path& leftover : filesOfGoneProcesses(getDbFolder(), ".creating.")) {
+    for (const fs::path& leftover : filesOfGoneProcesses(getDbFolder(), kCreatingFileMark)) {
         std::error_code rm;
         if (fs::remove(leftover, rm)) ++removed;
     }

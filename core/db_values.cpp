@@ -62,11 +62,13 @@ void attachDb(const IBPP::Database& db, DbAttach how)
     }
 }
 
+std::string dbServerWords(const std::string& server) { return "Firebird サーバー (KVRO_TARLY_DB_SERVER = " + server + ")"; }
+
 std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path)
 {
     using Access = IBPP::Exception::Access;
     const std::string folder = fs::path(path).parent_path().string();
-    const std::string theServer = "Firebird サーバー (KVRO_TARLY_DB_SERVER = " + server + ")";
+    const std::string theServer = dbServerWords(server);
     const bool local = server.empty();
     if (local && isDiskFull(e)) {
         // Another file system (the engine's sort files) may be the full one.

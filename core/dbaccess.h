@@ -37,6 +37,8 @@ void attachDb(const IBPP::Database& db, DbAttach how = DbAttach::Connect);
 // `server` (KVRO_TARLY_DB_SERVER, empty for local files); empty when the
 // failure is neither about access nor about a full disk.
 std::string dbAccessAdvice(const IBPP::Exception& e, const std::string& server, const std::string& path);
+// The server in words for the user: "Firebird サーバー (KVRO_TARLY_DB_SERVER = <server>)".
+std::string dbServerWords(const std::string& server);
 // The free space a local attachment needs on the file system of the lock
 // folder (the engine maps its lock files there: without pages for them the
 // process dies of SIGBUS) and on that of the database folder.

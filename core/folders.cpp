@@ -109,14 +109,20 @@ bool processGone(long pid)
     return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 
-std::vector<fs::path> filesOfGoneProcesses(const fs::path& folder, std::string_view marker, std::string_view prefix)
+std::string nameOfThisProcess(const std::string& base, std::string_view marker)
+{
+    return base + std::string(marker) + std::to_string(::getpid());
+}
+
+std::vector<fs::path> filesOfGoneProcesses(const fs::path& folder, std::string_view marker,
+                                           const std::function<bool(std::string_view base)>& fits)
 {
     std::vector<fs::path> out;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const size_t at = name.rfind(marker);
-        if (at == std::string::npos || (!prefix.empty() && std::string_view(name).substr(0, at) != prefix)) continue;
+        if (at == std::string::npos || (fits && !fits(std::string_view(name).substr(0, at)))) continue;
         const std::string digits = name.substr(at + marker.size());
         if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
         if (processGone(std::stol(digits))) out.push_back(it->path());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ std::string getOutputFolder(const std::string& name);
 // True when no process of that id runs (one of another user does run); an
 // id below 1 names none.
 bool processGone(long pid);
-// The files of `folder` named <prefix><marker><pid>, the pid in at most nine
-// digits, whose process is gone. With no prefix, any name before the last
-// marker will do.
-std::vector<std::filesystem::path> filesOfGoneProcesses(const std::filesystem::path& folder, std::string_view marker,
-                                                        std::string_view prefix = {});
+// The name <base><marker><pid> of a file this process writes (a temporary
+// file, a mark); filesOfGoneProcesses finds it once the process is gone.
+std::string nameOfThisProcess(const std::string& base, std::string_view marker);
+// The files of `folder` named <base><marker><pid> (nameOfThisProcess), the
+// pid in at most nine digits after the last marker, whose process is gone
+// and whose base `fits` takes (any base when it is not given).
+std::vector<std::filesystem::path> filesOfGoneProcesses(
+    const std::filesystem::path& folder, std::string_view marker,
+    const std::function<bool(std::string_view base)>& fits = {});

@@ -34,6 +34,9 @@ public:
     // An update conflict or deadlock with a concurrent transaction: the work
     // can be rolled back and tried again.
     bool IsConflict() const;
+    // The connection to a server broke after it was made (the server stopped
+    // or its process died): nothing more goes through the attachment.
+    bool IsConnectionLost() const;
     // The system's error number the engine reported with the failure (0: none;
     // ENOSPC too for the backup's own "free disk space exhausted").
     int OsError() const { return osError_; }

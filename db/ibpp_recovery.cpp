@@ -173,8 +173,11 @@ bool RecoverFromDeadWork(Database& db, bool pagesInDoubt, int waitSeconds)
     if (!dead && !pagesInDoubt) return false;
     // Before the back-out: backing the killed run's versions out often
     // leaves a back version that nothing reaches, and after one of those no
-    // validation frees the pages the run took.
-    if (db->ServerName().empty()) mendPages(db, waitSeconds);
+    // validation frees the pages the run took. A server killed while its
+    // pages went out leaves the same pages as a killed embedded writer: the
+    // sweep would pass over the dead versions on them and then take them as
+    // committed.
+    mendPages(db, waitSeconds);
     if (!dead) return true;
     backOutDeadBlobOwners(db);
     // Once backed out, a sweep lets the engine forget the dead transactions:

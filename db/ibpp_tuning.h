@@ -53,9 +53,11 @@ std::vector<std::string> IndicesWithFaults(Database& db);
 // failed to write). In the embedded engine every process writes the pages
 // of its own cache, and a writer killed halfway through writing them leaves
 // data pages newer than the pointer pages that describe them: a data page
-// full of rows still marked empty there. Left so, the next writer marks it
-// as a page of back versions, and every later natural scan and sweep passes
-// over the rows stored on it. So a local database is validated first, with
+// full of rows still marked empty there. A server killed with its pages half
+// written does the same. Left so, the next writer marks it as a page of back
+// versions, and every later natural scan and sweep passes over the rows
+// stored on it; a sweep that passes over a dead run's versions there then
+// lets them stand as committed. So the database is validated first, with
 // the connection of `db` closed meanwhile: the engine mends the pointer
 // pages from the data pages, and a second validation, mending too, must
 // find no error left. Between the two, indices with damaged pages are built

@@ -25,6 +25,13 @@ bool Exception::IsConflict() const
     return HasEngineCode(335544451L) || HasEngineCode(335544336L) || HasEngineCode(335544345L);
 }
 
+bool Exception::IsConnectionLost() const
+{
+    // net_read_err, net_write_err, att_shutdown, lost_db_connection
+    return HasEngineCode(335544726L) || HasEngineCode(335544727L) || HasEngineCode(335544856L)
+           || HasEngineCode(335544741L);
+}
+
 Exception::Access Exception::AccessFault() const
 {
     if (HasEngineCode(335544472L)) return Access::Account;     // isc_login

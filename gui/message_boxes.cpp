@@ -1,6 +1,8 @@
 #include "message_boxes.h"
 
+#include "db_error_report.h"
 #include "dialog_layout.h"
+#include "ibpp.h"
 #include "message_service.h"
 #include "stop_signal.h"
 #include "text_convert.h"
@@ -154,6 +156,8 @@ void reportEscapedException()
     wxString text;
     try {
         throw;
+    } catch (const IBPP::Exception& e) {
+        text = wxString::FromUTF8(dbErrorText(e));
     } catch (const std::exception& e) {
         text = wxString::FromUTF8(e.what());
         if (text.empty()) text = wxString::FromUTF8(typeid(e).name());

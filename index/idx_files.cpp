@@ -78,31 +78,26 @@ bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes, F
 
 namespace {
 
-// ".<pid>-<n>-<m>": the process, a count within it, and a random number.
-std::string uniqueSuffix()
+// A temporary file of this process beside `target`:
+// <target>.<n>-<m>.part.<pid>, a count within the process and a random number.
+constexpr const char* kPartMark = ".part.";
+
+std::string tempNameFor(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 rng(std::random_device{}());
-    return "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rng() % 1000000);
+    return nameOfThisProcess(target + "." + std::to_string(counter++) + "-" + std::to_string(rng() % 1000000), kPartMark);
 }
 
-// The process of a temporary name `file` that uniqueSuffix made for
-// `target`; 0 for another name.
-long tempNameProcess(std::string_view file, std::string_view target)
+// Whether `base` is what tempNameFor put before the mark for `target`.
+bool tempBaseOf(std::string_view base, std::string_view target)
 {
-    if (file.size() <= target.size() + 1 || file.substr(0, target.size()) != target || file[target.size()] != '.')
-        return 0;
-    const std::string_view suffix = file.substr(target.size() + 1);
-    long pid = 0;
-    size_t at = 0;
-    for (int part = 0; part < 3; ++part) {
-        const size_t end = part < 2 ? suffix.find('-', at) : suffix.size();
-        if (end == std::string_view::npos || end == at || end - at > 9 || !allDigits(suffix.substr(at, end - at)))
-            return 0;
-        if (part == 0) pid = cNumber(suffix.substr(at, end - at));
-        at = end + 1;
-    }
-    return pid;
+    if (base.size() <= target.size() + 1 || base.substr(0, target.size()) != target || base[target.size()] != '.')
+        return false;
+    const std::string_view unique = base.substr(target.size() + 1);
+    const size_t dash = unique.find('-');
+    return dash != std::string_view::npos && dash > 0 && dash < unique.size() - 1 && dash <= 9
+           && unique.size() - dash - 1 <= 9 && allDigits(unique.substr(0, dash)) && allDigits(unique.substr(dash + 1));
 }
 
 bool writeAll(int fd, std::string_view content)
@@ -137,7 +132,7 @@ bool IdxFileBatch::stageWith(const std::string& path, const std::function<bool(i
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = path + uniqueSuffix();
+        temp = tempNameFor(path);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -204,17 +199,12 @@ bool IdxFileBatch::stageCopy(const std::string& path, const std::string& source)
 size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets)
 {
     size_t removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        for (const std::string& target : targets) {
-            const long pid = tempNameProcess(name, target);
-            // A live process may be writing it now.
-            if (pid == 0 || !processGone(pid)) continue;
-            std::error_code gone;
-            if (it->is_regular_file(gone) && fs::remove(it->path(), gone)) ++removed;
-            break;
-        }
+    const auto ofATarget = [&](std::string_view base) {
+        return std::any_of(targets.begin(), targets.end(), [&](const std::string& t) { return tempBaseOf(base, t); });
+    };
+    for (const fs::path& left : filesOfGoneProcesses(folder, kPartMark, ofATarget)) {
+        std::error_code gone;
+        if (fs::is_regular_file(fs::symlink_status(left, gone)) && fs::remove(left, gone)) ++removed;
     }
     return removed;
 }
@@ -260,17 +250,64 @@ bool IdxFileBatch::linkNew()
 
 bool IdxFileBatch::commit()
 {
-    bool ok = true;
+    // Each old file is kept under a name of its own until every new one
+    // stands: after a rename that fails, the files replaced before it are
+    // put back, and the batch leaves the folder as it found it.
+    struct Kept {
+        std::string old;  // empty: there was no file
+    };
+    std::vector<Kept> kept;
     std::vector<std::string> folders;
+    const auto dropKept = [&] {
+        for (const Kept& k : kept)
+            if (!k.old.empty()) ::unlink(k.old.c_str());
+    };
     for (const Staged& s : staged_) {
-        if (::rename(s.temp.c_str(), s.target.c_str()) != 0) {
-            if (ok) fail("Cannot replace " + s.target, errno);
-            ok = false;
-            ::unlink(s.temp.c_str());
+        folders.push_back(fs::path(s.target).parent_path().string());
+        struct stat st {};
+        if (::lstat(s.target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                fail("Cannot replace " + s.target, errno);
+                break;
+            }
+            kept.push_back({});
             continue;
         }
-        folders.push_back(fs::path(s.target).parent_path().string());
+        // Nothing is renamed over a folder.
+        if (S_ISDIR(st.st_mode)) {
+            fail("Cannot replace " + s.target, EISDIR);
+            break;
+        }
+        const std::string old = tempNameFor(s.target);
+        if (::link(s.target.c_str(), old.c_str()) != 0) {
+            fail("Cannot keep " + s.target, errno);
+            break;
+        }
+        kept.push_back({old});
     }
+    size_t done = 0;
+    if (kept.size() == staged_.size()) {
+        for (; done < staged_.size(); ++done) {
+            if (::rename(staged_[done].temp.c_str(), staged_[done].target.c_str()) != 0) {
+                fail("Cannot replace " + staged_[done].target, errno);
+                break;
+            }
+        }
+    }
+    const bool ok = done == staged_.size();
+    if (!ok) {
+        std::string left;
+        for (size_t i = 0; i < done; ++i) {
+            const Staged& s = staged_[i];
+            const bool back = kept[i].old.empty() ? ::unlink(s.target.c_str()) == 0
+                                                  : ::rename(kept[i].old.c_str(), s.target.c_str()) == 0;
+            if (!back) left += (left.empty() ? "" : ", ") + s.target;
+        }
+        // Said only when the old ones could not all be put back.
+        if (!left.empty()) error_ += "; replaced all the same: " + left;
+        for (size_t i = done; i < staged_.size(); ++i) ::unlink(staged_[i].temp.c_str());
+    }
+    dropKept();
     staged_.clear();
     // The renames themselves reach the disk with the folder.
     syncFolders(folders);

@@ -164,7 +164,9 @@ public:
     // The same with the bytes of the file `source`, read a piece at a time;
     // a source that is no regular file is refused unopened (openRegularFile).
     bool stageCopy(const std::string& path, const std::string& source);
-    // Renames every staged file over its target, in staging order.
+    // Renames every staged file over its target, in staging order, all or
+    // none: when one cannot be replaced, those replaced before it are put
+    // back (error() then names any that could not be) and false returned.
     bool commit();
     // Gives every staged file its target's name where that name is free,
     // and syncs the folders that got one; false when one was taken.
@@ -200,9 +202,10 @@ inline constexpr size_t kWholeFileLimit = 30000000;
 bool readWholeFile(const std::string& path, std::string& out, size_t maxBytes = kWholeFileLimit,
                    FileReadFault* fault = nullptr);
 
-// Removes from `folder` the temporary files that writers killed before
-// their commit left for the files named `targets` (the batch's names of a
-// process that is gone; those of running processes stay). How many went.
+// Removes from `folder` the temporary files and kept old files that writers
+// killed before the end of their commit left for the files named `targets`
+// (the batch's names of a process that is gone; those of running processes
+// stay). How many went.
 size_t removeLeftoverTempFiles(const std::string& folder, const std::vector<std::string>& targets);
 
 // fsync of a folder, so that the names made in it last; false when it

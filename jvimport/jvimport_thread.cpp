@@ -1,5 +1,6 @@
 #include "jvimport_thread.h"
 
+#include "db_error_report.h"
 #include "dbaccess.h"
 #include "folders.h"
 #include "file_content.h"
@@ -64,13 +65,14 @@ public:
 // killed or failed to write: its pages are in doubt.
 constexpr const char* kWriterMark = ".writer.";
 
-std::string ownWriterMark(const std::string& dbPath) { return dbPath + kWriterMark + std::to_string(getpid()); }
+std::string ownWriterMark(const std::string& dbPath) { return nameOfThisProcess(dbPath, kWriterMark); }
 
 // The marks of processes that no longer run.
 std::vector<fs::path> deadWriterMarks(const std::string& dbPath)
 {
     const fs::path db(dbPath);
-    return filesOfGoneProcesses(db.parent_path(), kWriterMark, db.filename().string());
+    const std::string file = db.filename().string();
+    return filesOfGoneProcesses(db.parent_path(), kWriterMark, [&](std::string_view base) { return base == file; });
 }
 
 }  // namespace
@@ -476,7 +478,7 @@ void JVImportThreadBase::postDbError(const IBPP::Exception& e, int code)
     s.fileSize = fileSize;
     s.fileBytesRead = fileBytesRead;
     s.code = code;
-    std::string text = e.ErrorMessage().empty() ? e.what() : e.ErrorMessage();
+    std::string text = dbErrorText(e);
     if (isDiskFull(e)) {
         diskFull = true;
         // The engine's text names a file; the user needs its folder and the room to make.
@@ -520,7 +522,7 @@ int JVImportThreadBase::dbConnectFailed(const IBPP::Exception& e)
 {
     JVImportProgressState s(JVImportKind::Error);
     s.detail = u8("データベースへの接続に失敗しました");
-    s.message = lenientText(e.ErrorMessage());
+    s.message = lenientText(dbErrorText(e));
     postProgress(s);
     return JVImportStep::Stopped;
 }

@@ -525,7 +525,7 @@ ShutsubahyouFrame::ShutsubahyouFrame(MDIParentEx* parent, const std::string& rac
         failed_ = true;
         if (registered_) unregisterIPCEventHandler(this);
         registered_ = false;
-        showMessage(wxString::FromUTF8(e.what()));
+        showMessage(wxString::FromUTF8(dbErrorText(e)));
     }
 }
 

@@ -1,5 +1,6 @@
 // sqlExecute / sqlSubmit / ibppGet against a real user database.
 #include "test_support.h"
+#include "db_error_report.h"
 #include "dbaccess.h"
 #include "firebird_env.h"
 #include "ibpp_tuning.h"
@@ -274,6 +275,51 @@ TEST(DbAccessAdvice, AnOpenThatFailsCarriesIt)
         EXPECT_LT(text.find("KVRO_TARLY_DB_SERVER = 127.0.0.1/1"), text.find("Unable to complete network request")) << text;
         EXPECT_NE(text.find("Unable to complete network request"), std::string::npos) << text;
     }
+}
+
+// What the reporter shows of a database error: never the name of the call
+// that failed; a connection to the server that broke is said in words, with
+// the server and what to do, before the engine's text.
+TEST(DbErrorReport, ShowsTheEngineTextAndSaysABrokenConnection)
+{
+    constexpr long readErr = 335544726L, writeErr = 335544727L, shutdown = 335544856L, lost = 335544741L,
+                   network = 335544721L, io = 335544344L;
+    struct Case {
+        const char* name;
+        long code;
+        const char* text;
+        bool lostConnection;
+    };
+    const Case cases[] = {
+        {"the server stopped", shutdown, "connection shutdown", true},
+        {"its process died during a read", readErr, "Error reading data from the connection.", true},
+        {"during a write", writeErr, "Error writing data to the connection.", true},
+        {"the connection lost", lost, "Connection lost to database", true},
+        {"a server not reached at the open", network, "Unable to complete network request to host", false},
+        {"a file that cannot be opened", io, "I/O error during \"open\" operation", false},
+    };
+    const char* const server = "localhost/3050";
+    setenv("KVRO_TARLY_DB_SERVER", server, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testMessages().clear();
+        EXPECT_FALSE(runReportingDbError(
+            [&] { throw IBPP::Exception("Database::Connect", c.text, -902, {c.code}); }));
+        ASSERT_EQ(testMessages().notices.size(), 1u);
+        const std::string shown = testMessages().notices.front().utf8_string();
+        EXPECT_EQ(shown.find("Database::"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("::"), std::string::npos) << shown;
+        const std::string lead = dbConnectionLostText(server);
+        if (c.lostConnection) {
+            EXPECT_EQ(shown, lead + "\n" + c.text);
+            EXPECT_NE(lead.find("KVRO_TARLY_DB_SERVER = localhost/3050"), std::string::npos) << lead;
+            EXPECT_NE(lead.find("接続が切れました"), std::string::npos) << lead;
+        } else {
+            EXPECT_EQ(shown, c.text);
+        }
+    }
+    unsetenv("KVRO_TARLY_DB_SERVER");
+    testMessages().clear();
 }
 
 // A small file system made full.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -100,25 +101,73 @@ TEST_F(IdxFilesTest, TemporaryFilesOfGoneWritersAreRemoved)
     for (const std::string& f : files) temps.erase(f);
     ASSERT_EQ(temps.size(), 1u);
     const std::string live = *temps.begin();
-    const std::string mine = "." + std::to_string(getpid()) + "-";
-    ASSERT_EQ(live.rfind("QelKijun.dat" + mine, 0), 0u) << live;
+    const std::string mine = ".part." + std::to_string(getpid());
+    ASSERT_EQ(live.rfind("QelKijun.dat.", 0), 0u) << live;
+    ASSERT_EQ(live.substr(live.size() - mine.size()), mine) << live;
 
     const int gone = startProcess({"/bin/true"});
     ASSERT_EQ(waitProcess(gone), 0);
-    const std::string dead = "." + std::to_string(gone) + "-";
-    const std::string left[] = {std::string(live).replace(12, mine.size(), dead), "QelBaba.dat" + dead + "0-7"};
-    const std::string others[] = {"QelKijun.dat" + dead + "x-7", "QelKijun.dat" + dead + "0", "QelKijun.dat.bak",
-                                  "QelKijun.dat" + dead + "0-7.txt", "Notes.dat" + dead + "0-7"};
+    const std::string dead = ".part." + std::to_string(gone);
+    const std::string left[] = {live.substr(0, live.size() - mine.size()) + dead, "QelBaba.dat.0-7" + dead};
+    const std::string others[] = {"QelKijun.dat.x-7" + dead, "QelKijun.dat.0" + dead, "QelKijun.dat.bak",
+                                  "QelKijun.dat.0-7" + dead + ".txt", "Notes.dat.0-7" + dead};
     for (const std::string& name : left) writeText(dat(name), "half");
     for (const std::string& name : others) writeText(dat(name), "kept");
-    fs::create_directory(dat("QelPace.dat" + dead + "0-7"));  // no file a writer makes
+    fs::create_directory(dat("QelPace.dat.0-7" + dead));  // no file a writer makes
 
     EXPECT_EQ(removeLeftoverTempFiles(getDatFolder(), {"QelKijun.dat", "QelBaba.dat", "QelPace.dat"}), 2u);
     std::set<std::string> expected = files;
     expected.insert(live);
     expected.insert(std::begin(others), std::end(others));
-    expected.insert("QelPace.dat" + dead + "0-7");
+    expected.insert("QelPace.dat.0-7" + dead);
     EXPECT_EQ(listing(getDatFolder()), expected);
+}
+
+// A batch replaces all of its files or none: a file that cannot be replaced
+// (a folder in its place, a temporary file gone before the commit) leaves
+// every file as it was, new ones included, and nothing beside them.
+TEST_F(IdxFilesTest, ABatchThatCannotReplaceOneOfItsFilesReplacesNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;  // after staging QelKijun, QelClass, QelPace and QelSlow
+        const char* named;            // in the error
+    };
+    const Case cases[] = {
+        {"a folder in the place of the second", [] {
+             fs::remove(dat("QelClass.dat"));
+             fs::create_directory(dat("QelClass.dat"));
+             writeText(dat("QelClass.dat") + "/inside", "x");
+         }, "QelClass.dat"},
+        {"the third's temporary file gone: the first two were renamed", [] {
+             for (const std::string& f : listing(getDatFolder()))
+                 if (f.rfind("QelPace.dat.", 0) == 0) fs::remove(dat(f));
+         }, "QelPace.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installFixtureDat();
+        fs::remove(dat("QelSlow.dat"));  // a file the batch makes anew
+        std::map<std::string, std::string> before;
+        for (const char* f : kFiles)
+            if (fs::is_regular_file(dat(f))) before[f] = readFile(dat(f));
+        const std::set<std::string> names = listing(getDatFolder());
+        IdxFileBatch batch;
+        for (const char* f : {"QelKijun.dat", "QelClass.dat", "QelPace.dat", "QelSlow.dat"})
+            ASSERT_TRUE(batch.stage(dat(f), std::string("new ") + f));
+        c.spoil();
+        const std::set<std::string> spoiled = listing(getDatFolder());
+        EXPECT_FALSE(batch.commit());
+        EXPECT_NE(batch.error().find(c.named), std::string::npos) << batch.error();
+        for (const auto& [f, text] : before)
+            if (fs::is_regular_file(dat(f))) EXPECT_EQ(readFile(dat(f)), text) << f;
+        EXPECT_FALSE(fs::exists(dat("QelSlow.dat")));
+        std::set<std::string> expected;
+        for (const std::string& f : spoiled)
+            if (names.count(f) || f == "QelClass.dat") expected.insert(f);
+        EXPECT_EQ(listing(getDatFolder()), expected);
+        idxtest::clearDat();
+    }
 }
 
 TEST_F(IdxFilesTest, AFailedWriteIsReportedAndKeepsTheOldFile)

@@ -3,12 +3,14 @@
 // configuration, lock folder and account database, and stops it at the end.
 // As root the server runs under the package's account "firebird", so that
 // files it cannot open and files made by the wrong hand show.
+#include "db_error_report.h"
 #include "db_setup.h"
 #include "folders.h"
 #include "jv_test_support.h"
 #include "jvimport_run.h"
 #include "jvsetup_thread.h"
 #include "test_support.h"
+#include "ibpp_tuning.h"
 #include "writer.h"
 
 #include <arpa/inet.h>
@@ -101,23 +103,31 @@ public:
             why = "the server's account database was not made: " + out;
             return false;
         }
-        pid_ = startProcess(command({kServerBinary}), env);
-        for (int i = 0; i < 100 && pid_ > 0 && !listening(port); ++i) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (pid_ <= 0 || !listening(port)) {
+        env_ = env;
+        if (!launch()) {
             why = "the server did not listen on port " + std::to_string(port);
             return false;
         }
         return true;
     }
 
-    ~FirebirdServer()
+    // Starts the server again after stop(): what its guard does.
+    bool launch()
+    {
+        pid_ = startProcess(command({kServerBinary}), env_);
+        for (int i = 0; i < 100 && pid_ > 0 && !listening(port); ++i) {
+            int status;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return pid_ > 0 && listening(port);
+    }
+
+    // Stops the server: SIGTERM shuts it down, SIGKILL kills it as it is.
+    void stop(int signal = SIGTERM)
     {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status;
         for (int i = 0; i < 100 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -125,7 +135,10 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
         }
+        pid_ = -1;
     }
+
+    ~FirebirdServer() { stop(); }
 
     // A folder (and what is in it) that the server's account owns.
     void giveToServer(const std::string& path) const
@@ -149,6 +162,7 @@ private:
     }
 
     std::string dir_;
+    std::vector<std::string> env_;
     std::vector<std::string> prefix_;
     gid_t gid_ = getgid();
     int pid_ = -1;
@@ -227,6 +241,18 @@ public:
     void sleepMs(int) override {}
     long long reads = 0;
 };
+
+// The other specs done; a generated year of race files in `folder`.
+void onlyRaceOf2021(const JVDataFolder& folder, unsigned seed)
+{
+    jvExecute({"UPDATE jvsetup SET state=2 WHERE spec<>'RACE'"});
+    jvgen::WorldOptions wo;
+    wo.seed = seed;
+    wo.firstYear = wo.lastYear = 2021;
+    jvgen::StoreOptions so;
+    so.firstYear = so.lastYear = 2021;
+    for (const jvgen::StoreFile& f : jvgen::storeFiles(jvgen::World(wo), so)) jvgen::writeStoreFile(folder.path(), f);
+}
 
 }  // namespace
 
@@ -336,4 +362,131 @@ TEST_F(DbServerTest, AccessFailuresNameWhatToMend)
     }
     // Nothing was made in place of the missing JV database.
     EXPECT_FALSE(fs::exists(dbFilePath(DbId::JV)));
+}
+
+// A server killed while its pages go out leaves the file as a killed
+// embedded writer does: some pages of its open work written, the pointer
+// pages that describe them not. The file of such a writer, handed to the
+// server: the first run through the server mends the pages before it backs
+// the dead work out (else the sweep passes over the dead versions on those
+// pages and then takes them as committed, so that a resume point stood
+// without the files it had read), and the rerun reads everything in once.
+TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBackedOut)
+{
+    unsetenv("KVRO_TARLY_DB_SERVER");
+    freshJVDatabase();
+    JVDataFolder folder;
+    onlyRaceOf2021(folder, 13);
+    dbaccess::closeCachedAttachments();
+    const std::string scratch = makeTempDir("server_kill");
+    const std::string fresh = scratch + "/fresh.fdb";
+    const std::string writeLog = scratch + "/writes";
+    fs::copy_file(dbFilePath(DbId::JV), fresh);
+    const std::string db = fs::canonical(dbFilePath(DbId::JV)).string();
+    std::string out;
+    const auto task = [&](long killAt) {
+        dbaccess::closeCachedAttachments();
+        return runProcess({binPath("kt_jvimport_cli"), "2021"},
+                          {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path(),
+                           "LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + db,
+                           "KT_KILL_AT=" + std::to_string(killAt), "KT_WRITE_LOG=" + writeLog},
+                          &out);
+    };
+    ASSERT_EQ(task(0), 0);
+    const auto whole = jvTableChecksums();
+    long writes = 0;
+    std::ifstream(writeLog) >> writes;
+    ASSERT_GT(writes, 20);
+    dbaccess::closeCachedAttachments();
+    fs::copy_file(fresh, db, fs::copy_options::overwrite_existing);
+    // Among the page writes of the spec's commit.
+    ASSERT_EQ(task(writes * 80 / 100), -1);
+    ASSERT_TRUE(jvHoldsDeadWork());
+    dbaccess::closeCachedAttachments();
+    IBPP::ValidationWarnings killed;
+    {
+        IBPP::Database file = makeDbHandle(db);
+        IBPP::Validate(file, false, &killed);
+    }
+    ASSERT_GT(killed.pages, 0);
+    // The mark a local writer leaves tells the server road nothing.
+    for (const fs::path& mark : filesOfGoneProcesses(getDbFolder(), ".writer.")) fs::remove(mark);
+
+    server->giveToServer(getDbFolder());
+    setenv("KVRO_TARLY_DB_SERVER", server->address().c_str(), 1);
+    JVFaultPlan plan;
+    NoWait clock;
+    plan.failOpen(jvresult::Cancelled);
+    JVImportProgressLog repairOnly;
+    ASSERT_EQ(runOverFolder<JVSetupThread>(folder.path(), plan, clock, repairOnly, 2021), JVImportStep::Stopped);
+    EXPECT_FALSE(jvHoldsDeadWork());
+    EXPECT_EQ(jvQuery("SELECT state, COALESCE(resumefile, '') FROM jvsetup WHERE spec='RACE'"),
+              (std::vector<std::vector<std::string>>{{"0", ""}}));
+    EXPECT_EQ(jvCount("jvfile", "spec='RACE'"), 0);
+    EXPECT_EQ(jvCount("raceuma"), 0);
+    dbaccess::closeCachedAttachments();
+    IBPP::ValidationWarnings repaired;
+    {
+        IBPP::Database file = makeDbHandle(db);
+        EXPECT_EQ(IBPP::Validate(file, false, &repaired), 0);
+    }
+    EXPECT_LT(repaired.pages, killed.pages);
+
+    JVImportProgressLog rerun;
+    ASSERT_EQ(runOverFolder<JVSetupThread>(folder.path(), plan, clock, rerun, 2021), JVImportStep::Finished)
+        << describeJVImportProgress(rerun.reports.back());
+    for (const JVImportProgressState& s : rerun.reports) EXPECT_TRUE(s.readAgainFrom.empty()) << describeJVImportProgress(s);
+    EXPECT_TRUE(sameTables(jvTableChecksums(), whole));
+}
+
+// The server stops while a set-up writes, and while the window reads: each
+// says that the connection to the server broke and what to do, without the
+// engine's bare text or the name of the call that failed. The rerun after
+// the server is back reads every file once.
+TEST_F(DbServerTest, AServerThatStopsDuringWorkIsSaidInWords)
+{
+    ASSERT_TRUE(openOrCreateJVDb()) << notices();
+    JVDataFolder folder;
+    onlyRaceOf2021(folder, 17);
+    // A window's read keeps its attachment for the next one.
+    EXPECT_EQ(jvCount("jvfile"), 0);
+    const std::string lead = dbConnectionLostText(server->address());
+
+    struct Stop {
+        const char* name;
+        int signal;
+    };
+    for (const Stop& how : {Stop{"shut down", SIGTERM}, Stop{"killed", SIGKILL}}) {
+        SCOPED_TRACE(how.name);
+        JVFaultPlan plan;
+        NoWait clock;
+        JVImportProgressLog log;
+        {
+            UseFileJVLink use(folder.path(), plan);
+            log.importThread = std::make_unique<JVSetupThread>(&log, 2021);
+            log.importThread->setClock(&clock);
+            while (log.importThread->runStep() && !log.last(JVImportKind::FileStarted)) {}
+            ASSERT_NE(log.last(JVImportKind::FileStarted), nullptr);
+            server->stop(how.signal);
+            EXPECT_EQ(runJVImportToEnd(*log.importThread), JVImportStep::Stopped);
+            log.importThread.reset();
+        }
+        const JVImportProgressState& end = log.reports.back();
+        EXPECT_EQ(end.kind, JVImportKind::Error);
+        const std::string said = end.message.utf8_string();
+        EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
+        EXPECT_EQ(said.find("::"), std::string::npos) << said;
+
+        testMessages().clear();
+        EXPECT_FALSE(runReportingDbError([] { sqlExecute<DbId::JV>("SELECT count(*) FROM jvsetup"); }));
+        const std::string shown = notices();
+        EXPECT_EQ(shown.find("::"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("KVRO_TARLY_DB_SERVER = " + server->address()), std::string::npos) << shown;
+        ASSERT_TRUE(server->launch());
+        dbaccess::closeCachedAttachments();
+    }
+    ASSERT_EQ(runSetupOverFolder(folder.path(), 2021), "");
+    EXPECT_EQ(jvCount("jvfile", "spec='RACE' AND state=1"),
+              static_cast<int>(std::distance(fs::recursive_directory_iterator(fs::path(folder.path()) / "store" / "RACE"),
+                                             fs::recursive_directory_iterator())));
 }

@@ -698,12 +698,12 @@ TEST_F(SpeedIdxTakeoverTest, WhatAKilledTakeoverLeftGoesAtTheNextStartAndTakeove
 {
     const int gone = startProcess({"/bin/true"});
     ASSERT_EQ(waitProcess(gone), 0);
-    const std::string dead = "." + std::to_string(gone) + "-", alive = "." + std::to_string(getppid()) + "-";
+    const std::string dead = ".part." + std::to_string(gone), alive = ".part." + std::to_string(getppid());
     const fs::path dat = getDatFolder();
     const fs::path onlyLeft = dat / "移行前_20261201_090000", keeping = dat / "移行前_20261201_090000_2";
-    const fs::path leftovers[] = {dat / ("QelKijun.dat" + dead + "1-123456"), dat / ("QelBaba.dat" + dead + "0-5"),
-                                  onlyLeft / ("QelKijun.dat" + dead + "1-99"), keeping / ("QelPace.dat" + dead + "2-7")};
-    const fs::path staying[] = {dat / ("QelClass.dat" + alive + "0-1"), keeping / "QelKijun.dat"};
+    const fs::path leftovers[] = {dat / ("QelKijun.dat.1-123456" + dead), dat / ("QelBaba.dat.0-5" + dead),
+                                  onlyLeft / ("QelKijun.dat.1-99" + dead), keeping / ("QelPace.dat.2-7" + dead)};
+    const fs::path staying[] = {dat / ("QelClass.dat.0-1" + alive), keeping / "QelKijun.dat"};
     const std::pair<const char*, std::function<void()>> runs[] = {
         {"start", [] { clearTakeoverLeftovers(); }},
         {"takeover", [&] { migrateSpeedIdxFiles(folder); }},
