@@ -1,5 +1,6 @@
 #include "mdi_child.h"
 
+#include "tool_row.h"
 #include "ui_style.h"
 
 #include <wx/sizer.h>
@@ -108,7 +109,11 @@ bool MDIChildEx::IsActive()
 void MDIChildEx::GTKHandleRealized() { wxWindow::GTKHandleRealized(); }
 #endif
 
-void MDIChildEx::SetToolBar(wxToolBar* toolbar) { toolbar_ = toolbar; }
+void MDIChildEx::SetToolBar(wxToolBar* toolbar)
+{
+    toolbar_ = toolbar;
+    keepOverflowArrowRoom(toolbar);
+}
 
 bool MDIChildEx::Layout()
 {
