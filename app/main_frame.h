@@ -121,6 +121,9 @@ public:
     // Command handlers (menu, toolbar, accelerator).
     void OnCloseTab(wxCommandEvent& event);
     void OnToolbarSearch(wxCommandEvent& event);
+    // A kind chosen in the overflow menu while the search box is behind the
+    // toolbar's overflow arrow.
+    void OnOverflowSearch(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnCSV(wxCommandEvent& event);
@@ -158,6 +161,9 @@ private:
     // Puts the search box on two lines while the toolbar would not fit the
     // width on one, so that every tool and control stays reachable.
     void FitToolBarToWidth(int width);
+    // The search box and the close-tab button in the overflow menu while the
+    // window is too narrow for them; again each time they are put on the bar.
+    void OfferToolBarControlsInOverflowMenu();
     // Orients the search box for the width; the size it then needs.
     wxSize ArrangeSearchBox(int width);
     void DisablePendingCommands();

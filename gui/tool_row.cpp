@@ -213,9 +213,10 @@ int onCreateMenuProxy(void* toolItem, void* data)
             g.menuAppend(menu, sub);
         }
         g.setSubmenu(item, menu);
-        g.setSensitive(item, enabled);
     }
     g.setProxy(toolItem, kProxyId, item);
+    // After: the toolkit gives the entry the state of the item that holds the control.
+    g.setSensitive(item, enabled);
     return 1;
 }
 
@@ -301,6 +302,14 @@ ToolRowLayout toolRowLayout(wxToolBar* toolbar)
     return layout;
 }
 
+bool standsOnRow(wxWindow* control)
+{
+    const Gtk& g = gtk();
+    if (!g.ok || !control || !control->GetHandle()) return false;
+    void* item = g.parent(control->GetHandle());
+    return item && g.isA(item, g.toolItemType()) && g.visible(item) && g.childVisible(item);
+}
+
 std::vector<OverflowMenuItem> overflowMenu(wxToolBar* toolbar)
 {
     std::vector<OverflowMenuItem> menu;
@@ -326,6 +335,7 @@ void keepOverflowArrowRoom(wxToolBar*) {}
 void offerInOverflowMenu(wxWindow*, const OverflowEntry&, wxWindow*) {}
 void offerInOverflowMenu(wxWindow*, const wxString&, const std::vector<OverflowEntry>&, wxWindow*) {}
 ToolRowLayout toolRowLayout(wxToolBar*) { return {}; }
+bool standsOnRow(wxWindow*) { return true; }
 std::vector<OverflowMenuItem> overflowMenu(wxToolBar*) { return {}; }
 void chooseOverflowMenuItem(const OverflowMenuItem&) {}
 

@@ -42,6 +42,10 @@ struct ToolRowLayout {
 };
 ToolRowLayout toolRowLayout(wxToolBar* toolbar);
 
+// Whether a control standing on a row is laid out on it (not behind the
+// overflow arrow).
+bool standsOnRow(wxWindow* control);
+
 // The overflow menu as the arrow would open it now.
 struct OverflowMenuItem {
     wxString label;
