@@ -1,5 +1,7 @@
 #include "tool_row.h"
 
+#include "gtk_calls.h"
+
 #include <memory>
 
 #include <wx/event.h>
@@ -8,105 +10,12 @@
 #include <wx/weakref.h>
 
 #ifdef __WXGTK__
-#include <dlfcn.h>
-#endif
-
-#ifdef __WXGTK__
 namespace {
 
-// The toolkit wx runs on is loaded already; its headers need not be.
-struct Allocation {
-    int x, y, width, height;
-};
-struct List {
-    void* data;
-    List* next;
-    List* prev;
-};
-using Type = unsigned long;
-using Destroy = void (*)(void*, void*);
-
-struct Gtk {
-    unsigned long (*connect)(void*, const char*, void (*)(), void*, Destroy, int) = nullptr;
-    int (*isA)(void*, Type) = nullptr;
-    Type (*toolbarType)() = nullptr;
-    Type (*toolItemType)() = nullptr;
-    Type (*separatorItemType)() = nullptr;
-    void* (*binChild)(void*) = nullptr;
-    void* (*parent)(void*) = nullptr;
-    int (*itemCount)(void*) = nullptr;
-    void* (*nthItem)(void*, int) = nullptr;
-    void (*forall)(void*, void (*)(void*, void*), void*) = nullptr;
-    List* (*children)(void*) = nullptr;
-    void (*freeList)(List*) = nullptr;
-    void (*queueResize)(void*) = nullptr;
-    int (*visible)(void*) = nullptr;
-    int (*childVisible)(void*) = nullptr;
-    void (*allocation)(void*, Allocation*) = nullptr;
-    void* (*getData)(void*, const char*) = nullptr;
-    void (*setData)(void*, const char*, void*) = nullptr;
-    void* (*menuItemNew)(const char*) = nullptr;
-    const char* (*menuItemLabel)(void*) = nullptr;
-    void* (*menuNew)() = nullptr;
-    void (*menuAppend)(void*, void*) = nullptr;
-    void (*setSubmenu)(void*, void*) = nullptr;
-    void* (*submenu)(void*) = nullptr;
-    void (*activate)(void*) = nullptr;
-    void (*setSensitive)(void*, int) = nullptr;
-    int (*sensitive)(void*) = nullptr;
-    void (*show)(void*) = nullptr;
-    void (*setProxy)(void*, const char*, void*) = nullptr;
-    void* (*retrieveProxy)(void*) = nullptr;
-    bool ok = false;
-};
-
-template <class F>
-void load(F& f, const char* name, bool& ok)
-{
-    f = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-    ok = ok && f;
-}
-
-const Gtk& gtk()
-{
-    static const Gtk g = [] {
-        Gtk t;
-        bool ok = true;
-        load(t.connect, "g_signal_connect_data", ok);
-        load(t.isA, "g_type_check_instance_is_a", ok);
-        load(t.toolbarType, "gtk_toolbar_get_type", ok);
-        load(t.toolItemType, "gtk_tool_item_get_type", ok);
-        load(t.separatorItemType, "gtk_separator_tool_item_get_type", ok);
-        load(t.binChild, "gtk_bin_get_child", ok);
-        load(t.parent, "gtk_widget_get_parent", ok);
-        load(t.itemCount, "gtk_toolbar_get_n_items", ok);
-        load(t.nthItem, "gtk_toolbar_get_nth_item", ok);
-        load(t.forall, "gtk_container_forall", ok);
-        load(t.children, "gtk_container_get_children", ok);
-        load(t.freeList, "g_list_free", ok);
-        load(t.queueResize, "gtk_widget_queue_resize", ok);
-        load(t.visible, "gtk_widget_get_visible", ok);
-        load(t.childVisible, "gtk_widget_get_child_visible", ok);
-        load(t.allocation, "gtk_widget_get_allocation", ok);
-        load(t.getData, "g_object_get_data", ok);
-        load(t.setData, "g_object_set_data", ok);
-        load(t.menuItemNew, "gtk_menu_item_new_with_label", ok);
-        load(t.menuItemLabel, "gtk_menu_item_get_label", ok);
-        load(t.menuNew, "gtk_menu_new", ok);
-        load(t.menuAppend, "gtk_menu_shell_append", ok);
-        load(t.setSubmenu, "gtk_menu_item_set_submenu", ok);
-        load(t.submenu, "gtk_menu_item_get_submenu", ok);
-        load(t.activate, "gtk_menu_item_activate", ok);
-        load(t.setSensitive, "gtk_widget_set_sensitive", ok);
-        load(t.sensitive, "gtk_widget_get_sensitive", ok);
-        load(t.show, "gtk_widget_show", ok);
-        load(t.setProxy, "gtk_tool_item_set_proxy_menu_item", ok);
-        load(t.retrieveProxy, "gtk_tool_item_retrieve_proxy_menu_item", ok);
-        t.ok = ok;
-        return t;
-    }();
-    return g;
-}
+using gtkcall::gtk;
+using Gtk = gtkcall::Table;
+using gtkcall::Allocation;
+using gtkcall::List;
 
 // wx puts the toolkit's row into a box of its own.
 void* rowOf(wxToolBar* toolbar)
