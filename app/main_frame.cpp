@@ -192,6 +192,11 @@ MyFrame::MyFrame()
     CreateApplicationToolBar();
     DisablePendingCommands();
     GetTabs()->Hide();  // until the first child exists
+    // wx first shows a window at the two pixels by one it was realised at,
+    // before the window manager gives it its size: bars laid out in that make
+    // GTK warn. They come once the window is on the screen.
+    GetMenuBar()->Hide();
+    toolbar_->Hide();
     normalRect_ = GetRect();
 
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MyFrame::OnPageChanging, this);
@@ -201,7 +206,12 @@ MyFrame::MyFrame()
         event.Skip();
         if (!event.IsShown() || event.GetEventObject() != this || mapped_) return;
         mapped_ = true;
-        CallAfter([this] { SetMinSize(wxDefaultSize); });
+        CallAfter([this] {
+            SetMinSize(wxDefaultSize);
+            GetMenuBar()->Show();
+            toolbar_->Show();
+            Layout();
+        });
     });
     searchText_->Bind(wxEVT_TEXT_ENTER, &MyFrame::OnToolbarSearch, this);
 }
