@@ -192,11 +192,6 @@ MyFrame::MyFrame()
     CreateApplicationToolBar();
     DisablePendingCommands();
     GetTabs()->Hide();  // until the first child exists
-    // wx first shows a window at the two pixels by one it was realised at,
-    // before the window manager gives it its size: bars laid out in that make
-    // GTK warn. They come once the window is on the screen.
-    GetMenuBar()->Hide();
-    toolbar_->Hide();
     normalRect_ = GetRect();
 
     GetTabs()->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &MyFrame::OnPageChanging, this);
@@ -206,12 +201,7 @@ MyFrame::MyFrame()
         event.Skip();
         if (!event.IsShown() || event.GetEventObject() != this || mapped_) return;
         mapped_ = true;
-        CallAfter([this] {
-            SetMinSize(wxDefaultSize);
-            GetMenuBar()->Show();
-            toolbar_->Show();
-            Layout();
-        });
+        CallAfter([this] { SetMinSize(wxDefaultSize); });
     });
     searchText_->Bind(wxEVT_TEXT_ENTER, &MyFrame::OnToolbarSearch, this);
 }
@@ -357,11 +347,7 @@ void MyFrame::CreateApplicationToolBar()
         auto* radio = new wxRadioButton(searchBlock_, choice.id, u8(choice.label));
         kinds->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     }
-    searchUma_ = static_cast<wxRadioButton*>(searchBlock_->FindWindow(ID_SearchUma));
-    searchJockey_ = static_cast<wxRadioButton*>(searchBlock_->FindWindow(ID_SearchJockey));
-    searchTrainer_ = static_cast<wxRadioButton*>(searchBlock_->FindWindow(ID_SearchTrainer));
-    searchRace_ = static_cast<wxRadioButton*>(searchBlock_->FindWindow(ID_SearchRace));
-    searchUma_->SetValue(true);
+    SearchKindRadio(kSearchKinds[0].id)->SetValue(true);
     searchText_ = new wxTextCtrl(searchBlock_, wxID_ANY, wxString(), wxDefaultPosition, wxSize(120, -1),
                                  wxTE_PROCESS_ENTER);
     auto* field = new wxBoxSizer(wxHORIZONTAL);
@@ -383,6 +369,11 @@ void MyFrame::CreateApplicationToolBar()
     otherToolsWidth_ = toolbar_->GetBestSize().x - searchBlock_->GetSize().x;
     keepOverflowArrowRoom(toolbar_);
     OfferToolBarControlsInOverflowMenu();
+}
+
+wxRadioButton* MyFrame::SearchKindRadio(int id) const
+{
+    return static_cast<wxRadioButton*>(searchBlock_->FindWindow(id));
 }
 
 void MyFrame::OfferToolBarControlsInOverflowMenu()
@@ -466,9 +457,7 @@ void MyFrame::DisablePendingCommands()
     }
     // The search box opens the search dialogs through their opener.
     if (!opener::hasSearchDialog())
-        for (wxWindow* w : std::initializer_list<wxWindow*>{searchUma_, searchJockey_, searchTrainer_, searchRace_,
-                                                            searchText_, FindWindow(ID_ToolbarSearch)})
-            if (w) w->Disable();
+        for (wxWindow* w : searchBlock_->GetChildren()) w->Disable();
 }
 
 // ------------------------------------------------------------------ tabs
@@ -638,8 +627,7 @@ void MyFrame::OnToolbarSearch(wxCommandEvent&)
         return;
     }
     for (const SearchKindChoice& choice : kSearchKinds) {
-        auto* radio = static_cast<wxRadioButton*>(searchBlock_->FindWindow(choice.id));
-        if (!radio->GetValue()) continue;
+        if (!SearchKindRadio(choice.id)->GetValue()) continue;
         opener::openSearchDialog(this, choice.kind, text.ToStdWstring());
         return;
     }
@@ -651,7 +639,7 @@ void MyFrame::OnOverflowSearch(wxCommandEvent& event)
         if (choice.id != event.GetId()) continue;
         // The kind stays chosen on the box; the field, out of sight, may be
         // empty: the dialog then waits for the text in its own box.
-        static_cast<wxRadioButton*>(searchBlock_->FindWindow(choice.id))->SetValue(true);
+        SearchKindRadio(choice.id)->SetValue(true);
         opener::openSearchDialog(this, choice.kind, searchText(searchText_->GetValue()).ToStdWstring());
         return;
     }

@@ -164,6 +164,8 @@ private:
     // The search box and the close-tab button in the overflow menu while the
     // window is too narrow for them; again each time they are put on the bar.
     void OfferToolBarControlsInOverflowMenu();
+    // The search box's radio button of a kind (ID_SearchUma to ID_SearchRace).
+    wxRadioButton* SearchKindRadio(int id) const;
     // Orients the search box for the width; the size it then needs.
     wxSize ArrangeSearchBox(int width);
     void DisablePendingCommands();
@@ -187,10 +189,6 @@ private:
     int otherToolsWidth_ = 0;  // the bar without the search box
     bool searchStacked_ = false;
     bool searchRefitPending_ = false;
-    wxRadioButton* searchUma_ = nullptr;
-    wxRadioButton* searchJockey_ = nullptr;
-    wxRadioButton* searchTrainer_ = nullptr;
-    wxRadioButton* searchRace_ = nullptr;
     wxRect normalRect_;
     bool lastMaximized_ = false;
     // The sizes a window has before it is on the screen are the toolkit's

@@ -43,6 +43,7 @@ const Table& gtk()
         load(t.visible, "gtk_widget_get_visible", ok);
         load(t.childVisible, "gtk_widget_get_child_visible", ok);
         load(t.allocation, "gtk_widget_get_allocation", ok);
+        load(t.setAllocation, "gtk_widget_set_allocation", ok);
         load(t.preferredHeight, "gtk_widget_get_preferred_height", ok);
         load(t.getData, "g_object_get_data", ok);
         load(t.setData, "g_object_set_data", ok);

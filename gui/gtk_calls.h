@@ -33,6 +33,7 @@ struct Table {
     int (*visible)(void*) = nullptr;
     int (*childVisible)(void*) = nullptr;
     void (*allocation)(void*, Allocation*) = nullptr;
+    void (*setAllocation)(void*, const Allocation*) = nullptr;
     void (*preferredHeight)(void*, int*, int*) = nullptr;
     void* (*getData)(void*, const char*) = nullptr;
     void (*setData)(void*, const char*, void*) = nullptr;

@@ -28,6 +28,23 @@ MDIParentEx::~MDIParentEx()
     wxDELETE(m_pClientWindow);
 }
 
+bool MDIParentEx::Show(bool show)
+{
+    // wx shows a window the first time at the size the toolkit realised it
+    // at, two pixels by one, before the window manager gives it its own: the
+    // menu and tool bars laid out in that make GTK warn. The toolkit is told
+    // the window's size before.
+    const gtkcall::Table& g = gtkcall::gtk();
+    if (show && !IsShown() && g.ok && GetHandle()) {
+        gtkcall::Allocation a{};
+        g.allocation(GetHandle(), &a);
+        const wxSize size = GetSize();
+        const gtkcall::Allocation own{0, 0, size.x, size.y};
+        if (a.width <= 1 && size.x > 1 && size.y > 1) g.setAllocation(GetHandle(), &own);
+    }
+    return wxAuiMDIParentFrame::Show(show);
+}
+
 void MDIParentEx::SetMenuBar(wxMenuBar*) {}
 
 void MDIParentEx::InstallMenuBar(wxMenuBar* menuBar)

@@ -25,6 +25,9 @@ public:
     // Every child calls this after it was created and after it was destroyed.
     virtual void OnChildrenChanged() = 0;
 
+    // Shown the first time at its own size: see the definition.
+    bool Show(bool show = true) override;
+
     // The tab notebook (the client window).
     wxAuiNotebook* GetTabs() const;
     // The child shown in front, or nullptr.

@@ -205,7 +205,9 @@ ToolRowLayout toolRowLayout(wxToolBar* toolbar)
         layout.arrow = rectOf(arrow);
     }
     // Relative to the row, which the toolkit places inside wx's box.
-    const wxPoint origin = rectOf(row).GetTopLeft();
+    const wxRect own = rectOf(row);
+    layout.size = own.GetSize();
+    const wxPoint origin = own.GetTopLeft();
     for (wxRect& r : layout.shown) r.Offset(-origin);
     if (layout.arrowShown) layout.arrow.Offset(-origin);
     return layout;
@@ -216,7 +218,15 @@ bool standsOnRow(wxWindow* control)
     const Gtk& g = gtk();
     if (!g.ok || !control || !control->GetHandle()) return false;
     void* item = g.parent(control->GetHandle());
-    return item && g.isA(item, g.toolItemType()) && g.visible(item) && g.childVisible(item);
+    if (!item || !g.isA(item, g.toolItemType()) || !g.visible(item) || !g.childVisible(item)) return false;
+    void* row = g.parent(item);
+    const wxRect own = rectOf(item);
+    const wxRect area = rectOf(row);
+    int end = area.GetRight();
+    if (void* arrow = arrowOf(row); arrow && g.visible(arrow)) end = rectOf(arrow).x - 1;
+    // Laid out (an item put on the row anew has no place until the next
+    // layout), and whole before the arrow.
+    return own.width > 1 && own.x >= area.x && own.GetRight() <= end;
 }
 
 std::vector<OverflowMenuItem> overflowMenu(wxToolBar* toolbar)

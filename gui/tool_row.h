@@ -35,6 +35,7 @@ void offerInOverflowMenu(wxWindow* control, const wxString& label, const std::ve
 // shown on it (in their order), how many tools and controls went into the
 // overflow menu, and the arrow while it shows.
 struct ToolRowLayout {
+    wxSize size;  // the row's own, as laid out
     std::vector<wxRect> shown;
     int overflown = 0;
     bool arrowShown = false;
@@ -42,8 +43,8 @@ struct ToolRowLayout {
 };
 ToolRowLayout toolRowLayout(wxToolBar* toolbar);
 
-// Whether a control standing on a row is laid out on it (not behind the
-// overflow arrow).
+// Whether a control standing on a row is laid out on it, whole (not behind
+// the overflow arrow, nor put on the row anew and not yet laid out).
 bool standsOnRow(wxWindow* control);
 
 // The overflow menu as the arrow would open it now.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <wx/aui/auibook.h>
 #include <wx/toolbar.h>
 
@@ -19,6 +21,7 @@ struct RowWindow {
     const char* name;
     const char* fontKey;
 };
+void PrintTo(const RowWindow& window, std::ostream* out) { *out << window.name; }
 
 IBPP::Date dayOf(const std::string& racecode)
 {

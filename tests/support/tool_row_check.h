@@ -19,10 +19,12 @@ inline std::string rectText(const wxRect& r)
 inline std::vector<std::string> toolRowFaults(wxToolBar* toolbar, int room)
 {
     std::vector<std::string> faults;
-    const int width = toolbar->GetSize().x;
-    if (width != room)
-        faults.push_back("the row is " + std::to_string(width) + " wide in a room of " + std::to_string(room));
     const ToolRowLayout row = toolRowLayout(toolbar);
+    // As the toolkit laid it out, which it does after wx sized it.
+    const int width = row.size.x;
+    if (width != room)
+        faults.push_back("the row is laid out " + std::to_string(width) + " wide in a room of "
+                         + std::to_string(room));
     if (row.shown.empty()) faults.push_back("no item stands on the row");
     else if (row.shown.front().width <= 1) faults.push_back("the row is not laid out");
     if (row.overflown > 0 && !row.arrowShown)
