@@ -20,6 +20,7 @@
 #include "startup.h"
 #include "task_process.h"
 #include "text_convert.h"
+#include "tool_row.h"
 #include "ui_style.h"
 #include "window_openers.h"
 #include "user_setting.h"
@@ -173,6 +174,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, MDIParentEx)
     EVT_MOVE(MyFrame::OnMove)
     EVT_BUTTON(ID_CloseTab, MyFrame::OnCloseTab)
     EVT_MENU(ID_CloseTab, MyFrame::OnCloseTab)
+    EVT_MENU_RANGE(ID_SearchUma, ID_SearchRace, MyFrame::OnOverflowSearch)
     EVT_CLOSE(MyFrame::OnClose)
 wxEND_EVENT_TABLE()
 
@@ -289,6 +291,19 @@ void MyFrame::CreateMenus()
 
 namespace {
 
+// The search box's kinds, in their order on the box.
+struct SearchKindChoice {
+    int id;
+    const char* label;
+    opener::SearchKind kind;
+};
+const SearchKindChoice kSearchKinds[] = {
+    {ID_SearchUma, "競走馬", opener::SearchKind::Uma},
+    {ID_SearchJockey, "騎手", opener::SearchKind::Jockey},
+    {ID_SearchTrainer, "調教師", opener::SearchKind::Trainer},
+    {ID_SearchRace, "レース", opener::SearchKind::Race},
+};
+
 // The images are larger than the toolbar's bitmap size: shown at that size,
 // the whole toolbar fits a window of 800 pixels.
 wxBitmap toolBitmap(int image, const wxSize& size)
@@ -328,14 +343,12 @@ void MyFrame::CreateApplicationToolBar()
     // line (FitToolBarToWidth). Without a group style the four form one
     // group, the first one selected.
     searchBlock_ = new wxControl(toolbar_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    searchUma_ = new wxRadioButton(searchBlock_, ID_SearchUma, u8("競走馬"));
-    searchJockey_ = new wxRadioButton(searchBlock_, ID_SearchJockey, u8("騎手"));
-    searchTrainer_ = new wxRadioButton(searchBlock_, ID_SearchTrainer, u8("調教師"));
-    searchRace_ = new wxRadioButton(searchBlock_, ID_SearchRace, u8("レース"));
-    searchUma_->SetValue(true);
     auto* kinds = new wxBoxSizer(wxHORIZONTAL);
-    for (wxRadioButton* radio : {searchUma_, searchJockey_, searchTrainer_, searchRace_})
+    for (const SearchKindChoice& choice : kSearchKinds) {
+        auto* radio = new wxRadioButton(searchBlock_, choice.id, u8(choice.label));
         kinds->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    }
+    SearchKindRadio(kSearchKinds[0].id)->SetValue(true);
     searchText_ = new wxTextCtrl(searchBlock_, wxID_ANY, wxString(), wxDefaultPosition, wxSize(120, -1),
                                  wxTE_PROCESS_ENTER);
     auto* field = new wxBoxSizer(wxHORIZONTAL);
@@ -355,6 +368,24 @@ void MyFrame::CreateApplicationToolBar()
     toolbar_->EnableTool(ID_Print, false);
     SetToolBar(toolbar_);
     otherToolsWidth_ = toolbar_->GetBestSize().x - searchBlock_->GetSize().x;
+    keepOverflowArrowRoom(toolbar_);
+    OfferToolBarControlsInOverflowMenu();
+}
+
+wxRadioButton* MyFrame::SearchKindRadio(int id) const
+{
+    return static_cast<wxRadioButton*>(searchBlock_->FindWindow(id));
+}
+
+void MyFrame::OfferToolBarControlsInOverflowMenu()
+{
+    // A window narrower than the whole bar puts its end behind the overflow
+    // arrow: the search there is one of its kinds, the text taken in the
+    // dialog when the field has none.
+    std::vector<OverflowEntry> kinds;
+    for (const SearchKindChoice& choice : kSearchKinds) kinds.push_back({u8(choice.label), choice.id});
+    offerInOverflowMenu(searchBlock_, u8("検索"), kinds, FindWindow(ID_ToolbarSearch));
+    offerInOverflowMenu(closeTabButton_, OverflowEntry{u8("タブを閉じる"), ID_CloseTab}, closeTabButton_);
 }
 
 wxSize MyFrame::ArrangeSearchBox(int width)
@@ -386,6 +417,7 @@ void MyFrame::FitToolBarToWidth(int width)
         searchBlock_->Layout();
         if (tool) toolbar_->InsertTool(pos, tool);
         toolbar_->Realize();
+        OfferToolBarControlsInOverflowMenu();
         Layout();
     });
 }
@@ -426,9 +458,7 @@ void MyFrame::DisablePendingCommands()
     }
     // The search box opens the search dialogs through their opener.
     if (!opener::hasSearchDialog())
-        for (wxWindow* w : std::initializer_list<wxWindow*>{searchUma_, searchJockey_, searchTrainer_, searchRace_,
-                                                            searchText_, FindWindow(ID_ToolbarSearch)})
-            if (w) w->Disable();
+        for (wxWindow* w : searchBlock_->GetChildren()) w->Disable();
 }
 
 // ------------------------------------------------------------------ tabs
@@ -597,15 +627,21 @@ void MyFrame::OnToolbarSearch(wxCommandEvent&)
         showMessage(u8("検索する値を入力してください。"));
         return;
     }
-    const std::pair<wxRadioButton*, opener::SearchKind> kinds[] = {
-        {searchUma_, opener::SearchKind::Uma},
-        {searchJockey_, opener::SearchKind::Jockey},
-        {searchTrainer_, opener::SearchKind::Trainer},
-        {searchRace_, opener::SearchKind::Race},
-    };
-    for (const auto& [radio, kind] : kinds) {
-        if (!radio->GetValue()) continue;
-        opener::openSearchDialog(this, kind, text.ToStdWstring());
+    for (const SearchKindChoice& choice : kSearchKinds) {
+        if (!SearchKindRadio(choice.id)->GetValue()) continue;
+        opener::openSearchDialog(this, choice.kind, text.ToStdWstring());
+        return;
+    }
+}
+
+void MyFrame::OnOverflowSearch(wxCommandEvent& event)
+{
+    for (const SearchKindChoice& choice : kSearchKinds) {
+        if (choice.id != event.GetId()) continue;
+        // The kind stays chosen on the box; the field, out of sight, may be
+        // empty: the dialog then waits for the text in its own box.
+        SearchKindRadio(choice.id)->SetValue(true);
+        opener::openSearchDialog(this, choice.kind, searchText(searchText_->GetValue()).ToStdWstring());
         return;
     }
 }

@@ -121,6 +121,9 @@ public:
     // Command handlers (menu, toolbar, accelerator).
     void OnCloseTab(wxCommandEvent& event);
     void OnToolbarSearch(wxCommandEvent& event);
+    // A kind chosen in the overflow menu while the search box is behind the
+    // toolbar's overflow arrow.
+    void OnOverflowSearch(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnCSV(wxCommandEvent& event);
@@ -158,6 +161,11 @@ private:
     // Puts the search box on two lines while the toolbar would not fit the
     // width on one, so that every tool and control stays reachable.
     void FitToolBarToWidth(int width);
+    // The search box and the close-tab button in the overflow menu while the
+    // window is too narrow for them; again each time they are put on the bar.
+    void OfferToolBarControlsInOverflowMenu();
+    // The search box's radio button of a kind (ID_SearchUma to ID_SearchRace).
+    wxRadioButton* SearchKindRadio(int id) const;
     // Orients the search box for the width; the size it then needs.
     wxSize ArrangeSearchBox(int width);
     void DisablePendingCommands();
@@ -181,10 +189,6 @@ private:
     int otherToolsWidth_ = 0;  // the bar without the search box
     bool searchStacked_ = false;
     bool searchRefitPending_ = false;
-    wxRadioButton* searchUma_ = nullptr;
-    wxRadioButton* searchJockey_ = nullptr;
-    wxRadioButton* searchTrainer_ = nullptr;
-    wxRadioButton* searchRace_ = nullptr;
     wxRect normalRect_;
     bool lastMaximized_ = false;
     // The sizes a window has before it is on the screen are the toolkit's

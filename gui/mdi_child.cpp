@@ -1,7 +1,10 @@
 #include "mdi_child.h"
 
+#include "gtk_calls.h"
+#include "tool_row.h"
 #include "ui_style.h"
 
+#include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
@@ -23,6 +26,23 @@ MDIParentEx::~MDIParentEx()
     destroying_ = true;
     SendDestroyEvent();
     wxDELETE(m_pClientWindow);
+}
+
+bool MDIParentEx::Show(bool show)
+{
+    // wx shows a window the first time at the size the toolkit realised it
+    // at, two pixels by one, before the window manager gives it its own: the
+    // menu and tool bars laid out in that make GTK warn. The toolkit is told
+    // the window's size before.
+    const gtkcall::Table& g = gtkcall::gtk();
+    if (show && !IsShown() && g.ok && GetHandle()) {
+        gtkcall::Allocation a{};
+        g.allocation(GetHandle(), &a);
+        const wxSize size = GetSize();
+        const gtkcall::Allocation own{0, 0, size.x, size.y};
+        if (a.width <= 1 && size.x > 1 && size.y > 1) g.setAllocation(GetHandle(), &own);
+    }
+    return wxAuiMDIParentFrame::Show(show);
 }
 
 void MDIParentEx::SetMenuBar(wxMenuBar*) {}
@@ -108,13 +128,23 @@ bool MDIChildEx::IsActive()
 void MDIChildEx::GTKHandleRealized() { wxWindow::GTKHandleRealized(); }
 #endif
 
-void MDIChildEx::SetToolBar(wxToolBar* toolbar) { toolbar_ = toolbar; }
+void MDIChildEx::SetToolBar(wxToolBar* toolbar)
+{
+    toolbar_ = toolbar;
+    keepOverflowArrowRoom(toolbar);
+}
 
 bool MDIChildEx::Layout()
 {
     wxSizer* sizer = GetSizer();
     if (!sizer) return wxAuiMDIChildFrame::Layout();
-    sizer->SetDimension(GetClientAreaOrigin(), GetClientSize());
+    // A notebook that fills the client area keeps what the toolkit can draw
+    // it in when the window is dragged small; the rest is cut at the edge.
+    wxSize size = GetClientSize();
+    for (wxSizerItem* item : sizer->GetChildren())
+        if (auto* notebook = dynamic_cast<wxNotebook*>(item->GetWindow()); notebook && item->IsShown())
+            size.y = notebookHeight(notebook, size.y);
+    sizer->SetDimension(GetClientAreaOrigin(), size);
     return true;
 }
 
@@ -138,6 +168,20 @@ void MDIChildEx::OnMaximize(wxMaximizeEvent& event)
 {
     event.Skip();
     LayoutToolBar();
+}
+
+int notebookHeight(wxNotebook* notebook, int room)
+{
+    // The toolkit's least: the tab strip over the least height of the page
+    // that needs most (a grid's scroll bars, a size wx set).
+    const gtkcall::Table& g = gtkcall::gtk();
+    int page = 0;
+    for (size_t i = 0; g.ok && i < notebook->GetPageCount(); ++i) {
+        int least = 0, natural = 0;
+        if (void* widget = notebook->GetPage(i)->GetHandle()) g.preferredHeight(widget, &least, &natural);
+        page = std::max(page, least);
+    }
+    return std::max(room, notebook->CalcSizeFromPage(wxSize(0, page)).y);
 }
 
 bool findMDIChildByName(wxWindow* mainWindow, const std::string& name)

@@ -8,6 +8,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/aui/tabmdi.h>
 
+class wxNotebook;
 class wxToolBar;
 
 class MDIParentEx : public wxAuiMDIParentFrame {
@@ -23,6 +24,9 @@ public:
 
     // Every child calls this after it was created and after it was destroyed.
     virtual void OnChildrenChanged() = 0;
+
+    // Shown the first time at its own size: see the definition.
+    bool Show(bool show = true) override;
 
     // The tab notebook (the client window).
     wxAuiNotebook* GetTabs() const;
@@ -75,6 +79,12 @@ private:
     MDIParentEx* parent_;
     wxToolBar* toolbar_ = nullptr;
 };
+
+// The height to give a notebook that fills the `room` left in a child's
+// client area: never less than the toolkit can lay it out in, its tab strip
+// over its pages' least height. A window smaller than that shows the rest
+// beyond its edge.
+int notebookHeight(wxNotebook* notebook, int room);
 
 // Activates the child window of that name and returns true; false when no
 // child of that name exists (a non-child window of that name counts as none).

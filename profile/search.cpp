@@ -392,7 +392,9 @@ std::unique_ptr<SearchDialog> createSearchDialog(wxWindow* parent, SearchKind ki
         break;
     }
     dialog->SelectMatch(SearchMatch::Partial);
-    dialog->StartSearch(text);
+    // Without a text the dialog waits for one in its own box.
+    if (!searchText(text).empty()) dialog->StartSearch(text);
+    else dialog->GetTextBox()->SetFocus();
     return dialog;
 }
 

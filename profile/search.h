@@ -212,8 +212,8 @@ public:
 };
 
 // The opening steps of a search: the kind's dialog with its controller and
-// creation values, 部分一致 selected, the first search started. The caller
-// shows it modally and deletes it.
+// creation values, 部分一致 selected, the first search started when there is
+// a text to search for. The caller shows it modally and deletes it.
 std::unique_ptr<SearchDialog> createSearchDialog(wxWindow* parent, SearchKind kind, const wxString& text);
 // createSearchDialog, shown modally and deleted at its end.
 void showSearchDialog(MDIParentEx* parent, SearchKind kind, const wxString& text);

@@ -272,7 +272,7 @@ void UmaProfileFrame::LayoutNotebook()
     const int bar = layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, cw, dpiScaled(10));
     // Below the memo line, over the whole width and down to the bottom.
     const int top = b + 15 + bar;
-    notebook_->SetSize(origin.x, origin.y + top, cw, std::max(0, ch - top));
+    notebook_->SetSize(origin.x, origin.y + top, cw, notebookHeight(notebook_, ch - top));
 }
 
 void UmaProfileFrame::OnSizeOrMaximize(wxSizeEvent& event)

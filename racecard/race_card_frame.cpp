@@ -1089,7 +1089,7 @@ void ShutsubahyouFrame::LayoutToolBar()
         headerPanel_->SetSize(origin.x, origin.y, client.x, top);
         headerPanel_->Layout();
     }
-    if (notebook_) notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top));
+    if (notebook_) notebook_->SetSize(origin.x, origin.y + top, client.x, notebookHeight(notebook_, client.y - top));
 }
 
 void ShutsubahyouFrame::OnClose(wxCloseEvent&)

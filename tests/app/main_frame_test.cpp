@@ -12,6 +12,7 @@
 #include "openers.h"
 #include "printing.h"
 #include "test_support.h"
+#include "tool_row_check.h"
 #include "ui_style.h"
 #include "user_setting.h"
 #include "window_openers.h"
@@ -224,6 +225,88 @@ TEST(MainWindow, TheSearchBoxOpensTheChosenKindWithTheTextWithoutBlanksAtItsEnds
     EXPECT_FALSE(frame->GetSearchText()->IsEnabled());
     EXPECT_FALSE(frame->FindWindow(ID_ToolbarSearch)->IsEnabled());
     closeMainFrame(frame);
+}
+
+// Narrower than the whole bar, the window puts the bar's end behind the
+// overflow arrow: the search stands there as 検索 with its four kinds, the
+// close-tab button as タブを閉じる. A kind chosen there stays chosen on the box
+// and searches for the field's text, or opens its dialog to take one.
+TEST(MainWindow, TheSearchStaysReachableAtEveryWidth)
+{
+    REQUIRE_GUI();
+    std::vector<std::pair<opener::SearchKind, std::wstring>> opened;
+    opener::registerSearchDialog([&](MDIParentEx*, opener::SearchKind kind, const std::wstring& text) {
+        opened.emplace_back(kind, text);
+    });
+    auto* frame = newMainFrame();
+    wxToolBar* tb = frame->GetApplicationToolBar();
+    wxWindow* block = frame->GetSearchText()->GetParent();
+    const auto entry = [&](const std::vector<OverflowMenuItem>& menu, const char* label) -> const OverflowMenuItem* {
+        for (const OverflowMenuItem& item : menu)
+            if (item.label == wxString::FromUTF8(label)) return &item;
+        return nullptr;
+    };
+    const auto reachable = [&] { return standsOnRow(block) || entry(overflowMenu(tb), "検索"); };
+    int behindTheArrow = 0;
+    for (int width : {1280, 800, 760, 700, 600, 1280, 640}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(0, 0, width, 600);
+        // The toolkit lays the toolbar out anew at its own time.
+        waitFor([&] { return toolRowFaults(tb, frame->GetClientSize().x).empty() && reachable(); }, 10);
+        for (const std::string& fault : toolRowFaults(tb, frame->GetClientSize().x)) ADD_FAILURE() << fault;
+        if (standsOnRow(block)) continue;
+        ++behindTheArrow;
+        const std::vector<OverflowMenuItem> menu = overflowMenu(tb);
+        const OverflowMenuItem* search = entry(menu, "検索");
+        ASSERT_TRUE(search) << "the search is neither on the bar nor in the overflow menu";
+        EXPECT_TRUE(search->enabled);
+        std::vector<wxString> kinds;
+        for (const OverflowMenuItem& kind : search->submenu) kinds.push_back(kind.label);
+        EXPECT_EQ(kinds, (std::vector<wxString>{wxString::FromUTF8("競走馬"), wxString::FromUTF8("騎手"),
+                                                wxString::FromUTF8("調教師"), wxString::FromUTF8("レース")}));
+        // No tab to close.
+        const OverflowMenuItem* close = entry(menu, "タブを閉じる");
+        ASSERT_TRUE(close);
+        EXPECT_FALSE(close->enabled);
+    }
+    EXPECT_GE(behindTheArrow, 2);
+    ASSERT_FALSE(standsOnRow(block));
+
+    const auto choose = [&](const char* kind) {
+        const OverflowMenuItem* search = entry(overflowMenu(tb), "検索");
+        ASSERT_TRUE(search);
+        const OverflowMenuItem* item = entry(search->submenu, kind);
+        ASSERT_TRUE(item);
+        chooseOverflowMenuItem(*item);
+        pumpEvents();
+    };
+    frame->GetSearchText()->ChangeValue(wxString::FromUTF8(" けるさーち "));
+    choose("騎手");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(opener::SearchKind::Jockey, std::wstring(L"けるさーち")));
+    EXPECT_TRUE(static_cast<wxRadioButton*>(frame->FindWindow(ID_SearchJockey))->GetValue());
+    // An empty field is no refusal here: the dialog takes the text.
+    testMessages().clear();
+    frame->GetSearchText()->ChangeValue(wxString());
+    choose("レース");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], std::make_pair(opener::SearchKind::Race, std::wstring()));
+    EXPECT_TRUE(static_cast<wxRadioButton*>(frame->FindWindow(ID_SearchRace))->GetValue());
+    EXPECT_TRUE(testMessages().notices.empty());
+
+    // With a tab open, the close-tab entry closes it.
+    new PrintableChild(frame, "Overflow");
+    pumpEvents();
+    ASSERT_EQ(frame->GetTabs()->GetPageCount(), 1u);
+    const auto menu = overflowMenu(tb);
+    const OverflowMenuItem* close = entry(menu, "タブを閉じる");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->enabled);
+    chooseOverflowMenuItem(*close);
+    pumpEvents();
+    EXPECT_EQ(frame->GetTabs()->GetPageCount(), 0u);
+    closeMainFrame(frame);
+    opener::registerSearchDialog(nullptr);
 }
 
 // ------------------------------------------------------------------ placement

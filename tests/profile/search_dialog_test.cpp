@@ -141,6 +141,23 @@ TEST_F(SearchDialogTest, CountLineNotFoundTextAndWideningColumns)
     EXPECT_EQ(s(horses->GetGrid()->GetCellValue(0, 1)), "ｾﾝ21歳");
 }
 
+// Opened without a text (from the main toolbar's overflow menu while the
+// search field is out of sight and empty), a dialog searches for nothing
+// until the user gives it a text in its own box.
+TEST_F(SearchDialogTest, WithoutATextTheDialogWaitsForOne)
+{
+    for (const SearchKind kind : {SearchKind::Uma, SearchKind::Jockey, SearchKind::Trainer, SearchKind::Race}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto dialog = Open(kind, "");
+        EXPECT_EQ(dialog->GetGrid()->GetNumberRows(), 0);
+        EXPECT_EQ(s(dialog->GetStatusText()->GetLabel()), "");
+        EXPECT_EQ(s(dialog->GetTextBox()->GetValue()), "");
+    }
+    auto races = Open(SearchKind::Race, "");
+    Search(*races, "ケルサーチ");
+    EXPECT_EQ(races->GetGrid()->GetNumberRows(), 4);
+}
+
 TEST_F(SearchDialogTest, ADoubleClickOnAnyColumnOpensTheRowAndClosesTheDialog)
 {
     std::vector<std::string> opened;
