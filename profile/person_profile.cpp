@@ -403,7 +403,7 @@ void PersonProfileFrame::LayoutNotebook()
     PlaceHeader(client.x, HeaderFlow::LowestForPages(client.y, below));
     // A window narrower than the header shows the header's scroll bar below it.
     const int top = notebookTop_ + layoutSidewaysHeader(header_, *memoLabel_, headerContent_, origin, client.x, 6);
-    notebook_->SetSize(origin.x, origin.y + top, client.x, std::max(10, client.y - top - toolbarHeight - margin));
+    notebook_->SetSize(origin.x, origin.y + top, client.x, notebookHeight(notebook_, client.y - top - toolbarHeight - margin));
 }
 
 void PersonProfileFrame::OnSizeOrMaximize(wxSizeEvent& event)

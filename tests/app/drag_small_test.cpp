@@ -3,6 +3,7 @@
 // the window's edge), and the toolkit has nothing to warn of them.
 #include "main_frame_fixture.h"
 #include "openers.h"
+#include "people_world.h"
 #include "toolkit_messages.h"
 #include "uma_profile_world.h"
 
@@ -20,6 +21,7 @@ TEST(MainWindowDraggedSmall, LeavesTheNotebooksRoomToBeDrawnIn)
 {
     REQUIRE_GUI();
     const UmaProfileWorld& world = umaProfileWorld();
+    people::peopleWorld();
     clearUserMarks();
     MyFrame* frame = newMainFrame(MainFrameSetup{false, true, true});
     frame->SetSize(0, 0, 800, 600);
@@ -30,7 +32,8 @@ TEST(MainWindowDraggedSmall, LeavesTheNotebooksRoomToBeDrawnIn)
     opener::openRaceSelectFrame(frame, dayOf(race));
     opener::openUmaProfile(frame, world.worldUmacode);
     opener::openShutsubahyouFrame(frame, race, 0, false);
-    ASSERT_EQ(frame->GetTabs()->GetPageCount(), 3u);
+    opener::openJockeyProfile(frame, people::kJockey);
+    ASSERT_EQ(frame->GetTabs()->GetPageCount(), 4u);
     pumpEvents();
     // A drag passes through the sizes on its way; each tab is laid out at the
     // smallest when it is shown there.
