@@ -43,7 +43,6 @@ const Table& gtk()
         load(t.visible, "gtk_widget_get_visible", ok);
         load(t.childVisible, "gtk_widget_get_child_visible", ok);
         load(t.allocation, "gtk_widget_get_allocation", ok);
-        load(t.setAllocation, "gtk_widget_set_allocation", ok);
         load(t.preferredHeight, "gtk_widget_get_preferred_height", ok);
         load(t.getData, "g_object_get_data", ok);
         load(t.setData, "g_object_set_data", ok);
@@ -57,6 +56,7 @@ const Table& gtk()
         load(t.setSensitive, "gtk_widget_set_sensitive", ok);
         load(t.sensitive, "gtk_widget_get_sensitive", ok);
         load(t.show, "gtk_widget_show", ok);
+        load(t.hide, "gtk_widget_hide", ok);
         load(t.setProxy, "gtk_tool_item_set_proxy_menu_item", ok);
         load(t.retrieveProxy, "gtk_tool_item_retrieve_proxy_menu_item", ok);
         t.ok = ok;

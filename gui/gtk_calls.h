@@ -33,7 +33,6 @@ struct Table {
     int (*visible)(void*) = nullptr;
     int (*childVisible)(void*) = nullptr;
     void (*allocation)(void*, Allocation*) = nullptr;
-    void (*setAllocation)(void*, const Allocation*) = nullptr;
     void (*preferredHeight)(void*, int*, int*) = nullptr;
     void* (*getData)(void*, const char*) = nullptr;
     void (*setData)(void*, const char*, void*) = nullptr;
@@ -47,6 +46,7 @@ struct Table {
     void (*setSensitive)(void*, int) = nullptr;
     int (*sensitive)(void*) = nullptr;
     void (*show)(void*) = nullptr;
+    void (*hide)(void*) = nullptr;
     void (*setProxy)(void*, const char*, void*) = nullptr;
     void* (*retrieveProxy)(void*) = nullptr;
     bool ok = false;

@@ -9,6 +9,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <vector>
 
 MDIParentEx::MDIParentEx(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style, const wxString& name)
@@ -30,17 +31,37 @@ MDIParentEx::~MDIParentEx()
 
 bool MDIParentEx::Show(bool show)
 {
-    // wx shows a window the first time at the size the toolkit realised it
-    // at, two pixels by one, before the window manager gives it its own: the
-    // menu and tool bars laid out in that make GTK warn. The toolkit is told
-    // the window's size before.
+    // wx shows a window the first time while the toolkit still has it at two
+    // pixels by one, before the window manager gives it its size: menu and
+    // tool bars laid out in that make GTK warn. The toolkit keeps them out of
+    // its layout until the window is on the screen; for wx they stay shown.
+    // (Giving the toolkit the size beforehand instead changes the size the
+    // window first comes at, which the window manager keeps as its normal.)
     const gtkcall::Table& g = gtkcall::gtk();
-    if (show && !IsShown() && g.ok && GetHandle()) {
-        gtkcall::Allocation a{};
-        g.allocation(GetHandle(), &a);
-        const wxSize size = GetSize();
-        const gtkcall::Allocation own{0, 0, size.x, size.y};
-        if (a.width <= 1 && size.x > 1 && size.y > 1) g.setAllocation(GetHandle(), &own);
+    if (show && !IsShown() && !barsHeld_ && g.ok) {
+        barsHeld_ = true;
+        std::vector<void*> held;
+        for (wxWindow* bar : {static_cast<wxWindow*>(GetMenuBar()), static_cast<wxWindow*>(GetToolBar())})
+            if (bar && bar->IsShown() && bar->GetHandle() && g.visible(bar->GetHandle())) {
+                g.hide(bar->GetHandle());
+                held.push_back(bar->GetHandle());
+            }
+        if (!held.empty())
+            Bind(wxEVT_SHOW, [this, held](wxShowEvent& event) {
+                event.Skip();
+                if (!event.IsShown() || event.GetEventObject() != this || barsBack_) return;
+                barsBack_ = true;
+                CallAfter([this, held] {
+                    // Only bars still the frame's: one put in place since is
+                    // the toolkit's own.
+                    const gtkcall::Table& t = gtkcall::gtk();
+                    for (void* widget : held)
+                        if ((GetMenuBar() && GetMenuBar()->GetHandle() == widget) ||
+                            (GetToolBar() && GetToolBar()->GetHandle() == widget))
+                            t.show(widget);
+                    SendSizeEvent();
+                });
+            });
     }
     return wxAuiMDIParentFrame::Show(show);
 }

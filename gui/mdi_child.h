@@ -25,7 +25,8 @@ public:
     // Every child calls this after it was created and after it was destroyed.
     virtual void OnChildrenChanged() = 0;
 
-    // Shown the first time at its own size: see the definition.
+    // Shown the first time with its bars out of the toolkit's layout until
+    // on the screen: see the definition.
     bool Show(bool show = true) override;
 
     // The tab notebook (the client window).
@@ -39,6 +40,8 @@ public:
 
 private:
     bool destroying_ = false;
+    bool barsHeld_ = false;  // hidden for the first show
+    bool barsBack_ = false;
 };
 
 class MDIChildEx : public wxAuiMDIChildFrame {
