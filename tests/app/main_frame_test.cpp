@@ -273,7 +273,9 @@ TEST(MainWindow, TheSearchStaysReachableAtEveryWidth)
     ASSERT_FALSE(standsOnRow(block));
 
     const auto choose = [&](const char* kind) {
-        const OverflowMenuItem* search = entry(overflowMenu(tb), "検索");
+        // The menu outlives the pointers into it.
+        const std::vector<OverflowMenuItem> menu = overflowMenu(tb);
+        const OverflowMenuItem* search = entry(menu, "検索");
         ASSERT_TRUE(search);
         const OverflowMenuItem* item = entry(search->submenu, kind);
         ASSERT_TRUE(item);

@@ -386,11 +386,9 @@ TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBacke
     std::string out;
     const auto task = [&](long killAt) {
         dbaccess::closeCachedAttachments();
-        return runProcess({binPath("kt_jvimport_cli"), "2021"},
-                          {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path(),
-                           "LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + db,
-                           "KT_KILL_AT=" + std::to_string(killAt), "KT_WRITE_LOG=" + writeLog},
-                          &out);
+        std::vector<std::string> env = {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path()};
+        for (std::string& v : killAtWriteEnvironment(db, killAt, writeLog)) env.push_back(std::move(v));
+        return runProcess({binPath("kt_jvimport_cli"), "2021"}, env, &out);
     };
     ASSERT_EQ(task(0), 0);
     const auto whole = jvTableChecksums();

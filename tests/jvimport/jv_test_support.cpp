@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <filesystem>
 #include <fstream>
@@ -625,6 +626,17 @@ void ImporterTest::fresh()
     tr.clear();
     db.clear();
     SetUp();
+}
+
+std::vector<std::string> killAtWriteEnvironment(const std::string& file, long killAt, const std::string& writeLog,
+                                                long failFrom)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + file,
+            "KT_KILL_AT=" + std::to_string(killAt), "KT_FAIL_FROM=" + std::to_string(failFrom),
+            "KT_WRITE_LOG=" + writeLog,
+            // A sanitized task loads its runtime after the preloaded library.
+            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
 std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs)

@@ -217,6 +217,13 @@ int runOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& c
 // runOverFolder of the update.
 int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log);
 
+// The environment that preloads kt_kill_at_write.so into a task process:
+// killed right after its `killAt`th write into `file` (0: never), or failing
+// that write and every later one from `failFrom`; the count of writes goes to
+// `writeLog`.
+std::vector<std::string> killAtWriteEnvironment(const std::string& file, long killAt, const std::string& writeLog,
+                                                long failFrom = 0);
+
 // ---------------------------------------------------------------------------
 // Importer tests
 

@@ -89,15 +89,11 @@ protected:
     int runTask(long killAt, long failFrom = 0)
     {
         dbaccess::closeCachedAttachments();
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        return runProcess({binPath("kt_jvimport_cli")},
-                          {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path(),
-                           "LD_PRELOAD=" + binPath("kt_kill_at_write.so"),
-                           "KT_KILL_FILE=" + fs::canonical(dbFilePath(DbId::JV)).string(),
-                           "KT_KILL_AT=" + std::to_string(killAt), "KT_FAIL_FROM=" + std::to_string(failFrom),
-                           "KT_WRITE_LOG=" + writeLog,
-                           // A sanitized task loads its runtime after the preloaded library.
-                           std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+        std::vector<std::string> env = {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path()};
+        for (std::string& v : killAtWriteEnvironment(fs::canonical(dbFilePath(DbId::JV)).string(), killAt, writeLog,
+                                                     failFrom))
+            env.push_back(std::move(v));
+        return runProcess({binPath("kt_jvimport_cli")}, env);
     }
 
     // A full validation of the JV database that changes nothing: its errors,
