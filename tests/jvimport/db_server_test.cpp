@@ -386,9 +386,7 @@ TEST_F(DbServerTest, AWriterKilledAmongItsPageWritesIsMendedBeforeItsWorkIsBacke
     std::string out;
     const auto task = [&](long killAt) {
         dbaccess::closeCachedAttachments();
-        std::vector<std::string> env = {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path()};
-        for (std::string& v : killAtWriteEnvironment(db, killAt, writeLog)) env.push_back(std::move(v));
-        return runProcess({binPath("kt_jvimport_cli"), "2021"}, env, &out);
+        return runTaskKilledAtWrite({"2021"}, folder.path(), db, killAt, writeLog, 0, &out);
     };
     ASSERT_EQ(task(0), 0);
     const auto whole = jvTableChecksums();

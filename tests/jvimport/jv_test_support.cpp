@@ -628,15 +628,20 @@ void ImporterTest::fresh()
     SetUp();
 }
 
-std::vector<std::string> killAtWriteEnvironment(const std::string& file, long killAt, const std::string& writeLog,
-                                                long failFrom)
+int runTaskKilledAtWrite(const std::vector<std::string>& args, const std::string& jvFolder, const std::string& file,
+                         long killAt, const std::string& writeLog, long failFrom, std::string* out)
 {
+    std::vector<std::string> argv{binPath("kt_jvimport_cli")};
+    argv.insert(argv.end(), args.begin(), args.end());
     const char* asan = std::getenv("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + file,
-            "KT_KILL_AT=" + std::to_string(killAt), "KT_FAIL_FROM=" + std::to_string(failFrom),
-            "KT_WRITE_LOG=" + writeLog,
-            // A sanitized task loads its runtime after the preloaded library.
-            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+    return runProcess(argv,
+                      {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + jvFolder,
+                       "LD_PRELOAD=" + binPath("kt_kill_at_write.so"), "KT_KILL_FILE=" + file,
+                       "KT_KILL_AT=" + std::to_string(killAt), "KT_FAIL_FROM=" + std::to_string(failFrom),
+                       "KT_WRITE_LOG=" + writeLog,
+                       // A sanitized task loads its runtime after the preloaded library.
+                       std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"},
+                      out);
 }
 
 std::string runSetupOverFolder(const std::string& folder, int fromYear, int runs)

@@ -217,12 +217,13 @@ int runOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& c
 // runOverFolder of the update.
 int runUpdateOverFolder(const std::string& folder, JVFaultPlan& plan, JVImportClock& clock, JVImportProgressLog& log);
 
-// The environment that preloads kt_kill_at_write.so into a task process:
-// killed right after its `killAt`th write into `file` (0: never), or failing
-// that write and every later one from `failFrom`; the count of writes goes to
-// `writeLog`.
-std::vector<std::string> killAtWriteEnvironment(const std::string& file, long killAt, const std::string& writeLog,
-                                                long failFrom = 0);
+// Runs the task process kt_jvimport_cli with `args` over the JV data folder
+// `jvFolder`, kt_kill_at_write.so preloaded: killed right after its
+// `killAt`th write into `file` (0: never), or failing that write and every
+// later one from `failFrom`; the count of writes goes to `writeLog`. Its exit
+// status (-1 when killed), its output into `out` when given.
+int runTaskKilledAtWrite(const std::vector<std::string>& args, const std::string& jvFolder, const std::string& file,
+                         long killAt, const std::string& writeLog, long failFrom = 0, std::string* out = nullptr);
 
 // ---------------------------------------------------------------------------
 // Importer tests

@@ -89,11 +89,8 @@ protected:
     int runTask(long killAt, long failFrom = 0)
     {
         dbaccess::closeCachedAttachments();
-        std::vector<std::string> env = {"KVRO_TARLY_HOME=" + testHome(), "KVRO_TARLY_JVDATA=" + folder.path()};
-        for (std::string& v : killAtWriteEnvironment(fs::canonical(dbFilePath(DbId::JV)).string(), killAt, writeLog,
-                                                     failFrom))
-            env.push_back(std::move(v));
-        return runProcess({binPath("kt_jvimport_cli")}, env);
+        return runTaskKilledAtWrite({}, folder.path(), fs::canonical(dbFilePath(DbId::JV)).string(), killAt, writeLog,
+                                    failFrom);
     }
 
     // A full validation of the JV database that changes nothing: its errors,
